@@ -1,0 +1,29 @@
+# oc_add_library(<target> DIR <folder> [DEPS <targets>...])
+# A static library made of every .cpp below <folder>; headers are included as
+# "<module>/<subfolder>/oc_Name.h" relative to modules/ (or platform/).
+function(oc_add_library target)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${ARG_DIR}/*.h")
+  add_library(${target} STATIC ${sources} ${headers})
+  target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/modules" "${PROJECT_SOURCE_DIR}/platform" "${PROJECT_BINARY_DIR}/generated")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# oc_embed_resources(<target> NAMESPACE <ns> FILES <files>...)
+# Embeds files into <target> as byte arrays reachable through oc_EmbeddedResources_<target>.h:
+#   const oc::EmbeddedResource* <ns>::find(std::string_view name)  (name = file name)
+function(oc_embed_resources target)
+  cmake_parse_arguments(ARG "" "NAMESPACE" "FILES" ${ARGN})
+  set(out_dir "${PROJECT_BINARY_DIR}/generated/embedded_${target}")
+  set(out_cpp "${out_dir}/oc_EmbeddedResources_${target}.cpp")
+  set(out_h "${PROJECT_BINARY_DIR}/generated/oc_EmbeddedResources_${target}.h")
+  add_custom_command(
+    OUTPUT "${out_cpp}" "${out_h}"
+    COMMAND ${CMAKE_COMMAND} -DOUT_CPP=${out_cpp} -DOUT_H=${out_h} -DNS=${ARG_NAMESPACE}
+            "-DFILES=${ARG_FILES}" -P "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
+    DEPENDS ${ARG_FILES} "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
+    COMMENT "Embedding resources into ${target}")
+  target_sources(${target} PRIVATE "${out_cpp}" "${out_h}")
+endfunction()

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project builds, tests and runs with. Idempotent, non-interactive.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# libcurl4-openssl-dev first, so JUCE's curl dependency is met by the OpenSSL flavour.
+PACKAGES_FIRST=(libcurl4-openssl-dev)
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache git
+  juce-modules-source
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
+  libmpg123-dev libssl-dev libsqlite3-dev libtag1-dev
+  duktape-dev rapidjson-dev librapidxml-dev libutfcpp-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev
+  ffmpeg sox xvfb xauth x11-apps imagemagick python3 openssl
+)
+
+missing=()
+for p in "${PACKAGES_FIRST[@]}" "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all packages present"
+  exit 0
+fi
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES_FIRST[@]}"
+$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the dependencies, builds everything and runs the tests (and each benchmark briefly).
+# Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh
+
+build_dir=${OC_BUILD_DIR:-build/test}
+jobs=${OC_JOBS:-$(nproc)}
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
+
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_SANITIZE="${OC_SANITIZE:-OFF}"
+cmake --build "$build_dir" --parallel "$jobs"
+
+# UI tests need a display: run the whole suite under a virtual X server.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
+
+# Benchmarks run once, briefly, so they cannot rot.
+for bench in "$build_dir"/bench/bench_*; do
+  [ -x "$bench" ] || continue
+  echo "== $(basename "$bench")"
+  "$bench" --benchmark_min_time=0.01 >/dev/null
+done

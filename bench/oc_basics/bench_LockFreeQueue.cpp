@@ -39,12 +39,14 @@ void BM_ProducersAndOneConsumer(benchmark::State& state)
         std::atomic<bool> go { false };
         std::vector<std::thread> threads;
         for (int p = 0; p < producers; ++p)
-            threads.emplace_back([&, p] {
-                while (!go.load())
-                    std::this_thread::yield();
-                for (int i = 0; i < perProducer; ++i)
-                    queue.push(&items[static_cast<size_t>(p * perProducer + i)]);
-            });
+            threads.emplace_back(
+                [&, p]
+                {
+                    while (!go.load())
+                        std::this_thread::yield();
+                    for (int i = 0; i < perProducer; ++i)
+                        queue.push(&items[static_cast<size_t>(p * perProducer + i)]);
+                });
         go = true;
         size_t received = 0;
         while (received < items.size())

@@ -11,15 +11,13 @@
 namespace
 {
 // One lock shared by all benchmark threads, so Threads(n) measures contention.
-template <typename Lock>
-Lock& sharedLock()
+template <typename Lock> Lock& sharedLock()
 {
     static Lock lock;
     return lock;
 }
 
-template <typename Lock>
-void BM_LockUnlock(benchmark::State& state)
+template <typename Lock> void BM_LockUnlock(benchmark::State& state)
 {
     Lock& lock = sharedLock<Lock>();
     int64_t counter = 0;

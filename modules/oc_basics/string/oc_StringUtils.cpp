@@ -1,8 +1,8 @@
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/string/oc_UnicodeCase.h"
+#include "oc_basics/string/oc_UtfUtils.h"
 
 #include <juce_core/juce_core.h>
-#include <utf8.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -489,7 +489,7 @@ std::string StringUtils::FromData(const void* bytes, size_t length, const std::s
 
     if (StartsWithCi(charset, "iso-8859-1"))
         return latin1ToUtf8(data, length);
-    if (utf8::is_valid(data, data + length))
+    if (isutf8(reinterpret_cast<const char*>(data), length))
         return std::string(reinterpret_cast<const char*>(data), trimmed);
     return latin1ToUtf8(data, length);
 }

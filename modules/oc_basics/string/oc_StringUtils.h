@@ -116,6 +116,8 @@ public:
     // Durations and dates
     static std::string GetDurationString(double seconds);
     static juce::String getDurationString(double seconds);
+    // The local date and time: "dd.MM.yyyy HH:mm:ss " for "de", else "MM/dd/yyyy hh:mm:ss AM" (or PM).
+    static std::string GetDateTimeString(const Time& time, const std::string& language);
     // Reads an ISO 8601 date, date-time (local time) or duration ("P1D2H"); time is set only on success.
     static bool parseISO8601DateTime(const juce::String& text, juce::Time& time);
 };

@@ -1,6 +1,8 @@
 // Duration and date texts.
 #include "oc_basics/string/oc_StringUtils.h"
 
+#include "oc_basics/time/oc_Time.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -136,6 +138,25 @@ std::string StringUtils::GetDurationString(double seconds)
 juce::String StringUtils::getDurationString(double seconds)
 {
     return StdToJuceString(GetDurationString(seconds));
+}
+
+std::string StringUtils::GetDateTimeString(const Time& time, const std::string& language)
+{
+    const int hours = time.getHours();
+    char buffer[96];
+    if (language == "de")
+    {
+        std::snprintf(buffer, sizeof(buffer), "%02d.%02d.%04d %02d:%02d:%02d ", time.getDayOfMonth(),
+                      time.getMonth() + 1, time.getYear(), hours, time.getMinutes(), time.getSeconds());
+    }
+    else
+    {
+        // Midnight shows as 00 and noon as 12, as the hour itself up to 12.
+        std::snprintf(buffer, sizeof(buffer), "%02d/%02d/%04d %02d:%02d:%02d %s", time.getMonth() + 1,
+                      time.getDayOfMonth(), time.getYear(), hours > 12 ? hours - 12 : hours, time.getMinutes(),
+                      time.getSeconds(), hours < 12 ? "AM" : "PM");
+    }
+    return buffer;
 }
 
 bool StringUtils::parseISO8601DateTime(const juce::String& text, juce::Time& time)

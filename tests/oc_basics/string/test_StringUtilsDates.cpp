@@ -1,4 +1,5 @@
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/time/oc_Time.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -100,6 +101,28 @@ TEST_F(CentralEuropeanTime, ParsesIso8601DatesAsLocalTime)
         EXPECT_TRUE(StringUtils::parseISO8601DateTime(c.text, time)) << c.text;
         EXPECT_EQ(time.toMilliseconds(), c.expectedUtcMillis) << c.text;
     }
+}
+
+TEST_F(CentralEuropeanTime, DateTimeTextsInGermanAndEnglish)
+{
+    struct Case
+    {
+        int64_t utcMillis;
+        const char* language;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { utcMillis(2021, 3, 4, 23, 7, 9), "de", "05.03.2021 00:07:09 " },
+        { utcMillis(2021, 3, 4, 23, 7, 9), "en", "03/05/2021 00:07:09 AM" },
+        { utcMillis(2021, 3, 5, 12, 0, 0), "en", "03/05/2021 01:00:00 PM" },
+        { utcMillis(2021, 3, 5, 11, 0, 0), "en", "03/05/2021 12:00:00 PM" },
+        { utcMillis(2021, 3, 5, 10, 59, 59), "en", "03/05/2021 11:59:59 AM" },
+        { utcMillis(2021, 7, 31, 21, 30, 0), "de", "31.07.2021 23:30:00 " }, // summer time
+        { utcMillis(2021, 7, 31, 21, 30, 0), "DE", "07/31/2021 11:30:00 PM" },
+        { utcMillis(2021, 7, 31, 21, 30, 0), "", "07/31/2021 11:30:00 PM" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StringUtils::GetDateTimeString(Time(c.utcMillis), c.language), c.expected) << c.expected;
 }
 
 TEST(Iso8601, ParsesDurationsAsSecondsAfterTheEpoch)

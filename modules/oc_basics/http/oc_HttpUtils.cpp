@@ -1,6 +1,6 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 
-#include "oc_basics/system/oc_DeploymentSettings.h"
+#include "oc_basics/config/oc_DeploymentSettings.h"
 
 #include <mutex>
 

@@ -1,5 +1,5 @@
 #include "oc_basics/http/oc_HttpUtils.h"
-#include "oc_basics/system/oc_DeploymentSettings.h"
+#include "oc_basics/config/oc_DeploymentSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,8 @@ TEST(HttpUtils, OriginsComeFromTheDeploymentSettings)
         EXPECT_EQ(origin.rfind("https://", 0), 0u) << origin;
         EXPECT_NE(origin.back(), '/');
     }
-    EXPECT_EQ(oc::DeploymentSettings::Get("NOT_SET_ANYWHERE", "fallback"), "fallback");
+    EXPECT_EQ(oc::DeploymentSettings::environmentVariable(oc::DeploymentSettings::Setting::ServiceOrigin),
+              "ORVANE_SERVICE_ORIGIN");
 }
 
 TEST(HttpUtils, RedactedUrlDropsTheUserInfoOnly)

@@ -3,8 +3,8 @@
 #include "oc_basics/string/oc_UtfUtils.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 
 namespace oc

@@ -28,8 +28,7 @@ std::string textOf(const rapidjson::Value& string)
     return std::string(string.GetString(), string.GetStringLength());
 }
 
-template <typename Writer>
-std::string write(const rapidjson::Value& document)
+template <typename Writer> std::string write(const rapidjson::Value& document)
 {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);

@@ -23,8 +23,7 @@ struct HighResolutionTimebase
     int64_t ticksPerSecond;
     double ticksToMillis;
 
-    constexpr HighResolutionTimebase()
-        : millisNumerator(0), millisDenominator(1), ticksPerSecond(1), ticksToMillis(0.0)
+    constexpr HighResolutionTimebase() : millisNumerator(0), millisDenominator(1), ticksPerSecond(1), ticksToMillis(0.0)
     {
         if (numerator % 1000000 == 0)
         {
@@ -212,8 +211,8 @@ std::string Time::formatted(const std::string& format) const
 
 uint32_t Time::getMillisecondCounter() noexcept
 {
-    const auto now = static_cast<uint32_t>(getHighResolutionTicks() * timebase.millisNumerator /
-                                           timebase.millisDenominator);
+    const auto now =
+        static_cast<uint32_t>(getHighResolutionTicks() * timebase.millisNumerator / timebase.millisDenominator);
     const uint32_t last = lastMillisecondCounter.load();
     if (now >= last || now < last - 1000)
         lastMillisecondCounter.store(now);

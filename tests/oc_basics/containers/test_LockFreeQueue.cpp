@@ -71,11 +71,13 @@ TEST(LockFreeQueue, FourProducersIntoAFreshQueueReportOneTransition)
     std::atomic<int> transitions { 0 };
     std::vector<std::thread> producers;
     for (int p = 0; p < numProducers; ++p)
-        producers.emplace_back([&, p] {
-            for (int s = 0; s < perProducer; ++s)
-                if (queue.push(&messages[p * perProducer + s]))
-                    ++transitions;
-        });
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int s = 0; s < perProducer; ++s)
+                    if (queue.push(&messages[p * perProducer + s]))
+                        ++transitions;
+            });
     for (auto& t : producers)
         t.join();
     EXPECT_EQ(transitions, 1);
@@ -94,35 +96,37 @@ TEST(LockFreeQueue, KeepsPerProducerOrderWhileTheConsumerDrains)
     std::atomic<int> transitions { 0 };
     std::vector<std::thread> producers;
     for (int p = 0; p < numProducers; ++p)
-        producers.emplace_back([&, p] {
-            for (int s = 0; s < perProducer; ++s)
-                if (queue.push(&messages[p * perProducer + s]))
-                    ++transitions;
-            --producersLeft;
-        });
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int s = 0; s < perProducer; ++s)
+                    if (queue.push(&messages[p * perProducer + s]))
+                        ++transitions;
+                --producersLeft;
+            });
 
     std::vector<Message*> received;
     int emptyAfterElement = 0;
     bool lastWasElement = false;
-    while (received.size() < messages.size())
+    bool emptyWithElementsLeft = false;
+    while (received.size() < messages.size() && !emptyWithElementsLeft)
     {
-        // pop_front never answers empty while an element is queued, so every element shows up.
+        const bool allPushed = producersLeft == 0;
         if (Message* m = queue.pop_front())
         {
             received.push_back(m);
             lastWasElement = true;
+            continue;
         }
-        else
-        {
-            if (lastWasElement)
-                ++emptyAfterElement;
-            lastWasElement = false;
-            ASSERT_FALSE(producersLeft == 0 && queue.pop_front() == nullptr && received.size() < messages.size())
-                << "queue reported empty with elements missing";
-        }
+        if (lastWasElement)
+            ++emptyAfterElement;
+        lastWasElement = false;
+        // pop_front waits out half-finished pushes: once every push is done, empty means drained.
+        emptyWithElementsLeft = allPushed;
     }
     for (auto& t : producers)
         t.join();
+    ASSERT_FALSE(emptyWithElementsLeft) << "empty after all pushes with " << received.size() << " received";
     EXPECT_EQ(queue.pop_front(), nullptr);
     expectPerProducerOrder(received);
     // Each time the consumer saw the queue run dry, some later push must have reported it.

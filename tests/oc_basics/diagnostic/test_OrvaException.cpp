@@ -24,7 +24,8 @@ TEST(OrvaException, CutsLongMessagesTo8191Characters)
 TEST(OrvaException, WideFormatIsConvertedToUtf8)
 {
     OrvaException e(__FILE__, __LINE__, L"Gr\u00fc\u00dfe %d", 3);
-    EXPECT_STREQ(e.what(), "Gr\xc3\xbc\xc3\x9f" "e 3");
+    EXPECT_STREQ(e.what(), "Gr\xc3\xbc\xc3\x9f"
+                           "e 3");
 }
 
 TEST(OrvaException, WideFormatKeepsCharactersBeyondTheBasicPlane)

@@ -26,11 +26,16 @@ TEST(JsonUtils, IntGetterFallsBackOnMissingNullAndWrongTypes)
         int expected;
     };
     const Case cases[] = {
-        { R"({"a": 3})", 3 },           { R"({"a": -2147483648})", -2147483648 },
-        { R"({"a": null})", 7 },        { R"({})", 7 },
-        { R"({"a": 2147483648})", 7 },  { R"({"a": 3.5})", 7 },
-        { R"({"a": "3"})", 7 },         { R"({"a": true})", 7 },
-        { R"([1, 2])", 7 },             { R"(42)", 7 },
+        { R"({"a": 3})", 3 },
+        { R"({"a": -2147483648})", -2147483648 },
+        { R"({"a": null})", 7 },
+        { R"({})", 7 },
+        { R"({"a": 2147483648})", 7 },
+        { R"({"a": 3.5})", 7 },
+        { R"({"a": "3"})", 7 },
+        { R"({"a": true})", 7 },
+        { R"([1, 2])", 7 },
+        { R"(42)", 7 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(JsonUtils::GetIntMemberFromJson(parse(c.json), "a", 7), c.expected) << c.json;
@@ -52,8 +57,8 @@ TEST(JsonUtils, BoolGetterIsTrueOnlyForJsonTrue)
         bool expected;
     };
     const Case cases[] = {
-        { R"({"a": true})", true }, { R"({"a": false})", false }, { R"({"a": 1})", false },
-        { R"({"a": "true"})", false }, { R"({"a": null})", true }, { R"({})", true },
+        { R"({"a": true})", true },    { R"({"a": false})", false }, { R"({"a": 1})", false },
+        { R"({"a": "true"})", false }, { R"({"a": null})", true },   { R"({})", true },
         { R"([true])", true },
     };
     for (const Case& c : cases)
@@ -63,7 +68,8 @@ TEST(JsonUtils, BoolGetterIsTrueOnlyForJsonTrue)
 TEST(JsonUtils, StringAndFloatGetters)
 {
     const rapidjson::Document d = parse(R"({"s": "Gr\u00fc\u00dfe", "n": 5, "f": 2.5, "i": 3, "z": null})");
-    EXPECT_EQ(JsonUtils::GetStringMemberFromJson(d, "s", "-"), "Gr\xC3\xBC\xC3\x9F" "e");
+    EXPECT_EQ(JsonUtils::GetStringMemberFromJson(d, "s", "-"), "Gr\xC3\xBC\xC3\x9F"
+                                                               "e");
     EXPECT_EQ(JsonUtils::GetStringMemberFromJson(d, "n", "-"), "-");
     EXPECT_EQ(JsonUtils::GetStringMemberFromJson(d, "z", "-"), "-");
     EXPECT_EQ(JsonUtils::GetStringMemberFromJson(d, "missing", "-"), "-");
@@ -84,9 +90,8 @@ TEST(JsonUtils, StringFromPlainValues)
         const char* expected;
     };
     const Case cases[] = {
-        { "42", "42" },   { "-7", "-7" },     { R"("text")", "text" }, { "true", "1" },
-        { "false", "0" }, { "4.5", "" },      { "null", "" },          { "4294967296", "" },
-        { "[1]", "" },    { R"({"a": 1})", "" },
+        { "42", "42" }, { "-7", "-7" }, { R"("text")", "text" }, { "true", "1" }, { "false", "0" },
+        { "4.5", "" },  { "null", "" }, { "4294967296", "" },    { "[1]", "" },   { R"({"a": 1})", "" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(JsonUtils::GetStringFromJson(parse(c.json)), c.expected) << c.json;

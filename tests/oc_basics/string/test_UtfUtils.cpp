@@ -19,7 +19,8 @@ TEST(Utf, Utf16UsesSurrogatePairsAboveTheBasicPlane)
 
 TEST(Utf, RoundTripsEveryForm)
 {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x8E\xB5";
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x82\xAC \xF0\x9F\x8E\xB5";
     EXPECT_EQ(toutf8(toutf16(text)), text);
     EXPECT_EQ(utf32toutf8(toutf32(text)), text);
     EXPECT_EQ(UtfUtils::UTF16ToUTF8(UtfUtils::ToUTF16(text.c_str()).c_str()), text);
@@ -48,12 +49,30 @@ TEST(Utf, EnsureUtf8ReplacesEachBrokenSequenceWithOneSpace)
     };
     const Case cases[] = {
         { "valid text is kept", "Caf\xC3\xA9 \xF0\x9F\x98\x80", "Caf\xC3\xA9 \xF0\x9F\x98\x80" },
-        { "invalid lead byte", "A\xFF" "B", "A B" },
-        { "stray continuation bytes one by one", "A\x80\x80" "B", "A  B" },
-        { "incomplete sequence keeps the next character", "\xC3" "A", " A" },
-        { "overlong sequence counts once", "A\xC0\x80" "B", "A B" },
-        { "out of range counts once", "A\xF4\x90\x80\x80" "B", "A B" },
-        { "surrogate counts once", "A\xED\xA0\x80" "B", "A B" },
+        { "invalid lead byte",
+          "A\xFF"
+          "B",
+          "A B" },
+        { "stray continuation bytes one by one",
+          "A\x80\x80"
+          "B",
+          "A  B" },
+        { "incomplete sequence keeps the next character",
+          "\xC3"
+          "A",
+          " A" },
+        { "overlong sequence counts once",
+          "A\xC0\x80"
+          "B",
+          "A B" },
+        { "out of range counts once",
+          "A\xF4\x90\x80\x80"
+          "B",
+          "A B" },
+        { "surrogate counts once",
+          "A\xED\xA0\x80"
+          "B",
+          "A B" },
         { "sequence cut off by the end", "A\xC3", "A " },
         { "longer sequence cut off by the end", "A\xE2\x82", "A " },
     };

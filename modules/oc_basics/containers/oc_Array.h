@@ -16,8 +16,7 @@ namespace oc
 
 // Growable contiguous array with value semantics. Every operation holds the array's lock, so an Array with a
 // real (recursive: operations nest) mutex may be shared between threads; DummyMutex, the default, costs nothing.
-template <typename T, typename Mutex = DummyMutex, int minimumAllocatedSize = 0>
-class Array
+template <typename T, typename Mutex = DummyMutex, int minimumAllocatedSize = 0> class Array
 {
 public:
     using ScopedLockType = std::lock_guard<Mutex>;

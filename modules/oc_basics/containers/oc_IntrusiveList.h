@@ -12,13 +12,11 @@ struct ListDefaultTag
 {
 };
 
-template <typename T, typename Tag>
-class List;
+template <typename T, typename Tag> class List;
 
 // The links of one list. An element derives from one node per tag, so it can sit in several lists at once.
 // Copying an element never copies its links.
-template <typename Tag = ListDefaultTag>
-class ListNode
+template <typename Tag = ListDefaultTag> class ListNode
 {
 public:
     ListNode() noexcept = default;
@@ -28,16 +26,14 @@ public:
     bool isLinked() const noexcept { return next != nullptr; }
 
 private:
-    template <typename, typename>
-    friend class List;
+    template <typename, typename> friend class List;
 
     ListNode* prev = nullptr;
     ListNode* next = nullptr;
 };
 
 // Intrusive doubly linked list with a sentinel node and an element count. It never owns its elements.
-template <typename T, typename Tag = ListDefaultTag>
-class List
+template <typename T, typename Tag = ListDefaultTag> class List
 {
 public:
     using Node = ListNode<Tag>;

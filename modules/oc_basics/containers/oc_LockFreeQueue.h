@@ -11,8 +11,7 @@ struct LockFreeQueueDefaultTag
 {
 };
 
-template <typename Tag = LockFreeQueueDefaultTag>
-struct LockFreeQueueNode
+template <typename Tag = LockFreeQueueDefaultTag> struct LockFreeQueueNode
 {
     std::atomic<LockFreeQueueNode*> next { nullptr };
 
@@ -30,8 +29,7 @@ enum class LockFreeQueuePop
 
 // Intrusive multi-producer, single-consumer queue with a stub node. Elements derive from the node of the
 // queue's tag; the queue never owns them. Any thread may push; only one thread at a time may pop.
-template <typename T, typename Tag = LockFreeQueueDefaultTag>
-class LockFreeQueue
+template <typename T, typename Tag = LockFreeQueueDefaultTag> class LockFreeQueue
 {
 public:
     using Node = LockFreeQueueNode<Tag>;

@@ -10,8 +10,7 @@ namespace oc
 
 // An array of pointers that owns its objects: it deletes each object on removal and when it is destroyed.
 // A real lock must be recursive.
-template <typename T, typename Mutex = DummyMutex>
-class OwnedArray
+template <typename T, typename Mutex = DummyMutex> class OwnedArray
 {
 public:
     using ScopedLockType = std::lock_guard<Mutex>;

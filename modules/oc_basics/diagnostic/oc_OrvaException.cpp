@@ -1,9 +1,11 @@
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 
+#include "oc_basics/string/oc_UtfUtils.h"
+
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
-#include <utf8.h>
 
 namespace oc
 {
@@ -24,16 +26,20 @@ std::string formatNarrow(const char* format, va_list args)
 std::string formatWide(const wchar_t* format, va_list args)
 {
     wchar_t buffer[messageBufferSize];
-    int written = vswprintf(buffer, messageBufferSize, format, args);
+    buffer[0] = L'\0';
+    const int written = vswprintf(buffer, messageBufferSize, format, args);
     if (written < 0)
     {
         // vswprintf fails instead of truncating: keep what it wrote up to the cap.
         buffer[messageBufferSize - 1] = L'\0';
     }
+    // Wide characters here are code points. The constructor must not raise, so values that are no
+    // code point (from a %lc argument, say) become spaces, as broken UTF-8 does elsewhere.
     std::wstring wide(buffer);
-    std::string utf8;
-    utf8::utf32to8(wide.begin(), wide.end(), std::back_inserter(utf8));
-    return utf8;
+    for (wchar_t& c : wide)
+        if ((c >= 0xD800 && c <= 0xDFFF) || static_cast<uint32_t>(c) > 0x10FFFF)
+            c = L' ';
+    return utf32toutf8(wide);
 }
 } // namespace
 

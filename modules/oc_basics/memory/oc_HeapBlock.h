@@ -10,8 +10,7 @@ namespace oc
 
 // Raw storage for a number of elements on the C heap (malloc, realloc, free). It never constructs
 // or destroys elements; the containers built on it do that.
-template <typename T>
-class HeapBlock
+template <typename T> class HeapBlock
 {
 public:
     HeapBlock() noexcept = default;

@@ -35,8 +35,7 @@ private:
 };
 
 // Intrusive smart pointer to a ReferenceCountedObject; may hold null.
-template <typename T>
-class ReferenceCountedObjectPtr
+template <typename T> class ReferenceCountedObjectPtr
 {
 public:
     using ReferencedType = T;
@@ -73,8 +72,7 @@ public:
         return *this;
     }
 
-    template <typename U>
-    ReferenceCountedObjectPtr& operator=(const ReferenceCountedObjectPtr<U>& other) noexcept
+    template <typename U> ReferenceCountedObjectPtr& operator=(const ReferenceCountedObjectPtr<U>& other) noexcept
     {
         return *this = other.get();
     }

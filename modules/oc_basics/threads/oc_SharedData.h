@@ -14,14 +14,10 @@ namespace oc
 //     SharedData<State>::ReadAccess state(shared);   // shared lock, const access
 //     SharedData<State>::WriteAccess state(shared);  // exclusive lock, mutable access
 // With the default lock both are re-entrant on the thread that already holds the lock.
-template <typename T, typename Mutex = SharedMutexAdapter<RecursiveMutex>>
-class SharedData
+template <typename T, typename Mutex = SharedMutexAdapter<RecursiveMutex>> class SharedData
 {
 public:
-    template <typename... Args>
-    explicit SharedData(Args&&... args) : data(std::forward<Args>(args)...)
-    {
-    }
+    template <typename... Args> explicit SharedData(Args&&... args) : data(std::forward<Args>(args)...) {}
 
     SharedData(const SharedData&) = delete;
     SharedData& operator=(const SharedData&) = delete;

@@ -4,8 +4,7 @@ namespace oc
 {
 
 // Gives a plain mutex the shared-lock interface: shared and exclusive access both take the one mutex.
-template <typename Mutex>
-class SharedMutexAdapter
+template <typename Mutex> class SharedMutexAdapter
 {
 public:
     void lock() { mutex.lock(); }

@@ -12,8 +12,7 @@ namespace oc
 
 namespace
 {
-template <typename T, typename M, int N>
-std::vector<T> toVector(const Array<T, M, N>& array)
+template <typename T, typename M, int N> std::vector<T> toVector(const Array<T, M, N>& array)
 {
     return std::vector<T>(array.begin(), array.end());
 }
@@ -45,7 +44,7 @@ TEST(Array, RemovalsGiveBackStorage)
     array.removeRange(10, 1000); // end clipped to the array
     EXPECT_EQ(array.size(), 10);
     EXPECT_EQ(array.getNumAllocated(), 16); // 64 bytes' worth of ints
-    array.removeRange(-5, 7); // start clipped: removes elements 0 and 1
+    array.removeRange(-5, 7);               // start clipped: removes elements 0 and 1
     EXPECT_EQ(toVector(array), (std::vector<int> { 2, 3, 4, 5, 6, 7, 8, 9 }));
 }
 

@@ -20,8 +20,7 @@ struct Item : ListNode<>, ListNode<OtherTag>
     int value;
 };
 
-template <typename Tag>
-std::vector<int> valuesOf(const List<Item, Tag>& list)
+template <typename Tag> std::vector<int> valuesOf(const List<Item, Tag>& list)
 {
     std::vector<int> values;
     for (const Item& item : list)
@@ -50,9 +49,8 @@ TEST(List, PushesAndPopsAtBothEnds)
 TEST(List, EmptyAccessThrowsNoMoreData)
 {
     List<Item> list;
-    const std::vector<std::function<void()>> accesses = {
-        [&] { list.front(); }, [&] { list.back(); }, [&] { list.pop_front(); }, [&] { list.pop_back(); }
-    };
+    const std::vector<std::function<void()>> accesses = { [&] { list.front(); }, [&] { list.back(); },
+                                                          [&] { list.pop_front(); }, [&] { list.pop_back(); } };
     for (const auto& access : accesses)
     {
         try

@@ -71,11 +71,13 @@ TEST(LockFreeQueue, FourProducersIntoAFreshQueueReportOneTransition)
     std::atomic<int> transitions { 0 };
     std::vector<std::thread> producers;
     for (int p = 0; p < numProducers; ++p)
-        producers.emplace_back([&, p] {
-            for (int s = 0; s < perProducer; ++s)
-                if (queue.push(&messages[p * perProducer + s]))
-                    ++transitions;
-        });
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int s = 0; s < perProducer; ++s)
+                    if (queue.push(&messages[p * perProducer + s]))
+                        ++transitions;
+            });
     for (auto& t : producers)
         t.join();
     EXPECT_EQ(transitions, 1);
@@ -94,12 +96,14 @@ TEST(LockFreeQueue, KeepsPerProducerOrderWhileTheConsumerDrains)
     std::atomic<int> transitions { 0 };
     std::vector<std::thread> producers;
     for (int p = 0; p < numProducers; ++p)
-        producers.emplace_back([&, p] {
-            for (int s = 0; s < perProducer; ++s)
-                if (queue.push(&messages[p * perProducer + s]))
-                    ++transitions;
-            --producersLeft;
-        });
+        producers.emplace_back(
+            [&, p]
+            {
+                for (int s = 0; s < perProducer; ++s)
+                    if (queue.push(&messages[p * perProducer + s]))
+                        ++transitions;
+                --producersLeft;
+            });
 
     std::vector<Message*> received;
     int emptyAfterElement = 0;

@@ -74,13 +74,15 @@ TEST(ReferenceCountedObjectPtr, CopiesOnManyThreadsDeleteOnce)
         ReferenceCountedObjectPtr<Counted> shared(new Counted(deletions));
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t)
-            threads.emplace_back([shared] {
-                for (int i = 0; i < 10000; ++i)
+            threads.emplace_back(
+                [shared]
                 {
-                    ReferenceCountedObjectPtr<Counted> copy = shared;
-                    copy.reset();
-                }
-            });
+                    for (int i = 0; i < 10000; ++i)
+                    {
+                        ReferenceCountedObjectPtr<Counted> copy = shared;
+                        copy.reset();
+                    }
+                });
         for (auto& t : threads)
             t.join();
         EXPECT_EQ(shared->getReferenceCount(), 1);

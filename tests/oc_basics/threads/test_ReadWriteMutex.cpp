@@ -24,11 +24,13 @@ TEST(ReadWriteMutex, ManyReadersAtOnce)
     ReadWriteMutex rw;
     rw.enterRead();
     std::atomic<bool> otherRead { false };
-    std::thread reader([&] {
-        rw.enterRead();
-        otherRead = true;
-        rw.exitRead();
-    });
+    std::thread reader(
+        [&]
+        {
+            rw.enterRead();
+            otherRead = true;
+            rw.exitRead();
+        });
     reader.join();
     EXPECT_TRUE(otherRead);
     rw.exitRead();
@@ -43,22 +45,26 @@ TEST(ReadWriteMutex, ArrivingReaderBacksOffWhileWriterWaits)
 
     std::atomic<bool> writerInside { false };
     std::atomic<bool> writerDone { false };
-    std::thread writer([&] {
-        rw.enterWrite();
-        writerInside = true;
-        writerDone = true;
-        rw.exitWrite();
-    });
+    std::thread writer(
+        [&]
+        {
+            rw.enterWrite();
+            writerInside = true;
+            writerDone = true;
+            rw.exitWrite();
+        });
     waitUntil([&] { return rw.hasWriter(); });
 
     std::atomic<bool> lateReaderStarted { false };
     std::atomic<bool> lateReaderSawWriterDone { false };
-    std::thread lateReader([&] {
-        lateReaderStarted = true;
-        rw.enterRead();
-        lateReaderSawWriterDone = writerDone.load();
-        rw.exitRead();
-    });
+    std::thread lateReader(
+        [&]
+        {
+            lateReaderStarted = true;
+            rw.enterRead();
+            lateReaderSawWriterDone = writerDone.load();
+            rw.exitRead();
+        });
     waitUntil([&] { return lateReaderStarted.load(); });
     // Give the late reader time to reach the lock; a lock without writer preference would let it in now.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -78,7 +84,8 @@ TEST(ReadWriteMutex, WriteIsReentrantAndExclusive)
 {
     ReadWriteMutex rw;
     int counter = 0;
-    auto work = [&] {
+    auto work = [&]
+    {
         for (int i = 0; i < 5000; ++i)
         {
             rw.enterWrite();

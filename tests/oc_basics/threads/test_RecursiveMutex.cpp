@@ -13,11 +13,13 @@ namespace
 bool tryLockFromOtherThread(RecursiveMutex& mutex)
 {
     bool taken = false;
-    std::thread other([&] {
-        taken = mutex.try_lock();
-        if (taken)
-            mutex.unlock();
-    });
+    std::thread other(
+        [&]
+        {
+            taken = mutex.try_lock();
+            if (taken)
+                mutex.unlock();
+        });
     other.join();
     return taken;
 }
@@ -42,7 +44,8 @@ TEST(RecursiveMutex, WorksWithStandardGuards)
 {
     RecursiveMutex mutex;
     int counter = 0;
-    auto work = [&] {
+    auto work = [&]
+    {
         for (int i = 0; i < 10000; ++i)
         {
             std::lock_guard<RecursiveMutex> outer(mutex);

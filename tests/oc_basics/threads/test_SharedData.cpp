@@ -34,24 +34,28 @@ TEST(SharedData, ReadersSeeAConsistentRecord)
 {
     SharedData<Account> shared;
     std::atomic<bool> inconsistent { false };
-    std::thread reader([&] {
-        for (int i = 0; i < 20000; ++i)
+    std::thread reader(
+        [&]
         {
-            SharedData<Account>::ReadAccess state(shared);
-            if (state->debit != state->credit)
-                inconsistent = true;
-        }
-    });
-    std::vector<std::thread> writers;
-    for (int t = 0; t < 2; ++t)
-        writers.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i)
+            for (int i = 0; i < 20000; ++i)
             {
-                SharedData<Account>::WriteAccess state(shared);
-                ++state->debit;
-                ++state->credit;
+                SharedData<Account>::ReadAccess state(shared);
+                if (state->debit != state->credit)
+                    inconsistent = true;
             }
         });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < 2; ++t)
+        writers.emplace_back(
+            [&]
+            {
+                for (int i = 0; i < 10000; ++i)
+                {
+                    SharedData<Account>::WriteAccess state(shared);
+                    ++state->debit;
+                    ++state->credit;
+                }
+            });
     for (auto& t : writers)
         t.join();
     reader.join();

@@ -44,10 +44,12 @@ TEST(WaitableEvent, ManualResetWakesEveryWaiter)
     std::atomic<int> released { 0 };
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
-        waiters.emplace_back([&] {
-            if (event.wait(-1))
-                ++released;
-        });
+        waiters.emplace_back(
+            [&]
+            {
+                if (event.wait(-1))
+                    ++released;
+            });
     event.signal();
     for (auto& t : waiters)
         t.join();
@@ -59,10 +61,12 @@ TEST(WaitableEvent, EndlessWaitReturnsOnlyAfterSignal)
     WaitableEvent event;
     std::atomic<bool> signalled { false };
     std::atomic<bool> sawSignal { false };
-    std::thread waiter([&] {
-        event.wait(-1);
-        sawSignal = signalled.load();
-    });
+    std::thread waiter(
+        [&]
+        {
+            event.wait(-1);
+            sawSignal = signalled.load();
+        });
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     signalled = true;
     event.signal();

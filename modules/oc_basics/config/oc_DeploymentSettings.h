@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+namespace oc
+{
+
+// Values that belong to a deployment rather than to the code: each has its default here and can be
+// overridden at run time by the environment variable ORVANE_<name> (set and not empty).
+// The values may be secrets: never write them to the trace, the screen or the settings store.
+class DeploymentSettings
+{
+public:
+    enum class Setting
+    {
+        CipherKey,        // AES-256 key of the web service, 32 ASCII characters
+        CipherIV,         // AES initialisation vector of the web service, 16 ASCII characters
+        ScriptHashSuffix, // text appended to recorder scripts before hashing, 255 ASCII characters
+    };
+
+    // The current value: the environment override when there is one, else the default.
+    static std::string get(Setting setting);
+
+    // The value built into the program.
+    static const std::string& defaultValue(Setting setting);
+
+    // "ORVANE_" followed by the setting's name, e.g. "ORVANE_CIPHER_KEY".
+    static std::string environmentVariable(Setting setting);
+
+    static std::string CipherKey() { return get(Setting::CipherKey); }
+    static std::string CipherIV() { return get(Setting::CipherIV); }
+    static std::string ScriptHashSuffix() { return get(Setting::ScriptHashSuffix); }
+};
+
+} // namespace oc

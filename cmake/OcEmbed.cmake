@@ -1,6 +1,7 @@
 # Script mode: writes OUT_CPP/OUT_H holding FILES as byte arrays.
 # Each file is reachable by name through find() and as a constant named after the file
 # (every character that cannot appear in a C++ name becomes "_": "db_3.sql" -> db_3_sql).
+string(REPLACE "|" ";" FILES "${FILES}")
 string(REPLACE "::" "_" guard "${NS}")
 string(TOUPPER "OC_EMBEDDED_RESOURCE_STRUCT_${guard}" guard)
 set(decls "")

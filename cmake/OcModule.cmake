@@ -24,10 +24,13 @@ function(oc_embed_resources target)
   set(out_dir "${PROJECT_BINARY_DIR}/generated/embedded_${ARG_NAME}")
   set(out_cpp "${out_dir}/oc_EmbeddedResources_${ARG_NAME}.cpp")
   set(out_h "${PROJECT_BINARY_DIR}/generated/oc_EmbeddedResources_${ARG_NAME}.h")
+  # The file list travels "|"-separated: a ";" would end the shell command.
+  string(REPLACE ";" "|" files_arg "${ARG_FILES}")
   add_custom_command(
     OUTPUT "${out_cpp}" "${out_h}"
     COMMAND ${CMAKE_COMMAND} -DOUT_CPP=${out_cpp} -DOUT_H=${out_h} -DNS=${ARG_NAMESPACE}
-            "-DFILES=${ARG_FILES}" -P "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
+            "-DFILES=${files_arg}" -P "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
+    VERBATIM
     DEPENDS ${ARG_FILES} "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
     COMMENT "Embedding resources ${ARG_NAME} into ${target}")
   target_sources(${target} PRIVATE "${out_cpp}" "${out_h}")

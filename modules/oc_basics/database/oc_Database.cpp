@@ -63,25 +63,13 @@ std::string withoutLineBreaks(const std::string& text)
     return result;
 }
 
-// The statements of a script: split at ";", trimmed, line breaks removed, empty parts skipped.
-std::vector<std::string> scriptStatements(const std::string& script)
+// The statement of one script part: trimmed, line breaks removed; empty when there is none.
+std::string scriptStatement(const std::string& part)
 {
-    std::vector<std::string> statements;
-    size_t start = 0;
-    while (start <= script.size())
-    {
-        size_t end = script.find(';', start);
-        if (end == std::string::npos)
-            end = script.size();
-        const std::string part = trimmed(script.substr(start, end - start));
-        if (part.rfind("--", 0) == 0)
-            throw std::runtime_error("Comments are not allowed in sql scripts");
-        std::string statement = trimmed(withoutLineBreaks(part));
-        if (!statement.empty())
-            statements.push_back(std::move(statement));
-        start = end + 1;
-    }
-    return statements;
+    const std::string text = trimmed(part);
+    if (text.rfind("--", 0) == 0)
+        throw std::runtime_error("Comments are not allowed in sql scripts");
+    return trimmed(withoutLineBreaks(text));
 }
 } // namespace
 
@@ -139,8 +127,17 @@ void Database::CloseImpl()
 
 void Database::InitInternal(const std::string& script)
 {
-    for (const auto& statement : scriptStatements(script))
-        ExecNonQuery(statement);
+    size_t start = 0;
+    while (start <= script.size())
+    {
+        size_t end = script.find(';', start);
+        if (end == std::string::npos)
+            end = script.size();
+        const std::string statement = scriptStatement(script.substr(start, end - start));
+        if (!statement.empty())
+            ExecNonQuery(statement);
+        start = end + 1;
+    }
 }
 
 void Database::Upgrade(int targetVersion)

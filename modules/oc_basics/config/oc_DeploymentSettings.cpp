@@ -26,6 +26,8 @@ const Entry& entryFor(DeploymentSettings::Setting setting)
           "LUBW2zCQtK6G1kYO9AoXIKUgZnymiiOFgJTDa9D5EMhHE0GFxB5I3l4apfbDyChRTPq7iEsCzsVkDCttRWcen"
           "tR9WAgDeDGCQ9blBPrefikBs4D1hmNE4RZeBP8Oja4yNPs8O7cKILw9qnqGudbXrP2nemsHDWGiuZGZqJ4TUV"
           "9tPVRHsPGKB0E7d32ojcD27hGL3gqTDSyRuvxlC31vUgOQQHCANc3xfuBxDLUxcsqrfozckkEQTJgTMGf3cLB" },
+        { S::ServiceOrigin, "SERVICE_ORIGIN", "https://www.orvane.de" },
+        { S::InternationalOrigin, "INTERNATIONAL_ORIGIN", "https://www.orvane.com" },
     };
     for (const Entry& entry : entries)
         if (entry.setting == setting)

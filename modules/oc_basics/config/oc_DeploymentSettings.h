@@ -16,6 +16,8 @@ public:
         CipherKey,        // AES-256 key of the web service, 32 ASCII characters
         CipherIV,         // AES initialisation vector of the web service, 16 ASCII characters
         ScriptHashSuffix, // text appended to recorder scripts before hashing, 255 ASCII characters
+        ServiceOrigin,       // "https://host" of the web service and the German web site, no trailing "/"
+        InternationalOrigin, // "https://host" of the web site for every other language, no trailing "/"
     };
 
     // The current value: the environment override when there is one, else the default.
@@ -30,6 +32,8 @@ public:
     static std::string CipherKey() { return get(Setting::CipherKey); }
     static std::string CipherIV() { return get(Setting::CipherIV); }
     static std::string ScriptHashSuffix() { return get(Setting::ScriptHashSuffix); }
+    static std::string ServiceOrigin() { return get(Setting::ServiceOrigin); }
+    static std::string InternationalOrigin() { return get(Setting::InternationalOrigin); }
 };
 
 } // namespace oc

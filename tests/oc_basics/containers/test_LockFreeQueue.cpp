@@ -108,25 +108,25 @@ TEST(LockFreeQueue, KeepsPerProducerOrderWhileTheConsumerDrains)
     std::vector<Message*> received;
     int emptyAfterElement = 0;
     bool lastWasElement = false;
-    while (received.size() < messages.size())
+    bool emptyWithElementsLeft = false;
+    while (received.size() < messages.size() && !emptyWithElementsLeft)
     {
-        // pop_front never answers empty while an element is queued, so every element shows up.
+        const bool allPushed = producersLeft == 0;
         if (Message* m = queue.pop_front())
         {
             received.push_back(m);
             lastWasElement = true;
+            continue;
         }
-        else
-        {
-            if (lastWasElement)
-                ++emptyAfterElement;
-            lastWasElement = false;
-            ASSERT_FALSE(producersLeft == 0 && queue.pop_front() == nullptr && received.size() < messages.size())
-                << "queue reported empty with elements missing";
-        }
+        if (lastWasElement)
+            ++emptyAfterElement;
+        lastWasElement = false;
+        // pop_front waits out half-finished pushes: once every push is done, empty means drained.
+        emptyWithElementsLeft = allPushed;
     }
     for (auto& t : producers)
         t.join();
+    ASSERT_FALSE(emptyWithElementsLeft) << "empty after all pushes with " << received.size() << " received";
     EXPECT_EQ(queue.pop_front(), nullptr);
     expectPerProducerOrder(received);
     // Each time the consumer saw the queue run dry, some later push must have reported it.

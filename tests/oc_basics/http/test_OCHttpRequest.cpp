@@ -239,7 +239,7 @@ TEST_F(HttpRequestTest, DelegateAbortEndsAStalledTransfer)
 {
     FlagDelegate delegate;
     OCHttpRequestString request;
-    request.setUrl(server.url("/stall?head=1"));
+    request.setUrl(server.url("/stall")); // no reply at all: only the progress hook runs
     request.setTimeout(0);
     request.setDelegate(&delegate);
     std::thread aborter([&] {

@@ -133,8 +133,8 @@ TEST(Iso8601, ParsesDurationsAsSecondsAfterTheEpoch)
         int64_t seconds;
     };
     const Case cases[] = {
-        { "P1D2H", 93600 }, { "P", 0 },           { "P30S", 30 },        { "P1D2H3M4S", 93784 },
-        { "PD", 0 },        { "P2M.5S", 120 },    { "P10H5S", 36005 },
+        { "P1D2H", 93600 }, { "P", 0 },        { "P30S", 30 },      { "P1D2H3M4S", 93784 },
+        { "PD", 0 },        { "P2M.5S", 120 }, { "P10H5S", 36005 },
     };
     for (const auto& c : cases)
     {
@@ -147,9 +147,23 @@ TEST(Iso8601, ParsesDurationsAsSecondsAfterTheEpoch)
 TEST(Iso8601, RefusesOtherFormsAndLeavesTheTimeAlone)
 {
     const char* refused[] = {
-        "PT1H", "P1H2H", "P2H1D", "P5", "P1X", "P99999999999999999999D",
-        "2021-03-05T10:30:15Z", "2021-03-05X", "2021-03-05T10", "2021-03-05T10:30:1", "2021-3-05",
-        "2021-0305", "21-03-05", "", "T10:30", "2021-03-05T10:30:15+01:00", "2021-03-05  10:30",
+        "PT1H",
+        "P1H2H",
+        "P2H1D",
+        "P5",
+        "P1X",
+        "P99999999999999999999D",
+        "2021-03-05T10:30:15Z",
+        "2021-03-05X",
+        "2021-03-05T10",
+        "2021-03-05T10:30:1",
+        "2021-3-05",
+        "2021-0305",
+        "21-03-05",
+        "",
+        "T10:30",
+        "2021-03-05T10:30:15+01:00",
+        "2021-03-05  10:30",
     };
     for (const char* text : refused)
     {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 
 namespace oc
 {
@@ -99,6 +100,14 @@ TEST(BigInteger, BitRangesAndShifts)
     partial.shiftBits(-2, 2);
     EXPECT_EQ(partial.toInteger(), 0b110101);
     EXPECT_EQ((BigInteger(5) >> 10).toInteger(), 0);
+}
+
+TEST(BigInteger, RefusesBitIndexesBeyondItsRange)
+{
+    BigInteger n(1);
+    EXPECT_THROW(n.setBit(std::numeric_limits<int>::max()), std::length_error);
+    EXPECT_THROW(n.shiftBits(std::numeric_limits<int>::max(), 0), std::length_error);
+    EXPECT_TRUE(n.isOne());
 }
 
 TEST(BigInteger, LogicLeavesTheSignAlone)

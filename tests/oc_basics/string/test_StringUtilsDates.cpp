@@ -1,12 +1,15 @@
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/time/oc_Time.h"
 
+#include "support/oc_ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace oc
@@ -21,19 +24,13 @@ class CentralEuropeanTime : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tz = std::getenv("TZ");
-        hadTz = tz != nullptr;
-        savedTz = tz ? tz : "";
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        zone.emplace("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
         tzset();
     }
 
     void TearDown() override
     {
-        if (hadTz)
-            setenv("TZ", savedTz.c_str(), 1);
-        else
-            unsetenv("TZ");
+        zone.reset();
         tzset();
     }
 
@@ -43,8 +40,7 @@ protected:
     }
 
 private:
-    bool hadTz = false;
-    std::string savedTz;
+    std::optional<test::ScopedEnvironment> zone;
 };
 
 } // namespace

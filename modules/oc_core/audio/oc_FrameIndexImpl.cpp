@@ -43,6 +43,18 @@ bool isPlausibleEntry(const Frame& entry, const Frame* previous, int64_t mediaSi
            (entry.InputOffset() > previous->InputOffset() && entry.FrameOffset() >= previous->FrameOffset());
 }
 
+// The entry with the greatest key not above value (the last of equal ones), clamped to the first and the
+// last entry; the entries are sorted by that key.
+bool findLastNotAbove(const std::vector<Frame>& entries, int64_t value, int64_t (Frame::*key)() const, Frame& out)
+{
+    if (entries.empty())
+        return false;
+    auto after = std::upper_bound(entries.begin(), entries.end(), value,
+                                  [key](int64_t v, const Frame& entry) { return v < (entry.*key)(); });
+    out = after == entries.begin() ? entries.front() : *(after - 1);
+    return true;
+}
+
 } // namespace
 
 ReferenceCountedObjectPtr<IFrameIndex> IFrameIndex::New()
@@ -60,22 +72,12 @@ void FrameIndexImpl::Append(const Frame& frame)
 
 bool FrameIndexImpl::GetFrameByFrameOffset(int64_t frameOffset, Frame& out) const
 {
-    if (entries.empty())
-        return false;
-    auto after = std::upper_bound(entries.begin(), entries.end(), frameOffset,
-                                  [](int64_t offset, const Frame& entry) { return offset < entry.FrameOffset(); });
-    out = after == entries.begin() ? entries.front() : *(after - 1);
-    return true;
+    return findLastNotAbove(entries, frameOffset, &Frame::FrameOffset, out);
 }
 
 bool FrameIndexImpl::GetFrameByInputPosition(int64_t inputPosition, Frame& out) const
 {
-    if (entries.empty())
-        return false;
-    auto after = std::upper_bound(entries.begin(), entries.end(), inputPosition,
-                                  [](int64_t position, const Frame& entry) { return position < entry.InputOffset(); });
-    out = after == entries.begin() ? entries.front() : *(after - 1);
-    return true;
+    return findLastNotAbove(entries, inputPosition, &Frame::InputOffset, out);
 }
 
 bool FrameIndexImpl::GetIndexByInputPosition(int64_t inputPosition, unsigned long& index) const

@@ -11,19 +11,27 @@ function(oc_add_library target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 
-# oc_embed_resources(<target> NAMESPACE <ns> FILES <files>...)
-# Embeds files into <target> as byte arrays reachable through oc_EmbeddedResources_<target>.h:
-#   const oc::EmbeddedResource* <ns>::find(std::string_view name)  (name = file name)
+# oc_embed_resources(<target> NAMESPACE <ns> [NAME <set>] FILES <files>...)
+# Embeds files into <target> as byte arrays reachable through oc_EmbeddedResources_<set>.h
+# (<set> defaults to <target>; give each set of one target its own NAME and NAMESPACE):
+#   const <ns>::EmbeddedResource* <ns>::find(std::string_view name)  (name = file name)
+#   <ns>::<file name as identifier>, e.g. <ns>::db_3_sql for "db_3.sql"
 function(oc_embed_resources target)
-  cmake_parse_arguments(ARG "" "NAMESPACE" "FILES" ${ARGN})
-  set(out_dir "${PROJECT_BINARY_DIR}/generated/embedded_${target}")
-  set(out_cpp "${out_dir}/oc_EmbeddedResources_${target}.cpp")
-  set(out_h "${PROJECT_BINARY_DIR}/generated/oc_EmbeddedResources_${target}.h")
+  cmake_parse_arguments(ARG "" "NAMESPACE;NAME" "FILES" ${ARGN})
+  if(NOT ARG_NAME)
+    set(ARG_NAME "${target}")
+  endif()
+  set(out_dir "${PROJECT_BINARY_DIR}/generated/embedded_${ARG_NAME}")
+  set(out_cpp "${out_dir}/oc_EmbeddedResources_${ARG_NAME}.cpp")
+  set(out_h "${PROJECT_BINARY_DIR}/generated/oc_EmbeddedResources_${ARG_NAME}.h")
+  # The file list travels "|"-separated: a ";" would end the shell command.
+  string(REPLACE ";" "|" files_arg "${ARG_FILES}")
   add_custom_command(
     OUTPUT "${out_cpp}" "${out_h}"
     COMMAND ${CMAKE_COMMAND} -DOUT_CPP=${out_cpp} -DOUT_H=${out_h} -DNS=${ARG_NAMESPACE}
-            "-DFILES=${ARG_FILES}" -P "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
+            "-DFILES=${files_arg}" -P "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
+    VERBATIM
     DEPENDS ${ARG_FILES} "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
-    COMMENT "Embedding resources into ${target}")
+    COMMENT "Embedding resources ${ARG_NAME} into ${target}")
   target_sources(${target} PRIVATE "${out_cpp}" "${out_h}")
 endfunction()

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "oc_basics/database/oc_Database.h"
+
+namespace oc
+{
+
+// The main library database "Orvane.db" (also the settings), schema version 25.
+class OrvaneDatabase : public Database
+{
+public:
+    static constexpr int kCurrentVersion = 25;
+
+    // Opens the file, creating the schema when it is new. Does not upgrade.
+    static ReferenceCountedObjectPtr<OrvaneDatabase> Init(const std::string& path);
+    // Opens a further connection to a file that is already set up.
+    static ReferenceCountedObjectPtr<OrvaneDatabase> Create(const std::string& path);
+
+    std::string getDatabaseSQL() override;
+    std::string getUpgradeSQL(long long version) override;
+
+private:
+    std::string columnsMissingBeforeVersion8();
+};
+
+} // namespace oc

@@ -1,0 +1,118 @@
+#include "oc_basics/diagnostic/oc_Tracer.h"
+
+#include "oc_basics/diagnostic/oc_TraceFile.h"
+#include "oc_basics/diagnostic/oc_TraceLine.h"
+#include "oc_basics/files/oc_File.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+namespace oc
+{
+
+namespace
+{
+class CTracerImpl final : public CTracer
+{
+public:
+    CTracerImpl() : line(TraceLine::bufferSize) {}
+    ~CTracerImpl() override { closeFile(); }
+
+    void SetTraceLevel(TraceLevel newLevel) override
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        closeFile();
+        level = newLevel < NONE ? NONE : newLevel;
+        if (level > NONE)
+            openFile();
+    }
+
+    void SetTraceFile(const std::string& path) override
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        tracePath = path;
+        closeFile();
+        if (level > NONE)
+            openFile();
+    }
+
+    std::string GetTraceFile() override
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        return tracePath;
+    }
+
+    void Write(TraceLevel lineLevel, const char* format, ...) override
+    {
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        if (level == NONE || lineLevel > level)
+            return;
+        try
+        {
+            va_list args;
+            va_start(args, format);
+            const size_t length = TraceLine::format(line.data(), lineLevel, format, args);
+            va_end(args);
+            if (file.is_open())
+            {
+                file.write(line.data(), static_cast<std::streamsize>(length));
+                file.flush();
+            }
+            fwrite(line.data(), 1, length, stderr);
+            fflush(stderr);
+        }
+        catch (...)
+        {
+            // A failing trace must never disturb the caller.
+        }
+    }
+
+private:
+    void openFile()
+    {
+        if (tracePath.empty())
+            return;
+        const File traceFile(tracePath);
+        TraceFile::moveAsideWhenFromEarlierDay(traceFile, time(nullptr));
+        traceFile.getParentDirectory().createDirectory();
+        file.open(tracePath, std::ios::out | std::ios::app | std::ios::binary);
+        if (!file.is_open())
+        {
+            file.clear();
+            throw std::runtime_error("Error opening " + tracePath);
+        }
+    }
+
+    void closeFile()
+    {
+        if (file.is_open())
+            file.close();
+        file.clear();
+    }
+
+    std::recursive_mutex mutex;
+    TraceLevel level = NONE;
+    std::vector<char> line;
+    std::ofstream file;
+    std::string tracePath;
+};
+} // namespace
+
+CTracer* CTracer::Instance()
+{
+    static CTracerImpl tracer;
+    return &tracer;
+}
+
+void CTracer::outputDebugString(const char* text)
+{
+    fputs(text != nullptr ? text : "", stderr);
+    fflush(stderr);
+}
+
+} // namespace oc

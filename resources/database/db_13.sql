@@ -1,0 +1,23 @@
+DROP TABLE IF EXISTS temp_track;
+CREATE TABLE temp_track AS SELECT * FROM Track;
+DROP INDEX IF EXISTS Idx_Track_Title;
+DROP INDEX IF EXISTS Idx_Track_ArtistID;
+DROP TABLE Track;
+CREATE TABLE Track (
+    TrackID INTEGER PRIMARY KEY,
+    Title TEXT NOT NULL,
+    TrackNumber INTEGER,
+    MBID TEXT,
+    ArtistID INTEGER NOT NULL,
+    AlbumID INTEGER NOT NULL,
+    Genre TEXT,
+    ShopUrl TEXT,
+    AlreadyExported INTEGER DEFAULT 0
+);
+CREATE INDEX Idx_Track_Title ON Track (Title);
+CREATE INDEX Idx_Track_ArtistID ON Track (ArtistID);
+INSERT INTO Track (TrackID, Title, TrackNumber, MBID, ArtistID, AlbumID, Genre, ShopUrl)
+    SELECT TrackID, Title, TrackNumber, MBID, ArtistID, AlbumID, Genre, ShopUrl
+    FROM temp_track;
+DROP TABLE temp_track;
+UPDATE Property SET IntValue=13 WHERE KeyName='DBVersion';

@@ -8,6 +8,7 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(DUKTAPE REQUIRED IMPORTED_TARGET duktape)
+include(OcDuktape)
 find_package(OpenSSL REQUIRED)
 
 # Header-only libraries.

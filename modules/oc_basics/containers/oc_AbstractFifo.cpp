@@ -35,9 +35,7 @@ void regionsFrom(int first, int limit, int wanted, int capacity, int& start1, in
 
 } // namespace
 
-AbstractFifo::AbstractFifo(int capacity) noexcept : bufferSize(std::max(capacity, 0))
-{
-}
+AbstractFifo::AbstractFifo(int capacity) noexcept : bufferSize(std::max(capacity, 0)) {}
 
 int AbstractFifo::getFreeSpace() const noexcept
 {

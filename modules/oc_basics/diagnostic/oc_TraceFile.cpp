@@ -1,7 +1,5 @@
 #include "oc_basics/diagnostic/oc_TraceFile.h"
 
-#include "oc_basics/files/oc_FileHelpers.h"
-
 #include <cstdio>
 
 namespace oc::TraceFile
@@ -9,35 +7,26 @@ namespace oc::TraceFile
 
 namespace
 {
-struct tm localDate(time_t seconds)
+bool sameLocalDay(Time a, Time b)
 {
-    struct tm local
-    {
-    };
-    localtime_r(&seconds, &local);
-    return local;
-}
-
-bool sameLocalDay(const struct tm& a, const struct tm& b)
-{
-    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+    return a.getYear() == b.getYear() && a.getMonth() == b.getMonth() && a.getDayOfMonth() == b.getDayOfMonth();
 }
 } // namespace
 
-File datedName(const File& file, time_t createdAt)
+File datedName(const File& file, Time createdAt)
 {
-    const struct tm created = localDate(createdAt);
     char prefix[32];
-    snprintf(prefix, sizeof(prefix), "%04d%02d%02d-", created.tm_year + 1900, created.tm_mon + 1, created.tm_mday);
+    snprintf(prefix, sizeof(prefix), "%04d%02d%02d-", createdAt.getYear(), createdAt.getMonth() + 1,
+             createdAt.getDayOfMonth());
     return file.getSiblingFile(prefix + file.getFileName());
 }
 
-bool moveAsideWhenFromEarlierDay(const File& file, time_t now)
+bool moveAsideWhenFromEarlierDay(const File& file, Time now)
 {
     if (!file.existsAsFile())
         return false;
-    const time_t createdAt = static_cast<time_t>(FileHelpers::creationTimeSeconds(file));
-    if (sameLocalDay(localDate(createdAt), localDate(now)))
+    const Time createdAt = file.getCreationTime();
+    if (sameLocalDay(createdAt, now))
         return false;
     return file.moveFileTo(datedName(file, createdAt));
 }

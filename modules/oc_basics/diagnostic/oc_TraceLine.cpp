@@ -1,8 +1,10 @@
 #include "oc_basics/diagnostic/oc_TraceLine.h"
 
+#include "oc_basics/time/oc_Time.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <pthread.h>
 
 namespace oc::TraceLine
@@ -12,19 +14,12 @@ namespace
 {
 size_t formatPrefix(char* buffer, int level)
 {
-    struct timespec now
-    {
-    };
-    clock_gettime(CLOCK_REALTIME, &now);
-    struct tm local
-    {
-    };
-    localtime_r(&now.tv_sec, &local);
+    const Time now = Time::getCurrentTime();
     const long threadId = static_cast<long>(pthread_self());
     char threadText[32];
     snprintf(threadText, sizeof(threadText), "%ld", threadId);
-    const int written = snprintf(buffer, bufferSize, "%02d:%02d:%02d:%03d [%s] %s ", local.tm_hour, local.tm_min,
-                                 local.tm_sec, static_cast<int>(now.tv_nsec / 1000000), threadText, levelName(level));
+    const int written = snprintf(buffer, bufferSize, "%02d:%02d:%02d:%03d [%s] %s ", now.getHours(), now.getMinutes(),
+                                 now.getSeconds(), now.getMilliseconds(), threadText, levelName(level));
     return written > 0 ? static_cast<size_t>(written) : 0;
 }
 

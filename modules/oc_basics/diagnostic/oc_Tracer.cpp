@@ -3,10 +3,10 @@
 #include "oc_basics/diagnostic/oc_TraceFile.h"
 #include "oc_basics/diagnostic/oc_TraceLine.h"
 #include "oc_basics/files/oc_File.h"
+#include "oc_basics/threads/oc_RecursiveMutex.h"
 
 #include <cstdarg>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
@@ -25,7 +25,7 @@ public:
 
     void SetTraceLevel(TraceLevel newLevel) override
     {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
+        std::lock_guard<RecursiveMutex> guard(mutex);
         closeFile();
         level = newLevel < NONE ? NONE : newLevel;
         if (level > NONE)
@@ -34,7 +34,7 @@ public:
 
     void SetTraceFile(const std::string& path) override
     {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
+        std::lock_guard<RecursiveMutex> guard(mutex);
         tracePath = path;
         closeFile();
         if (level > NONE)
@@ -43,13 +43,13 @@ public:
 
     std::string GetTraceFile() override
     {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
+        std::lock_guard<RecursiveMutex> guard(mutex);
         return tracePath;
     }
 
     void Write(TraceLevel lineLevel, const char* format, ...) override
     {
-        std::lock_guard<std::recursive_mutex> guard(mutex);
+        std::lock_guard<RecursiveMutex> guard(mutex);
         if (level == NONE || lineLevel > level)
             return;
         try
@@ -78,7 +78,7 @@ private:
         if (tracePath.empty())
             return;
         const File traceFile(tracePath);
-        TraceFile::moveAsideWhenFromEarlierDay(traceFile, time(nullptr));
+        TraceFile::moveAsideWhenFromEarlierDay(traceFile, Time::getCurrentTime());
         traceFile.getParentDirectory().createDirectory();
         file.open(tracePath, std::ios::out | std::ios::app | std::ios::binary);
         if (!file.is_open())
@@ -95,7 +95,7 @@ private:
         file.clear();
     }
 
-    std::recursive_mutex mutex;
+    RecursiveMutex mutex;
     TraceLevel level = NONE;
     std::vector<char> line;
     std::ofstream file;

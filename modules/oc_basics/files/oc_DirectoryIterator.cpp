@@ -1,6 +1,7 @@
 #include "oc_basics/files/oc_DirectoryIterator.h"
 
 #include "oc_basics/files/oc_FileHelpers.h"
+#include "oc_basics/string/oc_StringUtils.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,32 +14,36 @@ namespace oc
 
 namespace
 {
-std::string trimmed(const std::string& text)
-{
-    const size_t start = text.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos)
-        return {};
-    return text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
-}
-
 std::vector<std::string> splitWildcards(const std::string& text)
 {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(';', start), text.size());
-        std::string part = trimmed(text.substr(start, end - start));
-        if (!part.empty())
-            parts.push_back(part);
-        start = end + 1;
-    }
-    return parts;
+    std::vector<std::string> parts, wildcards;
+    StringUtils::Split(text, ";", parts);
+    for (auto& part : parts)
+        if (!StringUtils::Trim(part).empty())
+            wildcards.push_back(part);
+    return wildcards;
 }
 
 bool matchesIgnoringCase(const std::string& pattern, const std::string& name)
 {
     return fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+}
+
+template <typename T> void writeIfWanted(T* output, const T& value)
+{
+    if (output != nullptr)
+        *output = value;
+}
+
+void writeFacts(const DirectoryIterator::EntryFacts& facts, bool* isDirectory, bool* isHidden, int64_t* fileSize,
+                Time* modificationTime, Time* creationTime, bool* isReadOnly)
+{
+    writeIfWanted(isDirectory, facts.isDirectory);
+    writeIfWanted(isHidden, facts.isHidden);
+    writeIfWanted(fileSize, facts.size);
+    writeIfWanted(modificationTime, Time(facts.modificationSeconds * 1000));
+    writeIfWanted(creationTime, Time(facts.creationSeconds * 1000));
+    writeIfWanted(isReadOnly, facts.isReadOnly);
 }
 
 bool onlyDots(const std::string& name)
@@ -94,6 +99,7 @@ DirectoryIterator::EntryFacts DirectoryIterator::statInfoForFile(const std::stri
     struct statx info;
     if (statx(AT_FDCWD, path.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) == 0)
     {
+        facts.examined = true;
         facts.isDirectory = S_ISDIR(info.stx_mode);
         facts.size = static_cast<int64_t>(info.stx_size);
         facts.modificationSeconds = info.stx_mtime.tv_sec;
@@ -114,10 +120,28 @@ DirectoryIterator::DirectoryIterator(const File& directory, bool recursive, cons
 
 DirectoryIterator::~DirectoryIterator() = default;
 
+bool DirectoryIterator::updateStatInfoForFile(const std::string& path, bool* isDirectory, int64_t* fileSize,
+                                              Time* modificationTime, Time* creationTime, bool* isReadOnly)
+{
+    const EntryFacts facts = statInfoForFile(path);
+    writeFacts(facts, isDirectory, nullptr, fileSize, modificationTime, creationTime, isReadOnly);
+    return facts.examined;
+}
+
 bool DirectoryIterator::next()
 {
     EntryFacts ignored;
     return next(ignored);
+}
+
+bool DirectoryIterator::next(bool* isDirectory, bool* isHidden, int64_t* fileSize, Time* modificationTime,
+                             Time* creationTime, bool* isReadOnly)
+{
+    EntryFacts facts;
+    if (!next(facts))
+        return false;
+    writeFacts(facts, isDirectory, isHidden, fileSize, modificationTime, creationTime, isReadOnly);
+    return true;
 }
 
 bool DirectoryIterator::next(EntryFacts& facts)
@@ -180,8 +204,9 @@ const File& DirectoryIterator::getFile() const
 
 bool DirectoryIterator::matchesWildcards(const std::string& name) const
 {
+    const bool ignoreCase = !File::areFileNamesCaseSensitive();
     for (const auto& wildcard : wildcards)
-        if (matchesIgnoringCase(wildcard, name))
+        if (StringUtils::MatchesWildcard(wildcard, name, ignoreCase))
             return true;
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/files/oc_File.h"
+#include "oc_basics/time/oc_Time.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,7 @@ public:
         int64_t modificationSeconds = 0;
         int64_t creationSeconds = 0;
         bool isReadOnly = false;
+        bool examined = false;
     };
 
     DirectoryIterator(const File& directory, bool recursive, const std::string& wildcard = "*",
@@ -35,11 +37,17 @@ public:
     DirectoryIterator& operator=(const DirectoryIterator&) = delete;
 
     bool next();
-    // Advances to the next matching entry and gives its facts.
+    // Advances to the next matching entry; each non-null output receives that entry's fact.
+    bool next(bool* isDirectory, bool* isHidden, int64_t* fileSize, Time* modificationTime, Time* creationTime,
+              bool* isReadOnly);
+    // Advances to the next matching entry and gives all its facts.
     bool next(EntryFacts& facts);
     const File& getFile() const;
 
     static EntryFacts statInfoForFile(const std::string& path);
+    // False (and no facts) when the path cannot be examined.
+    static bool updateStatInfoForFile(const std::string& path, bool* isDirectory, int64_t* fileSize,
+                                      Time* modificationTime, Time* creationTime, bool* isReadOnly);
 
     class NativeIterator
     {

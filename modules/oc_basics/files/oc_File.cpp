@@ -2,6 +2,7 @@
 
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/files/oc_FileHelpers.h"
+#include "oc_basics/string/oc_StringUtils.h"
 #include "workspace/oc_Workspace.h"
 
 #include <algorithm>
@@ -64,11 +65,20 @@ uint32_t randomNumber()
     return static_cast<uint32_t>(generator());
 }
 
-std::string hexText(uint32_t value)
+Time timeOfSeconds(time_t seconds)
 {
-    char buffer[16];
-    snprintf(buffer, sizeof(buffer), "%x", value);
-    return buffer;
+    return Time(static_cast<int64_t>(seconds) * 1000);
+}
+
+// Sets one of the two times (0 access, 1 modification) and keeps the other.
+bool setFileTime(const std::string& path, int which, Time time)
+{
+    struct stat info;
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return false;
+    struct timespec times[2] = { { 0, UTIME_OMIT }, { 0, UTIME_OMIT } };
+    times[which] = { static_cast<time_t>(time.toMilliseconds() / 1000), 0 };
+    return utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 bool isLegalNameCharacter(char c, bool slashesAllowed)
@@ -343,7 +353,8 @@ File File::createTempFile(const std::string& suffix)
     const File folder = getSpecialLocation(tempDirectory);
     File f;
     do
-        f = folder.getChildFile("temp_" + hexText(randomNumber())).withFileExtension(suffix);
+        f = folder.getChildFile("temp_" + StringUtils::ToHexString(static_cast<int>(randomNumber())))
+                .withFileExtension(suffix);
     while (f.exists());
     return f;
 }
@@ -462,6 +473,33 @@ bool File::hasWriteAccess() const
         return false;
     const File parent = getParentDirectory();
     return parent.fullPath != fullPath && parent.hasWriteAccess();
+}
+
+Time File::getLastModificationTime() const
+{
+    struct stat info;
+    return !fullPath.empty() && stat(fullPath.c_str(), &info) == 0 ? timeOfSeconds(info.st_mtime) : Time();
+}
+
+Time File::getLastAccessTime() const
+{
+    struct stat info;
+    return !fullPath.empty() && stat(fullPath.c_str(), &info) == 0 ? timeOfSeconds(info.st_atime) : Time();
+}
+
+Time File::getCreationTime() const
+{
+    return timeOfSeconds(static_cast<time_t>(FileHelpers::creationTimeSeconds(fullPath)));
+}
+
+bool File::setLastModificationTime(Time time) const
+{
+    return setFileTime(fullPath, 1, time);
+}
+
+bool File::setLastAccessTime(Time time) const
+{
+    return setFileTime(fullPath, 0, time);
 }
 
 bool File::isHidden() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oc_basics/time/oc_Time.h"
+
 #include <cstdint>
 #include <fstream>
 #include <ios>
@@ -96,6 +98,10 @@ public:
     uint64_t getFileIdentifier() const;
     bool hasWriteAccess() const;
     bool isHidden() const;
+    Time getLastModificationTime() const;
+    Time getLastAccessTime() const;
+    // The birth time where the file system keeps one, else the modification time.
+    Time getCreationTime() const;
     int64_t getBytesFreeOnVolume() const;
     int64_t getVolumeTotalSize() const;
     std::string getVolumeLabel() const;
@@ -111,6 +117,9 @@ public:
     bool deleteFile() const;
     bool moveFileTo(const File& target) const;
     bool copyFileTo(const File& target) const;
+    bool setLastModificationTime(Time time) const;
+    bool setLastAccessTime(Time time) const;
+    bool setCreationTime(Time) const { return false; }
     bool moveToTrash() const;
     bool revealToUser() const;
 

@@ -128,8 +128,7 @@ std::string latin1ToUtf8(const unsigned char* bytes, size_t length)
     return result;
 }
 
-template <typename Integer>
-std::string integerToString(Integer value)
+template <typename Integer> std::string integerToString(Integer value)
 {
     return std::to_string(value);
 }
@@ -273,9 +272,9 @@ std::string& StringUtils::TrimCharactersAtEnd(std::string& text, const std::stri
 
 std::string& StringUtils::RemoveChars(const std::string& chars, std::string& text)
 {
-    text.erase(std::remove_if(text.begin(), text.end(),
-                              [&chars](char c) { return chars.find(c) != std::string::npos; }),
-               text.end());
+    text.erase(
+        std::remove_if(text.begin(), text.end(), [&chars](char c) { return chars.find(c) != std::string::npos; }),
+        text.end());
     return text;
 }
 
@@ -315,8 +314,7 @@ std::string StringUtils::FromLastOccurenceCi(const std::string& find, const std:
     return pos == std::string::npos ? std::string() : text.substr(pos + 1);
 }
 
-std::string& StringUtils::ReplaceSection(size_t start, size_t length, const std::string& replacement,
-                                         std::string& text)
+std::string& StringUtils::ReplaceSection(size_t start, size_t length, const std::string& replacement, std::string& text)
 {
     if (start < text.size())
         text.replace(start, std::min(length, text.size() - start), replacement);

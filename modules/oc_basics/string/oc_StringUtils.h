@@ -60,8 +60,7 @@ public:
     // The text from one byte after the start of the last occurrence of find.
     static std::string FromLastOccurence(const std::string& find, const std::string& text);
     static std::string FromLastOccurenceCi(const std::string& find, const std::string& text);
-    static std::string& ReplaceSection(size_t start, size_t length, const std::string& replacement,
-                                      std::string& text);
+    static std::string& ReplaceSection(size_t start, size_t length, const std::string& replacement, std::string& text);
     // Removes sections from "open" through "close" while the first open stands before the first close.
     static std::string& StripSectionBetween(const std::string& open, const std::string& close, std::string& text);
 
@@ -99,12 +98,11 @@ public:
     static juce::String StdToJuceString(const std::string& text);
 
     // Stream metadata, cleaning and comparison of titles and names, stream addresses
-    static void parseShoutcastMetadata(const std::string& metadata, bool swap, std::string& artist,
-                                       std::string& title, std::string& url);
+    static void parseShoutcastMetadata(const std::string& metadata, bool swap, std::string& artist, std::string& title,
+                                       std::string& url);
     static std::string CleanedArtistTitleString(const std::string& text);
     static std::string GetTrackSearchKeywords(const std::string& a, const std::string& b, const std::string& c);
-    static std::string& CleanString(std::string& text, bool keepAmpersand, bool removeApostrophes,
-                                    bool dashToSpace);
+    static std::string& CleanString(std::string& text, bool keepAmpersand, bool removeApostrophes, bool dashToSpace);
     static bool CompareCleanedStrings(const std::string& a, const std::string& b, bool prefixOnly);
     static juce::String CleanString(const juce::String& text, bool keepAmpersand, bool removeApostrophes,
                                     bool dashToSpace);

@@ -63,9 +63,8 @@ struct Replacement
 
 // The percent codes that stations put into titles; others are left as they are.
 const Replacement percentCodes[] = {
-    { "%20", " " },          { "%2d", "-" },          { "%21", "!" },          { "%f6", "\xC3\xB6" },
-    { "%fc", "\xC3\xBC" },   { "%e4", "\xC3\xA4" },   { "%dc", "\xC3\x9C" },   { "%d6", "\xC3\x96" },
-    { "%c4", "\xC3\x84" },
+    { "%20", " " },        { "%2d", "-" },        { "%21", "!" },        { "%f6", "\xC3\xB6" }, { "%fc", "\xC3\xBC" },
+    { "%e4", "\xC3\xA4" }, { "%dc", "\xC3\x9C" }, { "%d6", "\xC3\x96" }, { "%c4", "\xC3\x84" },
 };
 
 const char* const featuringMarkers[] = { " feat ", " ft. ", " ft ", " feat. ", " featuring " };
@@ -173,8 +172,7 @@ std::string StringUtils::GetTrackSearchKeywords(const std::string& a, const std:
     return CleanedArtistTitleString(a) + " " + CleanedArtistTitleString(b) + " " + CleanedArtistTitleString(c);
 }
 
-std::string& StringUtils::CleanString(std::string& text, bool keepAmpersand, bool removeApostrophes,
-                                      bool dashToSpace)
+std::string& StringUtils::CleanString(std::string& text, bool keepAmpersand, bool removeApostrophes, bool dashToSpace)
 {
     if (text.empty())
         return text;

@@ -17,8 +17,7 @@ locale_t utf8CaseLocale()
     return locale;
 }
 
-template <typename Mapping>
-juce::String mapCharacters(const juce::String& text, Mapping mapping)
+template <typename Mapping> juce::String mapCharacters(const juce::String& text, Mapping mapping)
 {
     juce::String result;
     result.preallocateBytes(text.getNumBytesAsUTF8());

@@ -72,19 +72,21 @@ TEST(AbstractFifo, OneWriterAndOneReaderPassEveryItemInOrder)
     constexpr int count = 20000;
     AbstractFifo fifo(32);
     std::array<int, 32> storage {};
-    std::thread writer([&] {
-        for (int next = 0; next < count;)
+    std::thread writer(
+        [&]
         {
-            Regions r = toWrite(fifo, count - next);
-            for (int i = 0; i < r.size1; ++i)
-                storage[static_cast<size_t>(r.start1 + i)] = next++;
-            for (int i = 0; i < r.size2; ++i)
-                storage[static_cast<size_t>(r.start2 + i)] = next++;
-            fifo.finishedWrite(r.size1 + r.size2);
-            if (r.size1 + r.size2 == 0)
-                std::this_thread::yield();
-        }
-    });
+            for (int next = 0; next < count;)
+            {
+                Regions r = toWrite(fifo, count - next);
+                for (int i = 0; i < r.size1; ++i)
+                    storage[static_cast<size_t>(r.start1 + i)] = next++;
+                for (int i = 0; i < r.size2; ++i)
+                    storage[static_cast<size_t>(r.start2 + i)] = next++;
+                fifo.finishedWrite(r.size1 + r.size2);
+                if (r.size1 + r.size2 == 0)
+                    std::this_thread::yield();
+            }
+        });
     std::vector<int> received;
     while (static_cast<int>(received.size()) < count)
     {

@@ -125,18 +125,15 @@ TEST(TraceFile, AFileFromAnEarlierDayMovesToItsDatedName)
     test::TempDir dir;
     const File file((dir / "Orvane.log").string());
     test::writeFileBytes(file.getFullPathName(), "yesterday's lines");
-    const time_t now = time(nullptr);
+    const Time now = Time::getCurrentTime();
     EXPECT_FALSE(TraceFile::moveAsideWhenFromEarlierDay(file, now));
     EXPECT_TRUE(file.exists());
 
-    struct tm today
-    {
-    };
-    localtime_r(&now, &today);
+    const Time created = file.getCreationTime();
     char expectedName[64];
-    snprintf(expectedName, sizeof(expectedName), "%04d%02d%02d-Orvane.log", today.tm_year + 1900, today.tm_mon + 1,
-             today.tm_mday);
-    EXPECT_TRUE(TraceFile::moveAsideWhenFromEarlierDay(file, now + 2 * 86400));
+    snprintf(expectedName, sizeof(expectedName), "%04d%02d%02d-Orvane.log", created.getYear(), created.getMonth() + 1,
+             created.getDayOfMonth());
+    EXPECT_TRUE(TraceFile::moveAsideWhenFromEarlierDay(file, now + RelativeTime::days(2)));
     EXPECT_FALSE(file.exists());
     EXPECT_EQ(test::readFileBytes(dir / expectedName), "yesterday's lines");
 }

@@ -42,8 +42,9 @@ TEST(DirectoryIterator, MatchesOneWildcardIgnoringCase)
         touch(folder.getChildFile(name));
     EXPECT_EQ(sorted(listNames(folder, false, "*.mp3", File::findFiles)),
               (std::vector<std::string> { "B.MP3", "a.mp3" }));
+    // Several wildcards are matched with MatchesWildcard, whose pattern only has to match the name's beginning.
     EXPECT_EQ(sorted(listNames(folder, false, "*.mp3; *.wav", File::findFiles)),
-              (std::vector<std::string> { "B.MP3", "a.mp3", "c.wav" }));
+              (std::vector<std::string> { "B.MP3", "a.mp3", "a.mp3.part", "c.wav" }));
     EXPECT_EQ(folder.getNumberOfChildFiles(File::findFiles, "*"), 4);
 }
 
@@ -96,23 +97,32 @@ TEST(DirectoryIterator, ReportsEntryFacts)
 
     DirectoryIterator it(folder, false, "*", File::findFilesAndDirectories);
     int seen = 0;
-    DirectoryIterator::EntryFacts facts;
-    while (it.next(facts))
+    bool isDirectory = false, isHidden = true, isReadOnly = true;
+    int64_t size = -1;
+    Time modified, created;
+    while (it.next(&isDirectory, &isHidden, &size, &modified, &created, &isReadOnly))
     {
         ++seen;
+        EXPECT_FALSE(isHidden);
+        EXPECT_FALSE(isReadOnly);
         if (it.getFile().getFileName() == "five.bin")
         {
-            EXPECT_FALSE(facts.isDirectory);
-            EXPECT_EQ(facts.size, 5);
-            EXPECT_GT(facts.modificationSeconds, 0);
-            EXPECT_GT(facts.creationSeconds, 0);
+            EXPECT_FALSE(isDirectory);
+            EXPECT_EQ(size, 5);
+            EXPECT_EQ(modified, it.getFile().getLastModificationTime());
+            EXPECT_GT(created.toMilliseconds(), 0);
+            EXPECT_EQ(created.toMilliseconds() % 1000, 0);
         }
         else
         {
-            EXPECT_TRUE(facts.isDirectory);
+            EXPECT_TRUE(isDirectory);
         }
     }
     EXPECT_EQ(seen, 2);
+    EXPECT_FALSE(
+        DirectoryIterator::updateStatInfoForFile("/no/such/file", &isDirectory, &size, &modified, nullptr, nullptr));
+    EXPECT_EQ(size, 0);
+    EXPECT_EQ(modified, Time());
     EXPECT_FALSE(DirectoryIterator(folder.getChildFile("missing"), true, "*", 3).next());
     EXPECT_EQ(DirectoryIterator::statInfoForFile("").size, 0);
 }

@@ -223,6 +223,24 @@ TEST(File, ReportsSizeExistenceAndHiddenness)
     EXPECT_FALSE(File().isDirectory());
 }
 
+TEST(File, ReadsAndSetsFileTimesInWholeSeconds)
+{
+    test::TempDir dir;
+    const File f(path(dir, "t.txt"));
+    EXPECT_EQ(f.getLastModificationTime(), Time());
+    EXPECT_FALSE(f.setLastModificationTime(Time(1000000000000)));
+    writeText(f, "x");
+    const Time accessed = f.getLastAccessTime();
+    EXPECT_TRUE(f.setLastModificationTime(Time(1000000000999)));
+    EXPECT_EQ(f.getLastModificationTime(), Time(1000000000000));
+    EXPECT_EQ(f.getLastAccessTime(), accessed);
+    EXPECT_TRUE(f.setLastAccessTime(Time(1200000000000)));
+    EXPECT_EQ(f.getLastAccessTime(), Time(1200000000000));
+    EXPECT_EQ(f.getLastModificationTime(), Time(1000000000000));
+    EXPECT_GT(f.getCreationTime().toMilliseconds(), 0);
+    EXPECT_FALSE(f.setCreationTime(Time(0)));
+}
+
 TEST(File, MoveReplacesTheTargetAndNeverLosesIt)
 {
     test::TempDir dir;

@@ -102,6 +102,18 @@ TEST_F(HttpRequestTest, PostSendsTheBodyOrElseTheFormParameters)
     EXPECT_EQ(server.requests().back().body, "a=1&b=x%20y");
 }
 
+TEST_F(HttpRequestTest, PutSendsTheUploadSize)
+{
+    OCHttpRequestString request;
+    request.setUrl(server.url("/echo"));
+    request.setRequestMethod(IOCHttpRequest::PUT);
+    request.setRequestContentSize(0);
+    request.execute();
+    EXPECT_TRUE(request.getSuccess()) << request.getErrorMessage();
+    EXPECT_EQ(server.requests().back().method, "PUT");
+    EXPECT_EQ(server.requests().back().header("content-length"), "0");
+}
+
 TEST_F(HttpRequestTest, OnlySuccessStatusesCountAsSuccess)
 {
     const std::pair<int, bool> cases[] = { { 200, true },  { 204, true },  { 301, false }, { 401, false },
@@ -227,7 +239,7 @@ TEST_F(HttpRequestTest, DelegateAbortEndsAStalledTransfer)
 {
     FlagDelegate delegate;
     OCHttpRequestString request;
-    request.setUrl(server.url("/stall?head=1"));
+    request.setUrl(server.url("/stall")); // no reply at all: only the progress hook runs
     request.setTimeout(0);
     request.setDelegate(&delegate);
     std::thread aborter([&] {
@@ -260,6 +272,13 @@ TEST_F(HttpRequestTest, SinkThatStopsEndsNormallyUnlessTheDelegateAborts)
     EXPECT_EQ(stopped.getErrorCode(), CURLE_WRITE_ERROR);
     EXPECT_TRUE(stopped.getSuccess());
     EXPECT_FALSE(stopped.getCancelled());
+
+    oc::OCHttpRequest base; // consumes nothing: stops at the first body byte
+    base.setUrl(server.url("/icy"));
+    base.execute();
+    EXPECT_EQ(base.getErrorCode(), CURLE_WRITE_ERROR);
+    EXPECT_TRUE(base.getSuccess());
+    EXPECT_TRUE(base.getResponseHeadersReceived());
 
     FlagDelegate delegate;
     Stopper cancelled;

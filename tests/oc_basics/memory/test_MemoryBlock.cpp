@@ -79,7 +79,9 @@ TEST(MemoryBlock, CopiesInAndOutWithinBounds)
     char out[8];
     std::memset(out, '?', sizeof(out));
     block.copyTo(out, -2, 8);
-    EXPECT_EQ(std::string(out, 8), std::string("\0\0" "23cdXY", 8));
+    EXPECT_EQ(std::string(out, 8), std::string("\0\0"
+                                               "23cdXY",
+                                               8));
     block.copyTo(out, 4, 5);
     EXPECT_EQ(std::string(out, 5), std::string("XY\0\0\0", 5));
     block.copyTo(out, 100, 2);

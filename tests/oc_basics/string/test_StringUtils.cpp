@@ -26,7 +26,9 @@ std::string lower(std::string s)
 
 TEST(StringUtilsCase, MapsAsciiAndGermanUmlauts)
 {
-    EXPECT_EQ(upper("Stra\xC3\x9F" "e"), "STRASSE");
+    EXPECT_EQ(upper("Stra\xC3\x9F"
+                    "e"),
+              "STRASSE");
     EXPECT_EQ(upper("J\xC3\xBCrgen"), "J\xC3\x9CRGEN");
     EXPECT_EQ(upper("\xC3\xA4\xC3\xB6\xC3\xBC"), "\xC3\x84\xC3\x96\xC3\x9C");
     EXPECT_EQ(lower("\xC3\x84\xC3\x96\xC3\x9C"), "\xC3\xA4\xC3\xB6\xC3\xBC");
@@ -53,7 +55,8 @@ TEST(StringUtilsCase, DoesNotDependOnTheProcessLocale)
 
 TEST(StringUtilsCase, JuceUpperCaseKeepsUmlautRules)
 {
-    const juce::String text = juce::String::fromUTF8("gr\xC3\xBC\xC3\x9F" "e");
+    const juce::String text = juce::String::fromUTF8("gr\xC3\xBC\xC3\x9F"
+                                                     "e");
     EXPECT_EQ(StringUtils::toUpperCase(text).toStdString().substr(0, 4), "GR\xC3\x9C");
 }
 
@@ -97,7 +100,9 @@ TEST(StringUtilsSearch, IndexesAndSets)
     EXPECT_EQ(StringUtils::LastIndexOf("", '/'), -1);
     EXPECT_TRUE(StringUtils::ContainsChar("abc", 'b'));
     EXPECT_FALSE(StringUtils::ContainsChar("abc", 'd'));
-    EXPECT_TRUE(StringUtils::ContainsCi("Stra\xC3\x9F" "e", "strasse"));
+    EXPECT_TRUE(StringUtils::ContainsCi("Stra\xC3\x9F"
+                                        "e",
+                                        "strasse"));
     EXPECT_TRUE(StringUtils::ContainsOnly("", "01"));
     EXPECT_TRUE(StringUtils::ContainsOnly("0110", "01"));
     EXPECT_FALSE(StringUtils::ContainsOnly("012", "01"));
@@ -300,14 +305,10 @@ TEST(StringUtilsNumbers, ParsesNumbersLikeTheCLibrary)
         long long asInt64;
     };
     const Case cases[] = {
-        { "12abc", 12, 12 },
-        { "  -7", -7, -7 },
-        { "+3", 3, 3 },
-        { "010", 10, 8 },
-        { "0x1F", 0, 31 },
-        { "abc", 0, 0 },
-        { "", 0, 0 },
-        { "99999999999999999999999", -1, 9223372036854775807LL },
+        { "12abc", 12, 12 }, { "  -7", -7, -7 },
+        { "+3", 3, 3 },      { "010", 10, 8 },
+        { "0x1F", 0, 31 },   { "abc", 0, 0 },
+        { "", 0, 0 },        { "99999999999999999999999", -1, 9223372036854775807LL },
     };
     for (const auto& c : cases)
     {
@@ -334,7 +335,11 @@ TEST(StringUtilsBytes, FromDataChoosesUtf8OrLatin1)
     const Case cases[] = {
         { std::string("A\xE9\0\0", 4), "utf-8", std::string("A\xC3\xA9\0\0", 5) },
         { std::string("AB\0", 3), "utf-8", "AB" },
-        { "Gr\xC3\xBC\xC3\x9F" "e", "utf-8", "Gr\xC3\xBC\xC3\x9F" "e" },
+        { "Gr\xC3\xBC\xC3\x9F"
+          "e",
+          "utf-8",
+          "Gr\xC3\xBC\xC3\x9F"
+          "e" },
         { "Gr\xC3\xBC", "ISO-8859-15", "Gr\xC3\x83\xC2\xBC" }, // the charset wins over valid UTF-8
         { "\xE9t\xE9", "", "\xC3\xA9t\xC3\xA9" },
         { "\xC3", "utf-8", "\xC3\x83" }, // cut-off sequence

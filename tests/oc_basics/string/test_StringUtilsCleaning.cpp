@@ -79,7 +79,10 @@ TEST(CleanedArtistTitle, ProducesTheDisplayForm)
         { "ROCK_AND_ROLL.mp3", "Rock And Roll" },
         { "M\xC3\x9CLLER%20%26", "M\xC3\xBCller %26" },
         { "\xC3\x96STERREICH", "\xC3\x96sterreich" },
-        { "\xC3\xBC" "ber", "\xC3\xBC" "ber" },
+        { "\xC3\xBC"
+          "ber",
+          "\xC3\xBC"
+          "ber" },
         { "Artist ft. Other", "Artist" },
         { "Artist FEATURING Other", "Artist" },
         { "Artist feat Other", "Artist" },

@@ -1,12 +1,15 @@
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/time/oc_Time.h"
 
+#include "support/oc_ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace oc
@@ -21,19 +24,13 @@ class CentralEuropeanTime : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const char* tz = std::getenv("TZ");
-        hadTz = tz != nullptr;
-        savedTz = tz ? tz : "";
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+        zone.emplace("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
         tzset();
     }
 
     void TearDown() override
     {
-        if (hadTz)
-            setenv("TZ", savedTz.c_str(), 1);
-        else
-            unsetenv("TZ");
+        zone.reset();
         tzset();
     }
 
@@ -43,8 +40,7 @@ protected:
     }
 
 private:
-    bool hadTz = false;
-    std::string savedTz;
+    std::optional<test::ScopedEnvironment> zone;
 };
 
 } // namespace
@@ -133,8 +129,8 @@ TEST(Iso8601, ParsesDurationsAsSecondsAfterTheEpoch)
         int64_t seconds;
     };
     const Case cases[] = {
-        { "P1D2H", 93600 }, { "P", 0 },           { "P30S", 30 },        { "P1D2H3M4S", 93784 },
-        { "PD", 0 },        { "P2M.5S", 120 },    { "P10H5S", 36005 },
+        { "P1D2H", 93600 }, { "P", 0 },        { "P30S", 30 },      { "P1D2H3M4S", 93784 },
+        { "PD", 0 },        { "P2M.5S", 120 }, { "P10H5S", 36005 },
     };
     for (const auto& c : cases)
     {
@@ -147,9 +143,23 @@ TEST(Iso8601, ParsesDurationsAsSecondsAfterTheEpoch)
 TEST(Iso8601, RefusesOtherFormsAndLeavesTheTimeAlone)
 {
     const char* refused[] = {
-        "PT1H", "P1H2H", "P2H1D", "P5", "P1X", "P99999999999999999999D",
-        "2021-03-05T10:30:15Z", "2021-03-05X", "2021-03-05T10", "2021-03-05T10:30:1", "2021-3-05",
-        "2021-0305", "21-03-05", "", "T10:30", "2021-03-05T10:30:15+01:00", "2021-03-05  10:30",
+        "PT1H",
+        "P1H2H",
+        "P2H1D",
+        "P5",
+        "P1X",
+        "P99999999999999999999D",
+        "2021-03-05T10:30:15Z",
+        "2021-03-05X",
+        "2021-03-05T10",
+        "2021-03-05T10:30:1",
+        "2021-3-05",
+        "2021-0305",
+        "21-03-05",
+        "",
+        "T10:30",
+        "2021-03-05T10:30:15+01:00",
+        "2021-03-05  10:30",
     };
     for (const char* text : refused)
     {

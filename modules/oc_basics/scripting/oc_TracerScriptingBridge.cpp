@@ -1,0 +1,53 @@
+#include "oc_basics/scripting/oc_TracerScriptingBridge.h"
+
+#include "oc_basics/scripting/oc_JavaScriptModuleManager.h"
+
+#include <duktape.h>
+
+namespace oc
+{
+
+namespace
+{
+std::string& registeredId()
+{
+    static std::string id;
+    return id;
+}
+
+duk_ret_t write(duk_context*)
+{
+    return 0;
+}
+
+const char* const source = "exports.error = function (message) { this.write(1, message); };\n"
+                           "exports.info = function (message) { this.write(4, message); };\n"
+                           "exports.debug = function (message) { this.write(5, message); };\n";
+} // namespace
+
+void TracerScriptingBridge::Register()
+{
+    registeredId() = JavaScriptModuleManager::Instance().Register(
+        "tracer", [] { return std::make_unique<TracerScriptingBridge>(); });
+}
+
+std::string TracerScriptingBridge::id() const
+{
+    return registeredId();
+}
+
+bool TracerScriptingBridge::loadCModule(duk_context* context)
+{
+    duk_push_object(context);
+    duk_push_c_function(context, write, 4);
+    duk_put_prop_string(context, -2, "write");
+    return true;
+}
+
+bool TracerScriptingBridge::loadEcmaScriptModule(duk_context* context)
+{
+    duk_push_string(context, source);
+    return true;
+}
+
+} // namespace oc

@@ -588,7 +588,7 @@ std::string Options::Lang()
 
 void Options::setLanguageStrings(const std::string& lang)
 {
-    const auto& table = lang == "de" ? Binaries::stringsde_txt : Binaries::stringsen_txt;
+    const auto& table = lang == "de" ? StringTables::stringsde_txt : StringTables::stringsen_txt;
     LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(table.text()), false));
     setJuceLanguageStrings(lang);
 }

@@ -167,23 +167,32 @@ bool DuktapeJavaScriptEngineImpl::attachNativeInstance(const std::string& name, 
     return true;
 }
 
-bool DuktapeJavaScriptEngineImpl::call(const std::string& function, const std::string& jsonIn, std::string& jsonOut,
-                                       std::string& error)
+// Pushes the global and the value of the JSON text: [...] -> [... global value], or nothing on failure.
+bool DuktapeJavaScriptEngineImpl::pushGlobalAndValue(const std::string& name, const std::string& json,
+                                                     const RunningScript& run, std::string& error)
 {
-    RunningScript run(*this);
-    if (!duk_get_global_string(context, function.c_str()))
+    if (!duk_get_global_string(context, name.c_str()))
     {
         duk_pop(context);
-        error = "Key " + function + " does not exist";
+        error = "Key " + name + " does not exist";
         return false;
     }
-    duk_push_lstring(context, jsonIn.data(), jsonIn.size());
+    duk_push_lstring(context, json.data(), json.size());
     if (duk_safe_call(context, decodeJson, nullptr, 1, 1) != DUK_EXEC_SUCCESS)
     {
         error = thrownText(false, run);
         duk_pop(context);
         return false;
     }
+    return true;
+}
+
+bool DuktapeJavaScriptEngineImpl::call(const std::string& function, const std::string& jsonIn, std::string& jsonOut,
+                                       std::string& error)
+{
+    RunningScript run(*this);
+    if (!pushGlobalAndValue(function, jsonIn, run, error))
+        return false;
     if (duk_pcall(context, 1) != DUK_EXEC_SUCCESS)
     {
         error = thrownText(false, run);
@@ -203,19 +212,8 @@ bool DuktapeJavaScriptEngineImpl::raiseEvent(const std::string& variable, const 
                                              const std::string& jsonArguments, std::string& error)
 {
     RunningScript run(*this);
-    if (!duk_get_global_string(context, variable.c_str()))
-    {
-        duk_pop(context);
-        error = "Key " + variable + " does not exist";
+    if (!pushGlobalAndValue(variable, jsonArguments, run, error))
         return false;
-    }
-    duk_push_lstring(context, jsonArguments.data(), jsonArguments.size());
-    if (duk_safe_call(context, decodeJson, nullptr, 1, 1) != DUK_EXEC_SUCCESS)
-    {
-        error = thrownText(false, run);
-        duk_pop(context);
-        return false;
-    }
     if (!duk_is_array(context, -1))
     {
         duk_pop_2(context);

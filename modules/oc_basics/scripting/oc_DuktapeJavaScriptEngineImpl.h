@@ -38,6 +38,8 @@ private:
     duk_context* context = nullptr;
 
     std::string thrownText(bool withStack, const RunningScript& run);
+    bool pushGlobalAndValue(const std::string& name, const std::string& json, const RunningScript& run,
+                            std::string& error);
 };
 
 } // namespace oc

@@ -83,12 +83,27 @@ private:
     sqlite3* db = nullptr;
 };
 
-// The text of a fixture script of this folder.
+// The fixtures folder: found from OC_SOURCE_DIR when set, else by walking up from the test program,
+// which is built inside the source tree.
+inline std::filesystem::path fixturesFolder()
+{
+    const std::filesystem::path relative = "tests/oc_basics/database/fixtures";
+    if (const char* source = std::getenv("OC_SOURCE_DIR"))
+        return std::filesystem::path(source) / relative;
+    for (auto dir = std::filesystem::canonical("/proc/self/exe").parent_path(); !dir.empty(); dir = dir.parent_path())
+    {
+        if (std::filesystem::is_directory(dir / relative))
+            return dir / relative;
+        if (dir == dir.root_path())
+            break;
+    }
+    throw std::runtime_error("the database fixtures folder was not found");
+}
+
+// The text of a fixture file of this folder.
 inline std::string fixtureText(const std::string& name)
 {
-    const char* source = std::getenv("OC_SOURCE_DIR");
-    const std::filesystem::path path =
-        std::filesystem::path(source != nullptr ? source : ".") / "tests/oc_basics/database/fixtures" / name;
+    const auto path = fixturesFolder() / name;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw std::runtime_error("missing fixture " + path.string());

@@ -112,6 +112,22 @@ TEST(AudioBufferPool, ChoosesAmongFreeBlocksInTheirOrder)
     }
 }
 
+TEST(AudioBufferPool, SteadyStateReusesTheSampleMemory)
+{
+    OrvaAudioBlockPool pool;
+    OrvaAudioBlock* block = pool.acquireBuffer(2, 1184);
+    const float* left = block->Channel(0);
+    const float* right = block->Channel(1);
+    for (int round = 0; round < 3; ++round)
+    {
+        pool.releaseBuffer(block);
+        block = pool.acquireBuffer(2, 1184);
+        EXPECT_EQ(block->Channel(0), left);
+        EXPECT_EQ(block->Channel(1), right);
+    }
+    pool.releaseBuffer(block);
+}
+
 TEST(AudioBufferPool, ReleasingNothingLeavesThePoolUnchanged)
 {
     OrvaAudioBlockPool pool;

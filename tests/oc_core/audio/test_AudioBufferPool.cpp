@@ -128,6 +128,28 @@ TEST(AudioBufferPool, SteadyStateReusesTheSampleMemory)
     pool.releaseBuffer(block);
 }
 
+TEST(OrvaAudioBlock, BlocksChainIntoTheDecodeAheadLists)
+{
+    OrvaAudioBlockPool pool;
+    List<OrvaAudioBlock> freeBlocks;
+    List<OrvaAudioBlock> decoded;
+    for (int i = 0; i < 3; ++i)
+        freeBlocks.push_back(pool.acquireBuffer(2, 1184));
+    OrvaAudioBlock* first = freeBlocks.pop_front();
+    first->Update(0, 1184, 0, 417, 44100, 32, 1);
+    decoded.push_back(first);
+    EXPECT_EQ(decoded.front(), first);
+    EXPECT_EQ(freeBlocks.size(), 2u);
+    // Resetting a block leaves its links alone.
+    first->Reset();
+    EXPECT_TRUE(first->isLinked());
+    decoded.remove(first);
+    freeBlocks.push_back(first);
+    while (!freeBlocks.empty())
+        pool.releaseBuffer(freeBlocks.pop_front());
+    EXPECT_EQ(pool.getNumFree(), 3u);
+}
+
 TEST(AudioBufferPool, ReleasingNothingLeavesThePoolUnchanged)
 {
     OrvaAudioBlockPool pool;

@@ -218,6 +218,11 @@ TEST_F(OrvaneDatabaseTest, AnEarlyLibraryKeepsItsDataThroughEveryScript)
         probe.exec("INSERT INTO PersonalRadioRadioSource VALUES (1, 1, 10, 0)");
     }
 
+    // Version 14: script 15 must leave each station value in its own column, and the station's play
+    // mode must survive the later rebuilds.
+    upgrade(file, 14);
+    SqlProbe(file).exec("UPDATE Radio SET ArtistTitleMetadataInverted = 1, PreferedPlayMode = 2 WHERE RadioID = 11");
+
     upgrade(file);
     EXPECT_EQ(versionOf(file), 25);
     SqlProbe probe(file);
@@ -226,7 +231,7 @@ TEST_F(OrvaneDatabaseTest, AnEarlyLibraryKeepsItsDataThroughEveryScript)
                   "10|10|0|NULL|NULL|NULL|Radio "
                   "Ten|Pop||1|0|NULL|0|0|http://ten.example|NULL|NULL|1|128|1|0|1|-1|0|NULL|NULL|NULL",
                   "11|11|0|NULL|NULL|NULL|Radio "
-                  "Eleven|Jazz||1|0|NULL|0|0|http://eleven.example|NULL|NULL|1|64|1|0|0|-1|1600000000|NULL|NULL|NULL",
+                  "Eleven|Jazz||1|0|NULL|1|2|http://eleven.example|NULL|NULL|1|64|1|0|0|-1|1600000000|NULL|NULL|NULL",
                   "12|12|0|NULL|NULL|NULL|Quiet|News||1|0|NULL|0|0|http://"
                   "quiet.example|NULL|NULL|1|32|0|0|0|-1|0|NULL|NULL|NULL",
               }));

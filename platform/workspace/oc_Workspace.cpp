@@ -159,7 +159,8 @@ bool openFolder(const std::string& path)
 
 bool moveToTrash(const std::string& path)
 {
-    if (path.empty() || path[0] != '/')
+    struct stat item;
+    if (path.empty() || path[0] != '/' || lstat(path.c_str(), &item) != 0)
         return false;
     const std::string homeTrash = homeTrashFolder();
     makeFolders(homeTrash);
@@ -168,6 +169,8 @@ bool moveToTrash(const std::string& path)
 
     // Another file system: its own trash at its top, with paths recorded relative to that top.
     const std::string top = mountTopOf(path);
+    if (top == path)
+        return false;
     const std::string trash = (top == "/" ? std::string() : top) + "/.Trash-" + std::to_string(getuid());
     const std::string relative = path.substr(top == "/" ? 1 : top.size() + 1);
     return moveIntoTrash(trash, path, relative);

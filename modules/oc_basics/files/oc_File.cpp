@@ -1,5 +1,6 @@
 #include "oc_basics/files/oc_File.h"
 
+#include "oc_basics/containers/oc_Random.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/files/oc_FileHelpers.h"
 #include "oc_basics/string/oc_StringUtils.h"
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -57,12 +57,6 @@ bool isSafeRelativeName(const std::string& name)
         start = end + 1;
     }
     return true;
-}
-
-uint32_t randomNumber()
-{
-    static thread_local std::mt19937 generator { std::random_device {}() };
-    return static_cast<uint32_t>(generator());
 }
 
 Time timeOfSeconds(time_t seconds)
@@ -353,7 +347,7 @@ File File::createTempFile(const std::string& suffix)
     const File folder = getSpecialLocation(tempDirectory);
     File f;
     do
-        f = folder.getChildFile("temp_" + StringUtils::ToHexString(static_cast<int>(randomNumber())))
+        f = folder.getChildFile("temp_" + StringUtils::ToHexString(Random::getSystemRandom().nextInt()))
                 .withFileExtension(suffix);
     while (f.exists());
     return f;

@@ -59,16 +59,7 @@ unsigned long FileWriter::Write(const unsigned char* data, unsigned long size)
         errno = EBADF;
         fail("write");
     }
-    unsigned long done = 0;
-    while (done < size)
-    {
-        const ssize_t put = write(descriptor, data + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            fail("write");
-        done += static_cast<unsigned long>(put);
-    }
+    writeAll(data, size, -1);
     return size;
 }
 
@@ -88,11 +79,17 @@ bool FileWriter::Write(IFileReader& reader)
 
 void FileWriter::writeAt(int64_t position, const void* data, unsigned long size)
 {
-    const auto* bytes = static_cast<const unsigned char*>(data);
+    writeAll(static_cast<const unsigned char*>(data), size, position);
+}
+
+void FileWriter::writeAll(const unsigned char* bytes, unsigned long size, int64_t position)
+{
     unsigned long done = 0;
     while (done < size)
     {
-        const ssize_t put = pwrite(descriptor, bytes + done, size - done, static_cast<off_t>(position + done));
+        const ssize_t put = position < 0 ? write(descriptor, bytes + done, size - done)
+                                         : pwrite(descriptor, bytes + done, size - done,
+                                                  static_cast<off_t>(position + static_cast<int64_t>(done)));
         if (put < 0 && errno == EINTR)
             continue;
         if (put <= 0)

@@ -44,6 +44,8 @@ private:
     bool failed = false;
 
     [[noreturn]] void fail(const char* what);
+    // Writes every byte at the write position (position -1) or at the given position; throws on failure.
+    void writeAll(const unsigned char* bytes, unsigned long size, int64_t position);
 };
 
 } // namespace oc

@@ -1,7 +1,7 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_OCHttpRequestFile.h"
-#include "oc_HttpTestEnvironment.h"
 #include "support/oc_Fixtures.h"
+#include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
 #include "support/oc_TempHome.h"
 
@@ -18,7 +18,7 @@ using oc::test::writeFileBytes;
 class HttpFileDownloadTest : public ::testing::Test
 {
 protected:
-    oc::test::ScopedHttpEnvironment environment;
+    oc::test::HttpTestEnvironment environment;
     oc::test::LoopbackServer server;
     oc::test::TempDir folder;
 

@@ -1,7 +1,7 @@
 #include "oc_basics/http/oc_OCHttpRequestString.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
-#include "oc_HttpTestEnvironment.h"
+#include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
 
 #include <curl/curl.h>
@@ -25,7 +25,7 @@ TEST(OCHttpRequestWorkerDelegate, WithoutAWorkerOnlyInterruptAborts)
 
 TEST(OCHttpRequestWorkerDelegate, NewWorkForTheWorkerEndsItsStalledRequest)
 {
-    oc::test::ScopedHttpEnvironment environment;
+    oc::test::HttpTestEnvironment environment;
     oc::test::LoopbackServer server;
     oc::ThreadWithCallQueue worker("HTTP Test Worker");
     oc::ThreadWithCallQueue::EntryPoints hooks;
@@ -39,19 +39,21 @@ TEST(OCHttpRequestWorkerDelegate, NewWorkForTheWorkerEndsItsStalledRequest)
     };
     std::promise<Outcome> finished;
     auto outcome = finished.get_future();
-    worker.queuef([&] {
-        // Queuing this very call may have left an interrupt pending while the worker was starting up.
-        while (worker.interruptionPoint())
+    worker.queuef(
+        [&]
         {
-        }
-        OCHttpRequestWorkerDelegate delegate(&worker);
-        oc::OCHttpRequestString request;
-        request.setUrl(server.url("/stall")); // no reply at all: only the progress hook runs
-        request.setTimeout(0);
-        request.setDelegate(&delegate);
-        request.execute();
-        finished.set_value({ request.getErrorCode(), request.getSuccess(), request.getCancelled() });
-    });
+            // Queuing this very call may have left an interrupt pending while the worker was starting up.
+            while (worker.interruptionPoint())
+            {
+            }
+            OCHttpRequestWorkerDelegate delegate(&worker);
+            oc::OCHttpRequestString request;
+            request.setUrl(server.url("/stall")); // no reply at all: only the progress hook runs
+            request.setTimeout(0);
+            request.setDelegate(&delegate);
+            request.execute();
+            finished.set_value({ request.getErrorCode(), request.getSuccess(), request.getCancelled() });
+        });
     while (server.requestCount("/stall") == 0 &&
            outcome.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
     {

@@ -1,6 +1,7 @@
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_basics/threads/oc_TimeSliceThread.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
+#include "support/oc_EventLog.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,7 @@ namespace oc
 namespace
 {
 
-class Order
-{
-public:
-    void add(const std::string& s)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        items.push_back(s);
-    }
-    std::vector<std::string> snapshot()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return items;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> items;
-};
+using Order = test::EventLog;
 
 class FunctionJob : public ThreadPoolJob
 {

@@ -18,8 +18,9 @@ namespace oc
 namespace
 {
 
-// Guards the timer list, every timer's links and counters, and the thread instance.
-RecursiveMutex timerLock;
+// Guards the timer list, every timer's links and counters, and the thread instance. Never destroyed: the
+// timer thread may still run while static objects are destroyed at exit.
+RecursiveMutex& timerLock = *new RecursiveMutex();
 
 constexpr int timerThreadPriority = 7;
 constexpr int longestSleepMs = 50;

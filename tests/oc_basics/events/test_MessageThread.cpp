@@ -3,6 +3,7 @@
 #include "oc_basics/events/oc_OCAsyncUpdater.h"
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/events/oc_Timer.h"
+#include "oc_basics/memory/oc_DeletedAtShutdown.h"
 #include "oc_basics/time/oc_Time.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +259,21 @@ TEST(Timer, DueTimersCanBeCalledSynchronously)
     timer.stopTimer();
     EXPECT_FALSE(timer.ticks.empty());
     pumpBriefly();
+}
+
+TEST(Timer, TimerThreadEndsAtShutdownAndComesBackForTheNextTimer)
+{
+    CountingTimer timer;
+    timer.startTimer(1);
+    ASSERT_TRUE(pumpUntil([&] { return !timer.ticks.empty(); }));
+    timer.stopTimer();
+    DeletedAtShutdown::deleteAll();
+
+    CountingTimer later;
+    later.startTimer(1);
+    ASSERT_TRUE(pumpUntil([&] { return !later.ticks.empty(); }));
+    later.stopTimer();
+    DeletedAtShutdown::deleteAll();
 }
 
 class RecordingChangeListener : public ChangeListener

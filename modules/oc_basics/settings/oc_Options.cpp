@@ -13,6 +13,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -618,8 +619,16 @@ void Options::EnableTracing(bool enable)
     s.tracingEnabled = enable;
     if (enable)
     {
-        CTracer::Instance()->SetTraceFile(s.logFile.getFullPathName());
-        CTracer::Instance()->SetTraceLevel(CTracer::DEBUG_LEVEL);
+        try
+        {
+            CTracer::Instance()->SetTraceFile(s.logFile.getFullPathName());
+            CTracer::Instance()->SetTraceLevel(CTracer::DEBUG_LEVEL);
+        }
+        catch (const std::exception& e)
+        {
+            // The level is set all the same and lines still reach standard error; a setter never fails.
+            std::fprintf(stderr, "%s\n", e.what());
+        }
     }
     else
     {

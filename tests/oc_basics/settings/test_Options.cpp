@@ -66,6 +66,7 @@ TEST_F(OptionsTest, FreshDatabaseGivesTheDefaults)
 
     EXPECT_EQ(Options::AppDataDirectory().getFullPathName(), (home.dataHome() / "Orvane").string());
     EXPECT_TRUE(Options::AppDataDirectory().isDirectory());
+    EXPECT_TRUE(std::filesystem::is_directory(home.cacheHome() / "Orvane"));
     EXPECT_EQ(Options::DatabaseFile().getFullPathName(), databasePath());
     EXPECT_EQ(Options::LogFile().getFullPathName(), (home.dataHome() / "Orvane" / "Orvane.log").string());
     EXPECT_EQ(Options::StorageDirectory(), Options::AppDataDirectory());

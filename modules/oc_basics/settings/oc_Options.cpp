@@ -187,21 +187,22 @@ struct Options::State
 
     Listeners<Options::Listener> listeners;
 
-    template <typename T>
-    T get(const T& member)
+    template <typename T> T get(const T& member)
     {
         Lock guard(lock);
         return member;
     }
 
-    template <typename T>
-    void set(T& member, const T& value)
+    template <typename T> void set(T& member, const T& value)
     {
         Lock guard(lock);
         member = value;
     }
 
-    Keychain keychain() const { return Keychain(appDataDirectory.getFullPathName()); }
+    Keychain keychain() const
+    {
+        return Keychain(appDataDirectory.getFullPathName());
+    }
 
     void load();
     void applyLoadingRules();
@@ -220,9 +221,7 @@ std::unique_ptr<Options> instance;
 
 } // namespace
 
-Options::Options() : state(std::make_unique<State>())
-{
-}
+Options::Options() : state(std::make_unique<State>()) {}
 
 Options::~Options() = default;
 
@@ -498,94 +497,40 @@ void Options::raiseOptionsChanged()
     Instance().state->listeners.queue(&Listener::onOptionsChanged);
 }
 
-std::string Options::AppID()
-{
-    State& s = *Instance().state;
-    return s.get(s.appID);
-}
+// Accessors that only read or write one member under the store's lock.
+#define OC_DEFINE_GETTER(Type, Name, member)                                                                           \
+    Type Options::Name()                                                                                               \
+    {                                                                                                                  \
+        State& s = *Instance().state;                                                                                  \
+        return s.get(s.member);                                                                                        \
+    }
+#define OC_DEFINE_SETTER(ParameterType, Name, member)                                                                  \
+    void Options::Name(ParameterType value)                                                                            \
+    {                                                                                                                  \
+        State& s = *Instance().state;                                                                                  \
+        s.set(s.member, value);                                                                                        \
+    }
 
-std::string Options::AppVersion()
-{
-    State& s = *Instance().state;
-    return s.get(s.appVersion);
-}
-
-std::string Options::AppBuild()
-{
-    State& s = *Instance().state;
-    return s.get(s.appBuild);
-}
-
-std::string Options::AppDistribution()
-{
-    State& s = *Instance().state;
-    return s.get(s.appDistribution);
-}
+OC_DEFINE_GETTER(std::string, AppID, appID)
+OC_DEFINE_GETTER(std::string, AppVersion, appVersion)
+OC_DEFINE_GETTER(std::string, AppBuild, appBuild)
+OC_DEFINE_GETTER(std::string, AppDistribution, appDistribution)
 
 bool Options::MonitorStreaming()
 {
     return AppID() == monitoringAppID;
 }
 
-File Options::AppDataDirectory()
-{
-    State& s = *Instance().state;
-    return s.get(s.appDataDirectory);
-}
-
-void Options::AppDataDirectory(const File& folder)
-{
-    State& s = *Instance().state;
-    s.set(s.appDataDirectory, folder);
-}
-
-File Options::StorageDirectory()
-{
-    State& s = *Instance().state;
-    return s.get(s.storageDirectory);
-}
-
-void Options::StorageDirectory(const File& folder)
-{
-    State& s = *Instance().state;
-    s.set(s.storageDirectory, folder);
-}
-
-File Options::ExportDirectory()
-{
-    State& s = *Instance().state;
-    return s.get(s.exportDirectory);
-}
-
-void Options::ExportDirectory(const File& folder)
-{
-    State& s = *Instance().state;
-    s.set(s.exportDirectory, folder);
-}
-
-File Options::LogFile()
-{
-    State& s = *Instance().state;
-    return s.get(s.logFile);
-}
-
-File Options::DatabaseFile()
-{
-    State& s = *Instance().state;
-    return s.get(s.databaseFile);
-}
-
-void Options::DatabaseFile(const File& file)
-{
-    State& s = *Instance().state;
-    s.set(s.databaseFile, file);
-}
-
-std::string Options::Lang()
-{
-    State& s = *Instance().state;
-    return s.get(s.lang);
-}
+OC_DEFINE_GETTER(File, AppDataDirectory, appDataDirectory)
+OC_DEFINE_SETTER(const File&, AppDataDirectory, appDataDirectory)
+OC_DEFINE_GETTER(File, StorageDirectory, storageDirectory)
+OC_DEFINE_SETTER(const File&, StorageDirectory, storageDirectory)
+OC_DEFINE_GETTER(File, ExportDirectory, exportDirectory)
+OC_DEFINE_SETTER(const File&, ExportDirectory, exportDirectory)
+OC_DEFINE_GETTER(File, LogFile, logFile)
+OC_DEFINE_GETTER(File, DatabaseFile, databaseFile)
+OC_DEFINE_SETTER(const File&, DatabaseFile, databaseFile)
+OC_DEFINE_GETTER(std::string, Lang, lang)
 
 void Options::setLanguageStrings(const std::string& lang)
 {
@@ -678,29 +623,10 @@ void Options::Volume(float volume)
     s.set(s.volume, static_cast<double>(volume));
 }
 
-std::string Options::getAudioDeviceState()
-{
-    State& s = *Instance().state;
-    return s.get(s.audioDeviceState);
-}
-
-void Options::setAudioDeviceState(const std::string& state)
-{
-    State& s = *Instance().state;
-    s.set(s.audioDeviceState, state);
-}
-
-std::string Options::getAirplayState()
-{
-    State& s = *Instance().state;
-    return s.get(s.airplayState);
-}
-
-void Options::setAirplayState(const std::string& state)
-{
-    State& s = *Instance().state;
-    s.set(s.airplayState, state);
-}
+OC_DEFINE_GETTER(std::string, getAudioDeviceState, audioDeviceState)
+OC_DEFINE_SETTER(const std::string&, setAudioDeviceState, audioDeviceState)
+OC_DEFINE_GETTER(std::string, getAirplayState, airplayState)
+OC_DEFINE_SETTER(const std::string&, setAirplayState, airplayState)
 
 bool Options::LastFMNowPlaying()
 {
@@ -709,23 +635,9 @@ bool Options::LastFMNowPlaying()
     return s.lastFMNowPlaying && !s.plain.LastFMUsername.empty() && !s.secrets["LastFMPassword"].empty();
 }
 
-void Options::LastFMNowPlaying(bool enable)
-{
-    State& s = *Instance().state;
-    s.set(s.lastFMNowPlaying, enable);
-}
-
-int Options::RecordingMode()
-{
-    State& s = *Instance().state;
-    return s.get(s.recordingMode);
-}
-
-void Options::RecordingMode(int mode)
-{
-    State& s = *Instance().state;
-    s.set(s.recordingMode, mode);
-}
+OC_DEFINE_SETTER(bool, LastFMNowPlaying, lastFMNowPlaying)
+OC_DEFINE_GETTER(int, RecordingMode, recordingMode)
+OC_DEFINE_SETTER(int, RecordingMode, recordingMode)
 
 Options::AppearanceMode Options::Appearance()
 {
@@ -739,23 +651,9 @@ void Options::Appearance(AppearanceMode mode)
     s.set(s.appearanceMode, static_cast<int>(mode));
 }
 
-int Options::MinimumMediaLength()
-{
-    State& s = *Instance().state;
-    return s.get(s.minimumMediaLength);
-}
-
-void Options::MinimumMediaLength(int seconds)
-{
-    State& s = *Instance().state;
-    s.set(s.minimumMediaLength, seconds);
-}
-
-bool Options::DontShowAppStoreDataMigrationDialogAgain()
-{
-    State& s = *Instance().state;
-    return s.get(s.dontShowAppStoreDataMigrationDialogAgain);
-}
+OC_DEFINE_GETTER(int, MinimumMediaLength, minimumMediaLength)
+OC_DEFINE_SETTER(int, MinimumMediaLength, minimumMediaLength)
+OC_DEFINE_GETTER(bool, DontShowAppStoreDataMigrationDialogAgain, dontShowAppStoreDataMigrationDialogAgain)
 
 void Options::DontShowAppStoreDataMigrationDialogAgain(bool dontShow)
 {
@@ -785,83 +683,20 @@ void Options::setCurrentTrackSource(long long id, int kind, bool tracksOnly, boo
     storeValue(db, "CurrentTrackSourceSplitStream", splitStream);
 }
 
-long long Options::CurrentTrackSourceID()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceID);
-}
+OC_DEFINE_GETTER(long long, CurrentTrackSourceID, currentTrackSourceID)
+OC_DEFINE_GETTER(int, CurrentTrackSourceKind, currentTrackSourceKind)
+OC_DEFINE_GETTER(bool, CurrentTrackSourceTracksOnly, currentTrackSourceTracksOnly)
+OC_DEFINE_GETTER(bool, CurrentTrackSourceLive, currentTrackSourceLive)
+OC_DEFINE_GETTER(bool, CurrentTrackSourceSplitStream, currentTrackSourceSplitStream)
+OC_DEFINE_GETTER(std::string, TrackVisitorID, trackVisitorID)
+OC_DEFINE_GETTER(Time, TrackFirstVisitTimestamp, trackFirstVisitTimestamp)
+OC_DEFINE_GETTER(Time, TrackLastVisitTimestamp, trackLastVisitTimestamp)
 
-int Options::CurrentTrackSourceKind()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceKind);
-}
-
-bool Options::CurrentTrackSourceTracksOnly()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceTracksOnly);
-}
-
-bool Options::CurrentTrackSourceLive()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceLive);
-}
-
-bool Options::CurrentTrackSourceSplitStream()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceSplitStream);
-}
-
-std::string Options::TrackVisitorID()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackVisitorID);
-}
-
-Time Options::TrackFirstVisitTimestamp()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackFirstVisitTimestamp);
-}
-
-Time Options::TrackLastVisitTimestamp()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackLastVisitTimestamp);
-}
-
-long long Options::TrackTotalNumberOfVisits()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackTotalNumberOfVisits);
-}
-
-std::string Options::FacebookAccessToken()
-{
-    State& s = *Instance().state;
-    return s.get(s.facebookAccessToken);
-}
-
-void Options::FacebookAccessToken(const std::string& token)
-{
-    State& s = *Instance().state;
-    s.set(s.facebookAccessToken, token);
-}
-
-std::string Options::FacebookAppAccessToken()
-{
-    State& s = *Instance().state;
-    return s.get(s.facebookAppAccessToken);
-}
-
-void Options::FacebookAppAccessToken(const std::string& token)
-{
-    State& s = *Instance().state;
-    s.set(s.facebookAppAccessToken, token);
-}
+OC_DEFINE_GETTER(long long, TrackTotalNumberOfVisits, trackTotalNumberOfVisits)
+OC_DEFINE_GETTER(std::string, FacebookAccessToken, facebookAccessToken)
+OC_DEFINE_SETTER(const std::string&, FacebookAccessToken, facebookAccessToken)
+OC_DEFINE_GETTER(std::string, FacebookAppAccessToken, facebookAppAccessToken)
+OC_DEFINE_SETTER(const std::string&, FacebookAppAccessToken, facebookAppAccessToken)
 
 std::vector<std::string> Options::getExportFilenameTemplates()
 {

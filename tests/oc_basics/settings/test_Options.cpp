@@ -388,10 +388,10 @@ TEST_F(OptionsTest, ChoiceTablesComeInTheirOrder)
     EXPECT_EQ(templates.back(), "Artist/Album/Artist - Album - Title");
     EXPECT_EQ(Options::getRecordingModes(), (std::vector<std::string> { "Auto", "Always On", "Off" }));
     EXPECT_EQ(Options::getAppearanceNames(), (std::vector<std::string> { "System", "Light", "Dark" }));
-    EXPECT_EQ(Options::getHomeScreenNames(),
-              (std::vector<std::string> { "Favorites", "Recently Played", "My Radio Stations", "Popular Stations",
-                                          "Recommended Stations", "New Stations", "My Station Lists",
-                                          "My Playlists" }));
+    EXPECT_EQ(
+        Options::getHomeScreenNames(),
+        (std::vector<std::string> { "Favorites", "Recently Played", "My Radio Stations", "Popular Stations",
+                                    "Recommended Stations", "New Stations", "My Station Lists", "My Playlists" }));
     const auto sizes = Options::getPlaylistSizeSettings();
     ASSERT_EQ(sizes.size(), 8u);
     EXPECT_EQ(sizes[4].maximumNowPlayingCount, 500);

@@ -5,6 +5,7 @@
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/events/oc_Listeners.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_Uuid.h"
@@ -144,6 +145,7 @@ struct Options::State
 #define OC_OPTION_MEMBER(Type, Name, Default) Type Name = Default;
         OC_OPTIONS_PLAIN_SETTINGS(OC_OPTION_MEMBER)
 #undef OC_OPTION_MEMBER
+        Plain() { DynamicReplayGainAdjustment = SystemInfo::getIsDesktopDevice(); }
     } plain;
 
     std::map<std::string, std::string> secrets;
@@ -157,8 +159,7 @@ struct Options::State
     std::string audioDeviceState;
     std::string airplayState;
     bool lastFMNowPlaying = false;
-    // The desktop default: this application always runs on a desktop device.
-    int recordingMode = 1;
+    int recordingMode = SystemInfo::getIsDesktopDevice() ? 1 : 0;
     int appearanceMode = 0;
     int minimumMediaLength = 90;
     bool dontShowAppStoreDataMigrationDialogAgain = false;
@@ -329,6 +330,9 @@ void Options::State::applyLoadingRules()
     folder.clear();
     db.GetProperty("StorageDirectory", folder);
     storageDirectory = folder.empty() ? appDataDirectory : File(folder);
+    SystemInfo::setMinimumMediaLength(minimumMediaLength);
+    SystemInfo::setStorageDirectory(storageDirectory);
+    SystemInfo::setRadioListsLength(Options::RadioListsLength());
 
     if (plain.ExportToiTunesPlaylist.empty())
         plain.ExportToiTunesPlaylist = "Orvane";
@@ -524,7 +528,15 @@ bool Options::MonitorStreaming()
 OC_DEFINE_GETTER(File, AppDataDirectory, appDataDirectory)
 OC_DEFINE_SETTER(const File&, AppDataDirectory, appDataDirectory)
 OC_DEFINE_GETTER(File, StorageDirectory, storageDirectory)
-OC_DEFINE_SETTER(const File&, StorageDirectory, storageDirectory)
+
+void Options::StorageDirectory(const File& folder)
+{
+    State& s = *Instance().state;
+    Lock guard(s.lock);
+    s.storageDirectory = folder;
+    SystemInfo::setStorageDirectory(folder);
+}
+
 OC_DEFINE_GETTER(File, ExportDirectory, exportDirectory)
 OC_DEFINE_SETTER(const File&, ExportDirectory, exportDirectory)
 OC_DEFINE_GETTER(File, LogFile, logFile)
@@ -652,7 +664,15 @@ void Options::Appearance(AppearanceMode mode)
 }
 
 OC_DEFINE_GETTER(int, MinimumMediaLength, minimumMediaLength)
-OC_DEFINE_SETTER(int, MinimumMediaLength, minimumMediaLength)
+
+void Options::MinimumMediaLength(int seconds)
+{
+    State& s = *Instance().state;
+    Lock guard(s.lock);
+    s.minimumMediaLength = seconds;
+    SystemInfo::setMinimumMediaLength(seconds);
+}
+
 OC_DEFINE_GETTER(bool, DontShowAppStoreDataMigrationDialogAgain, dontShowAppStoreDataMigrationDialogAgain)
 
 void Options::DontShowAppStoreDataMigrationDialogAgain(bool dontShow)

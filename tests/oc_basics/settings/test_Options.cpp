@@ -2,6 +2,7 @@
 
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/threads/oc_CallQueue.h"
@@ -117,6 +118,9 @@ TEST_F(OptionsTest, FreshDatabaseGivesTheDefaults)
     EXPECT_TRUE(Options::DynamicReplayGainAdjustment());
     EXPECT_EQ(Options::Password(), "");
     EXPECT_EQ(Options::RadioListsLength(), 25);
+    EXPECT_EQ(SystemInfo::getRadioListsLength(), 25);
+    EXPECT_EQ(SystemInfo::getMinimumMediaLength(), 90);
+    EXPECT_EQ(SystemInfo::getStorageDirectory(), Options::AppDataDirectory());
     EXPECT_EQ(Options::MaximumFeedsInPersonalRadio(), 10);
     EXPECT_FLOAT_EQ(Options::ReplayGainPreamp(), 6.5f);
 }
@@ -187,6 +191,7 @@ TEST_F(OptionsTest, SavedValuesComeBackAfterARestart)
     EXPECT_TRUE(Options::ShowTrayIcon());
     EXPECT_FALSE(Options::ShowIconInDock());
     EXPECT_EQ(Options::MinimumMediaLength(), 45);
+    EXPECT_EQ(SystemInfo::getMinimumMediaLength(), 45);
 }
 
 TEST_F(OptionsTest, ImmediateWritesSurviveAnEndWithoutSave)
@@ -220,9 +225,11 @@ TEST_F(OptionsTest, DefaultFoldersWriteNoRows)
     std::string stored;
     EXPECT_TRUE(openDatabase()->GetProperty("ExportFolder", stored));
     EXPECT_EQ(stored, otherExport.getFullPathName());
+    EXPECT_EQ(SystemInfo::getStorageDirectory(), otherStorage);
     restart();
     EXPECT_EQ(Options::ExportDirectory(), otherExport);
     EXPECT_EQ(Options::StorageDirectory(), otherStorage);
+    EXPECT_EQ(SystemInfo::getStorageDirectory(), otherStorage);
 
     Options::ExportDirectory(File(defaultExport));
     Options::StorageDirectory(Options::AppDataDirectory());

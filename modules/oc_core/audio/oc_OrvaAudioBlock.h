@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oc_basics/containers/oc_IntrusiveList.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
@@ -10,8 +12,9 @@ namespace oc
 
 // A block of de-interleaved float samples on its way through the playback chain, with a read position
 // shared by all channels and the positions that tie it to the track (first frame) and to the media file
-// (the input bytes that produced it). Owned by one user at a time; no lock.
-class OrvaAudioBlock
+// (the input bytes that produced it). Owned by one user at a time; no lock. Its list links are the
+// decode-ahead's (free and decoded lists); the block itself never touches them.
+class OrvaAudioBlock : public ListNode<>
 {
 public:
     OrvaAudioBlock(int channels, int frames);
@@ -47,10 +50,6 @@ public:
 
     int Capacity() const { return samples.getNumSamples(); }
     int NumberOfChannels() const { return samples.getNumChannels(); }
-
-    // The decode-ahead's list links; the block itself never touches them.
-    OrvaAudioBlock* next = nullptr;
-    OrvaAudioBlock* previous = nullptr;
 
 private:
     void makeReadPointers();

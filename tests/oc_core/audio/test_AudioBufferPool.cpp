@@ -112,6 +112,44 @@ TEST(AudioBufferPool, ChoosesAmongFreeBlocksInTheirOrder)
     }
 }
 
+TEST(AudioBufferPool, SteadyStateReusesTheSampleMemory)
+{
+    OrvaAudioBlockPool pool;
+    OrvaAudioBlock* block = pool.acquireBuffer(2, 1184);
+    const float* left = block->Channel(0);
+    const float* right = block->Channel(1);
+    for (int round = 0; round < 3; ++round)
+    {
+        pool.releaseBuffer(block);
+        block = pool.acquireBuffer(2, 1184);
+        EXPECT_EQ(block->Channel(0), left);
+        EXPECT_EQ(block->Channel(1), right);
+    }
+    pool.releaseBuffer(block);
+}
+
+TEST(OrvaAudioBlock, BlocksChainIntoTheDecodeAheadLists)
+{
+    OrvaAudioBlockPool pool;
+    List<OrvaAudioBlock> freeBlocks;
+    List<OrvaAudioBlock> decoded;
+    for (int i = 0; i < 3; ++i)
+        freeBlocks.push_back(pool.acquireBuffer(2, 1184));
+    OrvaAudioBlock* first = freeBlocks.pop_front();
+    first->Update(0, 1184, 0, 417, 44100, 32, 1);
+    decoded.push_back(first);
+    EXPECT_EQ(decoded.front(), first);
+    EXPECT_EQ(freeBlocks.size(), 2u);
+    // Resetting a block leaves its links alone.
+    first->Reset();
+    EXPECT_TRUE(first->isLinked());
+    decoded.remove(first);
+    freeBlocks.push_back(first);
+    while (!freeBlocks.empty())
+        pool.releaseBuffer(freeBlocks.pop_front());
+    EXPECT_EQ(pool.getNumFree(), 3u);
+}
+
 TEST(AudioBufferPool, ReleasingNothingLeavesThePoolUnchanged)
 {
     OrvaAudioBlockPool pool;

@@ -197,7 +197,7 @@ private:
         }
     }
 
-    static Timer* firstTimer; // under timerLock
+    static Timer* firstTimer;    // under timerLock
     static uint32_t lastAdvance; // under timerLock
     std::atomic<int32_t> callbackNeeded { 0 };
     juce::MessageManager::MessageBase::Ptr message;

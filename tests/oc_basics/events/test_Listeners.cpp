@@ -218,7 +218,8 @@ TEST(Listeners, UpdateWithoutListenersCreatesNothingAndTooLargeKeysAreRefused)
         {
             try
             {
-                listeners.updatep(key, sizeof(key), Listeners<ProgressListener>::makeCall(&ProgressListener::onSelection, 1));
+                listeners.updatep(key, sizeof(key),
+                                  Listeners<ProgressListener>::makeCall(&ProgressListener::onSelection, 1));
             }
             catch (const std::runtime_error& e)
             {

@@ -83,6 +83,7 @@ private:
     void ensureResampleCapacity(int frames);
     bool sendCurrentPacket();
     bool convertFrame(unsigned char** data, unsigned long* bytes);
+    bool resamplerFitsFrame();
 
     ReferenceCountedObjectPtr<IFileReader> reader;
     bool formatDetected = false;
@@ -92,6 +93,7 @@ private:
     AVIOContext* ioContext = nullptr;
     AVCodecContext* codecContext = nullptr;
     int32_t sourceChannels = -1;
+    int sourceFormat = AV_SAMPLE_FMT_NONE;
     int64_t sampleRate = -1;
     // The packet last read; packetPending while it still has to go to the codec.
     AVPacket* packet = nullptr;
@@ -264,9 +266,10 @@ bool FFmpegDecoderImpl::Scan()
 void FFmpegDecoderImpl::takeStreamFormat()
 {
     sourceChannels = codecContext->ch_layout.nb_channels;
+    sourceFormat = codecContext->sample_fmt;
     sampleRate = codecContext->sample_rate;
-    if (!isKnownSampleFormat(codecContext->sample_fmt))
-        OC_THROW("FFmpegDecoder::setup Unknown sample format %d", static_cast<int>(codecContext->sample_fmt));
+    if (!isKnownSampleFormat(sourceFormat))
+        OC_THROW("FFmpegDecoder::setup Unknown sample format %d", sourceFormat);
     initResampling();
     formatDetected = true;
 }
@@ -280,7 +283,7 @@ void FFmpegDecoderImpl::initResampling()
     av_channel_layout_default(&outputLayout, outputChannels);
     int rate = static_cast<int>(sampleRate);
     int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, rate, &inputLayout,
-                                     codecContext->sample_fmt, rate, 0, nullptr);
+                                     static_cast<AVSampleFormat>(sourceFormat), rate, 0, nullptr);
     if (result < 0 || swr_init(resampler) < 0)
         OC_THROW("Failed to initialize FFmpeg resampling context");
 }
@@ -303,9 +306,27 @@ bool FFmpegDecoderImpl::sendCurrentPacket()
     return avcodec_send_packet(codecContext, packet) >= 0;
 }
 
+// A stream may switch between mono and stereo (or a damaged header may claim it): the resampler follows, so
+// that it never reads channels the frame does not have. A frame at another rate is dropped; output keeps
+// the stream's rate.
+bool FFmpegDecoderImpl::resamplerFitsFrame()
+{
+    int channels = decodedFrame->ch_layout.nb_channels;
+    if (decodedFrame->sample_rate != sampleRate || channels < 1)
+        return false;
+    if (channels == sourceChannels && decodedFrame->format == sourceFormat)
+        return true;
+    if (!isKnownSampleFormat(decodedFrame->format))
+        return false;
+    sourceChannels = channels;
+    sourceFormat = decodedFrame->format;
+    initResampling();
+    return true;
+}
+
 bool FFmpegDecoderImpl::convertFrame(unsigned char** data, unsigned long* bytes)
 {
-    if (decodedFrame->nb_samples <= 0)
+    if (decodedFrame->nb_samples <= 0 || !resamplerFitsFrame())
         return false;
     int needed = decodedFrame->nb_samples + static_cast<int>(swr_get_delay(resampler, sampleRate));
     ensureResampleCapacity(needed);

@@ -130,14 +130,15 @@ inline double maxDifference(const std::vector<float>& a, const std::vector<float
 }
 
 // Every block of `after` (decoded after a seek) equals the samples of the full decode at the block's frame.
-inline void expectBlocksMatchFullDecode(const Decoded& after, const Decoded& full, int channels)
+inline void expectBlocksMatchFullDecode(const Decoded& after, const Decoded& full, int channels,
+                                        double tolerance = 1e-6)
 {
     ASSERT_FALSE(after.blocks.empty());
     for (const DecodedBlock& block : after.blocks)
     {
         size_t offset = static_cast<size_t>(block.frame) * static_cast<size_t>(channels);
         ASSERT_LE(offset + block.sampleCount, full.samples.size()) << "block at frame " << block.frame;
-        EXPECT_LT(maxDifference(&after.samples[block.firstSample], &full.samples[offset], block.sampleCount), 1e-6)
+        EXPECT_LT(maxDifference(&after.samples[block.firstSample], &full.samples[offset], block.sampleCount), tolerance)
             << "block at frame " << block.frame;
     }
 }

@@ -36,6 +36,10 @@ target_compile_definitions(oc_juce PUBLIC
 target_include_directories(oc_juce SYSTEM INTERFACE $<TARGET_PROPERTY:oc_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(oc_juce INTERFACE $<TARGET_PROPERTY:oc_juce,COMPILE_DEFINITIONS>)
 target_link_libraries(oc_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+# Debian's JUCE graphics module decodes images with the system's libpng and libjpeg.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+target_link_libraries(oc_juce PUBLIC PNG::PNG JPEG::JPEG)
 # JUCE's own code is not ours to sanitize for undefined behaviour; memory errors are still caught.
 if(OC_SANITIZE)
   target_compile_options(oc_juce PRIVATE -fno-sanitize=undefined)

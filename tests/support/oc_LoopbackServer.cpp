@@ -97,21 +97,36 @@ const char* reasonPhrase(int status)
 {
     switch (status)
     {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 304: return "Not Modified";
-    case 307: return "Temporary Redirect";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 304:
+        return "Not Modified";
+    case 307:
+        return "Temporary Redirect";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -573,48 +588,58 @@ int intParam(const ServerRequest& request, const std::string& name, int fallback
 
 void installBuiltInRoutes(LoopbackServer& server)
 {
-    server.route("/status/*", [](const ServerRequest& req, ServerReply& out) {
-        int status = std::atoi(req.path.substr(std::strlen("/status/")).c_str());
-        out.send(status, "text/plain", "status " + std::to_string(status));
-    });
-    server.route("/redirect/*", [](const ServerRequest& req, ServerReply& out) {
-        int left = std::atoi(req.path.substr(std::strlen("/redirect/")).c_str());
-        if (left <= 0)
-            out.send(200, "text/plain", "redirected");
-        else
-            out.send(302, "text/plain", "", { { "Location", "/redirect/" + std::to_string(left - 1) } });
-    });
-    server.route("/echo", [](const ServerRequest& req, ServerReply& out) {
-        std::string text = req.method + "\n" + req.target + "\n";
-        for (const auto& [name, value] : req.headers)
-            text += name + ": " + value + "\n";
-        out.send(200, "text/plain", text + "\n" + req.body);
-    });
-    server.route("/drip", [](const ServerRequest& req, ServerReply& out) {
-        int bytes = intParam(req, "bytes", 1000);
-        int chunk = std::max(1, intParam(req, "chunk", 1));
-        int interval = intParam(req, "interval_ms", 1000);
-        out.sendStatusLine("HTTP/1.1 200 OK");
-        out.sendHeader("Content-Type", "application/octet-stream");
-        out.sendHeader("Content-Length", std::to_string(bytes));
-        out.endHeaders();
-        for (int sent = 0; sent < bytes; sent += chunk)
-            if (!out.write(std::string(static_cast<size_t>(std::min(chunk, bytes - sent)), 'd')) ||
-                (sent + chunk < bytes && !out.pause(interval)))
-                return;
-    });
-    server.route("/stall", [](const ServerRequest& req, ServerReply& out) {
-        if (req.param("head") == "1")
-        {
-            out.sendStatusLine("HTTP/1.1 200 OK");
-            out.sendHeader("Content-Type", "application/octet-stream");
-            out.sendHeader("Content-Length", "1000000");
-            out.endHeaders();
-        }
-        while (out.pause(1000))
-        {
-        }
-    });
+    server.route("/status/*",
+                 [](const ServerRequest& req, ServerReply& out)
+                 {
+                     int status = std::atoi(req.path.substr(std::strlen("/status/")).c_str());
+                     out.send(status, "text/plain", "status " + std::to_string(status));
+                 });
+    server.route("/redirect/*",
+                 [](const ServerRequest& req, ServerReply& out)
+                 {
+                     int left = std::atoi(req.path.substr(std::strlen("/redirect/")).c_str());
+                     if (left <= 0)
+                         out.send(200, "text/plain", "redirected");
+                     else
+                         out.send(302, "text/plain", "", { { "Location", "/redirect/" + std::to_string(left - 1) } });
+                 });
+    server.route("/echo",
+                 [](const ServerRequest& req, ServerReply& out)
+                 {
+                     std::string text = req.method + "\n" + req.target + "\n";
+                     for (const auto& [name, value] : req.headers)
+                         text += name + ": " + value + "\n";
+                     out.send(200, "text/plain", text + "\n" + req.body);
+                 });
+    server.route("/drip",
+                 [](const ServerRequest& req, ServerReply& out)
+                 {
+                     int bytes = intParam(req, "bytes", 1000);
+                     int chunk = std::max(1, intParam(req, "chunk", 1));
+                     int interval = intParam(req, "interval_ms", 1000);
+                     out.sendStatusLine("HTTP/1.1 200 OK");
+                     out.sendHeader("Content-Type", "application/octet-stream");
+                     out.sendHeader("Content-Length", std::to_string(bytes));
+                     out.endHeaders();
+                     for (int sent = 0; sent < bytes; sent += chunk)
+                         if (!out.write(std::string(static_cast<size_t>(std::min(chunk, bytes - sent)), 'd')) ||
+                             (sent + chunk < bytes && !out.pause(interval)))
+                             return;
+                 });
+    server.route("/stall",
+                 [](const ServerRequest& req, ServerReply& out)
+                 {
+                     if (req.param("head") == "1")
+                     {
+                         out.sendStatusLine("HTTP/1.1 200 OK");
+                         out.sendHeader("Content-Type", "application/octet-stream");
+                         out.sendHeader("Content-Length", "1000000");
+                         out.endHeaders();
+                     }
+                     while (out.pause(1000))
+                     {
+                     }
+                 });
     server.icyStream("/icy", IcyStream {});
 }
 } // namespace
@@ -715,15 +740,16 @@ void LoopbackServer::route(const std::string& path, RouteHandler handler)
         impl->exactRoutes[path] = std::move(handler);
 }
 
-void LoopbackServer::reply(const std::string& path, int status, const std::string& contentType,
-                           const std::string& body, const std::map<std::string, std::string>& headers)
+void LoopbackServer::reply(const std::string& path, int status, const std::string& contentType, const std::string& body,
+                           const std::map<std::string, std::string>& headers)
 {
     route(path, [=](const ServerRequest&, ServerReply& out) { out.send(status, contentType, body, headers); });
 }
 
 void LoopbackServer::icyStream(const std::string& path, IcyStream stream)
 {
-    route(path, [stream = std::move(stream)](const ServerRequest& req, ServerReply& out) { serveIcy(stream, req, out); });
+    route(path,
+          [stream = std::move(stream)](const ServerRequest& req, ServerReply& out) { serveIcy(stream, req, out); });
 }
 
 std::vector<ServerRequest> LoopbackServer::requests() const
@@ -804,9 +830,9 @@ void LoopbackServer::Impl::serve(const std::shared_ptr<ServerConnection>& connec
     ServerRequest request;
     if (connection->handshake() && connection->readRequest(request))
     {
-        request.proxied = options.forwardProxy &&
-                          (request.method == "CONNECT" || request.target.rfind("http://", 0) == 0 ||
-                           request.target.rfind("https://", 0) == 0);
+        request.proxied =
+            options.forwardProxy && (request.method == "CONNECT" || request.target.rfind("http://", 0) == 0 ||
+                                     request.target.rfind("https://", 0) == 0);
         {
             std::lock_guard<std::mutex> lock(mutex);
             log.push_back(request);

@@ -30,7 +30,8 @@
 //   /icy                    an endless "ICY 200 OK" stream with the IcyStream defaults
 //
 // TLS: Options.tls serves https with a server certificate for 127.0.0.1 and "localhost" signed by a
-// test CA made for the test process; testCaFile() gives that CA as a PEM file.
+// test CA made for the test process; testCaFile() gives that CA as a PEM file. The HTTP client trusts it
+// when SSL_CERT_FILE points at it (see oc_HttpTestEnvironment.h, which also clears the machine's proxies).
 //
 // Forward proxy: Options.forwardProxy makes the server act as an HTTP proxy as well. Requests in
 // absolute form ("GET http://127.0.0.1:<port>/x") and CONNECT tunnels are passed on, but only to
@@ -103,12 +104,12 @@ struct IcyStream
     std::string statusLine = "ICY 200 OK";
     std::string contentType = "audio/mpeg";
     std::map<std::string, std::string> headers { { "icy-name", "Loopback Radio" }, { "icy-br", "128" } };
-    std::string audio;           // empty: a repeating byte pattern
-    int metaInt = 8192;          // 0: no metadata (and no icy-metaint header)
+    std::string audio;  // empty: a byte pattern, audio byte i being i % 251
+    int metaInt = 8192; // 0: no metadata (and no icy-metaint header)
     std::vector<std::string> titles { "Artist One - Song One" };
-    int blocksPerTitle = 4;      // the title changes after this many metadata blocks, cycling through titles
-    int bytesPerSecond = 16000;  // audio pacing; 0 sends as fast as the client reads
-    uint64_t totalBytes = 0;     // audio bytes before the stream ends; 0 for endless
+    int blocksPerTitle = 4;            // the title changes after this many metadata blocks, cycling through titles
+    int bytesPerSecond = 16000;        // audio pacing; 0 sends as fast as the client reads
+    uint64_t totalBytes = 0;           // audio bytes before the stream ends; 0 for endless
     bool honourMetadataRequest = true; // only interleave metadata when the client sent "Icy-MetaData: 1"
 };
 

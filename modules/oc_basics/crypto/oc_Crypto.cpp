@@ -1,6 +1,7 @@
 #include "oc_basics/crypto/oc_Crypto.h"
 
 #include "oc_basics/config/oc_DeploymentSettings.h"
+#include "oc_basics/files/oc_IFileReader.h"
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -139,6 +140,22 @@ void Crypto::MD4(const unsigned char* data, size_t length, Bytes& out)
 std::string Crypto::MD5(const std::string& text)
 {
     return hexDigest(EVP_md5(), bytesOf(text), std::strlen(text.c_str()));
+}
+
+std::string Crypto::MD5(IFileReader& reader)
+{
+    constexpr unsigned long chunkSize = 4096;
+    DigestContext context(EVP_MD_CTX_new());
+    if (context == nullptr || EVP_DigestInit_ex(context.get(), EVP_md5(), nullptr) != 1)
+        return {};
+    unsigned char chunk[chunkSize];
+    while (const unsigned long read = reader.Read(chunk, chunkSize))
+        EVP_DigestUpdate(context.get(), chunk, read);
+    unsigned char raw[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_DigestFinal_ex(context.get(), raw, &length) != 1)
+        return {};
+    return ToHex(raw, length);
 }
 
 std::string Crypto::ToHex(const unsigned char* data, size_t length)

@@ -7,6 +7,8 @@
 namespace oc
 {
 
+class IFileReader;
+
 // Cryptographic helpers over OpenSSL's libcrypto. Every call uses its own OpenSSL context, so all
 // functions are re-entrant. None of them throws: a failing OpenSSL step gives a short or empty result.
 // Digests in hex are lower case.
@@ -28,6 +30,9 @@ public:
 
     // MD5 of the text up to its first NUL byte.
     static std::string MD5(const std::string& text);
+
+    // MD5 of everything the reader yields from its current position on; the reader is left at its end.
+    static std::string MD5(IFileReader& reader);
 
     static std::string ToHex(const unsigned char* data, size_t length);
 

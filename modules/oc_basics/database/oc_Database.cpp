@@ -104,8 +104,8 @@ void Database::OpenImpl(const std::string& path)
     CloseImpl();
     sqlite3* db = nullptr;
     // Serialized mode: one connection is shared by several threads.
-    const int code = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                                     nullptr);
+    const int code =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (code != SQLITE_OK)
     {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -348,9 +348,9 @@ void Database::BindText(sqlite3_stmt** stmt, const char* name, const std::string
 
 void Database::BindBlob(sqlite3_stmt** stmt, int index, const std::vector<uint8_t>& value)
 {
-    const int code = value.empty()
-                         ? sqlite3_bind_null(*stmt, index)
-                         : sqlite3_bind_blob(*stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+    const int code =
+        value.empty() ? sqlite3_bind_null(*stmt, index)
+                      : sqlite3_bind_blob(*stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
     if (code != SQLITE_OK)
         failStatement(stmt, "sqlite3_bind_blob / sqlite3_bind_null failed with error code  %d: %s", code);
 }

@@ -79,7 +79,8 @@ std::string OrvaneDatabase::columnsMissingBeforeVersion8()
         const bool columnExists = Step(&stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
         Finalize(&stmt);
         if (!columnExists)
-            statements += std::string("ALTER TABLE ") + table + " ADD COLUMN " + column.name + " " + column.type + ";\n";
+            statements +=
+                std::string("ALTER TABLE ") + table + " ADD COLUMN " + column.name + " " + column.type + ";\n";
     }
     return statements;
 }

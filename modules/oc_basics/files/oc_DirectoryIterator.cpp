@@ -103,7 +103,7 @@ DirectoryIterator::EntryFacts DirectoryIterator::statInfoForFile(const std::stri
         facts.isDirectory = S_ISDIR(info.stx_mode);
         facts.size = static_cast<int64_t>(info.stx_size);
         facts.modificationSeconds = info.stx_mtime.tv_sec;
-        facts.creationSeconds = (info.stx_mask & STATX_BTIME) != 0 ? info.stx_btime.tv_sec : info.stx_mtime.tv_sec;
+        facts.creationSeconds = FileHelpers::creationTimeSeconds(info);
     }
     facts.isReadOnly = access(path.c_str(), W_OK) != 0;
     return facts;

@@ -136,7 +136,13 @@ int64_t creationTimeSeconds(const std::string& path)
     struct statx info;
     if (path.empty() || statx(AT_FDCWD, path.c_str(), 0, STATX_BTIME | STATX_MTIME, &info) != 0)
         return 0;
-    if ((info.stx_mask & STATX_BTIME) != 0)
+    return creationTimeSeconds(info);
+}
+
+int64_t creationTimeSeconds(const struct statx& info)
+{
+    // Some file systems claim a birth time but leave it 0.
+    if ((info.stx_mask & STATX_BTIME) != 0 && info.stx_btime.tv_sec != 0)
         return info.stx_btime.tv_sec;
     return info.stx_mtime.tv_sec;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace oc::FileHelpers
 {
@@ -27,5 +28,7 @@ std::string volumeLabelOf(const std::string& path);
 // When the file was created, in seconds since 1970: its birth time where the file system keeps one,
 // else its modification time; 0 when it cannot be examined.
 int64_t creationTimeSeconds(const std::string& path);
+// The same from facts already read with statx (asked for STATX_BTIME and STATX_MTIME).
+int64_t creationTimeSeconds(const struct statx& info);
 
 } // namespace oc::FileHelpers

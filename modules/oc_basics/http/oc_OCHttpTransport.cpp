@@ -30,8 +30,7 @@ int continueResolving(void*, void*, void*)
     return 0;
 }
 
-template <typename Value>
-void setOption(CURL* curl, CURLoption option, Value value, const char* optionName)
+template <typename Value> void setOption(CURL* curl, CURLoption option, Value value, const char* optionName)
 {
     CURLcode result = curl_easy_setopt(curl, option, value);
     if (result != CURLE_OK)
@@ -161,7 +160,8 @@ void OCHttpRequest::setProxy()
     for (const platform::ProxyEntry& entry : platform::proxiesForUrl(url))
     {
         // An HTTPS entry is an HTTP proxy that tunnels https URLs; SOCKS is not used.
-        bool httpProxy = entry.type == platform::ProxyEntry::Type::HTTP || entry.type == platform::ProxyEntry::Type::HTTPS;
+        bool httpProxy =
+            entry.type == platform::ProxyEntry::Type::HTTP || entry.type == platform::ProxyEntry::Type::HTTPS;
         if (!httpProxy || entry.host.empty() || entry.port <= 0)
             continue;
         std::string host = entry.host.find(':') != std::string::npos ? "[" + entry.host + "]" : entry.host;

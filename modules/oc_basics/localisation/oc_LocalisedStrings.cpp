@@ -1,6 +1,9 @@
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 
+#include "oc_basics/files/oc_File.h"
 #include "oc_basics/threads/oc_SpinLock.h"
+
+#include <fstream>
 
 #include <mutex>
 #include <sstream>
@@ -125,6 +128,17 @@ std::unique_ptr<LocalisedStrings>& currentMappings()
 LocalisedStrings::LocalisedStrings(const std::string& fileContents, bool)
 {
     loadFromText(fileContents);
+}
+
+LocalisedStrings::LocalisedStrings(const File& fileToLoad, bool)
+{
+    std::ifstream in;
+    File::openIFStream(fileToLoad.getFullPathName(), in, std::ios::in | std::ios::binary);
+    if (!in)
+        return;
+    std::ostringstream content;
+    content << in.rdbuf();
+    loadFromText(content.str());
 }
 
 LocalisedStrings::LocalisedStrings(const LocalisedStrings& other)

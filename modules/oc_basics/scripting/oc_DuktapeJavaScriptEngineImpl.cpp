@@ -1,14 +1,12 @@
 #include "oc_basics/scripting/oc_DuktapeJavaScriptEngineImpl.h"
 
 #include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/files/oc_FileUtils.h"
 #include "oc_basics/scripting/oc_DuktapeModuleLoader.h"
 #include "oc_basics/scripting/oc_JavaScriptModule.h"
 #include "oc_basics/scripting/oc_RadioScriptModule.h"
 
 #include <duktape.h>
-
-#include <fstream>
-#include <sstream>
 
 namespace oc
 {
@@ -136,15 +134,12 @@ bool DuktapeJavaScriptEngineImpl::eval(const std::string& source, std::string& e
 
 bool DuktapeJavaScriptEngineImpl::evalFile(const std::string& path, std::string& error)
 {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream)
+    if (!FileUtils::Exists(path))
     {
-        error = "Cannot read script file " + path;
+        error = "Script file not found: " + path;
         return false;
     }
-    std::ostringstream source;
-    source << stream.rdbuf();
-    return eval(source.str(), error);
+    return eval(FileUtils::ReadAsString(path), error);
 }
 
 bool DuktapeJavaScriptEngineImpl::attachNativeInstance(const std::string& name, void* instance, std::string& error)

@@ -1,13 +1,12 @@
 #include "oc_basics/scripting/oc_DuktapeModuleLoader.h"
 
 #include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/files/oc_FileUtils.h"
 #include "oc_basics/scripting/oc_JavaScriptModuleManager.h"
 
 #include <duktape.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace oc
@@ -45,14 +44,6 @@ bool isInsideFolder(const std::filesystem::path& path, const std::filesystem::pa
     return mismatch.first == realFolder.end();
 }
 
-std::string readWholeFile(const std::filesystem::path& path)
-{
-    std::ifstream stream(path, std::ios::binary);
-    std::ostringstream text;
-    text << stream.rdbuf();
-    return text.str();
-}
-
 // The source of the module file "<id>.min.js", or else "<id>.js", in the module folder. Files that
 // resolve to somewhere outside the folder (through a link) are not read.
 std::string moduleFileSource(const std::string& folder, const std::string& id)
@@ -62,10 +53,9 @@ std::string moduleFileSource(const std::string& folder, const std::string& id)
     for (const char* suffix : { ".min.js", ".js" })
     {
         const std::filesystem::path path = std::filesystem::path(folder) / (id + suffix);
-        std::error_code failed;
-        if (!std::filesystem::is_regular_file(path, failed))
+        if (!FileUtils::Exists(path.string()))
             continue;
-        return isInsideFolder(path, folder) ? readWholeFile(path) : std::string();
+        return isInsideFolder(path, folder) ? FileUtils::ReadAsString(path.string()) : std::string();
     }
     return {};
 }

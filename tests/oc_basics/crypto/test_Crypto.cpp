@@ -1,4 +1,5 @@
 #include "oc_basics/crypto/oc_Crypto.h"
+#include "oc_basics/files/oc_FileReader.h"
 
 #include "support/oc_Fixtures.h"
 #include "support/oc_ScopedEnvironment.h"
@@ -112,6 +113,24 @@ TEST(Crypto, DigestsMatchPublishedVectors)
     EXPECT_EQ(Crypto::SHA256Hash(std::string("a\0b", 3)),
               "59b271ae1bbcb1d31d41929817f4b16fb439eb4f31520b5ad1d5ce98920a7138")
         << "SHA-256 covers every byte, NUL included";
+}
+
+TEST(Crypto, MD5OfAReaderCoversTheRestOfItsContent)
+{
+    test::TempDir dir;
+    std::string content;
+    for (int i = 0; i < 10000; ++i)
+        content += static_cast<char>(i * 7);
+    test::writeFileBytes(dir / "data", content);
+
+    auto reader = FileReader::Create(File((dir / "data").string()));
+    ASSERT_TRUE(reader->IsOpen());
+    EXPECT_EQ(Crypto::MD5(*reader), "06a474d076d55fe5bdaafbb83017ffca");
+    EXPECT_EQ(reader->Position(), 10000);
+
+    reader->Seek(1000);
+    EXPECT_EQ(Crypto::MD5(*reader), "e29a6c792212a5709f0f28ffb72db42e");
+    EXPECT_EQ(Crypto::MD5(*reader), "d41d8cd98f00b204e9800998ecf8427e") << "a reader at its end has nothing left";
 }
 
 TEST(Crypto, MD4ComesFromTheLegacyProvider)

@@ -74,8 +74,8 @@ TEST_F(DatabaseTest, ScriptRunnerSkipsEmptyPartsAndJoinsLines)
 
 TEST_F(DatabaseTest, ScriptRunnerRefusesCommentsAndKeepsWhatRanBefore)
 {
-    const std::string message = messageOf(
-        [&] { db->InitInternal("CREATE TABLE A (x INTEGER);\n  -- a note\nCREATE TABLE B (y INTEGER);"); });
+    const std::string message =
+        messageOf([&] { db->InitInternal("CREATE TABLE A (x INTEGER);\n  -- a note\nCREATE TABLE B (y INTEGER);"); });
     EXPECT_EQ(message, "Comments are not allowed in sql scripts");
     SqlProbe probe(file);
     EXPECT_EQ(probe.rows("SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"),
@@ -145,7 +145,8 @@ TEST_F(DatabaseTest, AFailingUpgradeScriptLeavesTheLastCompletedVersion)
 {
     db->ExecNonQuery("CREATE TABLE Data (v INTEGER)");
     db->ExecNonQuery("INSERT INTO Data (v) VALUES (7)");
-    db->upgrades[2] = "ALTER TABLE Data ADD COLUMN w INTEGER;\nUPDATE Property SET IntValue=2 WHERE KeyName='DBVersion';";
+    db->upgrades[2] =
+        "ALTER TABLE Data ADD COLUMN w INTEGER;\nUPDATE Property SET IntValue=2 WHERE KeyName='DBVersion';";
     db->upgrades[3] = "CREATE TABLE temp_data AS SELECT * FROM Data;\nDROP TABLE Data;\nDROP INDEX Idx_Missing;\n"
                       "UPDATE Property SET IntValue=3 WHERE KeyName='DBVersion';";
     const std::string message = messageOf([&] { db->Upgrade(3); });
@@ -281,9 +282,10 @@ TEST_F(DatabaseTest, StatementsBindReadAndAreReused)
     db->Finalize(&stmt);
 
     SqlProbe probe(file);
-    EXPECT_EQ(probe.rows("SELECT id, i, b, d, substr(s, 1, 12), quote(x) FROM T ORDER BY id"),
-              (std::vector<std::string> { "1|0|0|0.0|row number 0|NULL", "2|1|1|0.5|row number 1|X'010201'",
-                                          "3|2|0|1.0|row number 2|X'010202'", "4|1099511627776|NULL|NULL|named|NULL" }));
+    EXPECT_EQ(
+        probe.rows("SELECT id, i, b, d, substr(s, 1, 12), quote(x) FROM T ORDER BY id"),
+        (std::vector<std::string> { "1|0|0|0.0|row number 0|NULL", "2|1|1|0.5|row number 1|X'010201'",
+                                    "3|2|0|1.0|row number 2|X'010202'", "4|1099511627776|NULL|NULL|named|NULL" }));
 
     db->Prepare("SELECT s, x, b FROM T ORDER BY id", &stmt);
     std::vector<uint8_t> blob { 9 };
@@ -316,11 +318,16 @@ TEST_F(DatabaseTest, FailuresCarrySQLiteCodeAndMessageAndClearTheHandle)
 
     const std::vector<std::pair<std::function<void()>, std::string>> binds = {
         { [&] { db->BindInt(&stmt, 5, 1); }, "sqlite3_bind_int failed with error code  25: column index out of range" },
-        { [&] { db->BindBool(&stmt, 5, true); }, "sqlite3_bind_int failed with error code  25: column index out of range" },
-        { [&] { db->BindInt64(&stmt, 5, 1); }, "sqlite3_bind_int64 failed with error code  25: column index out of range" },
-        { [&] { db->BindDouble(&stmt, 5, 1); }, "sqlite3_bind_double failed with error code  25: column index out of range" },
-        { [&] { db->BindText(&stmt, ":none", "a"); }, "sqlite3_bind_text failed with error code  25: column index out of range" },
-        { [&] { db->BindBlob(&stmt, 5, { 1 }); }, "sqlite3_bind_blob / sqlite3_bind_null failed with error code  25: column index out of range" },
+        { [&] { db->BindBool(&stmt, 5, true); },
+          "sqlite3_bind_int failed with error code  25: column index out of range" },
+        { [&] { db->BindInt64(&stmt, 5, 1); },
+          "sqlite3_bind_int64 failed with error code  25: column index out of range" },
+        { [&] { db->BindDouble(&stmt, 5, 1); },
+          "sqlite3_bind_double failed with error code  25: column index out of range" },
+        { [&] { db->BindText(&stmt, ":none", "a"); },
+          "sqlite3_bind_text failed with error code  25: column index out of range" },
+        { [&] { db->BindBlob(&stmt, 5, { 1 }); },
+          "sqlite3_bind_blob / sqlite3_bind_null failed with error code  25: column index out of range" },
     };
     for (const auto& [bind, expected] : binds)
     {

@@ -26,8 +26,7 @@ Rows schemaOf(const std::filesystem::path& file)
     return lines;
 }
 
-template <typename DatabaseType>
-void expectNewFileAtVersion1(const std::filesystem::path& file)
+template <typename DatabaseType> void expectNewFileAtVersion1(const std::filesystem::path& file)
 {
     auto db = DatabaseType::Init(file.string());
     db->Upgrade(1);

@@ -115,20 +115,45 @@ TEST_F(OrvaneDatabaseTest, ANewFileHasTheGenreList)
 {
     upgrade(file);
     SqlProbe probe(file);
-    const Rows genres = probe.rows("SELECT GenreID, ParentGenreID, Name_en, Name_de, Important FROM Genre ORDER BY GenreID");
+    const Rows genres =
+        probe.rows("SELECT GenreID, ParentGenreID, Name_en, Name_de, Important FROM Genre ORDER BY GenreID");
     ASSERT_EQ(genres.size(), 35u);
     const Rows expected = {
-        "1|0|Alternative & Punk|Alternative & Punk|1", "2|0|Blues & Soul|Blues & Soul|0", "3|0|Classical|Klassik|0",
-        "4|0|Classic Rock|Classic Rock|0", "5|0|Country|Country|0", "6|0|Children|Kinder|0",
-        "7|0|Decades|Jahrzehnte|0", "8|0|Easy Listening|Easy Listening|0",
-        "9|0|Electronic, Dance & Techno|Electronic, Dance & Techno|0", "10|0|Folk|Folk|0",
-        "11|0|World Music|Weltmusik|0", "12|0|Jazz|Jazz|0", "13|0|Latin|Latin|0", "14|0|Oldies|Oldies|0",
-        "15|0|Pop|Pop|1", "16|0|Rap & Hip-Hop|Rap & Hip-Hop|1", "17|0|Religious|Religiös|0", "18|0|Reggae|Reggae|0",
-        "19|0|Soundtracks|Soundtracks|0", "20|0|Rock & Metal|Rock & Metal|1", "21|0|R & B|R&B|0",
-        "22|0|Top 40|Top 40|0", "23|0|Talk, Comedy & Drama|Talk, Comedy & Drama|0", "24|0|News|Nachrichten|0",
-        "25|0|Vollprogramme|Vollprogramme|0", "26|7|70s|70s|1", "27|7|60s|60s|0", "28|7|50s|50s|0",
-        "29|7|40s|40s|0", "30|7|80s|80s|1", "31|7|90s|90s|1", "32|7|00|00|1",
-        "100|0|Holiday & Seasonal|Holiday & Seasonal|0", "101|0|Live|Live|0", "102|0|J-Pop & K-Pop|J-Pop & K-Pop|0",
+        "1|0|Alternative & Punk|Alternative & Punk|1",
+        "2|0|Blues & Soul|Blues & Soul|0",
+        "3|0|Classical|Klassik|0",
+        "4|0|Classic Rock|Classic Rock|0",
+        "5|0|Country|Country|0",
+        "6|0|Children|Kinder|0",
+        "7|0|Decades|Jahrzehnte|0",
+        "8|0|Easy Listening|Easy Listening|0",
+        "9|0|Electronic, Dance & Techno|Electronic, Dance & Techno|0",
+        "10|0|Folk|Folk|0",
+        "11|0|World Music|Weltmusik|0",
+        "12|0|Jazz|Jazz|0",
+        "13|0|Latin|Latin|0",
+        "14|0|Oldies|Oldies|0",
+        "15|0|Pop|Pop|1",
+        "16|0|Rap & Hip-Hop|Rap & Hip-Hop|1",
+        "17|0|Religious|Religiös|0",
+        "18|0|Reggae|Reggae|0",
+        "19|0|Soundtracks|Soundtracks|0",
+        "20|0|Rock & Metal|Rock & Metal|1",
+        "21|0|R & B|R&B|0",
+        "22|0|Top 40|Top 40|0",
+        "23|0|Talk, Comedy & Drama|Talk, Comedy & Drama|0",
+        "24|0|News|Nachrichten|0",
+        "25|0|Vollprogramme|Vollprogramme|0",
+        "26|7|70s|70s|1",
+        "27|7|60s|60s|0",
+        "28|7|50s|50s|0",
+        "29|7|40s|40s|0",
+        "30|7|80s|80s|1",
+        "31|7|90s|90s|1",
+        "32|7|00|00|1",
+        "100|0|Holiday & Seasonal|Holiday & Seasonal|0",
+        "101|0|Live|Live|0",
+        "102|0|J-Pop & K-Pop|J-Pop & K-Pop|0",
     };
     EXPECT_EQ(genres, expected);
 }
@@ -181,9 +206,11 @@ TEST_F(OrvaneDatabaseTest, AnEarlyLibraryKeepsItsDataThroughEveryScript)
     EXPECT_EQ(versionOf(file), 3);
     {
         SqlProbe probe(file);
-        EXPECT_EQ(probe.rows("SELECT RadioID, Name, Description, Active, Disabled, Cuttable, Homepage FROM Radio ORDER BY RadioID"),
-                  (Rows { "10|Radio Ten||1|0|1|http://ten.example", "11|Radio Eleven||1|0|0|http://eleven.example",
-                          "12|Quiet||1|0|0|http://quiet.example" }));
+        EXPECT_EQ(
+            probe.rows(
+                "SELECT RadioID, Name, Description, Active, Disabled, Cuttable, Homepage FROM Radio ORDER BY RadioID"),
+            (Rows { "10|Radio Ten||1|0|1|http://ten.example", "11|Radio Eleven||1|0|0|http://eleven.example",
+                    "12|Quiet||1|0|0|http://quiet.example" }));
         EXPECT_EQ(probe.rows("SELECT PlaylistEntryID, PlaylistID, MediaID FROM PlaylistEntry ORDER BY 1"),
                   (Rows { "1|1|100", "2|1|101" }));
         EXPECT_EQ(probe.row("SELECT PersonalRadioID, PlaylistID, Title, Subtitle, IsUserCreated FROM PersonalRadio"),
@@ -191,20 +218,31 @@ TEST_F(OrvaneDatabaseTest, AnEarlyLibraryKeepsItsDataThroughEveryScript)
         probe.exec("INSERT INTO PersonalRadioRadioSource VALUES (1, 1, 10, 0)");
     }
 
+    // Version 14: script 15 must leave each station value in its own column, and the station's play
+    // mode must survive the later rebuilds.
+    upgrade(file, 14);
+    SqlProbe(file).exec("UPDATE Radio SET ArtistTitleMetadataInverted = 1, PreferedPlayMode = 2 WHERE RadioID = 11");
+
     upgrade(file);
     EXPECT_EQ(versionOf(file), 25);
     SqlProbe probe(file);
     EXPECT_EQ(probe.rows(kRadioColumns),
               (Rows {
-                  "10|10|0|NULL|NULL|NULL|Radio Ten|Pop||1|0|NULL|0|0|http://ten.example|NULL|NULL|1|128|1|0|1|-1|0|NULL|NULL|NULL",
-                  "11|11|0|NULL|NULL|NULL|Radio Eleven|Jazz||1|0|NULL|0|0|http://eleven.example|NULL|NULL|1|64|1|0|0|-1|1600000000|NULL|NULL|NULL",
-                  "12|12|0|NULL|NULL|NULL|Quiet|News||1|0|NULL|0|0|http://quiet.example|NULL|NULL|1|32|0|0|0|-1|0|NULL|NULL|NULL",
+                  "10|10|0|NULL|NULL|NULL|Radio "
+                  "Ten|Pop||1|0|NULL|0|0|http://ten.example|NULL|NULL|1|128|1|0|1|-1|0|NULL|NULL|NULL",
+                  "11|11|0|NULL|NULL|NULL|Radio "
+                  "Eleven|Jazz||1|0|NULL|1|2|http://eleven.example|NULL|NULL|1|64|1|0|0|-1|1600000000|NULL|NULL|NULL",
+                  "12|12|0|NULL|NULL|NULL|Quiet|News||1|0|NULL|0|0|http://"
+                  "quiet.example|NULL|NULL|1|32|0|0|0|-1|0|NULL|NULL|NULL",
               }));
-    EXPECT_EQ(probe.rows("SELECT * FROM TrackMedia ORDER BY TrackMediaID"),
-              (Rows {
-                  "1|1|medias/1.mp3|audio/mpeg|7|1000|576|2000|10|90000|4410000|2|44100|4410000|3000000|0|1|1|0|0|10|0|Radio Ten|http://ten.example|1500000000|NULL",
-                  "2|2|medias/2.aac|audio/aac|8|5000|1024|0|0|70000|3000000|2|48000|3000000|2000000|0|1|1|0|0|99|1|NULL|NULL|1500000100|NULL",
-              }));
+    EXPECT_EQ(
+        probe.rows("SELECT * FROM TrackMedia ORDER BY TrackMediaID"),
+        (Rows {
+            "1|1|medias/1.mp3|audio/mpeg|7|1000|576|2000|10|90000|4410000|2|44100|4410000|3000000|0|1|1|0|0|10|0|Radio "
+            "Ten|http://ten.example|1500000000|NULL",
+            "2|2|medias/2.aac|audio/"
+            "aac|8|5000|1024|0|0|70000|3000000|2|48000|3000000|2000000|0|1|1|0|0|99|1|NULL|NULL|1500000100|NULL",
+        }));
     EXPECT_EQ(probe.rows("SELECT * FROM Track ORDER BY TrackID"),
               (Rows { "1|Song One|3|mbid-t|1|1|NULL|NULL|NULL|0|0", "2|Song Two|4|NULL|1|1|NULL|NULL|NULL|0|0" }));
     EXPECT_EQ(probe.rows("SELECT * FROM TrackRef ORDER BY TrackRefID"), (Rows { "1|1|1|1|0|1", "2|1|2|2|1|0" }));
@@ -237,7 +275,8 @@ TEST_F(OrvaneDatabaseTest, AnEarlyLibraryKeepsItsDataThroughEveryScript)
     // The upgraded file differs from a new one only where the scripts make it so.
     const Rows upgraded = structureOf(probe);
     const Rows fresh = linesOf(fixtureText("orvane_v25_structure.txt"));
-    const auto replaceAll = [](std::string s, const std::string& from, const std::string& to) {
+    const auto replaceAll = [](std::string s, const std::string& from, const std::string& to)
+    {
         for (auto at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
             s.replace(at, from.size(), to);
         return s;
@@ -291,12 +330,15 @@ TEST_F(OrvaneDatabaseTest, Version21StationsKeepEverythingButTheirLogos)
     upgrade(file);
     EXPECT_EQ(versionOf(file), 25);
     SqlProbe probe(file);
-    EXPECT_EQ(probe.rows(kRadioColumns),
-              (Rows {
-                  "5|5005|1700000000|NULL|NULL|NULL|Station Five|Rock|Best rock|1|0|1|1|2|http://five.example|NULL|NULL|2|192|1|0|1|3|1650000000|ts.js|rec.js|recdef.js",
-                  "6|6006|0|NULL|NULL|NULL|Station Six|NULL|NULL|0|1|0|0|0|NULL|NULL|NULL|1|64|0|0|0|-1|0|NULL|NULL|NULL",
-              }));
-    EXPECT_EQ(probe.row("SELECT * FROM RadioStream"), "1|5|http://five.example/stream|1|0|1|2|192|1|8000|2000|100|200|10|20");
+    EXPECT_EQ(
+        probe.rows(kRadioColumns),
+        (Rows {
+            "5|5005|1700000000|NULL|NULL|NULL|Station Five|Rock|Best "
+            "rock|1|0|1|1|2|http://five.example|NULL|NULL|2|192|1|0|1|3|1650000000|ts.js|rec.js|recdef.js",
+            "6|6006|0|NULL|NULL|NULL|Station Six|NULL|NULL|0|1|0|0|0|NULL|NULL|NULL|1|64|0|0|0|-1|0|NULL|NULL|NULL",
+        }));
+    EXPECT_EQ(probe.row("SELECT * FROM RadioStream"),
+              "1|5|http://five.example/stream|1|0|1|2|192|1|8000|2000|100|200|10|20");
     EXPECT_EQ(probe.row("SELECT * FROM PersonalRadio"), "3|303|1700000001|Mix|Pop,Rock|1|0|1|2|1640000000|pr.js");
     EXPECT_EQ(probe.row("SELECT * FROM Playlist"), "4|404|7|Chill|1|1|5|1630000000|pl.js");
     EXPECT_EQ(probe.row("SELECT * FROM TrackMedia"),
@@ -354,7 +396,8 @@ TEST_F(OrvaneDatabaseTest, AnUpgradeThatFailsHalfwayLeavesAReadableFileAtItsLast
     EXPECT_EQ(versionOf(file), 23);
     {
         SqlProbe probe(file);
-        EXPECT_EQ(probe.row("SELECT RadioID, Name, Homepage, City, Format, Bitrate FROM Radio"), "1|One|http://one|NULL|2|128");
+        EXPECT_EQ(probe.row("SELECT RadioID, Name, Homepage, City, Format, Bitrate FROM Radio"),
+                  "1|One|http://one|NULL|2|128");
         EXPECT_EQ(probe.columns("Radio").find("UserRecorded"), std::string::npos);
         EXPECT_EQ(probe.row("SELECT TrackMediaID, Filename, Created FROM TrackMedia"), "1|medias/1.mp3|1650000000");
         EXPECT_TRUE(probe.rows("SELECT name FROM sqlite_master WHERE name LIKE 'temp_%'").empty());

@@ -1,5 +1,5 @@
-#include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/config/oc_DeploymentSettings.h"
+#include "oc_basics/http/oc_HttpUtils.h"
 
 #include <gtest/gtest.h>
 

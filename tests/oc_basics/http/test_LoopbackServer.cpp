@@ -56,12 +56,10 @@ Fetch fetch(const std::string& url, const std::vector<std::string>& headerLines 
 TEST(LoopbackServer, ServesRoutesCannedRepliesAndBuiltIns)
 {
     LoopbackServer server;
-    server.route("/hello", [](const oc::test::ServerRequest& req, oc::test::ServerReply& out) {
-        out.send(200, "text/plain", "hello " + req.param("name"));
-    });
-    server.route("/files/*", [](const oc::test::ServerRequest& req, oc::test::ServerReply& out) {
-        out.send(200, "text/plain", "file " + req.path);
-    });
+    server.route("/hello", [](const oc::test::ServerRequest& req, oc::test::ServerReply& out)
+                 { out.send(200, "text/plain", "hello " + req.param("name")); });
+    server.route("/files/*", [](const oc::test::ServerRequest& req, oc::test::ServerReply& out)
+                 { out.send(200, "text/plain", "file " + req.path); });
     server.reply("/canned", 503, "text/plain", "busy", { { "Retry-After", "5" } });
 
     EXPECT_EQ(fetch(server.url("/hello?name=a%20b")).body, "hello a b");

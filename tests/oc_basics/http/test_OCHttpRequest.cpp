@@ -2,7 +2,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/http/oc_OCHttpRequestData.h"
 #include "oc_basics/http/oc_OCHttpRequestString.h"
-#include "oc_HttpTestEnvironment.h"
+#include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
 
 #include <curl/curl.h>
@@ -31,7 +31,7 @@ public:
 class HttpRequestTest : public ::testing::Test
 {
 protected:
-    oc::test::ScopedHttpEnvironment environment;
+    oc::test::HttpTestEnvironment environment;
     LoopbackServer server;
 
     std::string fetchText(const std::string& path)
@@ -204,7 +204,7 @@ TEST_F(HttpRequestTest, RefusesSchemesOtherThanHttpAndHttps)
 {
     server.reply("/to-file", 302, "text/plain", "", { { "Location", "file:///etc/passwd" } });
     for (const std::string& url : { server.url("/to-file"), std::string("file:///etc/passwd"),
-                                   "ftp://127.0.0.1:" + std::to_string(server.port()) + "/" })
+                                    "ftp://127.0.0.1:" + std::to_string(server.port()) + "/" })
     {
         OCHttpRequestString request;
         request.setUrl(url);
@@ -242,11 +242,13 @@ TEST_F(HttpRequestTest, DelegateAbortEndsAStalledTransfer)
     request.setUrl(server.url("/stall")); // no reply at all: only the progress hook runs
     request.setTimeout(0);
     request.setDelegate(&delegate);
-    std::thread aborter([&] {
-        while (server.requestCount("/stall") == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        delegate.interrupt();
-    });
+    std::thread aborter(
+        [&]
+        {
+            while (server.requestCount("/stall") == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            delegate.interrupt();
+        });
     request.execute();
     aborter.join();
     EXPECT_EQ(request.getErrorCode(), CURLE_ABORTED_BY_CALLBACK);
@@ -310,7 +312,8 @@ TEST_F(HttpRequestTest, MaximumResponseLengthEndsTheTransferWithAnError)
 
 TEST_F(HttpRequestTest, SetUpFailuresRaiseBeforeAnyConnection)
 {
-    auto expectThrow = [&](auto configure, const std::string& message) {
+    auto expectThrow = [&](auto configure, const std::string& message)
+    {
         OCHttpRequestString request;
         request.setUrl(server.url("/echo"));
         configure(request);

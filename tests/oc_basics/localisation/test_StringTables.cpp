@@ -1,4 +1,4 @@
-#include "oc_basics/localisation/oc_Binaries.h"
+#include "oc_EmbeddedResources_strings.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 
@@ -74,7 +74,7 @@ const std::vector<std::pair<std::string, size_t>> expectedSections = {
 TEST(StringTables, EnglishHasItsSectionsAndCounts)
 {
     int entryLines = 0;
-    const auto sections = sectionsOf(std::string(Binaries::stringsen_txt()), entryLines);
+    const auto sections = sectionsOf(std::string(StringTables::stringsen_txt.text()), entryLines);
     EXPECT_EQ(entryLines, 747);
     ASSERT_EQ(sections.size(), expectedSections.size());
     size_t total = 0;
@@ -91,8 +91,8 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
 {
     int enLines = 0;
     int deLines = 0;
-    const auto en = sectionsOf(std::string(Binaries::stringsen_txt()), enLines);
-    const auto de = sectionsOf(std::string(Binaries::stringsde_txt()), deLines);
+    const auto en = sectionsOf(std::string(StringTables::stringsen_txt.text()), enLines);
+    const auto de = sectionsOf(std::string(StringTables::stringsde_txt.text()), deLines);
     EXPECT_EQ(deLines, 747);
     ASSERT_EQ(de.size(), en.size());
     EXPECT_EQ(de[5].heading, "# Start, but no streaming messages");
@@ -119,8 +119,8 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
 
 TEST(StringTables, HeaderLinesNameTheLanguage)
 {
-    const LocalisedStrings en(std::string(Binaries::stringsen_txt()), false);
-    const LocalisedStrings de(std::string(Binaries::stringsde_txt()), false);
+    const LocalisedStrings en(std::string(StringTables::stringsen_txt.text()), false);
+    const LocalisedStrings de(std::string(StringTables::stringsde_txt.text()), false);
     EXPECT_EQ(en.getLanguageName(), "English");
     EXPECT_EQ(en.getCountryCodes(), std::vector<std::string> { "en" });
     EXPECT_EQ(de.getLanguageName(), "German");
@@ -129,9 +129,9 @@ TEST(StringTables, HeaderLinesNameTheLanguage)
 
 TEST(StringTables, EveryGermanKeyHasAText)
 {
-    const LocalisedStrings de(std::string(Binaries::stringsde_txt()), false);
+    const LocalisedStrings de(std::string(StringTables::stringsde_txt.text()), false);
     int lines = 0;
-    for (const auto& section : sectionsOf(std::string(Binaries::stringsde_txt()), lines))
+    for (const auto& section : sectionsOf(std::string(StringTables::stringsde_txt.text()), lines))
         for (const auto& rawKey : section.keys)
         {
             const std::string key = LocalisedStrings("\"" + rawKey + "\" = \"x\"", false).getMappings().begin()->first;
@@ -160,9 +160,9 @@ protected:
 TEST_P(StringTableTexts, TranslateGivesTheTextOfTheInstalledTable)
 {
     const TextCase& c = GetParam();
-    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(Binaries::stringsen_txt()), false));
+    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(StringTables::stringsen_txt.text()), false));
     EXPECT_EQ(Resources::Translate(c.key), c.english);
-    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(Binaries::stringsde_txt()), false));
+    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(StringTables::stringsde_txt.text()), false));
     EXPECT_EQ(Resources::Translate(c.key), c.german);
     EXPECT_EQ(Resources::JuceTranslate(c.key), juce::String::fromUTF8(c.german));
 }
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StringTables, PlaceholdersAreFilledAfterTranslation)
 {
-    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(Binaries::stringsde_txt()), false));
+    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(StringTables::stringsde_txt.text()), false));
     juce::String text = Resources::JuceTranslate("Added '{station}' to '{stationlist}'");
     text = text.replace("{station}", "Radio Eins").replace("{stationlist}", "Morgens");
     EXPECT_EQ(text, juce::String::fromUTF8("'Radio Eins' zu 'Morgens' hinzugefügt"));

@@ -1,22 +1,14 @@
 #include "cfnetwork/oc_ProxySettings.h"
+#include "support/oc_HttpTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace
 {
-using oc::platform::ProxyEntry;
 using oc::platform::proxiesForUrl;
+using oc::platform::ProxyEntry;
 
-struct Env
-{
-    Env()
-    {
-        for (const char* name : { "http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "no_proxy", "NO_PROXY" })
-            unsetenv(name);
-    }
-};
+using Env = oc::test::HttpTestEnvironment;
 
 TEST(ProxySettings, PicksTheProxyOfTheUrlScheme)
 {
@@ -39,7 +31,7 @@ TEST(ProxySettings, PicksTheProxyOfTheUrlScheme)
     for (const Case& c : cases)
     {
         Env env;
-        setenv(c.variable, c.value, 1);
+        env.set(c.variable, c.value);
         auto list = proxiesForUrl(c.url);
         ASSERT_EQ(list.size(), 1u) << c.value;
         EXPECT_EQ(list[0].type, c.type) << c.value;
@@ -51,12 +43,12 @@ TEST(ProxySettings, PicksTheProxyOfTheUrlScheme)
 TEST(ProxySettings, DirectWhenNoProxyAppliesOrTheUrlIsNotWeb)
 {
     Env env;
-    setenv("http_proxy", "proxy.lan:3128", 1);
+    env.set("http_proxy", "proxy.lan:3128");
     EXPECT_TRUE(proxiesForUrl("https://example.org/").empty()) << "http_proxy is for http URLs only";
     EXPECT_TRUE(proxiesForUrl("ftp://example.org/").empty());
     EXPECT_TRUE(proxiesForUrl("not a url").empty());
 
-    setenv("no_proxy", "localhost, .example.org,10.1.2.3:80", 1);
+    env.set("no_proxy", "localhost, .example.org,10.1.2.3:80");
     EXPECT_TRUE(proxiesForUrl("http://example.org/").empty());
     EXPECT_TRUE(proxiesForUrl("http://www.example.org:81/").empty());
     EXPECT_TRUE(proxiesForUrl("http://10.1.2.3/").empty());
@@ -64,7 +56,7 @@ TEST(ProxySettings, DirectWhenNoProxyAppliesOrTheUrlIsNotWeb)
     EXPECT_EQ(proxiesForUrl("http://notexample.org/").size(), 1u);
     EXPECT_EQ(proxiesForUrl("http://example.org.evil/").size(), 1u);
 
-    setenv("no_proxy", "*", 1);
+    env.set("no_proxy", "*");
     EXPECT_TRUE(proxiesForUrl("http://anything/").empty());
 }
 } // namespace

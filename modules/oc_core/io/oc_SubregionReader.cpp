@@ -1,0 +1,81 @@
+#include "oc_core/io/oc_SubregionReader.h"
+
+#include "oc_basics/files/oc_FileReader.h"
+#include "oc_basics/info/oc_SystemInfo.h"
+
+#include <algorithm>
+
+namespace oc
+{
+
+ReferenceCountedObjectPtr<SubregionReader> SubregionReader::Create(const File& file, int64_t start, int64_t end)
+{
+    return ReferenceCountedObjectPtr<SubregionReader>(new SubregionReader(file, start, end));
+}
+
+ReferenceCountedObjectPtr<SubregionReader> SubregionReader::Create(const std::string& path, int64_t start, int64_t end)
+{
+    const File file = File::isAbsolutePath(path) ? File(path) : SystemInfo::getStorageDirectory().getChildFile(path);
+    return Create(file, start, end);
+}
+
+SubregionReader::SubregionReader(const File& file, int64_t regionStart, int64_t regionEnd) : file(file)
+{
+    const int64_t size = std::max<int64_t>(file.getSize(), 0);
+    start = std::min(std::max<int64_t>(regionStart, 0), size);
+    end = std::min(std::max(regionEnd, start), size);
+}
+
+SubregionReader::~SubregionReader() = default;
+
+bool SubregionReader::Open()
+{
+    inner = FileReader::Create(file);
+    if (inner->IsOpen())
+        inner->Seek(start);
+    return inner->IsOpen();
+}
+
+bool SubregionReader::IsOpen()
+{
+    return inner != nullptr && inner->IsOpen();
+}
+
+unsigned long SubregionReader::Read(unsigned char* buffer, unsigned long size)
+{
+    // At the region's end the inner reader is still asked (for nothing), so that it raises its end flag.
+    if (inner == nullptr)
+        return 0;
+    const auto left = static_cast<unsigned long>(BytesLeft());
+    return inner->Read(buffer, std::min(size, left));
+}
+
+bool SubregionReader::EOS()
+{
+    return inner == nullptr || inner->EOS();
+}
+
+int64_t SubregionReader::Seek(int64_t position)
+{
+    if (inner == nullptr)
+        return 0;
+    // Positions are the region's own, in and out, and never leave it.
+    return inner->Seek(std::clamp(start + position, start, end)) - start;
+}
+
+int64_t SubregionReader::Position()
+{
+    return IsOpen() ? inner->Position() - start : 0;
+}
+
+int64_t SubregionReader::BytesLeft()
+{
+    return inner == nullptr ? 0 : std::max<int64_t>(0, end - inner->Position());
+}
+
+void SubregionReader::Close()
+{
+    inner = nullptr;
+}
+
+} // namespace oc

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace oc
+{
+
+// One stream address of a station, what is known of the stream, and the parameters with which the
+// recorder cuts songs out of it. A plain, copyable value.
+class RadioStream
+{
+public:
+    enum ESplitpointCorrectionMethod : int32_t
+    {
+    };
+
+    RadioStream() = default;
+
+    int64_t RadioStreamID() const { return radioStreamID; }
+    void RadioStreamID(int64_t id) { radioStreamID = id; }
+    int64_t getRadioID() const { return radioID; }
+    void setRadioID(int64_t id) { radioID = id; }
+    int64_t getRadioServerID() const { return radioServerID; }
+    void setRadioServerID(int64_t id) { radioServerID = id; }
+    const std::string& Url() const { return url; }
+    void Url(const std::string& address) { url = address; }
+    int32_t OfflineCount() const { return offlineCount; }
+    void OfflineCount(int32_t count) { offlineCount = count; }
+    bool Active() const { return active; }
+    void Active(bool flag) { active = flag; }
+    bool Disabled() const { return disabled; }
+    void Disabled(bool flag) { disabled = flag; }
+    ESplitpointCorrectionMethod SplitpointCorrectionMethod() const { return splitpointCorrectionMethod; }
+    void SplitpointCorrectionMethod(ESplitpointCorrectionMethod method) { splitpointCorrectionMethod = method; }
+    // The recording parameters, in milliseconds.
+    int32_t SearchWindowLength() const { return searchWindowLength; }
+    void SearchWindowLength(int32_t ms) { searchWindowLength = ms; }
+    int32_t SearchWindowOffset() const { return searchWindowOffset; }
+    void SearchWindowOffset(int32_t ms) { searchWindowOffset = ms; }
+    int32_t PrePadding() const { return prePadding; }
+    void PrePadding(int32_t ms) { prePadding = ms; }
+    int32_t PostPadding() const { return postPadding; }
+    void PostPadding(int32_t ms) { postPadding = ms; }
+    int32_t LoudnessAnalyzeWindowSize() const { return loudnessAnalyzeWindowSize; }
+    void LoudnessAnalyzeWindowSize(int32_t ms) { loudnessAnalyzeWindowSize = ms; }
+    int32_t LoudnessFrameWindowSize() const { return loudnessFrameWindowSize; }
+    void LoudnessFrameWindowSize(int32_t ms) { loudnessFrameWindowSize = ms; }
+    // The feed format number: 0 not classified, 1 MP3, 2 AAC, 3 Ogg.
+    int32_t Format() const { return format; }
+    void Format(int32_t type) { format = type; }
+    // kbit/s.
+    int32_t Bitrate() const { return bitrate; }
+    void Bitrate(int32_t kbits) { bitrate = kbits; }
+    // The ICY headers seen when the stream was probed; kept in memory only.
+    const std::string& IcyName() const { return icyName; }
+    void IcyName(const std::string& text) { icyName = text; }
+    const std::string& IcyUrl() const { return icyUrl; }
+    void IcyUrl(const std::string& text) { icyUrl = text; }
+    const std::string& IcyGenre() const { return icyGenre; }
+    void IcyGenre(const std::string& text) { icyGenre = text; }
+
+    static constexpr int32_t defaultFormat = 1;
+
+private:
+    int64_t radioStreamID = 0;
+    int64_t radioID = 0;
+    int64_t radioServerID = 0;
+    std::string url;
+    int32_t offlineCount = 0;
+    bool active = true;
+    bool disabled = false;
+    ESplitpointCorrectionMethod splitpointCorrectionMethod {};
+    int32_t searchWindowLength = 30000;
+    int32_t searchWindowOffset = 0;
+    int32_t prePadding = 0;
+    int32_t postPadding = 0;
+    int32_t loudnessAnalyzeWindowSize = 20;
+    int32_t loudnessFrameWindowSize = 1000;
+    int32_t format = defaultFormat;
+    int32_t bitrate = 0;
+    std::string icyName;
+    std::string icyUrl;
+    std::string icyGenre;
+};
+
+} // namespace oc

@@ -11,8 +11,8 @@ namespace oc
 
 namespace
 {
-constexpr long addedFlags = MPG123_QUIET | MPG123_SEEKBUFFER | MPG123_IGNORE_STREAMLENGTH | MPG123_SKIP_ID3V2 |
-                            MPG123_IGNORE_INFOFRAME;
+constexpr long addedFlags =
+    MPG123_QUIET | MPG123_SEEKBUFFER | MPG123_IGNORE_STREAMLENGTH | MPG123_SKIP_ID3V2 | MPG123_IGNORE_INFOFRAME;
 constexpr long removedFlags = MPG123_GAPLESS | MPG123_FUZZY;
 // A full index (one entry per frame) that grows in steps of this many entries.
 constexpr long fullIndexGrowth = -1000;

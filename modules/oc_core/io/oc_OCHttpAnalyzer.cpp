@@ -37,8 +37,8 @@ size_t OCHttpAnalyzer::writeImpl(const char* data, size_t size, size_t count)
         }
         if (FeedFormat::IsOgg(contentType))
         {
-            CTracer::Instance()->Write(CTracer::ERROR, "Unsupported content type %s for stream %s",
-                                       contentType.c_str(), getUrl().c_str());
+            CTracer::Instance()->Write(CTracer::ERROR, "Unsupported content type %s for stream %s", contentType.c_str(),
+                                       getUrl().c_str());
             return endTransfer(bytes);
         }
         contentChecked = true;

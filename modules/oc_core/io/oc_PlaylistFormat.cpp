@@ -1,6 +1,7 @@
 #include "oc_core/io/oc_PlaylistFormat.h"
 
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_core/io/oc_ContentTypeList.h"
 
 #include <algorithm>
 #include <array>
@@ -22,12 +23,6 @@ constexpr std::array<std::string_view, 1> ramTypes { "audio/x-pn-realaudio" };
 
 // Lines of a body without a playlist header that are looked at to take it for a plain list of addresses.
 constexpr size_t examinedLines = 5;
-
-template <size_t N>
-bool isListed(const std::array<std::string_view, N>& list, const std::string& contentType)
-{
-    return std::find(list.begin(), list.end(), contentType) != list.end();
-}
 
 bool hasListHeader(const std::string& body)
 {
@@ -59,31 +54,31 @@ bool isListOfAddresses(const std::string& body)
 
 bool PlaylistFormat::IsM3u(const std::string& url, const std::string& contentType, const std::string& body)
 {
-    if (isListed(m3uTypes, contentType) || hasListHeader(body) || StringUtils::EndsWithCi(url, ".m3u"))
+    if (isListedContentType(m3uTypes, contentType) || hasListHeader(body) || StringUtils::EndsWithCi(url, ".m3u"))
         return true;
     return isListOfAddresses(body);
 }
 
 bool PlaylistFormat::IsPls(const std::string& url, const std::string& contentType, const std::string& body)
 {
-    return isListed(plsTypes, contentType) || hasListHeader(body) || StringUtils::EndsWithCi(url, ".pls");
+    return isListedContentType(plsTypes, contentType) || hasListHeader(body) || StringUtils::EndsWithCi(url, ".pls");
 }
 
 bool PlaylistFormat::IsXspf(const std::string& url, const std::string& contentType, const std::string& body)
 {
-    return isListed(xspfTypes, contentType) || StringUtils::EndsWithCi(url, ".xspf") ||
+    return isListedContentType(xspfTypes, contentType) || StringUtils::EndsWithCi(url, ".xspf") ||
            StringUtils::EndsWithCi(body, "</playlist>");
 }
 
 bool PlaylistFormat::IsAsf(const std::string& url, const std::string& contentType, const std::string& body)
 {
-    return isListed(asxTypes, contentType) || StringUtils::StartsWithCi(body, "<asx") ||
+    return isListedContentType(asxTypes, contentType) || StringUtils::StartsWithCi(body, "<asx") ||
            StringUtils::EndsWithCi(url, ".asx");
 }
 
 bool PlaylistFormat::IsRamPls(const std::string& url, const std::string& contentType, const std::string& body)
 {
-    return isListed(ramTypes, contentType) || StringUtils::EndsWithCi(url, ".ram");
+    return isListedContentType(ramTypes, contentType) || StringUtils::EndsWithCi(url, ".ram");
 }
 
 bool PlaylistFormat::IsPlaylist(const std::string& url, const std::string& contentType, const std::string& body)

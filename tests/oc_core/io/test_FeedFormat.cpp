@@ -13,12 +13,12 @@ TEST(FeedFormat, ClassifiesEveryListedContentType)
         FeedFormat::FeedFormatType type;
     };
     const Case cases[] = {
-        { "audio/mpeg", FeedFormat::MP3 },      { "audio/x-mpeg", FeedFormat::MP3 },
-        { "audio/mp3", FeedFormat::MP3 },       { "audio/x-mp3", FeedFormat::MP3 },
-        { "audio/mpeg3", FeedFormat::MP3 },     { "audio/x-mpeg3", FeedFormat::MP3 },
-        { "audio/mpg", FeedFormat::MP3 },       { "audio/x-mpg", FeedFormat::MP3 },
+        { "audio/mpeg", FeedFormat::MP3 },        { "audio/x-mpeg", FeedFormat::MP3 },
+        { "audio/mp3", FeedFormat::MP3 },         { "audio/x-mp3", FeedFormat::MP3 },
+        { "audio/mpeg3", FeedFormat::MP3 },       { "audio/x-mpeg3", FeedFormat::MP3 },
+        { "audio/mpg", FeedFormat::MP3 },         { "audio/x-mpg", FeedFormat::MP3 },
         { "audio/x-mpegaudio", FeedFormat::MP3 }, { "audio/aacp", FeedFormat::AAC },
-        { "audio/aac", FeedFormat::AAC },       { "application/ogg", FeedFormat::Ogg },
+        { "audio/aac", FeedFormat::AAC },         { "application/ogg", FeedFormat::Ogg },
         { "audio/ogg", FeedFormat::Ogg },
     };
     for (const Case& c : cases)

@@ -26,15 +26,17 @@ protected:
     // A plain HTTP reply without a content type whose body runs on for ever.
     void routeUntypedStream(const std::string& path)
     {
-        server.route(path, [](const test::ServerRequest&, test::ServerReply& out) {
-            out.sendStatusLine("HTTP/1.0 200 OK");
-            out.sendHeader("icy-br", " 96 ");
-            out.endHeaders();
-            std::string chunk(4096, '\xff');
-            while (out.write(chunk))
-            {
-            }
-        });
+        server.route(path,
+                     [](const test::ServerRequest&, test::ServerReply& out)
+                     {
+                         out.sendStatusLine("HTTP/1.0 200 OK");
+                         out.sendHeader("icy-br", " 96 ");
+                         out.endHeaders();
+                         std::string chunk(4096, '\xff');
+                         while (out.write(chunk))
+                         {
+                         }
+                     });
     }
 
     test::LoopbackServer server;
@@ -47,7 +49,9 @@ TEST_F(OCHttpAnalyzerTest, IcyStreamIsAudioWithItsHeaders)
 {
     test::IcyStream stream;
     stream.contentType = "audio/aacp";
-    stream.headers = { { "icy-name", "Loopback Radio" }, { "icy-br", "128" }, { "icy-genre", "Jazz" },
+    stream.headers = { { "icy-name", "Loopback Radio" },
+                       { "icy-br", "128" },
+                       { "icy-genre", "Jazz" },
                        { "icy-url", "http://radio.example/" } };
     server.icyStream("/radio/", stream);
 
@@ -126,8 +130,7 @@ TEST_F(OCHttpAnalyzerTest, PlaylistRepliesAreKept)
         PlaylistFormat::PlaylistFormatType format;
     };
     const Case cases[] = {
-        { "/a.pls", "audio/x-scpls", "[playlist]\nFile1=http://127.0.0.1/1\nNumberOfEntries=1\n",
-          PlaylistFormat::PLS },
+        { "/a.pls", "audio/x-scpls", "[playlist]\nFile1=http://127.0.0.1/1\nNumberOfEntries=1\n", PlaylistFormat::PLS },
         { "/b", "audio/x-mpegurl", "#EXTM3U\nhttp://127.0.0.1/1\n", PlaylistFormat::M3U },
         { "/c", "application/xspf+xml", "<playlist><trackList/></playlist>", PlaylistFormat::XSPF },
         { "/d", "video/x-ms-asf", "<asx version=\"3.0\"><entry><ref href=\"http://127.0.0.1/\"/></entry></asx>",

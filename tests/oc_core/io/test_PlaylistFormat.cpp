@@ -13,14 +13,22 @@ TEST(PlaylistFormat, ContentTypesNameTheirFormat)
         PlaylistFormat::PlaylistFormatType type;
     };
     const Case cases[] = {
-        { "audio/mpegurl", PlaylistFormat::M3U },        { "audio/mpeg-url", PlaylistFormat::M3U },
-        { "audio/x-mpegurl", PlaylistFormat::M3U },      { "audio/x-mpequrl", PlaylistFormat::M3U },
-        { "audio/x-scpls", PlaylistFormat::PLS },        { "audio/scpls", PlaylistFormat::PLS },
-        { "application/pls", PlaylistFormat::PLS },      { "audio/x-shoutcast-stream", PlaylistFormat::PLS },
-        { "application/xspf+xml", PlaylistFormat::XSPF }, { "video/x-ms-asf", PlaylistFormat::ASX },
-        { "video/x-ms-asx", PlaylistFormat::ASX },       { "audio/x-pn-realaudio", PlaylistFormat::RAM },
-        { "audio/mpeg", PlaylistFormat::Unknown },       { "Audio/X-Scpls", PlaylistFormat::Unknown },
-        { "audio/x-scpls; charset=utf-8", PlaylistFormat::Unknown }, { "", PlaylistFormat::Unknown },
+        { "audio/mpegurl", PlaylistFormat::M3U },
+        { "audio/mpeg-url", PlaylistFormat::M3U },
+        { "audio/x-mpegurl", PlaylistFormat::M3U },
+        { "audio/x-mpequrl", PlaylistFormat::M3U },
+        { "audio/x-scpls", PlaylistFormat::PLS },
+        { "audio/scpls", PlaylistFormat::PLS },
+        { "application/pls", PlaylistFormat::PLS },
+        { "audio/x-shoutcast-stream", PlaylistFormat::PLS },
+        { "application/xspf+xml", PlaylistFormat::XSPF },
+        { "video/x-ms-asf", PlaylistFormat::ASX },
+        { "video/x-ms-asx", PlaylistFormat::ASX },
+        { "audio/x-pn-realaudio", PlaylistFormat::RAM },
+        { "audio/mpeg", PlaylistFormat::Unknown },
+        { "Audio/X-Scpls", PlaylistFormat::Unknown },
+        { "audio/x-scpls; charset=utf-8", PlaylistFormat::Unknown },
+        { "", PlaylistFormat::Unknown },
     };
     for (const Case& c : cases)
     {

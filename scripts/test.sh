@@ -16,13 +16,17 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_SANITIZE="${OC_SANITIZE:-OFF}"
 cmake --build "$build_dir" --parallel "$jobs"
 
-# UI tests need a display: run the whole suite under a virtual X server.
-xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600
-
-# Benchmarks run once, briefly, so they cannot rot.
+# Benchmarks run once, briefly, so they cannot rot; the tests run last so their summary closes the output.
 for bench in "$build_dir"/bench/bench_*; do
   [ -x "$bench" ] || continue
   echo "== $(basename "$bench")"
-  "$bench" --benchmark_min_time=0.01 >/dev/null
+  if ! "$bench" --benchmark_min_time=0.01 >"$build_dir/bench-last.log" 2>&1; then
+    cat "$build_dir/bench-last.log"
+    echo "benchmark $(basename "$bench") failed"
+    exit 1
+  fi
 done
+
+# UI tests need a display: run the whole suite under a virtual X server.
+xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600

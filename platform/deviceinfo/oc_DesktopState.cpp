@@ -20,7 +20,8 @@ Appearance initialAppearance()
     std::string text = theme != nullptr ? theme : "";
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     const std::string suffix = ":dark";
-    const bool dark = text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    const bool dark =
+        text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
     return dark ? Appearance::dark : Appearance::light;
 }
 
@@ -37,8 +38,7 @@ State& state()
     return *s;
 }
 
-template <typename Call>
-void tellObservers(Call call)
+template <typename Call> void tellObservers(Call call)
 {
     State& s = state();
     std::lock_guard<std::recursive_mutex> guard(s.mutex);

@@ -60,9 +60,7 @@ void syncFolder(const std::string& folder)
 
 } // namespace
 
-Keychain::Keychain(std::string folderPath) : folder(std::move(folderPath))
-{
-}
+Keychain::Keychain(std::string folderPath) : folder(std::move(folderPath)) {}
 
 std::string Keychain::storePath() const
 {

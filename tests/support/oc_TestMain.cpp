@@ -1,10 +1,41 @@
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+
+// Sanitizer settings live in the binary, so a test run straight from the shell behaves as under ctest.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0";
+}
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "";
+}
+
+namespace
+{
+// Tests never touch the real home: HOME and the XDG folders point below the build tree.
+void pointHomeAtBuildTree()
+{
+    const std::string home = OC_TEST_HOME;
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+    setenv("OC_SOURCE_DIR", OC_SOURCE_DIR, 1);
+    setenv("OC_TEST_SUPPORT_DIR", OC_TEST_SUPPORT_DIR, 1);
+}
+} // namespace
 
 // The test process's main thread is JUCE's message thread, so tests can pump the message loop
 // with juce::MessageManager::getInstance()->runDispatchLoopUntil(ms). No display is needed.
 int main(int argc, char** argv)
 {
+    pointHomeAtBuildTree();
     ::testing::InitGoogleTest(&argc, argv);
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();

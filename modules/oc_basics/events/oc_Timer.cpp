@@ -18,8 +18,9 @@ namespace oc
 namespace
 {
 
-// Guards the timer list, every timer's links and counters, and the thread instance.
-RecursiveMutex timerLock;
+// Guards the timer list, every timer's links and counters, and the thread instance. Never destroyed: the
+// timer thread may still run while static objects are destroyed at exit.
+RecursiveMutex& timerLock = *new RecursiveMutex();
 
 constexpr int timerThreadPriority = 7;
 constexpr int longestSleepMs = 50;
@@ -196,7 +197,7 @@ private:
         }
     }
 
-    static Timer* firstTimer; // under timerLock
+    static Timer* firstTimer;    // under timerLock
     static uint32_t lastAdvance; // under timerLock
     std::atomic<int32_t> callbackNeeded { 0 };
     juce::MessageManager::MessageBase::Ptr message;

@@ -59,8 +59,8 @@ int SystemInfo::getDeviceOSPatchVersion()
 
 std::string SystemInfo::languageFor(const std::string& preferredLanguage)
 {
-    const bool german = preferredLanguage.size() >= 2 && (preferredLanguage[0] | 0x20) == 'd' &&
-                        (preferredLanguage[1] | 0x20) == 'e';
+    const bool german =
+        preferredLanguage.size() >= 2 && (preferredLanguage[0] | 0x20) == 'd' && (preferredLanguage[1] | 0x20) == 'e';
     return german ? "de" : "en";
 }
 

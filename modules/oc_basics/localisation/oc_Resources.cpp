@@ -50,7 +50,8 @@ juce::File Resources::JuceResourcePathFromName(const juce::String& name)
 juce::File Resources::JuceResourcePathFromName(const std::string& name)
 {
     const File resource = ResourcePathFromName(name);
-    return resource == File::nonexistent ? juce::File() : juce::File(juce::String::fromUTF8(resource.getFullPathName().c_str()));
+    return resource == File::nonexistent ? juce::File()
+                                         : juce::File(juce::String::fromUTF8(resource.getFullPathName().c_str()));
 }
 
 } // namespace oc

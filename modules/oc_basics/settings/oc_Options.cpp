@@ -5,6 +5,7 @@
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/events/oc_Listeners.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_Uuid.h"
@@ -13,6 +14,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdio>
 #include <map>
 #include <mutex>
 
@@ -143,6 +145,7 @@ struct Options::State
 #define OC_OPTION_MEMBER(Type, Name, Default) Type Name = Default;
         OC_OPTIONS_PLAIN_SETTINGS(OC_OPTION_MEMBER)
 #undef OC_OPTION_MEMBER
+        Plain() { DynamicReplayGainAdjustment = SystemInfo::getIsDesktopDevice(); }
     } plain;
 
     std::map<std::string, std::string> secrets;
@@ -156,8 +159,7 @@ struct Options::State
     std::string audioDeviceState;
     std::string airplayState;
     bool lastFMNowPlaying = false;
-    // The desktop default: this application always runs on a desktop device.
-    int recordingMode = 1;
+    int recordingMode = SystemInfo::getIsDesktopDevice() ? 1 : 0;
     int appearanceMode = 0;
     int minimumMediaLength = 90;
     bool dontShowAppStoreDataMigrationDialogAgain = false;
@@ -186,21 +188,22 @@ struct Options::State
 
     Listeners<Options::Listener> listeners;
 
-    template <typename T>
-    T get(const T& member)
+    template <typename T> T get(const T& member)
     {
         Lock guard(lock);
         return member;
     }
 
-    template <typename T>
-    void set(T& member, const T& value)
+    template <typename T> void set(T& member, const T& value)
     {
         Lock guard(lock);
         member = value;
     }
 
-    Keychain keychain() const { return Keychain(appDataDirectory.getFullPathName()); }
+    Keychain keychain() const
+    {
+        return Keychain(appDataDirectory.getFullPathName());
+    }
 
     void load();
     void applyLoadingRules();
@@ -219,9 +222,7 @@ std::unique_ptr<Options> instance;
 
 } // namespace
 
-Options::Options() : state(std::make_unique<State>())
-{
-}
+Options::Options() : state(std::make_unique<State>()) {}
 
 Options::~Options() = default;
 
@@ -329,6 +330,9 @@ void Options::State::applyLoadingRules()
     folder.clear();
     db.GetProperty("StorageDirectory", folder);
     storageDirectory = folder.empty() ? appDataDirectory : File(folder);
+    SystemInfo::setMinimumMediaLength(minimumMediaLength);
+    SystemInfo::setStorageDirectory(storageDirectory);
+    SystemInfo::setRadioListsLength(Options::RadioListsLength());
 
     if (plain.ExportToiTunesPlaylist.empty())
         plain.ExportToiTunesPlaylist = "Orvane";
@@ -497,94 +501,48 @@ void Options::raiseOptionsChanged()
     Instance().state->listeners.queue(&Listener::onOptionsChanged);
 }
 
-std::string Options::AppID()
-{
-    State& s = *Instance().state;
-    return s.get(s.appID);
-}
+// Accessors that only read or write one member under the store's lock.
+#define OC_DEFINE_GETTER(Type, Name, member)                                                                           \
+    Type Options::Name()                                                                                               \
+    {                                                                                                                  \
+        State& s = *Instance().state;                                                                                  \
+        return s.get(s.member);                                                                                        \
+    }
+#define OC_DEFINE_SETTER(ParameterType, Name, member)                                                                  \
+    void Options::Name(ParameterType value)                                                                            \
+    {                                                                                                                  \
+        State& s = *Instance().state;                                                                                  \
+        s.set(s.member, value);                                                                                        \
+    }
 
-std::string Options::AppVersion()
-{
-    State& s = *Instance().state;
-    return s.get(s.appVersion);
-}
-
-std::string Options::AppBuild()
-{
-    State& s = *Instance().state;
-    return s.get(s.appBuild);
-}
-
-std::string Options::AppDistribution()
-{
-    State& s = *Instance().state;
-    return s.get(s.appDistribution);
-}
+OC_DEFINE_GETTER(std::string, AppID, appID)
+OC_DEFINE_GETTER(std::string, AppVersion, appVersion)
+OC_DEFINE_GETTER(std::string, AppBuild, appBuild)
+OC_DEFINE_GETTER(std::string, AppDistribution, appDistribution)
 
 bool Options::MonitorStreaming()
 {
     return AppID() == monitoringAppID;
 }
 
-File Options::AppDataDirectory()
-{
-    State& s = *Instance().state;
-    return s.get(s.appDataDirectory);
-}
-
-void Options::AppDataDirectory(const File& folder)
-{
-    State& s = *Instance().state;
-    s.set(s.appDataDirectory, folder);
-}
-
-File Options::StorageDirectory()
-{
-    State& s = *Instance().state;
-    return s.get(s.storageDirectory);
-}
+OC_DEFINE_GETTER(File, AppDataDirectory, appDataDirectory)
+OC_DEFINE_SETTER(const File&, AppDataDirectory, appDataDirectory)
+OC_DEFINE_GETTER(File, StorageDirectory, storageDirectory)
 
 void Options::StorageDirectory(const File& folder)
 {
     State& s = *Instance().state;
-    s.set(s.storageDirectory, folder);
+    Lock guard(s.lock);
+    s.storageDirectory = folder;
+    SystemInfo::setStorageDirectory(folder);
 }
 
-File Options::ExportDirectory()
-{
-    State& s = *Instance().state;
-    return s.get(s.exportDirectory);
-}
-
-void Options::ExportDirectory(const File& folder)
-{
-    State& s = *Instance().state;
-    s.set(s.exportDirectory, folder);
-}
-
-File Options::LogFile()
-{
-    State& s = *Instance().state;
-    return s.get(s.logFile);
-}
-
-File Options::DatabaseFile()
-{
-    State& s = *Instance().state;
-    return s.get(s.databaseFile);
-}
-
-void Options::DatabaseFile(const File& file)
-{
-    State& s = *Instance().state;
-    s.set(s.databaseFile, file);
-}
-
-std::string Options::Lang()
-{
-    State& s = *Instance().state;
-    return s.get(s.lang);
-}
+OC_DEFINE_GETTER(File, ExportDirectory, exportDirectory)
+OC_DEFINE_SETTER(const File&, ExportDirectory, exportDirectory)
+OC_DEFINE_GETTER(File, LogFile, logFile)
+OC_DEFINE_GETTER(File, DatabaseFile, databaseFile)
+OC_DEFINE_SETTER(const File&, DatabaseFile, databaseFile)
+OC_DEFINE_GETTER(std::string, Lang, lang)
 
 void Options::setLanguageStrings(const std::string& lang)
 {
@@ -618,8 +576,16 @@ void Options::EnableTracing(bool enable)
     s.tracingEnabled = enable;
     if (enable)
     {
-        CTracer::Instance()->SetTraceFile(s.logFile.getFullPathName());
-        CTracer::Instance()->SetTraceLevel(CTracer::DEBUG_LEVEL);
+        try
+        {
+            CTracer::Instance()->SetTraceFile(s.logFile.getFullPathName());
+            CTracer::Instance()->SetTraceLevel(CTracer::DEBUG_LEVEL);
+        }
+        catch (const std::exception& e)
+        {
+            // The level is set all the same and lines still reach standard error; a setter never fails.
+            std::fprintf(stderr, "%s\n", e.what());
+        }
     }
     else
     {
@@ -669,29 +635,10 @@ void Options::Volume(float volume)
     s.set(s.volume, static_cast<double>(volume));
 }
 
-std::string Options::getAudioDeviceState()
-{
-    State& s = *Instance().state;
-    return s.get(s.audioDeviceState);
-}
-
-void Options::setAudioDeviceState(const std::string& state)
-{
-    State& s = *Instance().state;
-    s.set(s.audioDeviceState, state);
-}
-
-std::string Options::getAirplayState()
-{
-    State& s = *Instance().state;
-    return s.get(s.airplayState);
-}
-
-void Options::setAirplayState(const std::string& state)
-{
-    State& s = *Instance().state;
-    s.set(s.airplayState, state);
-}
+OC_DEFINE_GETTER(std::string, getAudioDeviceState, audioDeviceState)
+OC_DEFINE_SETTER(const std::string&, setAudioDeviceState, audioDeviceState)
+OC_DEFINE_GETTER(std::string, getAirplayState, airplayState)
+OC_DEFINE_SETTER(const std::string&, setAirplayState, airplayState)
 
 bool Options::LastFMNowPlaying()
 {
@@ -700,23 +647,9 @@ bool Options::LastFMNowPlaying()
     return s.lastFMNowPlaying && !s.plain.LastFMUsername.empty() && !s.secrets["LastFMPassword"].empty();
 }
 
-void Options::LastFMNowPlaying(bool enable)
-{
-    State& s = *Instance().state;
-    s.set(s.lastFMNowPlaying, enable);
-}
-
-int Options::RecordingMode()
-{
-    State& s = *Instance().state;
-    return s.get(s.recordingMode);
-}
-
-void Options::RecordingMode(int mode)
-{
-    State& s = *Instance().state;
-    s.set(s.recordingMode, mode);
-}
+OC_DEFINE_SETTER(bool, LastFMNowPlaying, lastFMNowPlaying)
+OC_DEFINE_GETTER(int, RecordingMode, recordingMode)
+OC_DEFINE_SETTER(int, RecordingMode, recordingMode)
 
 Options::AppearanceMode Options::Appearance()
 {
@@ -730,23 +663,17 @@ void Options::Appearance(AppearanceMode mode)
     s.set(s.appearanceMode, static_cast<int>(mode));
 }
 
-int Options::MinimumMediaLength()
-{
-    State& s = *Instance().state;
-    return s.get(s.minimumMediaLength);
-}
+OC_DEFINE_GETTER(int, MinimumMediaLength, minimumMediaLength)
 
 void Options::MinimumMediaLength(int seconds)
 {
     State& s = *Instance().state;
-    s.set(s.minimumMediaLength, seconds);
+    Lock guard(s.lock);
+    s.minimumMediaLength = seconds;
+    SystemInfo::setMinimumMediaLength(seconds);
 }
 
-bool Options::DontShowAppStoreDataMigrationDialogAgain()
-{
-    State& s = *Instance().state;
-    return s.get(s.dontShowAppStoreDataMigrationDialogAgain);
-}
+OC_DEFINE_GETTER(bool, DontShowAppStoreDataMigrationDialogAgain, dontShowAppStoreDataMigrationDialogAgain)
 
 void Options::DontShowAppStoreDataMigrationDialogAgain(bool dontShow)
 {
@@ -776,83 +703,20 @@ void Options::setCurrentTrackSource(long long id, int kind, bool tracksOnly, boo
     storeValue(db, "CurrentTrackSourceSplitStream", splitStream);
 }
 
-long long Options::CurrentTrackSourceID()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceID);
-}
+OC_DEFINE_GETTER(long long, CurrentTrackSourceID, currentTrackSourceID)
+OC_DEFINE_GETTER(int, CurrentTrackSourceKind, currentTrackSourceKind)
+OC_DEFINE_GETTER(bool, CurrentTrackSourceTracksOnly, currentTrackSourceTracksOnly)
+OC_DEFINE_GETTER(bool, CurrentTrackSourceLive, currentTrackSourceLive)
+OC_DEFINE_GETTER(bool, CurrentTrackSourceSplitStream, currentTrackSourceSplitStream)
+OC_DEFINE_GETTER(std::string, TrackVisitorID, trackVisitorID)
+OC_DEFINE_GETTER(Time, TrackFirstVisitTimestamp, trackFirstVisitTimestamp)
+OC_DEFINE_GETTER(Time, TrackLastVisitTimestamp, trackLastVisitTimestamp)
 
-int Options::CurrentTrackSourceKind()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceKind);
-}
-
-bool Options::CurrentTrackSourceTracksOnly()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceTracksOnly);
-}
-
-bool Options::CurrentTrackSourceLive()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceLive);
-}
-
-bool Options::CurrentTrackSourceSplitStream()
-{
-    State& s = *Instance().state;
-    return s.get(s.currentTrackSourceSplitStream);
-}
-
-std::string Options::TrackVisitorID()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackVisitorID);
-}
-
-Time Options::TrackFirstVisitTimestamp()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackFirstVisitTimestamp);
-}
-
-Time Options::TrackLastVisitTimestamp()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackLastVisitTimestamp);
-}
-
-long long Options::TrackTotalNumberOfVisits()
-{
-    State& s = *Instance().state;
-    return s.get(s.trackTotalNumberOfVisits);
-}
-
-std::string Options::FacebookAccessToken()
-{
-    State& s = *Instance().state;
-    return s.get(s.facebookAccessToken);
-}
-
-void Options::FacebookAccessToken(const std::string& token)
-{
-    State& s = *Instance().state;
-    s.set(s.facebookAccessToken, token);
-}
-
-std::string Options::FacebookAppAccessToken()
-{
-    State& s = *Instance().state;
-    return s.get(s.facebookAppAccessToken);
-}
-
-void Options::FacebookAppAccessToken(const std::string& token)
-{
-    State& s = *Instance().state;
-    s.set(s.facebookAppAccessToken, token);
-}
+OC_DEFINE_GETTER(long long, TrackTotalNumberOfVisits, trackTotalNumberOfVisits)
+OC_DEFINE_GETTER(std::string, FacebookAccessToken, facebookAccessToken)
+OC_DEFINE_SETTER(const std::string&, FacebookAccessToken, facebookAccessToken)
+OC_DEFINE_GETTER(std::string, FacebookAppAccessToken, facebookAppAccessToken)
+OC_DEFINE_SETTER(const std::string&, FacebookAppAccessToken, facebookAppAccessToken)
 
 std::vector<std::string> Options::getExportFilenameTemplates()
 {

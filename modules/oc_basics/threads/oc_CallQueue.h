@@ -29,8 +29,7 @@ public:
     };
 
     // A record holding one function object; its result, if any, is discarded.
-    template <typename Function>
-    class CallType : public Work
+    template <typename Function> class CallType : public Work
     {
     public:
         explicit CallType(Function f) : function(std::move(f)) {}
@@ -55,8 +54,7 @@ public:
     }
 
     // Appends a ready function object.
-    template <typename Function>
-    void queuef(Function&& function)
+    template <typename Function> void queuef(Function&& function)
     {
         queuep(makeWork(std::forward<Function>(function)));
     }
@@ -82,8 +80,7 @@ public:
 
     const std::string& getName() const noexcept { return name; }
 
-    template <typename Function>
-    static Work* makeWork(Function&& function)
+    template <typename Function> static Work* makeWork(Function&& function)
     {
         return new CallType<std::decay_t<Function>>(std::forward<Function>(function));
     }

@@ -101,7 +101,8 @@ void Thread::runOnThisThread()
         }
         catch (const std::exception& e)
         {
-            CTracer::Instance()->Write(CTracer::ERROR, "Thread %s aborted with exception %s", threadName.c_str(), e.what());
+            CTracer::Instance()->Write(CTracer::ERROR, "Thread %s aborted with exception %s", threadName.c_str(),
+                                       e.what());
         }
         catch (...)
         {
@@ -143,7 +144,8 @@ bool Thread::stopThread(int timeoutMs)
         if (timeoutMs == 0 || !waitForThreadToExit(timeoutMs))
         {
             if (timeoutMs != 0)
-                CTracer::Instance()->Write(CTracer::ERROR, "Thread %s did not stop within %d ms", threadName.c_str(), timeoutMs);
+                CTracer::Instance()->Write(CTracer::ERROR, "Thread %s did not stop within %d ms", threadName.c_str(),
+                                           timeoutMs);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "oc_core/io/oc_SubregionReader.h"
 
 #include "oc_basics/files/oc_FileReader.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 
 #include <algorithm>
 
@@ -10,6 +11,12 @@ namespace oc
 ReferenceCountedObjectPtr<SubregionReader> SubregionReader::Create(const File& file, int64_t start, int64_t end)
 {
     return ReferenceCountedObjectPtr<SubregionReader>(new SubregionReader(file, start, end));
+}
+
+ReferenceCountedObjectPtr<SubregionReader> SubregionReader::Create(const std::string& path, int64_t start, int64_t end)
+{
+    const File file = File::isAbsolutePath(path) ? File(path) : SystemInfo::getStorageDirectory().getChildFile(path);
+    return Create(file, start, end);
 }
 
 SubregionReader::SubregionReader(const File& file, int64_t regionStart, int64_t regionEnd) : file(file)

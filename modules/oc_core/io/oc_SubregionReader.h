@@ -4,6 +4,7 @@
 #include "oc_basics/files/oc_IFileReader.h"
 
 #include <cstdint>
+#include <string>
 
 namespace oc
 {
@@ -16,6 +17,8 @@ class SubregionReader : public CFileReader
 {
 public:
     static ReferenceCountedObjectPtr<SubregionReader> Create(const File& file, int64_t start, int64_t end);
+    // A relative path names a file in the storage folder, as media file names are stored.
+    static ReferenceCountedObjectPtr<SubregionReader> Create(const std::string& path, int64_t start, int64_t end);
 
     SubregionReader(const File& file, int64_t start, int64_t end);
     ~SubregionReader() override;

@@ -1,6 +1,7 @@
 #include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
+#include "support/oc_EventLog.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +25,8 @@ public:
     virtual void onSelection(int index) {}
 };
 
-// Records every call with the listener's name, into one shared log.
-class Log
-{
-public:
-    void add(const std::string& line)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        lines.push_back(line);
-    }
-    std::vector<std::string> snapshot()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return lines;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> lines;
-};
+// Every call with the listener's name, into one shared log.
+using Log = test::EventLog;
 
 class NamedListener : public ProgressListener
 {
@@ -234,7 +218,8 @@ TEST(Listeners, UpdateWithoutListenersCreatesNothingAndTooLargeKeysAreRefused)
         {
             try
             {
-                listeners.updatep(key, sizeof(key), Listeners<ProgressListener>::makeCall(&ProgressListener::onSelection, 1));
+                listeners.updatep(key, sizeof(key),
+                                  Listeners<ProgressListener>::makeCall(&ProgressListener::onSelection, 1));
             }
             catch (const std::runtime_error& e)
             {

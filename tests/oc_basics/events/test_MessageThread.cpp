@@ -3,6 +3,7 @@
 #include "oc_basics/events/oc_OCAsyncUpdater.h"
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/events/oc_Timer.h"
+#include "oc_basics/memory/oc_DeletedAtShutdown.h"
 #include "oc_basics/time/oc_Time.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,16 @@ TEST(OCGuiCallQueue, FlushRunsEverythingIncludingRecordsQueuedByRecords)
 {
     OCGuiCallQueue gui;
     std::vector<int> order;
-    std::thread producer([&] { gui.queuef([&] { order.push_back(1); gui.queuef([&] { order.push_back(2); }); }); });
+    std::thread producer(
+        [&]
+        {
+            gui.queuef(
+                [&]
+                {
+                    order.push_back(1);
+                    gui.queuef([&] { order.push_back(2); });
+                });
+        });
     producer.join();
     gui.flush();
     EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
@@ -78,7 +88,11 @@ TEST(OCGuiCallQueue, ListenersRegisteredWithItAreCalledOnTheMessageThread)
     {
     public:
         virtual ~Listener() = default;
-        virtual void onValue(int v) { values.push_back(v); onMessage = onMessageThread(); }
+        virtual void onValue(int v)
+        {
+            values.push_back(v);
+            onMessage = onMessageThread();
+        }
         std::vector<int> values;
         bool onMessage = false;
     } listener;
@@ -208,8 +222,16 @@ TEST(Timer, TimersWithTheSameIntervalFireInStartOrder)
 {
     std::vector<int> order;
     CountingTimer first, second;
-    first.onTick = [&](CountingTimer& t) { order.push_back(1); t.stopTimer(); };
-    second.onTick = [&](CountingTimer& t) { order.push_back(2); t.stopTimer(); };
+    first.onTick = [&](CountingTimer& t)
+    {
+        order.push_back(1);
+        t.stopTimer();
+    };
+    second.onTick = [&](CountingTimer& t)
+    {
+        order.push_back(2);
+        t.stopTimer();
+    };
     {
         // Start both within one countdown step so that they are due in the same pass.
         first.startTimer(20);
@@ -246,7 +268,12 @@ TEST(Timer, ThrowingCallbackDoesNotStopOtherTimers)
 
 TEST(Timer, DueTimersCanBeCalledSynchronously)
 {
-    pumpBriefly(); // the timer thread starts from the message loop
+    // The timer thread starts from the message loop: let it run first.
+    CountingTimer starter;
+    starter.startTimer(1);
+    ASSERT_TRUE(pumpUntil([&] { return !starter.ticks.empty(); }));
+    starter.stopTimer();
+
     CountingTimer timer;
     timer.startTimer(0);
     // Without the message loop turning, only the synchronous call can deliver.
@@ -258,6 +285,21 @@ TEST(Timer, DueTimersCanBeCalledSynchronously)
     timer.stopTimer();
     EXPECT_FALSE(timer.ticks.empty());
     pumpBriefly();
+}
+
+TEST(Timer, TimerThreadEndsAtShutdownAndComesBackForTheNextTimer)
+{
+    CountingTimer timer;
+    timer.startTimer(1);
+    ASSERT_TRUE(pumpUntil([&] { return !timer.ticks.empty(); }));
+    timer.stopTimer();
+    DeletedAtShutdown::deleteAll();
+
+    CountingTimer later;
+    later.startTimer(1);
+    ASSERT_TRUE(pumpUntil([&] { return !later.ticks.empty(); }));
+    later.stopTimer();
+    DeletedAtShutdown::deleteAll();
 }
 
 class RecordingChangeListener : public ChangeListener

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <utility>
 #include <sys/resource.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace oc

@@ -38,28 +38,28 @@ TEST_P(LocalisedStringsParse, GivesTheEntryOfALine)
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, LocalisedStringsParse,
-    ::testing::Values(
-        ParseCase { "Spaced", "\"Yes\" = \"Ja\"", "Yes", "Ja" },
-        ParseCase { "Tight", "\"Yes\"=\"Ja\"", "Yes", "Ja" },
-        ParseCase { "IndentedWithCRLF", "  \t\"Yes\" = \"Ja\"  \r\n", "Yes", "Ja" },
-        ParseCase { "TrailingTextIgnored", "\"Yes\" = \"Ja\"; // comment", "Yes", "Ja" },
-        ParseCase { "EmptyValueDropped", "\"Yes\" = \"\"", "Yes", nullptr },
-        ParseCase { "EmptyKeyDropped", "\"\" = \"Ja\"", "", nullptr },
-        ParseCase { "LaterLineWins", "\"Yes\" = \"Ja\"\n\"Yes\" = \"Jawohl\"", "Yes", "Jawohl" },
-        ParseCase { "EscapedQuotes", "\"Say\" = \"He said \\\"hi\\\" twice\"", "Say", "He said \"hi\" twice" },
-        ParseCase { "EscapedQuoteInKey", "\"Remove from \\\"Recording\\\"\" = \"x\"", "Remove from \"Recording\"",
-                    "x" },
-        ParseCase { "SingleQuote", "\"A\" = \"it\\'s\"", "A", "it's" },
-        ParseCase { "LineFeed", "\"A\" = \"one\\ntwo\"", "A", "one\ntwo" },
-        ParseCase { "CapitalNIsLineFeedToo", "\"A\" = \"one\\Ntwo\"", "A", "one\ntwo" },
-        ParseCase { "TabAndReturn", "\"A\" = \"a\\tb\\rc\"", "A", "a\tb\rc" },
-        ParseCase { "CapitalTIsTabToo", "\"A\" = \"a\\Tb\"", "A", "a\tb" },
-        ParseCase { "DoubledBackslashBeforeN", "\"A\" = \"a\\\\nb\"", "A", "a\\\nb" },
-        ParseCase { "EscapeInKey", "\"Error {url}:\\n{msg}\" = \"x\"", "Error {url}:\n{msg}", "x" },
-        ParseCase { "ValueWithoutOpeningQuote", "\"Yes\" = Ja\"", "Yes", nullptr },
-        ParseCase { "KeyWithoutAnyFurtherQuote", "\"Yes = Ja", "Yes = Ja", nullptr },
-        ParseCase { "Utf8Kept", "\"Size\" = \"Größe\"", "Size", "Größe" },
-        ParseCase { "BlanksInsideKeyKept", "\" on \" = \" auf \"", " on ", " auf " }),
+    ::testing::Values(ParseCase { "Spaced", "\"Yes\" = \"Ja\"", "Yes", "Ja" },
+                      ParseCase { "Tight", "\"Yes\"=\"Ja\"", "Yes", "Ja" },
+                      ParseCase { "IndentedWithCRLF", "  \t\"Yes\" = \"Ja\"  \r\n", "Yes", "Ja" },
+                      ParseCase { "TrailingTextIgnored", "\"Yes\" = \"Ja\"; // comment", "Yes", "Ja" },
+                      ParseCase { "EmptyValueDropped", "\"Yes\" = \"\"", "Yes", nullptr },
+                      ParseCase { "EmptyKeyDropped", "\"\" = \"Ja\"", "", nullptr },
+                      ParseCase { "LaterLineWins", "\"Yes\" = \"Ja\"\n\"Yes\" = \"Jawohl\"", "Yes", "Jawohl" },
+                      ParseCase { "EscapedQuotes", "\"Say\" = \"He said \\\"hi\\\" twice\"", "Say",
+                                  "He said \"hi\" twice" },
+                      ParseCase { "EscapedQuoteInKey", "\"Remove from \\\"Recording\\\"\" = \"x\"",
+                                  "Remove from \"Recording\"", "x" },
+                      ParseCase { "SingleQuote", "\"A\" = \"it\\'s\"", "A", "it's" },
+                      ParseCase { "LineFeed", "\"A\" = \"one\\ntwo\"", "A", "one\ntwo" },
+                      ParseCase { "CapitalNIsLineFeedToo", "\"A\" = \"one\\Ntwo\"", "A", "one\ntwo" },
+                      ParseCase { "TabAndReturn", "\"A\" = \"a\\tb\\rc\"", "A", "a\tb\rc" },
+                      ParseCase { "CapitalTIsTabToo", "\"A\" = \"a\\Tb\"", "A", "a\tb" },
+                      ParseCase { "DoubledBackslashBeforeN", "\"A\" = \"a\\\\nb\"", "A", "a\\\nb" },
+                      ParseCase { "EscapeInKey", "\"Error {url}:\\n{msg}\" = \"x\"", "Error {url}:\n{msg}", "x" },
+                      ParseCase { "ValueWithoutOpeningQuote", "\"Yes\" = Ja\"", "Yes", nullptr },
+                      ParseCase { "KeyWithoutAnyFurtherQuote", "\"Yes = Ja", "Yes = Ja", nullptr },
+                      ParseCase { "Utf8Kept", "\"Size\" = \"Größe\"", "Size", "Größe" },
+                      ParseCase { "BlanksInsideKeyKept", "\" on \" = \" auf \"", " on ", " auf " }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocalisedStrings, HeaderLinesSetLanguageAndCountries)
@@ -137,16 +137,19 @@ TEST_F(CurrentMappings, LookupsAndSwapsFromManyThreads)
     std::atomic<int> bad { 0 };
     std::vector<std::thread> readers;
     for (int i = 0; i < 3; ++i)
-        readers.emplace_back([&] {
-            while (!stop)
+        readers.emplace_back(
+            [&]
             {
-                const std::string text = translate("Yes");
-                if (text != "Yes" && text != "Ja" && text != "Oui")
-                    ++bad;
-            }
-        });
+                while (!stop)
+                {
+                    const std::string text = translate("Yes");
+                    if (text != "Yes" && text != "Ja" && text != "Oui")
+                        ++bad;
+                }
+            });
     for (int i = 0; i < 200; ++i)
-        LocalisedStrings::setCurrentMappings(new LocalisedStrings(i % 2 ? "\"Yes\" = \"Ja\"" : "\"Yes\" = \"Oui\"", false));
+        LocalisedStrings::setCurrentMappings(
+            new LocalisedStrings(i % 2 ? "\"Yes\" = \"Ja\"" : "\"Yes\" = \"Oui\"", false));
     stop = true;
     for (auto& t : readers)
         t.join();

@@ -189,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "Fehler beim Prüfen von {url}:\n{errormsg}" },
         TextCase { "Not enough storage space available", "Not enough storage space available",
                    "Nicht genügend Speicherplatz verfügbar" },
+        TextCase { "Short Jump Forward Desc", "Jump forward by the short jump length",
+                   "Um die kurze Sprungweite vorwärts springen" },
         TextCase { "No Such Key At All", "No Such Key At All", "No Such Key At All" }));
 
 TEST(StringTables, PlaceholdersAreFilledAfterTranslation)

@@ -2,6 +2,7 @@
 
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/threads/oc_CallQueue.h"
@@ -66,6 +67,7 @@ TEST_F(OptionsTest, FreshDatabaseGivesTheDefaults)
 
     EXPECT_EQ(Options::AppDataDirectory().getFullPathName(), (home.dataHome() / "Orvane").string());
     EXPECT_TRUE(Options::AppDataDirectory().isDirectory());
+    EXPECT_TRUE(std::filesystem::is_directory(home.cacheHome() / "Orvane"));
     EXPECT_EQ(Options::DatabaseFile().getFullPathName(), databasePath());
     EXPECT_EQ(Options::LogFile().getFullPathName(), (home.dataHome() / "Orvane" / "Orvane.log").string());
     EXPECT_EQ(Options::StorageDirectory(), Options::AppDataDirectory());
@@ -116,6 +118,9 @@ TEST_F(OptionsTest, FreshDatabaseGivesTheDefaults)
     EXPECT_TRUE(Options::DynamicReplayGainAdjustment());
     EXPECT_EQ(Options::Password(), "");
     EXPECT_EQ(Options::RadioListsLength(), 25);
+    EXPECT_EQ(SystemInfo::getRadioListsLength(), 25);
+    EXPECT_EQ(SystemInfo::getMinimumMediaLength(), 90);
+    EXPECT_EQ(SystemInfo::getStorageDirectory(), Options::AppDataDirectory());
     EXPECT_EQ(Options::MaximumFeedsInPersonalRadio(), 10);
     EXPECT_FLOAT_EQ(Options::ReplayGainPreamp(), 6.5f);
 }
@@ -186,6 +191,7 @@ TEST_F(OptionsTest, SavedValuesComeBackAfterARestart)
     EXPECT_TRUE(Options::ShowTrayIcon());
     EXPECT_FALSE(Options::ShowIconInDock());
     EXPECT_EQ(Options::MinimumMediaLength(), 45);
+    EXPECT_EQ(SystemInfo::getMinimumMediaLength(), 45);
 }
 
 TEST_F(OptionsTest, ImmediateWritesSurviveAnEndWithoutSave)
@@ -219,9 +225,11 @@ TEST_F(OptionsTest, DefaultFoldersWriteNoRows)
     std::string stored;
     EXPECT_TRUE(openDatabase()->GetProperty("ExportFolder", stored));
     EXPECT_EQ(stored, otherExport.getFullPathName());
+    EXPECT_EQ(SystemInfo::getStorageDirectory(), otherStorage);
     restart();
     EXPECT_EQ(Options::ExportDirectory(), otherExport);
     EXPECT_EQ(Options::StorageDirectory(), otherStorage);
+    EXPECT_EQ(SystemInfo::getStorageDirectory(), otherStorage);
 
     Options::ExportDirectory(File(defaultExport));
     Options::StorageDirectory(Options::AppDataDirectory());
@@ -387,10 +395,10 @@ TEST_F(OptionsTest, ChoiceTablesComeInTheirOrder)
     EXPECT_EQ(templates.back(), "Artist/Album/Artist - Album - Title");
     EXPECT_EQ(Options::getRecordingModes(), (std::vector<std::string> { "Auto", "Always On", "Off" }));
     EXPECT_EQ(Options::getAppearanceNames(), (std::vector<std::string> { "System", "Light", "Dark" }));
-    EXPECT_EQ(Options::getHomeScreenNames(),
-              (std::vector<std::string> { "Favorites", "Recently Played", "My Radio Stations", "Popular Stations",
-                                          "Recommended Stations", "New Stations", "My Station Lists",
-                                          "My Playlists" }));
+    EXPECT_EQ(
+        Options::getHomeScreenNames(),
+        (std::vector<std::string> { "Favorites", "Recently Played", "My Radio Stations", "Popular Stations",
+                                    "Recommended Stations", "New Stations", "My Station Lists", "My Playlists" }));
     const auto sizes = Options::getPlaylistSizeSettings();
     ASSERT_EQ(sizes.size(), 8u);
     EXPECT_EQ(sizes[4].maximumNowPlayingCount, 500);

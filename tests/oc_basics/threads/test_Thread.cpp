@@ -1,8 +1,8 @@
+#include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/threads/oc_InterruptibleThread.h"
 #include "oc_basics/threads/oc_Thread.h"
 #include "oc_basics/threads/oc_ThreadUtils.h"
 #include "oc_basics/time/oc_Time.h"
-#include "oc_basics/diagnostic/oc_Tracer.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +141,12 @@ TEST(Thread, StopPastTheTimeOutLeavesTheThreadRunningAndReportsIt)
 
 TEST(Thread, StopWithZeroTimeOutOnlyAsks)
 {
-    LambdaThread t("Quick", [](LambdaThread& self) { while (!self.threadShouldExit()) self.wait(-1); });
+    LambdaThread t("Quick",
+                   [](LambdaThread& self)
+                   {
+                       while (!self.threadShouldExit())
+                           self.wait(-1);
+                   });
     t.startThread();
     t.stopThread(0);
     EXPECT_TRUE(t.threadShouldExit());

@@ -1,6 +1,7 @@
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_basics/threads/oc_TimeSliceThread.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
+#include "support/oc_EventLog.h"
 
 #include <gtest/gtest.h>
 
@@ -16,29 +17,13 @@ namespace oc
 namespace
 {
 
-class Order
-{
-public:
-    void add(const std::string& s)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        items.push_back(s);
-    }
-    std::vector<std::string> snapshot()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return items;
-    }
-
-private:
-    std::mutex mutex;
-    std::vector<std::string> items;
-};
+using Order = test::EventLog;
 
 class FunctionJob : public ThreadPoolJob
 {
 public:
-    FunctionJob(const std::string& name, std::function<JobStatus(FunctionJob&)> body, std::atomic<int>* deletions = nullptr)
+    FunctionJob(const std::string& name, std::function<JobStatus(FunctionJob&)> body,
+                std::atomic<int>* deletions = nullptr)
         : ThreadPoolJob(name), body(std::move(body)), deletions(deletions)
     {
     }
@@ -66,15 +51,26 @@ TEST(ThreadPool, JobAskingToRunAgainGoesToTheBack)
     Order order;
     WaitableEvent release;
     WaitableEvent allDone;
-    FunctionJob gate("gate", [&](FunctionJob&) { release.wait(-1); return ThreadPoolJob::jobHasFinished; });
+    FunctionJob gate("gate",
+                     [&](FunctionJob&)
+                     {
+                         release.wait(-1);
+                         return ThreadPoolJob::jobHasFinished;
+                     });
     int repeatRuns = 0;
     FunctionJob repeat("repeat",
                        [&](FunctionJob&)
                        {
                            order.add("repeat");
-                           return ++repeatRuns < 2 ? ThreadPoolJob::jobNeedsRunningAgain : ThreadPoolJob::jobHasFinished;
+                           return ++repeatRuns < 2 ? ThreadPoolJob::jobNeedsRunningAgain
+                                                   : ThreadPoolJob::jobHasFinished;
                        });
-    FunctionJob other("other", [&](FunctionJob&) { order.add("other"); return ThreadPoolJob::jobHasFinished; });
+    FunctionJob other("other",
+                      [&](FunctionJob&)
+                      {
+                          order.add("other");
+                          return ThreadPoolJob::jobHasFinished;
+                      });
     FunctionJob last("last",
                      [&](FunctionJob&)
                      {
@@ -99,9 +95,12 @@ TEST(ThreadPool, DeleteWhenFinishedAndThrowingJobs)
 {
     std::atomic<int> deletions { 0 };
     ThreadPool pool(2);
-    auto* owned = new FunctionJob("owned", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; }, &deletions);
-    auto* thrower = new FunctionJob("thrower", [](FunctionJob&) -> ThreadPoolJob::JobStatus { throw std::runtime_error("x"); }, &deletions);
-    FunctionJob kept("kept", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; }, &deletions);
+    auto* owned = new FunctionJob(
+        "owned", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; }, &deletions);
+    auto* thrower = new FunctionJob(
+        "thrower", [](FunctionJob&) -> ThreadPoolJob::JobStatus { throw std::runtime_error("x"); }, &deletions);
+    FunctionJob kept(
+        "kept", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; }, &deletions);
     pool.addJob(owned, true);
     pool.addJob(thrower, true);
     pool.addJob(&kept, false);
@@ -126,7 +125,8 @@ TEST(ThreadPool, RemoveAllJobsInterruptsRunningJobs)
                          return ThreadPoolJob::jobNeedsRunningAgain;
                      });
     std::atomic<int> deletions { 0 };
-    auto* waiting = new FunctionJob("waiting", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; }, &deletions);
+    auto* waiting = new FunctionJob(
+        "waiting", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; }, &deletions);
     pool.addJob(&busy, false);
     running.wait(-1);
     pool.addJob(waiting, true);
@@ -144,7 +144,12 @@ TEST(ThreadPool, RemoveJobWithSelectorAndUnknownJobs)
 {
     ThreadPool pool(1);
     WaitableEvent release;
-    FunctionJob gate("gate", [&](FunctionJob&) { release.wait(-1); return ThreadPoolJob::jobHasFinished; });
+    FunctionJob gate("gate",
+                     [&](FunctionJob&)
+                     {
+                         release.wait(-1);
+                         return ThreadPoolJob::jobHasFinished;
+                     });
     FunctionJob a("a", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; });
     FunctionJob b("b", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; });
     FunctionJob stranger("stranger", [](FunctionJob&) { return ThreadPoolJob::jobHasFinished; });
@@ -263,7 +268,12 @@ TEST(TimeSliceThread, RemovingAClientWaitsForItsCallToEnd)
     thread.addTimeSliceClient(&slow);
     thread.startThread();
     inCall.wait(-1);
-    std::thread releaser([&] { Thread::sleep(5); release = true; });
+    std::thread releaser(
+        [&]
+        {
+            Thread::sleep(5);
+            release = true;
+        });
     thread.removeTimeSliceClient(&slow);
     EXPECT_TRUE(callEnded);
     releaser.join();

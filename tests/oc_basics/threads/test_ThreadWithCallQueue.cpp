@@ -1,6 +1,7 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
+#include "support/oc_EventLog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,17 +34,8 @@ public:
         return n <= busyIdles;
     }
 
-    void log(const std::string& what)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        events.push_back(what);
-    }
-
-    std::vector<std::string> snapshot()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        return events;
-    }
+    void log(const std::string& what) { events.add(what); }
+    std::vector<std::string> snapshot() const { return events.snapshot(); }
 
     int busyIdles = 0;
     std::atomic<int> idles { 0 };
@@ -51,8 +43,7 @@ public:
     WaitableEvent idleAfterCall;
 
 private:
-    std::mutex mutex;
-    std::vector<std::string> events;
+    test::EventLog events;
 };
 
 TEST(ThreadWithCallQueue, CallQueuedBeforeStartRunsAfterInit)

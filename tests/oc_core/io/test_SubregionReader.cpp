@@ -1,5 +1,7 @@
 #include "oc_core/io/oc_SubregionReader.h"
 
+#include "oc_basics/info/oc_SystemInfo.h"
+
 #include "support/oc_Fixtures.h"
 #include "support/oc_TempHome.h"
 
@@ -100,6 +102,20 @@ TEST_F(SubregionReaderTest, GrowthAfterConstructionIsNotSeen)
     ASSERT_TRUE(reader->Open());
     EXPECT_EQ(reader->Length(), 1000);
     EXPECT_EQ(readAll(*reader).size(), 1000u);
+}
+
+TEST_F(SubregionReaderTest, PathsAreAbsoluteOrInTheStorageFolder)
+{
+    const File previous = SystemInfo::getStorageDirectory();
+    SystemInfo::setStorageDirectory(File(dir.path().string()));
+    auto relative = SubregionReader::Create(std::string("media.mp3"), 10, 20);
+    auto absolute = SubregionReader::Create(media().getFullPathName(), 30, 40);
+    SystemInfo::setStorageDirectory(previous);
+
+    ASSERT_TRUE(relative->Open());
+    EXPECT_EQ(readAll(*relative), content.substr(10, 10));
+    ASSERT_TRUE(absolute->Open());
+    EXPECT_EQ(readAll(*absolute), content.substr(30, 10));
 }
 
 TEST_F(SubregionReaderTest, MissingFileDoesNotOpen)

@@ -35,11 +35,12 @@ TEST(Keychain, StoreIsReadableByTheUserAloneAndLeavesNoTemporaryFiles)
     Keychain keychain(dir.path().string());
     keychain.update({ { "Password", "x" } });
     keychain.update({ { "Password", "y" } });
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(keychain.storePath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(Keychain, UnwritableFolderThrowsAndKeepsTheOldStore)

@@ -1,0 +1,438 @@
+#include "oc_core/audio/oc_FFmpegDecoder.h"
+
+#include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+
+extern "C"
+{
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <chrono>
+#include <thread>
+
+namespace oc
+{
+
+namespace
+{
+constexpr int outputChannels = 2;
+constexpr int outputBytesPerSample = 4;
+constexpr int ffmpegVerboseLogLevel = 40;
+
+void discardLogMessage(void*, int, const char*, va_list) {}
+
+bool isKnownSampleFormat(int format)
+{
+    switch (format)
+    {
+    case AV_SAMPLE_FMT_U8:
+    case AV_SAMPLE_FMT_S16:
+    case AV_SAMPLE_FMT_S32:
+    case AV_SAMPLE_FMT_FLT:
+    case AV_SAMPLE_FMT_DBL:
+    case AV_SAMPLE_FMT_U8P:
+    case AV_SAMPLE_FMT_S16P:
+    case AV_SAMPLE_FMT_S32P:
+    case AV_SAMPLE_FMT_FLTP:
+    case AV_SAMPLE_FMT_DBLP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class FFmpegDecoderImpl : public FFmpegDecoder
+{
+public:
+    explicit FFmpegDecoderImpl(ReferenceCountedObjectPtr<IFileReader> reader);
+    ~FFmpegDecoderImpl() override;
+    FFmpegDecoderImpl(const FFmpegDecoderImpl&) = delete;
+    FFmpegDecoderImpl& operator=(const FFmpegDecoderImpl&) = delete;
+
+    bool setup() override;
+    bool Scan() override;
+    bool Decode(unsigned char** data, unsigned long* bytes) override;
+    int64_t Seek(int64_t frame) override;
+    int64_t CurrentFrame() override { return currentFrame; }
+    int64_t CurrentInputStart() override { return currentInputStart; }
+    int64_t CurrentInputEnd() override { return currentInputEnd; }
+    int32_t NumberOfChannels() override { return outputChannels; }
+    long SampleRate() override { return static_cast<long>(sampleRate); }
+    uint16_t BitsPerSample() override { return 32; }
+    uint16_t WavFormat() override { return waveFormatIeeeFloat; }
+    SampleEncoding PcmEncoding() override { return SampleEncodingFloat32; }
+    int64_t LengthInFrames() override;
+    double LengthInSeconds() override;
+    ReferenceCountedObjectPtr<IFrameIndex> FrameIndex() override;
+    void FrameIndex(ReferenceCountedObjectPtr<IFrameIndex> index) override;
+    bool FormatDetected() override { return formatDetected; }
+
+private:
+    static int ReadFunc(void* opaque, uint8_t* buffer, int size);
+    static int64_t SeekFunc(void* opaque, int64_t offset, int whence);
+
+    bool fail(const char* message);
+    bool openCodec();
+    void takeStreamFormat();
+    void initResampling();
+    int64_t framePosition(int64_t pts) const;
+    void ensureResampleCapacity(int frames);
+    bool sendCurrentPacket();
+    bool convertFrame(unsigned char** data, unsigned long* bytes);
+    bool resamplerFitsFrame();
+
+    ReferenceCountedObjectPtr<IFileReader> reader;
+    bool formatDetected = false;
+    int32_t audioStreamIndex = -1;
+    ReferenceCountedObjectPtr<IFrameIndex> frameIndex;
+    AVFormatContext* formatContext = nullptr;
+    AVIOContext* ioContext = nullptr;
+    AVCodecContext* codecContext = nullptr;
+    int32_t sourceChannels = -1;
+    int sourceFormat = AV_SAMPLE_FMT_NONE;
+    int64_t sampleRate = -1;
+    // The packet last read; packetPending while it still has to go to the codec.
+    AVPacket* packet = nullptr;
+    bool packetPending = false;
+    AVFrame* decodedFrame = nullptr;
+    SwrContext* resampler = nullptr;
+    uint8_t* resampleBuffer = nullptr;
+    int32_t resampleCapacity = 0;
+    int64_t currentFrame = 0;
+    int64_t currentInputStart = 0;
+    int64_t currentInputEnd = 0;
+};
+
+FFmpegDecoderImpl::FFmpegDecoderImpl(ReferenceCountedObjectPtr<IFileReader> reader)
+    : reader(reader), frameIndex(IFrameIndex::New())
+{
+    decodedFrame = av_frame_alloc();
+    packet = av_packet_alloc();
+    resampler = swr_alloc();
+    if (resampler == nullptr || decodedFrame == nullptr || packet == nullptr)
+    {
+        av_frame_free(&decodedFrame);
+        av_packet_free(&packet);
+        swr_free(&resampler);
+        OC_THROW("Can't allocate FFmepg resampling context.");
+    }
+}
+
+FFmpegDecoderImpl::~FFmpegDecoderImpl()
+{
+    swr_free(&resampler);
+    av_freep(&resampleBuffer);
+    av_frame_free(&decodedFrame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codecContext);
+    avformat_close_input(&formatContext);
+    if (ioContext != nullptr)
+        av_freep(&ioContext->buffer);
+    avio_context_free(&ioContext);
+}
+
+bool FFmpegDecoderImpl::fail(const char* message)
+{
+    CTracer::Instance()->Write(CTracer::ERROR, "%s", message);
+    return false;
+}
+
+bool FFmpegDecoderImpl::setup()
+{
+    formatContext = avformat_alloc_context();
+    if (formatContext == nullptr)
+        return fail("FFmpegDecoder::setup Could not allocate format context");
+
+    auto* ioBuffer = static_cast<unsigned char*>(av_malloc(ioBufferSize));
+    ioContext = ioBuffer != nullptr ? avio_alloc_context(ioBuffer, ioBufferSize, 0, this, ReadFunc, nullptr, SeekFunc)
+                                    : nullptr;
+    if (ioContext == nullptr)
+    {
+        av_free(ioBuffer);
+        return fail("FFmpegDecoder::setup Could not allocate I/O context");
+    }
+    formatContext->pb = ioContext;
+    formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
+    formatContext->probesize = probeSize;
+
+    if (avformat_open_input(&formatContext, nullptr, nullptr, nullptr) < 0)
+        return fail("FFmpegDecoder::setup Could not open input");
+    if (avformat_find_stream_info(formatContext, nullptr) < 0)
+        return fail("FFmpegDecoder::setup Could not find stream information");
+    for (unsigned int i = 0; i < formatContext->nb_streams; ++i)
+    {
+        if (formatContext->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        {
+            audioStreamIndex = static_cast<int32_t>(i);
+            break;
+        }
+    }
+    if (audioStreamIndex < 0)
+        return fail("FFmpegDecoder::setup Could not find any audio stream");
+    return openCodec();
+}
+
+bool FFmpegDecoderImpl::openCodec()
+{
+    const AVCodecParameters* parameters = formatContext->streams[audioStreamIndex]->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    if (codec == nullptr)
+        return fail("FFmpegDecoder::setup Decoder not found");
+    codecContext = avcodec_alloc_context3(codec);
+    if (codecContext == nullptr || avcodec_parameters_to_context(codecContext, parameters) < 0 ||
+        avcodec_open2(codecContext, codec, nullptr) < 0)
+        return fail("FFmpegDecoder::setup Could not open codec");
+    return true;
+}
+
+// A growing file has no end yet: wait for its bytes until the reader reports its end.
+int FFmpegDecoderImpl::ReadFunc(void* opaque, uint8_t* buffer, int size)
+{
+    auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
+    if (self->reader == nullptr || size <= 0)
+        return AVERROR_EOF;
+    for (;;)
+    {
+        unsigned long count = self->reader->Read(buffer, static_cast<unsigned long>(size));
+        if (count > 0)
+            return static_cast<int>(count);
+        if (self->reader->EOS() || !self->reader->IsOpen())
+            return AVERROR_EOF;
+        std::this_thread::sleep_for(std::chrono::milliseconds(growingFileWaitMs));
+    }
+}
+
+// The size of the source is never known: it may still grow. An exception cannot pass through FFmpeg's C
+// code, so a mode it does not know is answered as unsupported.
+int64_t FFmpegDecoderImpl::SeekFunc(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
+    if (self->reader == nullptr)
+        return -1;
+    switch (whence & ~AVSEEK_FORCE)
+    {
+    case SEEK_SET:
+        return self->reader->Seek(offset);
+    case SEEK_CUR:
+        return self->reader->Seek(self->reader->Position() + offset);
+    default:
+        return -1;
+    }
+}
+
+int64_t FFmpegDecoderImpl::framePosition(int64_t pts) const
+{
+    const AVStream* stream = formatContext->streams[audioStreamIndex];
+    int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    if (pts == AV_NOPTS_VALUE || sampleRate <= 0)
+        return currentFrame;
+    return av_rescale_q(pts - start, stream->time_base, AVRational { 1, static_cast<int>(sampleRate) });
+}
+
+bool FFmpegDecoderImpl::Scan()
+{
+    if (formatContext == nullptr || codecContext == nullptr)
+        return false;
+    av_packet_unref(packet);
+    packetPending = false;
+    for (;;)
+    {
+        int result = av_read_frame(formatContext, packet);
+        if (result == AVERROR_EOF)
+        {
+            frameIndex->Append(Frame(currentInputEnd, currentFrame));
+            return false;
+        }
+        if (result < 0)
+            return false;
+        if (packet->stream_index == audioStreamIndex)
+            break;
+        av_packet_unref(packet);
+    }
+    if (!formatDetected)
+        takeStreamFormat();
+    currentFrame = framePosition(packet->pts);
+    currentInputStart = packet->pos;
+    currentInputEnd = packet->pos + packet->size;
+    frameIndex->Append(Frame(packet->pos, currentFrame));
+    packetPending = true;
+    return true;
+}
+
+void FFmpegDecoderImpl::takeStreamFormat()
+{
+    sourceChannels = codecContext->ch_layout.nb_channels;
+    sourceFormat = codecContext->sample_fmt;
+    sampleRate = codecContext->sample_rate;
+    if (!isKnownSampleFormat(sourceFormat))
+        OC_THROW("FFmpegDecoder::setup Unknown sample format %d", sourceFormat);
+    initResampling();
+    formatDetected = true;
+}
+
+// Changes the sample format and the channel layout only, never the rate.
+void FFmpegDecoderImpl::initResampling()
+{
+    AVChannelLayout inputLayout {};
+    av_channel_layout_default(&inputLayout, sourceChannels == 1 ? 1 : 2);
+    AVChannelLayout outputLayout {};
+    av_channel_layout_default(&outputLayout, outputChannels);
+    int rate = static_cast<int>(sampleRate);
+    int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, rate, &inputLayout,
+                                     static_cast<AVSampleFormat>(sourceFormat), rate, 0, nullptr);
+    if (result < 0 || swr_init(resampler) < 0)
+        OC_THROW("Failed to initialize FFmpeg resampling context");
+}
+
+void FFmpegDecoderImpl::ensureResampleCapacity(int frames)
+{
+    if (resampleCapacity >= frames)
+        return;
+    av_freep(&resampleBuffer);
+    resampleCapacity = 0;
+    if (av_samples_alloc(&resampleBuffer, nullptr, outputChannels, frames, AV_SAMPLE_FMT_FLT, 0) < 0)
+        OC_THROW("Can't allocate resample buffer");
+    resampleCapacity = frames;
+}
+
+// A packet the codec refuses is dropped; decoding goes on with the next one.
+bool FFmpegDecoderImpl::sendCurrentPacket()
+{
+    packetPending = false;
+    return avcodec_send_packet(codecContext, packet) >= 0;
+}
+
+// A stream may switch between mono and stereo (or a damaged header may claim it): the resampler follows, so
+// that it never reads channels the frame does not have. A frame at another rate is dropped; output keeps
+// the stream's rate.
+bool FFmpegDecoderImpl::resamplerFitsFrame()
+{
+    int channels = decodedFrame->ch_layout.nb_channels;
+    if (decodedFrame->sample_rate != sampleRate || channels < 1)
+        return false;
+    if (channels == sourceChannels && decodedFrame->format == sourceFormat)
+        return true;
+    if (!isKnownSampleFormat(decodedFrame->format))
+        return false;
+    sourceChannels = channels;
+    sourceFormat = decodedFrame->format;
+    initResampling();
+    return true;
+}
+
+bool FFmpegDecoderImpl::convertFrame(unsigned char** data, unsigned long* bytes)
+{
+    if (decodedFrame->nb_samples <= 0 || !resamplerFitsFrame())
+        return false;
+    int needed = decodedFrame->nb_samples + static_cast<int>(swr_get_delay(resampler, sampleRate));
+    ensureResampleCapacity(needed);
+    int converted = swr_convert(resampler, &resampleBuffer, resampleCapacity,
+                                const_cast<const uint8_t**>(decodedFrame->extended_data), decodedFrame->nb_samples);
+    if (converted <= 0)
+        return false;
+    *data = resampleBuffer;
+    *bytes = static_cast<unsigned long>(converted) * outputChannels * outputBytesPerSample;
+    currentFrame = framePosition(decodedFrame->pts);
+    currentInputStart = decodedFrame->pkt_pos;
+    currentInputEnd = decodedFrame->pkt_pos + decodedFrame->pkt_size;
+    return true;
+}
+
+bool FFmpegDecoderImpl::Decode(unsigned char** data, unsigned long* bytes)
+{
+    *data = nullptr;
+    *bytes = 0;
+    if (codecContext == nullptr)
+        return false;
+    for (;;)
+    {
+        int result = avcodec_receive_frame(codecContext, decodedFrame);
+        if (result == 0)
+        {
+            bool delivered = convertFrame(data, bytes);
+            av_frame_unref(decodedFrame);
+            if (delivered)
+                return true;
+            continue;
+        }
+        if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+            avcodec_flush_buffers(codecContext);
+        if (!packetPending && !Scan())
+            return false;
+        sendCurrentPacket();
+    }
+}
+
+int64_t FFmpegDecoderImpl::Seek(int64_t frame)
+{
+    if (frameIndex->Empty() || formatContext == nullptr || sampleRate <= 0)
+        return currentFrame;
+    const AVStream* stream = formatContext->streams[audioStreamIndex];
+    int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    int64_t target = start + av_rescale_q(frame, AVRational { 1, static_cast<int>(sampleRate) }, stream->time_base);
+    if (avformat_seek_file(formatContext, audioStreamIndex, target, target, target, 0) < 0)
+        return currentFrame;
+    if (!Scan())
+        return currentFrame;
+    avcodec_flush_buffers(codecContext);
+    // The packet at the new place only primes the codec (its overlap with the next one); its samples are
+    // dropped, and decoding resumes with the next packet, exactly as a decode from the start gives it.
+    if (sendCurrentPacket())
+    {
+        while (avcodec_receive_frame(codecContext, decodedFrame) == 0)
+            av_frame_unref(decodedFrame);
+    }
+    return currentFrame;
+}
+
+int64_t FFmpegDecoderImpl::LengthInFrames()
+{
+    return frameIndex->Empty() ? 0 : frameIndex->Back().FrameOffset();
+}
+
+double FFmpegDecoderImpl::LengthInSeconds()
+{
+    if (frameIndex->Empty() || sampleRate <= 0)
+        return 0.0;
+    return static_cast<double>(LengthInFrames()) / static_cast<double>(sampleRate);
+}
+
+ReferenceCountedObjectPtr<IFrameIndex> FFmpegDecoderImpl::FrameIndex()
+{
+    ReferenceCountedObjectPtr<IFrameIndex> copy = IFrameIndex::New();
+    if (!formatDetected)
+        return copy;
+    copy->Reserve(frameIndex->Size());
+    for (int i = 0; i < frameIndex->Size(); ++i)
+        copy->Append((*frameIndex)[i]);
+    return copy;
+}
+
+void FFmpegDecoderImpl::FrameIndex(ReferenceCountedObjectPtr<IFrameIndex> index)
+{
+    if (index == nullptr)
+        return;
+    for (int i = 0; i < index->Size(); ++i)
+        frameIndex->Append((*index)[i]);
+}
+} // namespace
+
+ReferenceCountedObjectPtr<Decoder> FFmpegDecoder::Create(ReferenceCountedObjectPtr<IFileReader> reader)
+{
+    return new FFmpegDecoderImpl(reader);
+}
+
+// Current FFmpeg registers its codecs and formats itself and needs no lock manager.
+void FFmpegDecoder::InitFFmpeg()
+{
+    av_log_set_level(ffmpegVerboseLogLevel);
+    av_log_set_callback(discardLogMessage);
+}
+
+void FFmpegDecoder::CleanupFFmpeg() {}
+
+} // namespace oc

@@ -268,7 +268,12 @@ TEST(Timer, ThrowingCallbackDoesNotStopOtherTimers)
 
 TEST(Timer, DueTimersCanBeCalledSynchronously)
 {
-    pumpBriefly(); // the timer thread starts from the message loop
+    // The timer thread starts from the message loop: let it run first.
+    CountingTimer starter;
+    starter.startTimer(1);
+    ASSERT_TRUE(pumpUntil([&] { return !starter.ticks.empty(); }));
+    starter.stopTimer();
+
     CountingTimer timer;
     timer.startTimer(0);
     // Without the message loop turning, only the synchronous call can deliver.

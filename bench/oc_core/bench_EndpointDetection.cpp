@@ -1,6 +1,7 @@
 // The song-boundary search over a 30 s search window of a 128 kbit/s MP3 recording, the recorder's
 // default. The figure to read is the counter "x_realtime": seconds of window searched per second of work.
 // The window holds no silence, so the search decodes it three times (silence, coarse and fine loudness).
+#include "oc_BenchFfmpeg.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_core/audio/oc_EndpointDetection.h"
@@ -8,16 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
-#include <vector>
-
-extern char** environ;
 
 namespace
 {
@@ -45,18 +41,8 @@ private:
             throw std::runtime_error("no temporary folder");
         folder = pattern;
         file = folder / "window.mp3";
-        std::vector<std::string> args { "ffmpeg",     "-nostdin", "-y",   "-loglevel",       "error",
-                                        "-f",         "lavfi",    "-i",   searchWindowAudio, "-c:a",
-                                        "libmp3lame", "-b:a",     "128k", file.string() };
-        std::vector<char*> argv;
-        for (std::string& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) < 0 ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            throw std::runtime_error("ffmpeg failed");
+        oc::bench::runFfmpeg(
+            { "-f", "lavfi", "-i", searchWindowAudio, "-c:a", "libmp3lame", "-b:a", "128k", file.string() });
     }
     ~Window() { std::filesystem::remove_all(folder); }
 

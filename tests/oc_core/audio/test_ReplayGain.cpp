@@ -266,3 +266,23 @@ TEST(ReplayGain, NotANumberInputStaysDefined)
 }
 
 } // namespace oc
+
+namespace oc
+{
+
+// 65536 windows (55 minutes at 44100 Hz; here at 8000 Hz to keep it short) must not wrap their bin: with the
+// silent windows counted, the few loud ones are far below the loudest 5 %.
+TEST(ReplayGain, HistogramCountsDoNotWrapOnLongTracks)
+{
+    ReplayGain analysis;
+    ASSERT_TRUE(analysis.Initialize(8000, 89.0));
+    const size_t windowFrames = 400;
+    const std::vector<float> loud = toFloat(sine(8000, 1000.0, 0.5, windowFrames * 100));
+    analysis.Analyze(loud.data(), loud.data(), loud.size());
+    const std::vector<float> silence(windowFrames * 4096, 0.0f);
+    for (int i = 0; i < 16; ++i)
+        analysis.Analyze(silence.data(), silence.data(), silence.size());
+    EXPECT_NEAR(analysis.GetTitleGain(), 94.5, 1e-9);
+}
+
+} // namespace oc

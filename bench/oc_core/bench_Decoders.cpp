@@ -3,11 +3,9 @@
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/files/oc_FileReader.h"
 #include "oc_core/audio/oc_Decoder.h"
+#include "oc_BenchFfmpeg.h"
 
 #include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,27 +14,12 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace
 {
 constexpr const char* tenMinutesOfAudio =
     "aevalsrc=0.5*sin(2*PI*440*t)+0.2*sin(2*PI*1237*t)|0.4*sin(2*PI*660*t)+0.1*sin(2*PI*97*t):d=600:s=44100";
 
-// Runs the ffmpeg tool without a shell; throws when it fails.
-void runFfmpeg(std::vector<std::string> args)
-{
-    args.insert(args.begin(), { "ffmpeg", "-nostdin", "-y", "-loglevel", "error" });
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) < 0 ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("ffmpeg failed");
-}
+using oc::bench::runFfmpeg;
 
 // The two recordings, made once per run in a folder of their own and removed at exit.
 class Recordings

@@ -60,7 +60,8 @@ int64_t SubregionReader::Seek(int64_t position)
     if (inner == nullptr)
         return 0;
     // Positions are the region's own, in and out, and never leave it.
-    return inner->Seek(std::clamp(start + position, start, end)) - start;
+    // Clamped before the start is added, so that no requested position can overflow.
+    return inner->Seek(start + std::clamp<int64_t>(position, 0, end - start)) - start;
 }
 
 int64_t SubregionReader::Position()

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace oc
@@ -93,6 +94,10 @@ TEST_F(SubregionReaderTest, SeekStaysInsideTheRegion)
 
     EXPECT_EQ(reader->Seek(-20), 0);
     EXPECT_EQ(reader->Position(), 0);
+
+    // Positions a damaged file or a decoder's probe can ask for, far outside the region.
+    EXPECT_EQ(reader->Seek(std::numeric_limits<int64_t>::max()), 100);
+    EXPECT_EQ(reader->Seek(std::numeric_limits<int64_t>::min()), 0);
 }
 
 TEST_F(SubregionReaderTest, GrowthAfterConstructionIsNotSeen)

@@ -212,13 +212,12 @@ int64_t Mpg123Decoder::primingFrames()
 // equal those of a decode from the start. The index is kept.
 int64_t Mpg123Decoder::restartAt(int64_t frame)
 {
-    off_t* offsets = nullptr;
-    off_t step = 0;
-    size_t fill = 0;
-    std::vector<off_t> index;
-    if (mpg123_index(handle, &offsets, &step, &fill) == MPG123_OK && step == 1)
-        index.assign(offsets, offsets + fill);
+    std::vector<int64_t> known = currentIndexOffsets();
+    if (known.size() > indexBeforeRestart.size())
+        indexBeforeRestart = known;
+    std::vector<off_t> index(indexBeforeRestart.begin(), indexBeforeRestart.end());
     int64_t spf = samplesPerFrame();
+    samplesPerFrameBeforeRestart = spf;
     int64_t framesBefore = frame / spf;
 
     mpg123_open_feed(handle);
@@ -233,6 +232,17 @@ int64_t Mpg123Decoder::restartAt(int64_t frame)
             return i * spf;
     }
     return framesBefore * spf;
+}
+
+// The input offsets of mpg123's own index, or nothing when it keeps none frame by frame.
+std::vector<int64_t> Mpg123Decoder::currentIndexOffsets()
+{
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    size_t fill = 0;
+    if (handle == nullptr || mpg123_index(handle, &offsets, &step, &fill) != MPG123_OK || step != 1)
+        return {};
+    return std::vector<int64_t>(offsets, offsets + fill);
 }
 
 int64_t Mpg123Decoder::CurrentFrame()
@@ -265,15 +275,15 @@ ReferenceCountedObjectPtr<IFrameIndex> Mpg123Decoder::FrameIndex()
     ReferenceCountedObjectPtr<IFrameIndex> index = IFrameIndex::New();
     if (handle == nullptr || !formatDetected)
         return index;
-    off_t* offsets = nullptr;
-    off_t step = 0;
-    size_t fill = 0;
-    if (mpg123_index(handle, &offsets, &step, &fill) != MPG123_OK || step != 1)
-        return index;
-    int64_t samplesPerFrame = mpg123_spf(handle);
-    index->Reserve(static_cast<int>(fill));
-    for (size_t i = 0; i < fill; ++i)
-        index->Append(Frame(static_cast<int64_t>(offsets[i]), static_cast<int64_t>(i) * samplesPerFrame));
+    std::vector<int64_t> offsets = currentIndexOffsets();
+    // Both come from the same file, so the longer one holds the other.
+    if (offsets.size() < indexBeforeRestart.size())
+        offsets = indexBeforeRestart;
+    // Right after a restart mpg123 has parsed no frame yet and cannot tell its frame size.
+    int64_t samplesPerFrame = mpg123_spf(handle) > 0 ? mpg123_spf(handle) : samplesPerFrameBeforeRestart;
+    index->Reserve(static_cast<int>(offsets.size()));
+    for (size_t i = 0; i < offsets.size(); ++i)
+        index->Append(Frame(offsets[i], static_cast<int64_t>(i) * samplesPerFrame));
     return index;
 }
 

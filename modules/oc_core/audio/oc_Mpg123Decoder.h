@@ -3,6 +3,7 @@
 #include "oc_core/audio/oc_Decoder.h"
 
 #include <array>
+#include <vector>
 #include <memory>
 
 struct mpg123_handle_struct;
@@ -74,6 +75,7 @@ private:
     int64_t samplesPerFrame();
     int64_t primingFrames();
     int64_t restartAt(int64_t frame);
+    std::vector<int64_t> currentIndexOffsets();
     const FrameInfo& frameInfo();
 
     ReferenceCountedObjectPtr<IFileReader> reader;
@@ -87,6 +89,10 @@ private:
     bool formatDetected = false;
     bool framePending = false; // stepped to by Scan, not decoded
     std::array<unsigned char, feedBufferSize> feedBuffer {};
+    // Frame offsets known before the last restart: mpg123 forgets its index when the feed is reopened and
+    // builds it up again only as far as it decodes.
+    std::vector<int64_t> indexBeforeRestart;
+    int64_t samplesPerFrameBeforeRestart = 0;
 };
 
 } // namespace oc

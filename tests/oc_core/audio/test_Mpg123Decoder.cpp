@@ -228,3 +228,21 @@ TEST_F(Mpg123DecoderTest, FollowsAGrowingFile)
 }
 
 } // namespace oc
+
+namespace oc
+{
+TEST_F(Mpg123DecoderTest, RewindingKeepsTheFullFrameIndex)
+{
+    ReferenceCountedObjectPtr<Decoder> decoder = decoderFor(path("stereo.mp3"));
+    test::decodeAll(*decoder);
+    const int framesInFile = decoder->FrameIndex()->Size();
+    ASSERT_GT(framesInFile, 100);
+
+    EXPECT_EQ(decoder->Seek(0), 0);
+    EXPECT_EQ(decoder->FrameIndex()->Size(), framesInFile);
+
+    // Decoding on from the start neither shrinks nor duplicates the index.
+    test::decodeAll(*decoder);
+    EXPECT_EQ(decoder->FrameIndex()->Size(), framesInFile);
+}
+} // namespace oc

@@ -15,7 +15,7 @@ PACKAGES=(
   duktape-dev rapidjson-dev librapidxml-dev libutfcpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
-  libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev
+  libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
   ffmpeg sox xvfb xauth x11-apps imagemagick python3 openssl
 )
 

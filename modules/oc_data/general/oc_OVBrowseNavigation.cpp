@@ -15,8 +15,7 @@ OVBrowseNavigation::OVBrowseNavigation(int32_t kind, int32_t navigationKind, con
 }
 
 OVBrowseNavigation::OVBrowseNavigation(int32_t kind, int32_t navigationKind, const rapidjson::Value& json)
-    : OVNodeData(kind, json),
-      navigationKind(JsonUtils::GetIntMemberFromJson(json, "nk", 0)),
+    : OVNodeData(kind, json), navigationKind(JsonUtils::GetIntMemberFromJson(json, "nk", 0)),
       value(JsonUtils::GetIntMemberFromJson(json, "nv", 0))
 {
 }

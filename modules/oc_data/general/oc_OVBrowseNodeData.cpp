@@ -16,19 +16,16 @@ OVBrowseNodeData::OVBrowseNodeData(int32_t kind, const ReferenceCountedObjectPtr
 {
 }
 
-ReferenceCountedObjectPtr<OVBrowseNodeData> OVBrowseNodeData::New(int32_t kind,
-                                                                  const ReferenceCountedObjectPtr<OVNodeData>& params,
-                                                                  const std::string& name, const std::string& icon,
-                                                                  const std::string& tooltip,
-                                                                  const std::string& accessibilityLabel)
+ReferenceCountedObjectPtr<OVBrowseNodeData>
+OVBrowseNodeData::New(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params, const std::string& name,
+                      const std::string& icon, const std::string& tooltip, const std::string& accessibilityLabel)
 {
     return ReferenceCountedObjectPtr<OVBrowseNodeData>(
         new OVBrowseNodeData(kind, params, name, icon, tooltip, accessibilityLabel));
 }
 
-ReferenceCountedObjectPtr<OVBrowseNodeData> OVBrowseNodeData::New(int32_t kind,
-                                                                  const ReferenceCountedObjectPtr<OVNodeData>& params,
-                                                                  const rapidjson::Value& json)
+ReferenceCountedObjectPtr<OVBrowseNodeData>
+OVBrowseNodeData::New(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params, const rapidjson::Value& json)
 {
     return ReferenceCountedObjectPtr<OVBrowseNodeData>(new OVBrowseNodeData(kind, params, json));
 }

@@ -15,12 +15,11 @@ public:
                      const std::string& icon, const std::string& tooltip, const std::string& accessibilityLabel);
     OVBrowseNodeData(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params, const rapidjson::Value& json);
 
-    static ReferenceCountedObjectPtr<OVBrowseNodeData> New(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params,
-                                                           const std::string& name, const std::string& icon,
-                                                           const std::string& tooltip,
-                                                           const std::string& accessibilityLabel);
-    static ReferenceCountedObjectPtr<OVBrowseNodeData> New(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params,
-                                                           const rapidjson::Value& json);
+    static ReferenceCountedObjectPtr<OVBrowseNodeData>
+    New(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params, const std::string& name,
+        const std::string& icon, const std::string& tooltip, const std::string& accessibilityLabel);
+    static ReferenceCountedObjectPtr<OVBrowseNodeData>
+    New(int32_t kind, const ReferenceCountedObjectPtr<OVNodeData>& params, const rapidjson::Value& json);
 
     // May be null.
     ReferenceCountedObjectPtr<OVNodeData> getParams() const { return params; }

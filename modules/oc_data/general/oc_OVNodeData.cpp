@@ -8,8 +8,7 @@ namespace oc
 {
 
 OVNodeData::OVNodeData(int32_t kind, const rapidjson::Value& json)
-    : kind(kind),
-      name(JsonUtils::GetStringMemberFromJson(json, "tx", std::string())),
+    : kind(kind), name(JsonUtils::GetStringMemberFromJson(json, "tx", std::string())),
       icon(JsonUtils::GetStringMemberFromJson(json, "l", std::string())),
       tooltip(JsonUtils::GetStringMemberFromJson(json, "tt", std::string())),
       accessibilityLabel(JsonUtils::GetStringMemberFromJson(json, "al", std::string()))

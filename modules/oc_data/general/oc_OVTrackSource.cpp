@@ -23,10 +23,8 @@ Time timeFromSeconds(const rapidjson::Value& json, const char* key)
 } // namespace
 
 OVTrackSource::OVTrackSource(int32_t kind, const rapidjson::Value& json)
-    : OVNodeData(kind, json),
-      serverID(JsonUtils::GetInt64MemberFromJson(json, "id", 0)),
-      serverLastChanged(timeFromSeconds(json, "lc")),
-      serverCreated(timeFromSeconds(json, "cr")),
+    : OVNodeData(kind, json), serverID(JsonUtils::GetInt64MemberFromJson(json, "id", 0)),
+      serverLastChanged(timeFromSeconds(json, "lc")), serverCreated(timeFromSeconds(json, "cr")),
       genres(JsonUtils::GetStringMemberFromJson(json, "st", std::string()))
 {
 }

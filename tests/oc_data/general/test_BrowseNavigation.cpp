@@ -95,8 +95,8 @@ TEST(OVBrowseScreenNavigations, FromJsonTakeNkAndNv)
 
 TEST(OVBrowseNavigation, UnusableNkOrNvReadAsZero)
 {
-    for (const char* text : { R"({"nk": null, "nv": null})", R"({"nk": "3", "nv": 1.5})",
-                              R"({"nk": 3000000000, "nv": true})", "[]" })
+    for (const char* text :
+         { R"({"nk": null, "nv": null})", R"({"nk": "3", "nv": 1.5})", R"({"nk": 3000000000, "nv": true})", "[]" })
     {
         const auto json = parsed(text);
         const auto navigation = OVBrowseNavigation::New(NodeKind::radioStationsNavigation, 4, json);
@@ -125,8 +125,8 @@ TEST(OVBrowseNavigation, BuilderSetsKindAndValueAfterwards)
 TEST(OVBrowseNodeData, HoldsItsParameterNodeData)
 {
     auto lookup = OVNodeData::New(NodeKind::favoritesLookup, "", "", "", "");
-    const auto entry = OVBrowseNodeData::New(NodeKind::browseFavorites, lookup, "Favorites", "FavoriteRadios", "Tip",
-                                             "Label");
+    const auto entry =
+        OVBrowseNodeData::New(NodeKind::browseFavorites, lookup, "Favorites", "FavoriteRadios", "Tip", "Label");
     EXPECT_EQ(entry->getKind(), 14);
     EXPECT_EQ(entry->getParams().get(), lookup.get());
     EXPECT_EQ(entry->getName(), "Favorites");

@@ -52,7 +52,7 @@ TEST(OVNodeDataJson, NameIsTakenUntranslatedWithItsBytes)
     const auto json = parsed(R"({"tx": "Settings", "l": "Ra\u00e4dio", "tt": "a\"b"})");
     const OVNodeData data(0, json);
     EXPECT_EQ(data.getName(), "Settings");
-    EXPECT_EQ(data.getIcon(), "Ra\xC3\xA4" "dio");
+    EXPECT_EQ(data.getIcon(), std::string("Ra\xC3\xA4") + "dio");
     EXPECT_EQ(data.getTooltip(), "a\"b");
 }
 

@@ -171,10 +171,19 @@ TEST_F(NodeTree, MoveByIndex)
         const char* result;
     };
     const Case cases[] = {
-        { 0, 2, "R(B,C,A)" }, { 2, 0, "R(C,A,B)" }, { 1, 0, "R(B,A,C)" }, { 0, 1, "R(B,A,C)" },
-        { 1, 2, "R(A,C,B)" }, { 1, 1, "R(A,B,C)" }, { 2, 2, "R(A,B,C)" }, { 0, 0, "R(A,B,C)" },
+        { 0, 2, "R(B,C,A)" },
+        { 2, 0, "R(C,A,B)" },
+        { 1, 0, "R(B,A,C)" },
+        { 0, 1, "R(B,A,C)" },
+        { 1, 2, "R(A,C,B)" },
+        { 1, 1, "R(A,B,C)" },
+        { 2, 2, "R(A,B,C)" },
+        { 0, 0, "R(A,B,C)" },
         // Out of range: nothing moves.
-        { 3, 0, "R(A,B,C)" }, { 0, 3, "R(A,B,C)" }, { 7, 9, "R(A,B,C)" }, { SIZE_MAX, 0, "R(A,B,C)" },
+        { 3, 0, "R(A,B,C)" },
+        { 0, 3, "R(A,B,C)" },
+        { 7, 9, "R(A,B,C)" },
+        { SIZE_MAX, 0, "R(A,B,C)" },
     };
     for (const Case& c : cases)
     {

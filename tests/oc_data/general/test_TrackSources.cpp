@@ -89,7 +89,8 @@ TEST(OVTrackSourceJson, MissingOrUnusableMembersKeepTheirDefaults)
 // Ids and times beyond 32 bits: a directory station must not turn into a user-defined one.
 TEST(OVTrackSourceJson, IdsAndTimesAreReadWith64Bits)
 {
-    const auto big = sourceFromJson(NodeKind::radioStation, R"({"id": 3000000000, "cr": 2200000000, "lc": 4102444800})");
+    const auto big =
+        sourceFromJson(NodeKind::radioStation, R"({"id": 3000000000, "cr": 2200000000, "lc": 4102444800})");
     EXPECT_EQ(big->getServerID(), 3000000000LL);
     EXPECT_FALSE(big->isUserDefined());
     EXPECT_EQ(big->getServerCreated().toMilliseconds(), 2200000000000LL);
@@ -103,8 +104,9 @@ TEST(OVTrackSourceJson, IdsAndTimesAreReadWith64Bits)
 
 TEST(OVTrackSourceJson, TimesTooLargeForMillisecondsReadAsTheEpoch)
 {
-    const auto station = sourceFromJson(NodeKind::radioStation,
-                                        R"({"cr": 9223372036854775807, "lc": -9223372036854775807, "id": 18446744073709551615})");
+    const auto station =
+        sourceFromJson(NodeKind::radioStation,
+                       R"({"cr": 9223372036854775807, "lc": -9223372036854775807, "id": 18446744073709551615})");
     EXPECT_EQ(station->getServerCreated().toMilliseconds(), 0);
     EXPECT_EQ(station->getServerLastChanged().toMilliseconds(), 0);
     EXPECT_EQ(station->getServerID(), 0);
@@ -176,8 +178,8 @@ TEST(OVTrackSource, PlayModeToPlaybackFlags)
         bool tracksOnly, live, splitStream;
     };
     const Case cases[] = {
-        { 0, true, false, false },  { 1, false, true, false }, { 2, false, false, true }, { 3, false, false, false },
-        { 4, true, false, false },  { 5, true, false, false }, { -1, true, false, false },
+        { 0, true, false, false }, { 1, false, true, false }, { 2, false, false, true },  { 3, false, false, false },
+        { 4, true, false, false }, { 5, true, false, false }, { -1, true, false, false },
     };
     for (const Case& c : cases)
     {

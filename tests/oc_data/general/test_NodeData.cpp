@@ -1,3 +1,4 @@
+#include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNodeData.h"
 
@@ -49,11 +50,13 @@ TEST(OVNodeDataJson, KindIsTheArgumentAndUnusableTextsAreEmpty)
 
 TEST(OVNodeDataJson, NameIsTakenUntranslatedWithItsBytes)
 {
+    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string("\"Settings\" = \"Einstellungen\""), false));
     const auto json = parsed(R"({"tx": "Settings", "l": "Ra\u00e4dio", "tt": "a\"b"})");
     const OVNodeData data(0, json);
     EXPECT_EQ(data.getName(), "Settings");
     EXPECT_EQ(data.getIcon(), std::string("Ra\xC3\xA4") + "dio");
     EXPECT_EQ(data.getTooltip(), "a\"b");
+    LocalisedStrings::setCurrentMappings(nullptr);
 }
 
 TEST(OVNodeData, OnlyTrackSourceKindsAreTrackSources)

@@ -1,7 +1,19 @@
 #include "oc_data/general/oc_OVNodeData.h"
 
+#include "oc_basics/string/oc_JsonUtils.h"
+
+#include <rapidjson/document.h>
+
 namespace oc
 {
+
+OVNodeData::OVNodeData(int32_t kind, const rapidjson::Value& json)
+    : kind(kind), name(JsonUtils::GetStringMemberFromJson(json, "tx", std::string())),
+      icon(JsonUtils::GetStringMemberFromJson(json, "l", std::string())),
+      tooltip(JsonUtils::GetStringMemberFromJson(json, "tt", std::string())),
+      accessibilityLabel(JsonUtils::GetStringMemberFromJson(json, "al", std::string()))
+{
+}
 
 ReferenceCountedObjectPtr<OVNodeData> OVNodeData::New(int32_t kind, const std::string& name, const std::string& icon,
                                                       const std::string& tooltip, const std::string& accessibilityLabel)

@@ -3,6 +3,8 @@
 #include "oc_data/general/oc_IOVNodeData.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
 
+#include <rapidjson/fwd.h>
+
 #include <string>
 
 namespace oc
@@ -16,6 +18,9 @@ public:
         : kind(kind), name(name), icon(icon), tooltip(tooltip), accessibilityLabel(accessibilityLabel)
     {
     }
+    // The display texts from a server object: "tx" (taken as it is, not translated), "l", "tt" and "al",
+    // each empty when missing, null or not a string.
+    OVNodeData(int32_t kind, const rapidjson::Value& json);
 
     static ReferenceCountedObjectPtr<OVNodeData> New(int32_t kind, const std::string& name, const std::string& icon,
                                                      const std::string& tooltip, const std::string& accessibilityLabel);

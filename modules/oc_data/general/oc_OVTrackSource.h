@@ -18,6 +18,12 @@ public:
         : OVNodeData(kind, name, icon, tooltip, std::string())
     {
     }
+    // The node data keys, then the server's "id", "cr" and "lc" (whole seconds) and "st" (genres), each at its
+    // default when missing. The local id and the user's relation to the source never come from the server.
+    OVTrackSource(int32_t kind, const rapidjson::Value& json);
+
+    // Mode 1 live, 2 split stream, 3 neither, 4 and any other number tracks only.
+    static void PlayModeToPlaybackFlags(int32_t mode, bool& tracksOnly, bool& live, bool& splitStream);
 
     virtual int32_t getFeedCount() const { return 0; }
     virtual void getResumePlayModeFlags(bool& tracksOnly, bool& live, bool& splitStream) const = 0;
@@ -50,6 +56,12 @@ public:
     bool isPersonalRadio() const { return getKind() == TrackSourceKind::personalRadio; }
     bool isPlaylist() const { return getKind() == TrackSourceKind::playlist; }
     bool isAllTracks() const { return getKind() == TrackSourceKind::allTracks; }
+
+    // The same source: kind and local id. Ordering is by last activity, the order of the recent lists.
+    bool operator==(const OVTrackSource& other) const { return getKind() == other.getKind() && id == other.id; }
+    bool operator!=(const OVTrackSource& other) const { return !(*this == other); }
+    bool operator<(const OVTrackSource& other) const { return lastFeedActivity < other.lastFeedActivity; }
+    bool operator>(const OVTrackSource& other) const { return lastFeedActivity > other.lastFeedActivity; }
 
 private:
     int64_t id = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_TrackMedia.h"
 
 #include <cstddef>
 #include <vector>
@@ -11,7 +12,6 @@ namespace oc
 {
 
 class Database;
-class TrackMedia;
 
 // A song of the library with the recorded media of it, in the order they were added. The track owns its
 // media; each media points back with a plain pointer. No lock: tracks are changed on the library thread.

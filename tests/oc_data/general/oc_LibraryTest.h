@@ -37,8 +37,8 @@ protected:
     // A Track row that names the artist and the album; returns its TrackID.
     int64_t addTrackRow(int64_t artistID, int64_t albumID)
     {
-        probe->exec("INSERT INTO Track (Title, ArtistID, AlbumID) VALUES ('Song', " + std::to_string(artistID) +
-                    ", " + std::to_string(albumID) + ")");
+        probe->exec("INSERT INTO Track (Title, ArtistID, AlbumID) VALUES ('Song', " + std::to_string(artistID) + ", " +
+                    std::to_string(albumID) + ")");
         return sqlite3_last_insert_rowid(probe->handle());
     }
 
@@ -56,7 +56,8 @@ protected:
     static const std::filesystem::path& newLibraryFile()
     {
         static const TempDir folder;
-        static const std::filesystem::path file = [] {
+        static const std::filesystem::path file = []
+        {
             const auto path = folder / "Orvane.db";
             auto database = OrvaneDatabase::Create(path.string());
             database->ExecNonQuery("PRAGMA synchronous=OFF");

@@ -51,8 +51,7 @@ TEST_F(AlbumRepositoryTest, TheFourArtFilesAreNamedAfterTheAlbumIDInTheAlbumsFol
     album.setAlbumID(17);
     const auto folder = storage / "albums";
     EXPECT_EQ(album.getNowPlayingImagePath().getFullPathName(), (folder / "17_nowplaying.jpg").string());
-    EXPECT_EQ(album.getSlideshowPortraitImagePath().getFullPathName(),
-              (folder / "17_slideshow_portrait.jpg").string());
+    EXPECT_EQ(album.getSlideshowPortraitImagePath().getFullPathName(), (folder / "17_slideshow_portrait.jpg").string());
     EXPECT_EQ(album.getSlideshowLandscapeImagePath().getFullPathName(),
               (folder / "17_slideshow_landscape.jpg").string());
     EXPECT_EQ(album.getPlaylistImagePath().getFullPathName(), (folder / "17_playlist.jpg").string());
@@ -200,9 +199,9 @@ TEST_F(AlbumRepositoryTest, UpdateMovesTheAlbumToItsNewNameAndArtist)
     album->setName("Greatest Hits");
     album->setYear(2001);
     albums.update(album);
-    EXPECT_EQ(probe->row("SELECT ArtistID, Name, Year FROM Album WHERE AlbumID = " +
-                         std::to_string(album->getAlbumID())),
-              std::to_string(a->ArtistID()) + "|Greatest Hits|2001");
+    EXPECT_EQ(
+        probe->row("SELECT ArtistID, Name, Year FROM Album WHERE AlbumID = " + std::to_string(album->getAlbumID())),
+        std::to_string(a->ArtistID()) + "|Greatest Hits|2001");
     EXPECT_EQ(albums.getByName(a, "Greatest Hits"), album);
     EXPECT_EQ(albums.getByName(a, "Greatest Hit"), nullptr);
 

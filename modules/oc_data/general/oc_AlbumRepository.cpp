@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+#include <vector>
+
 namespace oc
 {
 
@@ -29,17 +32,18 @@ AlbumRepository::AlbumPtr AlbumRepository::getByAlbumID(int64_t albumID)
         return cached->second;
 
     AlbumPtr album;
+    int64_t artistID = 0;
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare(std::string(m_getAlbumPrefix) + "WHERE AlbumID = ?", &statement);
     DB()->BindInt64(&statement, 1, albumID);
     if (DB()->Step(&statement) == SQLITE_ROW)
-    {
-        album = readAlbum(statement);
-        readArtist(*album, statement);
-        cache(album);
-    }
+        album = readAlbum(statement, artistID);
     DB()->Reset(&statement);
     DB()->Finalize(&statement);
+    if (album == nullptr)
+        return nullptr;
+    setArtist(*album, artistID);
+    cache(album);
     return album;
 }
 
@@ -53,6 +57,7 @@ AlbumRepository::AlbumPtr AlbumRepository::getByName(const ArtistPtr& artist, co
         return nullptr;
 
     AlbumPtr album;
+    int64_t artistID = 0;
     sqlite3_stmt* statement = nullptr;
     // The artist belongs to the condition: albums of different artists may share a name.
     DB()->Prepare(std::string(m_getAlbumPrefix) +
@@ -61,15 +66,14 @@ AlbumRepository::AlbumPtr AlbumRepository::getByName(const ArtistPtr& artist, co
     DB()->BindText(&statement, 1, name);
     DB()->BindInt64(&statement, 2, artist != nullptr ? artist->ArtistID() : 0);
     if (DB()->Step(&statement) == SQLITE_ROW)
-    {
-        album = readAlbum(statement);
-        if (m_albumsByID.count(album->getAlbumID()) == 0)
-            readArtist(*album, statement);
-        album = adopt(album);
-    }
+        album = readAlbum(statement, artistID);
     DB()->Reset(&statement);
     DB()->Finalize(&statement);
-    return album;
+    if (album == nullptr)
+        return nullptr;
+    if (m_albumsByID.count(album->getAlbumID()) == 0)
+        setArtist(*album, artistID);
+    return adopt(album);
 }
 
 void AlbumRepository::insert(const AlbumPtr& album)
@@ -145,33 +149,38 @@ void AlbumRepository::loadAll()
 {
     if (m_loaded)
         return;
+    std::vector<std::pair<AlbumPtr, int64_t>> read;
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare(m_getAlbumPrefix, &statement);
     while (DB()->Step(&statement) == SQLITE_ROW)
     {
-        AlbumPtr album = readAlbum(statement);
-        if (m_albumsByID.count(album->getAlbumID()) != 0)
-            continue;
-        readArtist(*album, statement);
-        cache(album);
+        int64_t artistID = 0;
+        AlbumPtr album = readAlbum(statement, artistID);
+        if (m_albumsByID.count(album->getAlbumID()) == 0)
+            read.emplace_back(album, artistID);
     }
     DB()->Reset(&statement);
     DB()->Finalize(&statement);
+    for (const auto& [album, artistID] : read)
+    {
+        setArtist(*album, artistID);
+        cache(album);
+    }
     m_loaded = true;
 }
 
-AlbumRepository::AlbumPtr AlbumRepository::readAlbum(sqlite3_stmt* statement)
+AlbumRepository::AlbumPtr AlbumRepository::readAlbum(sqlite3_stmt* statement, int64_t& artistID)
 {
     AlbumPtr album = new Album();
     int column = 0;
     album->fromDB(*DB(), statement, column);
+    artistID = sqlite3_column_int64(statement, kArtistIDColumn);
     return album;
 }
 
-void AlbumRepository::readArtist(Album& album, sqlite3_stmt* statement)
+void AlbumRepository::setArtist(Album& album, int64_t artistID)
 {
     // A missing artist row leaves the album without artist.
-    const int64_t artistID = sqlite3_column_int64(statement, kArtistIDColumn);
     if (artistID != 0)
         album.setArtist(m_artistRepository.getByArtistID(artistID));
 }

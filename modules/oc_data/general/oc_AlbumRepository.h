@@ -49,8 +49,10 @@ public:
     static const char* const m_getAlbumPrefix;
 
 private:
-    AlbumPtr readAlbum(sqlite3_stmt* statement);
-    void readArtist(Album& album, sqlite3_stmt* statement);
+    // Columns 0 to 5 into a new album, and its ArtistID. The artist is looked up only after the
+    // statement is finalized, so that a failing lookup leaves no statement open.
+    AlbumPtr readAlbum(sqlite3_stmt* statement, int64_t& artistID);
+    void setArtist(Album& album, int64_t artistID);
     // The cached object of the row, or the new object cached under both keys.
     AlbumPtr adopt(const AlbumPtr& album);
     void cache(const AlbumPtr& album);

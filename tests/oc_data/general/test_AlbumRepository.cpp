@@ -41,6 +41,12 @@ protected:
         return sqlite3_last_insert_rowid(probe->handle());
     }
 
+    int64_t addArtistRowPastTheRepository(const std::string& name)
+    {
+        probe->exec("INSERT INTO Artist (Name) VALUES ('" + name + "')");
+        return sqlite3_last_insert_rowid(probe->handle());
+    }
+
     ArtistRepository artists { database };
     AlbumRepository albums { database, artists };
 };
@@ -281,6 +287,22 @@ TEST_F(AlbumRepositoryTest, DatabaseFailuresReachTheCaller)
     EXPECT_THROW(albums.getByName(nullptr, "Pastel Blues"), OrvaException);
     EXPECT_THROW(insertAlbum(nullptr, "Pastel Blues"), OrvaException);
     EXPECT_THROW(albums.loadAll(), OrvaException);
+}
+
+TEST_F(AlbumRepositoryTest, AFailingArtistLookupLeavesNoStatementOpen)
+{
+    const int64_t artistID = addArtistRowPastTheRepository("Nina Simone");
+    const int64_t albumID = addAlbumRow(artistID, "Pastel Blues");
+    addAlbumRow(artistID, "Wild Is the Wind");
+    hideTable("Artist");
+
+    ArtistPtr stored = new Artist();
+    stored->Name("Nina Simone");
+    stored->ArtistID(artistID);
+    EXPECT_THROW(albums.getByAlbumID(albumID), OrvaException);
+    EXPECT_THROW(albums.getByName(stored, "Wild Is the Wind"), OrvaException);
+    EXPECT_THROW(albums.loadAll(), OrvaException);
+    EXPECT_EQ(sqlite3_next_stmt(database->handle(), nullptr), nullptr);
 }
 
 } // namespace

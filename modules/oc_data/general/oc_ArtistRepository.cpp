@@ -1,0 +1,210 @@
+#include "oc_data/general/oc_ArtistRepository.h"
+
+#include "oc_basics/localisation/oc_Resources.h"
+
+#include <sqlite3.h>
+
+namespace oc
+{
+
+namespace
+{
+const char* const kUnknownArtist = "Unknown Artist";
+} // namespace
+
+const char* const ArtistRepository::m_getArtistPrefix =
+    "SELECT A.ArtistID, A.MBID, A.FacebookID, A.FacebookLink, A.Name, A.ImageSearchPerformed, A.StorageSize "
+    "FROM Artist A ";
+
+ArtistRepository::ArtistPtr ArtistRepository::getByArtistID(int64_t artistID)
+{
+    const auto cached = m_artistsByID.find(artistID);
+    if (cached != m_artistsByID.end())
+        return cached->second;
+
+    ArtistPtr artist;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getArtistPrefix) + "WHERE ArtistID = ?", &statement);
+    DB()->BindInt64(&statement, 1, artistID);
+    if (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        artist = readRow(statement);
+        cache(artist);
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    return artist;
+}
+
+ArtistRepository::ArtistPtr ArtistRepository::getByName(const std::string& name)
+{
+    // Rows keep the English key; the user sees and types its translation.
+    const std::string key = name == Resources::Translate(kUnknownArtist) ? std::string(kUnknownArtist) : name;
+    if (key.empty())
+        return nullptr;
+    const auto cached = m_artistsByName.find(key);
+    if (cached != m_artistsByName.end())
+        return cached->second;
+
+    ArtistPtr artist;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getArtistPrefix) + "WHERE Name IS NOT NULL AND Name <> '' AND Name = ?", &statement);
+    DB()->BindText(&statement, 1, key);
+    if (DB()->Step(&statement) == SQLITE_ROW)
+        artist = adopt(readRow(statement));
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    return artist;
+}
+
+void ArtistRepository::insert(const ArtistPtr& artist)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare("INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize) "
+                  "VALUES (?, ?, ?, ?, ?, ?)",
+                  &statement);
+    DB()->BindText(&statement, 1, artist->MBID());
+    DB()->BindText(&statement, 2, artist->FacebookID());
+    DB()->BindText(&statement, 3, artist->FacebookLink());
+    DB()->BindText(&statement, 4, artist->Name());
+    DB()->BindBool(&statement, 5, artist->ImageSearchPerformed());
+    DB()->BindInt64(&statement, 6, artist->StorageSize());
+    artist->ArtistID(DB()->ExecInsert(&statement));
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    cache(artist);
+}
+
+void ArtistRepository::update(const ArtistPtr& artist)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare("UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, ImageSearchPerformed=?, "
+                  "StorageSize=? WHERE ArtistID = ?",
+                  &statement);
+    DB()->BindText(&statement, 1, artist->MBID());
+    DB()->BindText(&statement, 2, artist->FacebookID());
+    DB()->BindText(&statement, 3, artist->FacebookLink());
+    DB()->BindText(&statement, 4, artist->Name());
+    DB()->BindBool(&statement, 5, artist->ImageSearchPerformed());
+    DB()->BindInt64(&statement, 6, artist->StorageSize());
+    DB()->BindInt64(&statement, 7, artist->ArtistID());
+    DB()->StepNonQuery(&statement);
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+
+    // The old name must no longer find the artist, the new one must.
+    forgetName(artist.get());
+    const auto cached = m_artistsByID.find(artist->ArtistID());
+    if (cached != m_artistsByID.end() && cached->second == artist)
+        cache(artist);
+}
+
+void ArtistRepository::remove(int64_t artistID)
+{
+    for (const char* sql : { "DELETE FROM Artist WHERE ArtistID = ?", "DELETE FROM ArtistImage WHERE ArtistID = ?" })
+    {
+        sqlite3_stmt* statement = nullptr;
+        DB()->Prepare(sql, &statement);
+        DB()->BindInt64(&statement, 1, artistID);
+        DB()->StepNonQuery(&statement);
+        DB()->Reset(&statement);
+        DB()->Finalize(&statement);
+    }
+    const auto cached = m_artistsByID.find(artistID);
+    if (cached == m_artistsByID.end())
+        return;
+    forgetName(cached->second.get());
+    m_artistsByID.erase(cached);
+}
+
+void ArtistRepository::remove(const ArtistPtr& artist)
+{
+    if (artist == nullptr)
+        return;
+    remove(artist->ArtistID());
+    artist->ArtistID(0);
+}
+
+void ArtistRepository::clear()
+{
+    DB()->ExecNonQuery("DELETE FROM Artist");
+    DB()->ExecNonQuery("DELETE FROM ArtistImage");
+    m_artistsByID.clear();
+    m_artistsByName.clear();
+}
+
+bool ArtistRepository::isInUse(int64_t artistID)
+{
+    // Asked of the tracks even for a cached artist: after loadAll every artist is cached, and the purge
+    // could never remove one.
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare("SELECT COUNT(*) FROM Track WHERE ArtistID=?", &statement);
+    DB()->BindInt64(&statement, 1, artistID);
+    const int64_t count = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    return count > 0;
+}
+
+void ArtistRepository::loadAll()
+{
+    if (m_loaded)
+        return;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getArtistPrefix) + "WHERE A.Name IS NOT NULL AND A.Name <> ''", &statement);
+    while (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        ArtistPtr artist = readRow(statement);
+        if (m_artistsByID.count(artist->ArtistID()) == 0)
+            cache(artist);
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    m_loaded = true;
+}
+
+ArtistRepository::ArtistPtr ArtistRepository::readRow(sqlite3_stmt* statement)
+{
+    ArtistPtr artist = new Artist();
+    int column = 0;
+    artist->FromDB(*DB(), statement, column);
+    return artist;
+}
+
+ArtistRepository::ArtistPtr ArtistRepository::adopt(const ArtistPtr& artist)
+{
+    const auto cached = m_artistsByID.find(artist->ArtistID());
+    if (cached == m_artistsByID.end())
+    {
+        cache(artist);
+        return artist;
+    }
+    const ArtistPtr& existing = cached->second;
+    if (!existing->Name().empty() && m_artistsByName.count(existing->Name()) == 0)
+        m_artistsByName[existing->Name()] = existing;
+    return existing;
+}
+
+void ArtistRepository::cache(const ArtistPtr& artist)
+{
+    m_artistsByID[artist->ArtistID()] = artist;
+    // A nameless artist is found by nothing but its ID.
+    if (!artist->Name().empty())
+        m_artistsByName[artist->Name()] = artist;
+}
+
+void ArtistRepository::forgetName(const Artist* artist)
+{
+    // Only the entries of this object: another artist of the same name keeps its own.
+    const auto byName = m_artistsByName.find(artist->Name());
+    if (byName != m_artistsByName.end() && byName->second.get() == artist)
+    {
+        m_artistsByName.erase(byName);
+        return;
+    }
+    // Renamed in memory: the entry is under an earlier name.
+    for (auto entry = m_artistsByName.begin(); entry != m_artistsByName.end();)
+        entry = entry->second.get() == artist ? m_artistsByName.erase(entry) : std::next(entry);
+}
+
+} // namespace oc

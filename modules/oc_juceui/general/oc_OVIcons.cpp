@@ -23,23 +23,29 @@ juce::String paintText(const juce::Colour& colour)
 
 // Two sync arrows chasing each other round a circle, in a 24 x 24 box.
 const char* const playlistSyncPath =
-    "m 3.54 8.92 l 4.21 7.50 l 5.11 6.21 l 6.21 5.11 l 7.50 4.21 l 8.92 3.54 l 10.44 3.14 l 12.00 3.00 l 13.56 3.14 l 15.08 3.54 l 16.50 4.21 l 17.79 5.11 l 18.89 6.21 l 20.89 4.54 l 19.32 9.62 l 14.91 9.56 l 16.90 7.89 l 16.11 7.10 l 15.20 6.46 l 14.19 5.99 l 13.11 5.70 l 12.00 5.60 l 10.89 5.70 l 9.81 5.99 l 8.80 6.46 l 7.89 7.10 l 7.10 7.89 l 6.46 8.80 l 5.99 9.81 z m 20.46 15.08 l 19.79 16.50 l 18.89 17.79 l 17.79 18.89 l 16.50 19.79 l 15.08 20.46 l 13.56 20.86 l 12.00 21.00 l 10.44 20.86 l 8.92 20.46 l 7.50 19.79 l 6.21 18.89 l 5.11 17.79 l 3.11 19.46 l 4.68 14.38 l 9.09 14.44 l 7.10 16.11 l 7.89 16.90 l 8.80 17.54 l 9.81 18.01 l 10.89 18.30 l 12.00 18.40 l 13.11 18.30 l 14.19 18.01 l 15.20 17.54 l 16.11 16.90 l 16.90 16.11 l 17.54 15.20 l 18.01 14.19 z";
+    "m 3.54 8.92 l 4.21 7.50 l 5.11 6.21 l 6.21 5.11 l 7.50 4.21 l 8.92 3.54 l 10.44 3.14 l 12.00 3.00 l 13.56 3.14 l "
+    "15.08 3.54 l 16.50 4.21 l 17.79 5.11 l 18.89 6.21 l 20.89 4.54 l 19.32 9.62 l 14.91 9.56 l 16.90 7.89 l 16.11 "
+    "7.10 l 15.20 6.46 l 14.19 5.99 l 13.11 5.70 l 12.00 5.60 l 10.89 5.70 l 9.81 5.99 l 8.80 6.46 l 7.89 7.10 l 7.10 "
+    "7.89 l 6.46 8.80 l 5.99 9.81 z m 20.46 15.08 l 19.79 16.50 l 18.89 17.79 l 17.79 18.89 l 16.50 19.79 l 15.08 "
+    "20.46 l 13.56 20.86 l 12.00 21.00 l 10.44 20.86 l 8.92 20.46 l 7.50 19.79 l 6.21 18.89 l 5.11 17.79 l 3.11 19.46 "
+    "l 4.68 14.38 l 9.09 14.44 l 7.10 16.11 l 7.89 16.90 l 8.80 17.54 l 9.81 18.01 l 10.89 18.30 l 12.00 18.40 l 13.11 "
+    "18.30 l 14.19 18.01 l 15.20 17.54 l 16.11 16.90 l 16.90 16.11 l 17.54 15.20 l 18.01 14.19 z";
 } // namespace
 
 juce::String toSVGString(const juce::Colour& colour)
 {
     if (colour == juce::Colours::transparentBlack || colour == juce::Colours::transparentWhite)
         return "none";
-    const juce::uint32 value = (juce::uint32(colour.getRed()) << 24) | (juce::uint32(colour.getGreen()) << 16)
-                               | (juce::uint32(colour.getBlue()) << 8) | juce::uint32(colour.getAlpha());
+    const juce::uint32 value = (juce::uint32(colour.getRed()) << 24) | (juce::uint32(colour.getGreen()) << 16) |
+                               (juce::uint32(colour.getBlue()) << 8) | juce::uint32(colour.getAlpha());
     return juce::String::toHexString(static_cast<juce::int64>(value)).paddedLeft('0', 8).toUpperCase();
 }
 
 juce::Drawable* OVIcons::createColouredDrawable(const juce::String& svgText, const juce::Colour& fill,
                                                 const juce::Colour& stroke) const
 {
-    const juce::String coloured = svgText.replace("#{fillColour}", paintText(fill))
-                                      .replace("#{strokeColour}", paintText(stroke));
+    const juce::String coloured =
+        svgText.replace("#{fillColour}", paintText(fill)).replace("#{strokeColour}", paintText(stroke));
     return createDrawable(coloured);
 }
 
@@ -120,22 +126,22 @@ juce::DrawablePath* OVIcons::createPlaylistSyncIcon(juce::Colour colour) const
 }
 
 // One colour in the fill placeholder.
-#define OC_ICON_FILL(operation, resource) \
-    juce::Drawable* OVIcons::operation(juce::Colour colour) const \
-    { \
-        return createColouredDrawable(svgText(Icons::resource), colour, none); \
+#define OC_ICON_FILL(operation, resource)                                                                              \
+    juce::Drawable* OVIcons::operation(juce::Colour colour) const                                                      \
+    {                                                                                                                  \
+        return createColouredDrawable(svgText(Icons::resource), colour, none);                                         \
     }
 // One colour in the stroke placeholder.
-#define OC_ICON_STROKE(operation, resource) \
-    juce::Drawable* OVIcons::operation(juce::Colour colour) const \
-    { \
-        return createColouredDrawable(svgText(Icons::resource), none, colour); \
+#define OC_ICON_STROKE(operation, resource)                                                                            \
+    juce::Drawable* OVIcons::operation(juce::Colour colour) const                                                      \
+    {                                                                                                                  \
+        return createColouredDrawable(svgText(Icons::resource), none, colour);                                         \
     }
 // Two colours: fill and stroke text built from the arguments named first and second.
-#define OC_ICON_TWO(operation, resource, fillArgument, strokeArgument) \
-    juce::Drawable* OVIcons::operation(juce::Colour first, juce::Colour second) const \
-    { \
-        return createColouredDrawable(svgText(Icons::resource), fillArgument, strokeArgument); \
+#define OC_ICON_TWO(operation, resource, fillArgument, strokeArgument)                                                 \
+    juce::Drawable* OVIcons::operation(juce::Colour first, juce::Colour second) const                                  \
+    {                                                                                                                  \
+        return createColouredDrawable(svgText(Icons::resource), fillArgument, strokeArgument);                         \
     }
 
 OC_ICON_FILL(createSleepTimerIcon, sleeptimer_svg)

@@ -112,8 +112,8 @@ juce::Colour OVLookAndFeel::getLightThemeButtonBackgroundColor()
     return juce::Colour(106, 105, 106);
 }
 
-void OVLookAndFeel::drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height,
-                                       bool useImage, const juce::Image& image)
+void OVLookAndFeel::drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
+                                       const juce::Image& image)
 {
     if (useImage && image.isValid())
     {

@@ -27,7 +27,8 @@ public:
     static juce::Colour getLightThemePrimaryHeaderColor();
     static juce::Colour getLightThemeButtonBackgroundColor();
 
-    void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage, const juce::Image& image) override;
+    void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
+                            const juce::Image& image) override;
     juce::Colour getTitlebarBackgroundColour() const override;
     juce::Colour getTitlebarSeparatorColour() const override;
     juce::Colour getTitlebarTextColour() const override;

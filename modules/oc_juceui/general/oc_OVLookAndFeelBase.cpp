@@ -84,8 +84,8 @@ juce::Colour OVLookAndFeelBase::getTitlebarButtonDisabledFillColour() const
     return getTitlebarButtonNormalFillColour().withAlpha(getDisabledAlpha());
 }
 
-void OVLookAndFeelBase::drawNavigationEntryBackground(juce::Graphics& g, juce::Rectangle<int>& area,
-                                                      bool isMouseOver, bool isButtonDown, bool isOn)
+void OVLookAndFeelBase::drawNavigationEntryBackground(juce::Graphics& g, juce::Rectangle<int>& area, bool isMouseOver,
+                                                      bool isButtonDown, bool isOn)
 {
     juce::Colour fill = isOn ? getNavigationEntryOnBackgroundFillColour() : getNavigationEntryBackgroundFillColour();
     juce::Colour stroke =
@@ -345,9 +345,9 @@ void OVLookAndFeelBase::getDimensionsToFit(const juce::Label& label, int maxWidt
 }
 
 std::shared_ptr<juce::Drawable> OVLookAndFeelBase::createCachedDrawable(OVIcons::IconFunction iconFunction,
-                                                                       const juce::Colour& colour1,
-                                                                       const juce::Colour& colour2,
-                                                                       const std::string& key)
+                                                                        const juce::Colour& colour1,
+                                                                        const juce::Colour& colour2,
+                                                                        const std::string& key)
 {
     if (!key.empty())
         if (const auto cached = drawableCache.find(key); cached != drawableCache.end())

@@ -11,7 +11,8 @@ class OVLookAndFeelLight : public OVLookAndFeelBase
 public:
     OVLookAndFeelLight();
 
-    void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage, const juce::Image& image) override;
+    void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
+                            const juce::Image& image) override;
     juce::Colour getTitlebarBackgroundColour() const override;
     juce::Colour getTitlebarSeparatorColour() const override;
     juce::Colour getTitlebarTextColour() const override;

@@ -66,7 +66,9 @@ inline juce::File savePng(const juce::Image& image, const juce::String& name)
 
 inline juce::File referenceFile(const juce::String& name)
 {
-    return juce::File(juce::String(std::getenv("OC_SOURCE_DIR"))).getChildFile("tests/oc_juceui/general/reference").getChildFile(name);
+    return juce::File(juce::String(std::getenv("OC_SOURCE_DIR")))
+        .getChildFile("tests/oc_juceui/general/reference")
+        .getChildFile(name);
 }
 
 // Compares with a kept reference picture; OC_UPDATE_REFERENCES=1 writes the reference instead.
@@ -94,8 +96,8 @@ inline void expectMatchesReference(const juce::Image& image, const juce::String&
         {
             const juce::Colour p = a.getPixelColour(x, y);
             const juce::Colour q = b.getPixelColour(x, y);
-            const int delta = std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen())
-                              + std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha());
+            const int delta = std::abs(p.getRed() - q.getRed()) + std::abs(p.getGreen() - q.getGreen()) +
+                              std::abs(p.getBlue() - q.getBlue()) + std::abs(p.getAlpha() - q.getAlpha());
             differing += delta > 48 ? 1 : 0;
         }
     const int allowed = image.getWidth() * image.getHeight() / 200;

@@ -66,7 +66,8 @@ const IconCase iconCases[] = {
     { "createPopularIcon", ONE(createPopularIcon), 0.0f, 0.0f, 44.0f, 44.0f, Shows::first },
     { "createRecommendedIcon", ONE(createRecommendedIcon), 0.0f, 0.0f, 44.0f, 44.0f, Shows::first },
     { "createNewIcon", ONE(createNewIcon), 0.0f, 0.0f, 44.0f, 44.0f, Shows::first },
-    { "createPersonalRadioOutlinedIcon", ONE(createPersonalRadioOutlinedIcon), 0.0f, 0.0f, 33.77f, 44.0f, Shows::first },
+    { "createPersonalRadioOutlinedIcon", ONE(createPersonalRadioOutlinedIcon), 0.0f, 0.0f, 33.77f, 44.0f,
+      Shows::first },
     { "createExportSettingsIcon", ONE(createExportSettingsIcon), 0.0f, 0.0f, 44.0f, 44.0f, Shows::first },
     { "createGeneralSettingsIcon", ONE(createGeneralSettingsIcon), 0.0f, 0.0f, 44.0f, 44.0f, Shows::first },
     { "createRecordingSettingsIcon", ONE(createRecordingSettingsIcon), 0.0f, 0.0f, 44.0f, 44.0f, Shows::first },
@@ -90,8 +91,10 @@ const IconCase iconCases[] = {
     { "createMoreIcon", TWO(createMoreIcon), 0.0f, 0.0f, 16.0f, 16.0f, Shows::first },
     { "createJumpToLiveIcon", TWO(createJumpToLiveIcon), 0.0f, 0.0f, 24.0f, 24.0f, Shows::first },
     { "createRecordContinuouslyIcon", TWO(createRecordContinuouslyIcon), 0.0f, 0.0f, 24.0f, 24.0f, Shows::first },
-    { "createRecordContinuouslyPausedIcon", TWO(createRecordContinuouslyPausedIcon), 0.0f, 0.0f, 24.0f, 24.0f, Shows::first },
-    { "createRecordContinuouslyLightIcon", TWO(createRecordContinuouslyLightIcon), 0.0f, 0.0f, 16.0f, 16.0f, Shows::first },
+    { "createRecordContinuouslyPausedIcon", TWO(createRecordContinuouslyPausedIcon), 0.0f, 0.0f, 24.0f, 24.0f,
+      Shows::first },
+    { "createRecordContinuouslyLightIcon", TWO(createRecordContinuouslyLightIcon), 0.0f, 0.0f, 16.0f, 16.0f,
+      Shows::first },
     { "createRecordAndSplitIcon", TWO(createRecordAndSplitIcon), 0.0f, 0.0f, 24.0f, 24.0f, Shows::first },
     { "createRecordAndSplitLightIcon", TWO(createRecordAndSplitLightIcon), 0.0f, 0.0f, 16.0f, 16.0f, Shows::first },
     { "createRecordAndSplitPausedIcon", TWO(createRecordAndSplitPausedIcon), 0.0f, 0.0f, 24.0f, 24.0f, Shows::first },
@@ -134,9 +137,10 @@ TEST(SvgColourText, EightHexDigitsWithAlphaLastOrNone)
 
 TEST(SvgColourText, PlaceholdersAreReplacedEverywhere)
 {
-    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                             "<rect x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#{fillColour}\"/>"
-                             "<rect x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#{fillColour}\"/></svg>";
+    const juce::String svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+        "<rect x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#{fillColour}\"/>"
+        "<rect x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#{fillColour}\"/></svg>";
     const std::unique_ptr<juce::Drawable> drawable(
         OVIcons().createColouredDrawable(svg, juce::Colours::red, juce::Colours::blue));
     ASSERT_NE(drawable, nullptr);
@@ -180,16 +184,18 @@ TEST(IconArtwork, ShowsOnlyTheColoursItsRuleSendsToTheSlotsItUses)
         ASSERT_NE(drawable, nullptr);
         const juce::Image image = renderIcon(*drawable, c.width, c.height, 96);
         int reddish = 0, bluish = 0, other = 0;
-        test::forEachPixel(image, [&](int, int, juce::Colour p) {
-            if (p.getAlpha() < 160)
-                return;
-            if (p.getGreen() > 40)
-                ++other;
-            else if (p.getRed() > 200 && p.getBlue() < 40)
-                ++reddish;
-            else if (p.getBlue() > 200 && p.getRed() < 40)
-                ++bluish;
-        });
+        test::forEachPixel(image,
+                           [&](int, int, juce::Colour p)
+                           {
+                               if (p.getAlpha() < 160)
+                                   return;
+                               if (p.getGreen() > 40)
+                                   ++other;
+                               else if (p.getRed() > 200 && p.getBlue() < 40)
+                                   ++reddish;
+                               else if (p.getBlue() > 200 && p.getRed() < 40)
+                                   ++bluish;
+                           });
         EXPECT_EQ(other, 0);
         if (c.shows == Shows::first)
         {
@@ -212,8 +218,10 @@ TEST(IconArtwork, ShowsOnlyTheColoursItsRuleSendsToTheSlotsItUses)
 TEST(IconArtwork, PlayInTheFilledFormDrawsNothingAndInTheStrokedFormDraws)
 {
     const OVIcons& icons = OVLookAndFeel::getIcons();
-    const std::unique_ptr<juce::Drawable> filled(icons.createPlayIcon(juce::Colours::transparentBlack, juce::Colours::white));
-    const std::unique_ptr<juce::Drawable> stroked(icons.createPlayIcon(juce::Colours::white, juce::Colours::transparentBlack));
+    const std::unique_ptr<juce::Drawable> filled(
+        icons.createPlayIcon(juce::Colours::transparentBlack, juce::Colours::white));
+    const std::unique_ptr<juce::Drawable> stroked(
+        icons.createPlayIcon(juce::Colours::white, juce::Colours::transparentBlack));
     EXPECT_EQ(test::countVisiblePixels(test::renderDrawable(*filled, 48, 48)), 0);
     EXPECT_GT(test::countVisiblePixels(test::renderDrawable(*stroked, 48, 48)), 100);
 }
@@ -248,7 +256,8 @@ TEST(PathIcons, FavoriteShapeIsAFivePointStarInTheGivenOrTheStarColour)
 
 TEST(PathIcons, PlaylistSyncIsOneFilledPath)
 {
-    const std::unique_ptr<juce::DrawablePath> sync(OVLookAndFeel::getIcons().createPlaylistSyncIcon(juce::Colours::red));
+    const std::unique_ptr<juce::DrawablePath> sync(
+        OVLookAndFeel::getIcons().createPlaylistSyncIcon(juce::Colours::red));
     EXPECT_EQ(sync->getFill().colour, juce::Colours::red);
     EXPECT_TRUE(juce::Rectangle<float>(0.0f, 0.0f, 24.0f, 24.0f).contains(sync->getPath().getBounds()));
     EXPECT_GT(test::countVisiblePixels(test::renderDrawable(*sync, 48, 48)), 200);
@@ -278,9 +287,12 @@ TEST(MenuIconsByName, PrefixesMatchIgnoringCaseAndUseTheSecondColour)
         const char* name;
         juce::Drawable* (OVIcons::*expected)(juce::Colour) const;
     } cases[] = {
-        { "settings", &OVIcons::createSettingsIcon },      { "SETTINGS-menu", &OVIcons::createSettingsIcon },
-        { "Helpdesk", &OVIcons::createHelpIcon },          { "sleeptimer", &OVIcons::createSleepTimerIcon },
-        { "suggestradio", &OVIcons::createSuggestRadioIcon }, { "GiveFeedbackNow", &OVIcons::createGiveFeedbackIcon },
+        { "settings", &OVIcons::createSettingsIcon },
+        { "SETTINGS-menu", &OVIcons::createSettingsIcon },
+        { "Helpdesk", &OVIcons::createHelpIcon },
+        { "sleeptimer", &OVIcons::createSleepTimerIcon },
+        { "suggestradio", &OVIcons::createSuggestRadioIcon },
+        { "GiveFeedbackNow", &OVIcons::createGiveFeedbackIcon },
     };
     for (const auto& c : cases)
     {

@@ -263,8 +263,8 @@ TEST(DrawableCache, CachedKeyReturnsTheSameDrawableWhateverTheColours)
 TEST(DrawableCache, ANewThemeObjectStartsEmpty)
 {
     auto theme = std::make_unique<OVLookAndFeel>();
-    const auto kept = theme->createCachedDrawable(&OVIcons::createMoreIcon, juce::Colours::red,
-                                                  juce::Colours::transparentBlack, "k");
+    const auto kept =
+        theme->createCachedDrawable(&OVIcons::createMoreIcon, juce::Colours::red, juce::Colours::transparentBlack, "k");
     theme = std::make_unique<OVLookAndFeel>();
     const auto fresh = theme->createCachedDrawable(&OVIcons::createMoreIcon, juce::Colours::blue,
                                                    juce::Colours::transparentBlack, "k");
@@ -339,8 +339,7 @@ TEST(Measuring, LabelWidthAndHeightToFitItsText)
     label.setBorderSize(juce::BorderSize<int>(1, 4, 2, 6));
     const int textWidth = theme.getRegularTextFont().getStringWidth("Recorded tracks");
     EXPECT_EQ(theme.getWidthToFitText(label), textWidth + 4 + 6 + 3);
-    EXPECT_EQ(theme.getHeightToFitText(label),
-              static_cast<int>(std::ceil(theme.getRegularTextFont().getHeight())));
+    EXPECT_EQ(theme.getHeightToFitText(label), static_cast<int>(std::ceil(theme.getRegularTextFont().getHeight())));
 }
 
 TEST(Measuring, DimensionsToFitWrapInsideTheBordersAndCountTopAndBottom)
@@ -437,8 +436,7 @@ TEST(LookAndFeelBase, NavigationEntryBackgroundColoursByState)
             juce::Rectangle<int> area(0, 0, 40, 20);
             theme.drawNavigationEntryBackground(g, area, c.over, c.down, c.on);
         }
-        EXPECT_EQ(image.getPixelAt(20, 10).toString(), c.fill.toString())
-            << c.over << c.down << c.on;
+        EXPECT_EQ(image.getPixelAt(20, 10).toString(), c.fill.toString()) << c.over << c.down << c.on;
     }
 }
 

@@ -445,7 +445,7 @@ TEST(Themes, PlainComponentFindsTheLabelButtonDefaultInBothThemes)
 {
     OVLookAndFeel dark;
     OVLookAndFeelLight light;
-    for (juce::LookAndFeel* theme : std::initializer_list<juce::LookAndFeel*>{ &dark, &light })
+    for (juce::LookAndFeel* theme : std::initializer_list<juce::LookAndFeel*> { &dark, &light })
     {
         DefaultTheme installed(*theme);
         juce::Component plain;
@@ -506,7 +506,7 @@ TEST(Themes, MainBackgroundTakesThePanelColourAndOnlyTheDarkThemeDrawsAnImage)
     EXPECT_EQ(drawBackground(dark, panel, false, picture).getPixelAt(5, 5), juce::Colour(30, 30, 30));
     // The image fills the whole area (scaled, so edge pixels may blend a little).
     const juce::Image withPicture = drawBackground(dark, panel, true, picture);
-    for (const auto& [x, y] : { std::pair{ 0, 0 }, std::pair{ 20, 10 }, std::pair{ 39, 19 } })
+    for (const auto& [x, y] : { std::pair { 0, 0 }, std::pair { 20, 10 }, std::pair { 39, 19 } })
     {
         EXPECT_GT(withPicture.getPixelAt(x, y).getRed(), 240);
         EXPECT_EQ(withPicture.getPixelAt(x, y).getBlue(), 0);

@@ -50,9 +50,11 @@ DirectoryEnumerator::~DirectoryEnumerator()
         top = std::move(top->parent);
 }
 
-bool DirectoryEnumerator::openFolder(int parentDescriptor, const std::string& name, const std::string& path)
+bool DirectoryEnumerator::openFolder(int parentDescriptor, const std::string& name, const std::string& path,
+                                     bool followLink)
 {
-    int descriptor = openat(parentDescriptor, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    int descriptor = openat(parentDescriptor, name.c_str(), flags);
     if (descriptor < 0)
         return fail(path, errno);
     DIR* directory = fdopendir(descriptor);
@@ -87,7 +89,8 @@ bool DirectoryEnumerator::nextObject(EnumeratedItem& item)
     if (!started)
     {
         started = true;
-        if (!openFolder(AT_FDCWD, rootPath, rootPath))
+        // The folder asked for may itself be a link; nothing below it is followed.
+        if (!openFolder(AT_FDCWD, rootPath, rootPath, true))
             return false;
     }
     while (top)
@@ -129,7 +132,7 @@ bool DirectoryEnumerator::examine(Level& level, const char* name, EnumeratedItem
         item.totalAllocatedSize = item.allocatedSize;
     }
     // The folder is listed now and walked into at the next call, as the file manager's enumerator does.
-    if (item.isDirectory && !openFolder(level.descriptor(), name, item.path))
+    if (item.isDirectory && !openFolder(level.descriptor(), name, item.path, false))
         return false;
     return true;
 }

@@ -21,7 +21,7 @@ struct EnumeratedItem
 };
 
 // Lists everything below a folder, a folder before its contents, hidden items included, without
-// following symbolic links. The first error is handed to the error handler and ends the listing.
+// following symbolic links below it (the folder itself may be one). The first error is handed to the error handler and ends the listing.
 class DirectoryEnumerator
 {
 public:
@@ -42,7 +42,7 @@ public:
 private:
     struct Level;
 
-    bool openFolder(int parentDescriptor, const std::string& name, const std::string& path);
+    bool openFolder(int parentDescriptor, const std::string& name, const std::string& path, bool followLink);
     bool fail(const std::string& path, int error);
     bool examine(Level& level, const char* name, EnumeratedItem& item);
 

@@ -97,6 +97,17 @@ TEST(DirectoryEnumeratorTest, LinksAreListedButNeverFollowed)
     }
 }
 
+TEST(DirectoryEnumeratorTest, FolderGivenAsALinkIsListed)
+{
+    test::TempDir dir;
+    test::writeFileBytes(dir / "x", "x");
+    fs::create_directory_symlink(dir.path(), dir / "self");
+    auto items = enumerate(dir / "self");
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_TRUE(items.at((dir / "self" / "x").string()).isRegularFile);
+    EXPECT_TRUE(items.at((dir / "self" / "self").string()).isSymbolicLink);
+}
+
 TEST(DirectoryEnumeratorTest, RootWithTrailingSlashGivesCleanPaths)
 {
     test::TempDir dir;

@@ -370,6 +370,32 @@ TEST_F(AppUpdaterTest, StopDuringAStalledDownloadGivesNineAndNoPartialFile)
     EXPECT_EQ(check().state, 2);
 }
 
+TEST_F(AppUpdaterTest, FurtherCallAbortsARunningDownload)
+{
+    server.route("/files/stalled.deb",
+                 [](const test::ServerRequest&, test::ServerReply& out)
+                 {
+                     out.sendStatusLine("HTTP/1.1 200 OK");
+                     out.sendHeader("Content-Length", "1000000");
+                     out.endHeaders();
+                     out.write(std::string(1000, 'x'));
+                     while (out.pause(20))
+                     {
+                     }
+                 });
+    serveFeed("3.3", server.url("/files/stalled.deb"));
+    ASSERT_EQ(check().state, 2);
+    updater->downloadAndValidateUpdate();
+    ASSERT_TRUE(queue.waitUntil([&] { return !recorder.notices.empty() && recorder.notices.back().kind == Notice::progress &&
+                                             recorder.notices.back().downloaded == 1000; }));
+    serveFeed("3.3", installerUrl());
+    updater->checkForUpdate();
+    ASSERT_TRUE(queue.waitUntil([&] { return recorder.states().back() == 2; }));
+    std::vector<int> states = recorder.states();
+    EXPECT_EQ(std::vector<int>(states.end() - 4, states.end()), std::vector<int>({ 5, 9, 1, 2 }));
+    EXPECT_EQ(entriesIn(updatesFolder()), 0);
+}
+
 TEST_F(AppUpdaterTest, StopDuringAStalledCheckGivesNineWithTheMessageUnchanged)
 {
     std::atomic<bool> answering { false };

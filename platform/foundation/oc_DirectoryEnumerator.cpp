@@ -120,7 +120,9 @@ bool DirectoryEnumerator::examine(Level& level, const char* name, EnumeratedItem
         item.path += '/';
     item.path += name;
 
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     if (fstatat(level.descriptor(), name, &facts, AT_SYMLINK_NOFOLLOW) != 0)
         return fail(item.path, errno);
     item.isRegularFile = S_ISREG(facts.st_mode);

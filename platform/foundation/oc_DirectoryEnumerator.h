@@ -21,7 +21,8 @@ struct EnumeratedItem
 };
 
 // Lists everything below a folder, a folder before its contents, hidden items included, without
-// following symbolic links below it (the folder itself may be one). The first error is handed to the error handler and ends the listing.
+// following symbolic links below it (the folder itself may be one). The first error is handed to the error handler and
+// ends the listing.
 class DirectoryEnumerator
 {
 public:

@@ -288,7 +288,7 @@ void AppUpdaterImpl::doPerformUpdate(ThreadWithCallQueue* worker)
 }
 
 void AppUpdaterImpl::onIOCHttpRequestProgress(IOCHttpRequest* request, double downloadTotal, double downloaded,
-                                               double uploadTotal, double uploaded)
+                                              double uploadTotal, double uploaded)
 {
     listeners.queue(&IAppUpdater::Listener::onAppUpdaterDownloadProgressChanged, static_cast<int64_t>(downloaded),
                     static_cast<int64_t>(downloadTotal));

@@ -49,8 +49,8 @@ private:
     void doPerformUpdate(ThreadWithCallQueue* thread);
 
     void threadInit() override;
-    void onIOCHttpRequestProgress(IOCHttpRequest* request, double downloadTotal, double downloaded,
-                                  double uploadTotal, double uploaded) override;
+    void onIOCHttpRequestProgress(IOCHttpRequest* request, double downloadTotal, double downloaded, double uploadTotal,
+                                  double uploaded) override;
 
     void setState(State state);
     void setState(State state, const std::string& message);

@@ -42,7 +42,8 @@ std::string UpdateFeed::installerFileName(const std::string& address)
     if (pathStart == std::string::npos || address[pathStart] != '/')
         return {};
     size_t pathEnd = address.find_first_of("?#", pathStart);
-    std::string path = address.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
+    std::string path =
+        address.substr(pathStart, pathEnd == std::string::npos ? std::string::npos : pathEnd - pathStart);
     std::string name = File::createLegalFileName(path.substr(path.rfind('/') + 1));
     if (name.empty() || name == "." || name == "..")
         return {};

@@ -77,7 +77,8 @@ public:
     }
     size_t count(Notice::Kind kind) const
     {
-        return static_cast<size_t>(std::count_if(notices.begin(), notices.end(), [&](const Notice& n) { return n.kind == kind; }));
+        return static_cast<size_t>(
+            std::count_if(notices.begin(), notices.end(), [&](const Notice& n) { return n.kind == kind; }));
     }
 };
 
@@ -97,8 +98,8 @@ std::string installerBytes(size_t size)
 
 std::string feedJson(const std::string& version, const std::string& address, const std::string& digest)
 {
-    return R"({"d":")" + address + R"(","s":")" + digest + R"(","v":")" + version +
-           R"(","r_en":"Notes )" + version + R"(","r_de":"Hinweise"})";
+    return R"({"d":")" + address + R"(","s":")" + digest + R"(","v":")" + version + R"(","r_en":"Notes )" + version +
+           R"(","r_de":"Hinweise"})";
 }
 
 int entriesIn(const fs::path& folder)
@@ -250,10 +251,12 @@ TEST_F(AppUpdaterTest, UnreadableFeedFailsWithOneErrorLine)
         const char* name;
         std::function<void()> serve;
     };
-    for (const Case& c : {
+    for (const Case& c :
+         {
              Case { "not JSON", [&] { serveFeed("<html>not a feed</html>"); } },
              Case { "404", [&] { server.reply("/updates/orvane_mac.txt", 404, "text/plain", "{}"); } },
-             Case { "over 1 MiB", [&] { serveFeed(R"({"v":"3.3","r_en":")" + std::string(1024 * 1024, 'x') + "\"}"); } },
+             Case { "over 1 MiB",
+                    [&] { serveFeed(R"({"v":"3.3","r_en":")" + std::string(1024 * 1024, 'x') + "\"}"); } },
          })
     {
         c.serve();
@@ -296,7 +299,9 @@ TEST_F(AppUpdaterTest, DownloadReportsProgressUpToTheSizeThenSix)
     EXPECT_EQ(recorder.notices.back().kind, Notice::status);
 
     // Kept, never made runnable; and nothing else was left in the folder.
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     ASSERT_EQ(stat(installerPath().c_str(), &facts), 0);
     EXPECT_EQ(facts.st_mode & 0111, 0u);
     EXPECT_EQ(entriesIn(updatesFolder()), 1);
@@ -356,8 +361,12 @@ TEST_F(AppUpdaterTest, StopDuringAStalledDownloadGivesNineAndNoPartialFile)
     ASSERT_EQ(check().state, 2);
     updater->downloadAndValidateUpdate();
     // Stalled after the first bytes, which sit in a temporary file meanwhile.
-    ASSERT_TRUE(queue.waitUntil([&] { return !recorder.notices.empty() && recorder.notices.back().kind == Notice::progress &&
-                                             recorder.notices.back().downloaded == 1000; }));
+    ASSERT_TRUE(queue.waitUntil(
+        [&]
+        {
+            return !recorder.notices.empty() && recorder.notices.back().kind == Notice::progress &&
+                   recorder.notices.back().downloaded == 1000;
+        }));
     EXPECT_EQ(entriesIn(updatesFolder()), 1);
     updater->stop();
     const Notice& result = waitForFinalState();
@@ -386,8 +395,12 @@ TEST_F(AppUpdaterTest, FurtherCallAbortsARunningDownload)
     serveFeed("3.3", server.url("/files/stalled.deb"));
     ASSERT_EQ(check().state, 2);
     updater->downloadAndValidateUpdate();
-    ASSERT_TRUE(queue.waitUntil([&] { return !recorder.notices.empty() && recorder.notices.back().kind == Notice::progress &&
-                                             recorder.notices.back().downloaded == 1000; }));
+    ASSERT_TRUE(queue.waitUntil(
+        [&]
+        {
+            return !recorder.notices.empty() && recorder.notices.back().kind == Notice::progress &&
+                   recorder.notices.back().downloaded == 1000;
+        }));
     serveFeed("3.3", installerUrl());
     updater->checkForUpdate();
     ASSERT_TRUE(queue.waitUntil([&] { return recorder.states().back() == 2; }));
@@ -417,7 +430,6 @@ TEST_F(AppUpdaterTest, StopDuringAStalledCheckGivesNineWithTheMessageUnchanged)
     const Notice& result = waitForFinalState();
     EXPECT_EQ(result.state, 9);
     EXPECT_EQ(result.message, "");
-
 }
 
 TEST_F(AppUpdaterTest, DownloadAddressThatNamesNoFileFailsAndDeletesNothing)

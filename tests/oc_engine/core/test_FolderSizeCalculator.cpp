@@ -236,7 +236,11 @@ TEST_F(FolderSizeCalculatorTest, AnotherCalculationInterruptsTheRunningOne)
     calculator = make({ File(folders[0].string()), File(folders[1].string()) });
     calculator->calculateAsync();
     ASSERT_TRUE(queue.waitUntil(
-        [&] { return std::count_if(recorder.notices.begin(), recorder.notices.end(), [](const Progress& p) { return p.state >= 2; }) == 2; }));
+        [&]
+        {
+            return std::count_if(recorder.notices.begin(), recorder.notices.end(),
+                                 [](const Progress& p) { return p.state >= 2; }) == 2;
+        }));
     std::vector<int> ends;
     for (const Progress& p : recorder.notices)
         if (p.state >= 2)

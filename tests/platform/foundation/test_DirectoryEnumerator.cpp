@@ -34,7 +34,9 @@ std::map<std::string, EnumeratedItem> enumerate(const fs::path& folder, std::vec
 
 int64_t allocatedBytes(const fs::path& path)
 {
-    struct stat facts {};
+    struct stat facts
+    {
+    };
     EXPECT_EQ(lstat(path.c_str(), &facts), 0);
     return static_cast<int64_t>(facts.st_blocks) * 512;
 }
@@ -71,10 +73,12 @@ TEST(DirectoryEnumeratorTest, ListsEverythingBelowWithHiddenItemsAndAllocatedSiz
     EXPECT_FALSE(pipe.isDirectory);
 
     // A folder comes before what it holds.
-    auto position = [&](const fs::path& p) { return std::find(order.begin(), order.end(), p.string()) - order.begin(); };
+    auto position = [&](const fs::path& p)
+    { return std::find(order.begin(), order.end(), p.string()) - order.begin(); };
     EXPECT_LT(position(dir / "a"), position(dir / "a" / ".hidden folder"));
     EXPECT_LT(position(dir / "a" / ".hidden folder"), position(dir / "a" / ".hidden folder" / "deep"));
-    EXPECT_LT(position(dir / "a" / ".hidden folder" / "deep"), position(dir / "a" / ".hidden folder" / "deep" / "f.bin"));
+    EXPECT_LT(position(dir / "a" / ".hidden folder" / "deep"),
+              position(dir / "a" / ".hidden folder" / "deep" / "f.bin"));
 }
 
 TEST(DirectoryEnumeratorTest, LinksAreListedButNeverFollowed)
@@ -129,7 +133,10 @@ TEST(DirectoryEnumeratorTest, MissingFolderOrPlainFileIsAnErrorForTheHandler)
     for (const Case& c : { Case { dir / "missing", ENOENT }, Case { dir / "plain", ENOTDIR } })
     {
         std::vector<std::pair<std::string, int>> errors;
-        DirectoryEnumerator enumerator(c.path.string(), [&](const std::string& path, int error) { errors.push_back({ path, error }); });
+        DirectoryEnumerator enumerator(c.path.string(),
+                                       [&](const std::string& path, int error) {
+                                           errors.push_back({ path, error });
+                                       });
         EnumeratedItem item;
         EXPECT_FALSE(enumerator.nextObject(item));
         EXPECT_FALSE(enumerator.nextObject(item));

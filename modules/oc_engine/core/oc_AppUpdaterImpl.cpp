@@ -160,7 +160,7 @@ void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
     {
         CTracer::Instance()->Write(CTracer::ERROR, "AppUpdater JSON parse error: %s (%u)", error.text.c_str(),
                                    static_cast<unsigned>(error.offset));
-        failCheck();
+        failCheck(false);
         return;
     }
 
@@ -170,7 +170,8 @@ void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
         std::string address = HttpUtils::RedactedUrl(feed.downloadAddress);
         CTracer::Instance()->Write(CTracer::ERROR, "AppUpdater: the download address \"%s\" names no installer file",
                                    address.c_str());
-        failCheck();
+        // This feed replaces the earlier offer, and has none that could be downloaded.
+        failCheck(true);
         return;
     }
 
@@ -200,11 +201,12 @@ void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
     notifyStatus();
 }
 
-void AppUpdaterImpl::failCheck()
+void AppUpdaterImpl::failCheck(bool forgetOffer)
 {
-    downloadAddress.clear();
-    expectedDigest.clear();
+    if (forgetOffer)
     {
+        downloadAddress.clear();
+        expectedDigest.clear();
         SharedData<Status>::WriteAccess current(status);
         current->installer = File::nonexistent;
     }

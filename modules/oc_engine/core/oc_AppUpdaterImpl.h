@@ -57,7 +57,8 @@ private:
     void notifyStatus();
     bool validateUpdate(const File& installer) const;
     File updatesFolder() const;
-    void failCheck();
+    // State 10 for an unusable feed; forgetOffer drops the earlier feed's download as well.
+    void failCheck(bool forgetOffer);
 
     SharedData<Status> status;
     Listeners<IAppUpdater::Listener> listeners;

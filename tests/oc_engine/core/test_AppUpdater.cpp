@@ -439,6 +439,9 @@ TEST_F(AppUpdaterTest, DownloadAddressThatNamesNoFileFailsAndDeletesNothing)
     {
         placeInstaller("kept");
         test::writeFileBytes(home.dataHome() / "Orvane" / "keep.txt", "kept");
+        // An earlier good offer is replaced by the unusable one.
+        serveFeed("3.3", installerUrl());
+        ASSERT_EQ(check().state, 2);
         test::TraceCapture trace(CTracer::ERROR);
         serveFeed("3.3", address);
         const Notice& result = check();

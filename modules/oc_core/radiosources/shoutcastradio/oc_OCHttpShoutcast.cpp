@@ -281,7 +281,11 @@ bool OCHttpShoutcast::collectMetadata(const char*& data, size_t& remaining)
     if (metadataRemaining != 0)
         return true;
     startAudioPeriod();
-    metadata = StringUtils::FromData(metadataBuffer.data(), metadataBuffer.size(), "");
+    // The padding goes first: FromData keeps NULs when it reads the bytes as Latin-1.
+    size_t length = metadataBuffer.size();
+    while (length > 0 && metadataBuffer[length - 1] == '\0')
+        --length;
+    metadata = StringUtils::FromData(metadataBuffer.data(), length, "");
     ParseMetadata();
     return ParsedMetadataReceivedImpl();
 }

@@ -21,7 +21,8 @@ class File;
 //
 // A hook returns false to stop the transfer. A hook that throws stops it as well: the body sink keeps the
 // exception from unwinding through libcurl, ParsedFinishedImpl still runs, and execute() (or Simulate())
-// throws it again once the transfer has ended.
+// throws it again once the transfer has ended. A failure of ParsedStartingImpl leaves at once: no
+// transfer has started then.
 class OCHttpShoutcast : public OCHttpRequest, public ReferenceCountedObject
 {
 public:

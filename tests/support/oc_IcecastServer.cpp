@@ -6,8 +6,8 @@
 
 #include <arpa/inet.h>
 #include <cctype>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <grp.h>
 #include <netinet/in.h>
@@ -53,11 +53,11 @@ int freeLoopbackPort()
 
 std::string randomPassword()
 {
-    std::random_device random;
+    std::random_device device;
     std::string text;
     const char* digits = "0123456789abcdef";
     for (int i = 0; i < 24; ++i)
-        text += digits[random() % 16];
+        text += digits[device() % 16];
     return text;
 }
 
@@ -68,12 +68,23 @@ std::string xmlEscaped(const std::string& text)
     {
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -206,46 +217,62 @@ void IcecastServer::writeConfig(int port, bool changeOwner) const
         const group* userGroup = user != nullptr ? getgrgid(user->pw_gid) : nullptr;
         if (userGroup == nullptr)
             throw std::runtime_error("icecast2 refuses to run as root, and the icecast2 user or group is missing");
-        owner = "<changeowner><user>" + std::string(serviceUser) + "</user><group>" +
-                xmlEscaped(userGroup->gr_name) + "</group></changeowner>";
+        owner = "<changeowner><user>" + std::string(serviceUser) + "</user><group>" + xmlEscaped(userGroup->gr_name) +
+                "</group></changeowner>";
     }
+    // clang-format off
+    const std::string config =
+        "<icecast>\n"
+        "  <location>test</location><admin>test@127.0.0.1</admin>\n"
+        "  <limits><clients>32</clients><sources>8</sources><queue-size>524288</queue-size>"
+        "<client-timeout>30</client-timeout><header-timeout>15</header-timeout><source-timeout>10</source-timeout>"
+        "<burst-on-connect>1</burst-on-connect><burst-size>65535</burst-size></limits>\n"
+        "  <authentication><source-password>" + sourcePassword + "</source-password>"
+        "<relay-password>" + randomPassword() + "</relay-password>"
+        "<admin-user>" + adminUser + "</admin-user><admin-password>" + adminPassword + "</admin-password>"
+        "</authentication>\n"
+        "  <hostname>127.0.0.1</hostname>\n"
+        "  <listen-socket><port>" + std::to_string(port) + "</port><bind-address>127.0.0.1</bind-address>"
+        "</listen-socket>\n"
+        "  <fileserve>1</fileserve>\n"
+        "  <paths><basedir>" + folder + "</basedir><logdir>" + folder + "</logdir>"
+        "<webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>"
+        "<pidfile>" + folder + "/icecast.pid</pidfile></paths>\n"
+        "  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel>"
+        "<logsize>10000</logsize></logging>\n"
+        "  <security><chroot>0</chroot>" + owner + "</security>\n"
+        "</icecast>\n";
+    // clang-format on
     std::ofstream out(dir / "icecast.xml", std::ios::trunc);
-    out << "<icecast>\n"
-           "  <location>test</location><admin>test@127.0.0.1</admin>\n"
-           "  <limits><clients>32</clients><sources>8</sources><queue-size>524288</queue-size>"
-           "<client-timeout>30</client-timeout><header-timeout>15</header-timeout>"
-           "<source-timeout>10</source-timeout><burst-on-connect>1</burst-on-connect>"
-           "<burst-size>65535</burst-size></limits>\n"
-           "  <authentication><source-password>"
-        << sourcePassword << "</source-password><relay-password>" << randomPassword()
-        << "</relay-password><admin-user>" << adminUser << "</admin-user><admin-password>" << adminPassword
-        << "</admin-password></authentication>\n"
-           "  <hostname>127.0.0.1</hostname>\n"
-           "  <listen-socket><port>"
-        << port
-        << "</port><bind-address>127.0.0.1</bind-address></listen-socket>\n"
-           "  <fileserve>1</fileserve>\n"
-           "  <paths><basedir>"
-        << folder << "</basedir><logdir>" << folder
-        << "</logdir><webroot>/usr/share/icecast2/web</webroot><adminroot>/usr/share/icecast2/admin</adminroot>"
-           "<pidfile>"
-        << folder
-        << "/icecast.pid</pidfile></paths>\n"
-           "  <logging><accesslog>access.log</accesslog><errorlog>error.log</errorlog><loglevel>3</loglevel>"
-           "<logsize>10000</logsize></logging>\n"
-           "  <security><chroot>0</chroot>"
-        << owner << "</security>\n</icecast>\n";
+    out << config;
     if (!out)
         throw std::runtime_error("cannot write icecast.xml");
 }
 
-void IcecastServer::startSource(const std::string& mount, const std::filesystem::path& fixture,
-                                const SourceInfo& info)
+void IcecastServer::startSource(const std::string& mount, const std::filesystem::path& fixture, const SourceInfo& info)
 {
-    std::vector<std::string> argv { "ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-re",
-                                    "-stream_loop", "-1", "-i", fixture.string(), "-c", "copy", "-f", "mp3",
-                                    "-id3v2_version", "0", "-write_xing", "0", "-content_type", "audio/mpeg",
-                                    "-ice_name", info.name };
+    std::vector<std::string> argv { "ffmpeg",
+                                    "-nostdin",
+                                    "-hide_banner",
+                                    "-loglevel",
+                                    "error",
+                                    "-re",
+                                    "-stream_loop",
+                                    "-1",
+                                    "-i",
+                                    fixture.string(),
+                                    "-c",
+                                    "copy",
+                                    "-f",
+                                    "mp3",
+                                    "-id3v2_version",
+                                    "0",
+                                    "-write_xing",
+                                    "0",
+                                    "-content_type",
+                                    "audio/mpeg",
+                                    "-ice_name",
+                                    info.name };
     if (!info.genre.empty())
         argv.insert(argv.end(), { "-ice_genre", info.genre });
     if (!info.url.empty())
@@ -274,9 +301,8 @@ void IcecastServer::stopSource(const std::string& mount)
 void IcecastServer::setTitle(const std::string& mount, const std::string& song)
 {
     std::string body;
-    int status = adminRequest("/admin/metadata?mount=" + percentEncoded(mount) +
-                                  "&mode=updinfo&song=" + percentEncoded(song),
-                              body);
+    int status = adminRequest(
+        "/admin/metadata?mount=" + percentEncoded(mount) + "&mode=updinfo&song=" + percentEncoded(song), body);
     if (status != 200 || body.find("<return>1</return>") == std::string::npos)
         throw std::runtime_error("Icecast refused the title of " + mount + " (" + std::to_string(status) +
                                  "): " + body);

@@ -10,7 +10,8 @@
 // The server runs as a child process with its own icecast.xml, log and pid files in a temporary folder;
 // the package's system service is never used. Icecast will not run as root unless its configuration
 // changes owner: as root, the folder is handed to the package's "icecast2" user, which Icecast then
-// becomes. A source is ffmpeg sending the fixture's own frames in real time, looped for ever
+// becomes (the folder's parents, normally /tmp, must let that user pass). A source is ffmpeg sending the fixture's own
+// frames in real time, looped for ever
 // ("-c copy", no ID3 tag, no Xing frame), so a listener receives exactly the fixture's bytes, repeated.
 // Sources and server are ended when the object goes.
 

@@ -31,8 +31,8 @@ public:
         // The first body bytes were accepted.
         virtual void onShoutcastStreamerConnected(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer,
                                                   const std::string& url, const std::string& icyName,
-                                                  const std::string& icyUrl, const std::string& icyGenre,
-                                                  int bitRate, int metaint)
+                                                  const std::string& icyUrl, const std::string& icyGenre, int bitRate,
+                                                  int metaint)
         {
         }
         // A full pass over the streams found none working (not raised after the first pass).

@@ -189,9 +189,9 @@ bool OCHttpShoutcast::startBody()
 void OCHttpShoutcast::openDumpFile()
 {
     // The name comes from the server: made a legal name inside the storage folder, never replacing a file.
-    const std::string name = File::createLegalFileName(IcyName() + "_MetaInt" + std::to_string(IcyMetaint()) +
-                                                       "_Br" + std::to_string(IcyBr()) + "_Charset" +
-                                                       getResponseCharset() + ".mp3");
+    const std::string name =
+        File::createLegalFileName(IcyName() + "_MetaInt" + std::to_string(IcyMetaint()) + "_Br" +
+                                  std::to_string(IcyBr()) + "_Charset" + getResponseCharset() + ".mp3");
     const File folder = Options::StorageDirectory();
     const File child = folder.getChildFile(name);
     if (child == File() || !child.isAChildOf(folder))

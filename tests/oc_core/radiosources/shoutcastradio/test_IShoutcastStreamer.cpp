@@ -87,8 +87,9 @@ TEST(IShoutcastStreamerTest, EventsArriveOnTheListenersQueueInTheOrderRaised)
 
     queue.synchronize();
     EXPECT_EQ(listener.events, (std::vector<std::string> { "started " + url,
-                                                           "connected " + url + " Radio http://radio.example/ Jazz "
-                                                                                "128 16000",
+                                                           "connected " + url +
+                                                               " Radio http://radio.example/ Jazz "
+                                                               "128 16000",
                                                            "message Connecting" }));
     EXPECT_EQ(listener.from, (std::vector<IShoutcastStreamer*>(3, streamer.get())));
     streamer->removeListener(&listener);

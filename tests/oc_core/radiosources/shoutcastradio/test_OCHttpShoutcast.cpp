@@ -249,7 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Hooks, OCHttpShoutcastRefusalTest,
                          ::testing::Values(RefusalCase { "Connected", HookCall::connected, 0 },
                                            RefusalCase { "Audio", HookCall::audio, 64 },
                                            RefusalCase { "Metadata", HookCall::metadata, 64 }),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<RefusalCase>& info)
+                         { return std::string(info.param.name); });
 
 TEST(OCHttpShoutcastTest, ThrowingHookStopsTheChunkWithoutUnwindingThroughTheSink)
 {
@@ -311,18 +312,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         MetadataCase { "QuotedArtistAndTitle", "StreamTitle='Artist Name - Song Title';", false, "Artist Name",
                        "Song Title", "" },
-        MetadataCase { "Inverted", "StreamTitle='Song Title - Artist Name';", true, "Artist Name", "Song Title",
-                       "" },
+        MetadataCase { "Inverted", "StreamTitle='Song Title - Artist Name';", true, "Artist Name", "Song Title", "" },
         MetadataCase { "NoHyphen", "StreamTitle='News at Noon';", false, "", "News at Noon", "" },
         MetadataCase { "NoStreamTitleKeepsPreviousValues", "StreamUrl='http://radio.example/now';", false,
                        "Earlier Artist", "Earlier Title", "http://radio.example/now" },
-        MetadataCase { "HyphenInsideTheArtist", "StreamTitle='Jay-Z - Empire State';", false, "Jay",
-                       "Z - Empire State", "" },
+        MetadataCase { "HyphenInsideTheArtist", "StreamTitle='Jay-Z - Empire State';", false, "Jay", "Z - Empire State",
+                       "" },
         MetadataCase { "Latin1Bytes", "StreamTitle='Bj\xf6rk - J\xf3ga';", false, "Bj\xc3\xb6rk", "J\xc3\xb3ga", "" },
         MetadataCase { "Utf8BytesStayAsTheyAre", "StreamTitle='Bj\xc3\xb6rk - J\xc3\xb3ga';", false, "Bj\xc3\xb6rk",
                        "J\xc3\xb3ga", "" },
-        MetadataCase { "TitleAndStreamUrl", "StreamTitle='A - B';StreamUrl='http://radio.example/';", false, "A",
-                       "B", "http://radio.example/" }),
+        MetadataCase { "TitleAndStreamUrl", "StreamTitle='A - B';StreamUrl='http://radio.example/';", false, "A", "B",
+                       "http://radio.example/" }),
     [](const ::testing::TestParamInfo<MetadataCase>& info) { return std::string(info.param.name); });
 
 TEST(OCHttpShoutcastTest, ParseMetadataSplitsTheStoredTextAgain)

@@ -393,8 +393,7 @@ TEST_P(OCHttpShoutcastDumpTest, DumpStaysInsideTheStorageFolderAndKeepsAnExistin
     EXPECT_EQ(test::readFileBytes(tree / dumpFile), stream.bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(StationNames, OCHttpShoutcastDumpTest,
-                         ::testing::Values("../../x", "/abs/y", "Plain Radio"),
+INSTANTIATE_TEST_SUITE_P(StationNames, OCHttpShoutcastDumpTest, ::testing::Values("../../x", "/abs/y", "Plain Radio"),
                          [](const ::testing::TestParamInfo<std::string>& info)
                          { return "Name" + std::to_string(info.index); });
 

@@ -327,6 +327,14 @@ int IcecastServer::adminRequest(const std::string& pathAndQuery, std::string& bo
     return std::atoi(reply.c_str() + space + 1);
 }
 
+std::vector<pid_t> IcecastServer::processIds() const
+{
+    std::vector<pid_t> ids { server->pid() };
+    for (const auto& [mount, source] : sources)
+        ids.push_back(source->pid());
+    return ids;
+}
+
 std::string IcecastServer::serverLog() const
 {
     return readFileBytes(dir / "error.log") + readFileBytes(dir / "icecast.out");

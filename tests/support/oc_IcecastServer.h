@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace oc::test
 {
@@ -54,6 +55,8 @@ public:
     // The admin title update ("mode=updinfo&song=…"); throws when Icecast does not confirm it.
     void setTitle(const std::string& mount, const std::string& song);
 
+    // The server's and the running sources' process ids.
+    std::vector<pid_t> processIds() const;
     // Icecast's error log and console output, for failure messages.
     std::string serverLog() const;
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <thread>
 
 namespace oc
@@ -125,6 +127,29 @@ TEST(OCHttpShoutcastIcecastTest, TitlesAndAudioFramesArriveFromIcecast)
     EXPECT_EQ(titles[1].title, "Second Song");
     EXPECT_TRUE(isLoopedRunOf(test::audioOf(calls), fixture)) << "audio is not the fixture's frames, looped";
     EXPECT_EQ(calls.back().kind, HookCall::finished);
+}
+
+TEST(IcecastServerTest, ServerAndSourcesEndWithTheHarness)
+{
+    test::TempDir dir;
+    const std::filesystem::path fixturePath = makeFixture(dir);
+    std::vector<pid_t> ids;
+    {
+        test::IcecastServer icecast;
+        icecast.startSource("/one", fixturePath, {});
+        icecast.startSource("/two", fixturePath, {});
+        ids = icecast.processIds();
+        ASSERT_EQ(ids.size(), 3u);
+        for (pid_t id : ids)
+            EXPECT_EQ(kill(id, 0), 0) << "process " << id << " is not running";
+    }
+    // Ended and reaped: the ids name no process any more.
+    for (pid_t id : ids)
+    {
+        errno = 0;
+        EXPECT_EQ(kill(id, 0), -1) << "process " << id << " outlived the harness";
+        EXPECT_EQ(errno, ESRCH);
+    }
 }
 
 } // namespace oc

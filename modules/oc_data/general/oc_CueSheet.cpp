@@ -25,9 +25,9 @@ std::string CueSheet::formatTime(int64_t sample, int64_t sampleRate)
 
 std::string CueSheet::text(const std::string& fileName, int64_t inSample, int64_t outSample, int64_t sampleRate)
 {
-    return "FILE \"" + fileName + "\" MP3\n" + "\tTRACK 01 AUDIO\n" + "\t\tINDEX 01 00:00:00\n" +
-           "\tTRACK 02 AUDIO\n" + "\t\tINDEX 01 " + formatTime(inSample, sampleRate) + "\n" + "\tTRACK 03 AUDIO\n" +
-           "\t\tINDEX 01 " + formatTime(outSample, sampleRate) + "\n";
+    return "FILE \"" + fileName + "\" MP3\n" + "\tTRACK 01 AUDIO\n" + "\t\tINDEX 01 00:00:00\n" + "\tTRACK 02 AUDIO\n" +
+           "\t\tINDEX 01 " + formatTime(inSample, sampleRate) + "\n" + "\tTRACK 03 AUDIO\n" + "\t\tINDEX 01 " +
+           formatTime(outSample, sampleRate) + "\n";
 }
 
 } // namespace oc

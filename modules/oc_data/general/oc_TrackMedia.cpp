@@ -47,7 +47,8 @@ File reserveUniquePath(const File& candidate)
 
 } // namespace
 
-ReferenceCountedObjectPtr<TrackMedia> TrackMedia::New(int64_t trackMediaID, ReferenceCountedObjectPtr<OVTrackSource> feed,
+ReferenceCountedObjectPtr<TrackMedia> TrackMedia::New(int64_t trackMediaID,
+                                                      ReferenceCountedObjectPtr<OVTrackSource> feed,
                                                       const std::string& feedName, const std::string& feedHomepage,
                                                       const std::string& filename, const std::string& contentType)
 {

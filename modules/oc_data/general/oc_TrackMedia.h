@@ -20,7 +20,8 @@ public:
 
     // A new media; an empty filename makes the transient media of a live stream. A relative filename
     // names a file in the storage folder.
-    static ReferenceCountedObjectPtr<TrackMedia> New(int64_t trackMediaID, ReferenceCountedObjectPtr<OVTrackSource> feed,
+    static ReferenceCountedObjectPtr<TrackMedia> New(int64_t trackMediaID,
+                                                     ReferenceCountedObjectPtr<OVTrackSource> feed,
                                                      const std::string& feedName, const std::string& feedHomepage,
                                                      const std::string& filename, const std::string& contentType);
 

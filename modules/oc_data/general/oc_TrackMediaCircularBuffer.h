@@ -13,8 +13,7 @@ class TrackMediaCircularBuffer : public ITrackMediaBuffer
 {
 public:
     // Sizes in bytes; the ring starts at initialSize and grows up to maximumSize.
-    static ReferenceCountedObjectPtr<TrackMediaCircularBuffer> New(TrackMedia& media, int initialSize,
-                                                                   int maximumSize);
+    static ReferenceCountedObjectPtr<TrackMediaCircularBuffer> New(TrackMedia& media, int initialSize, int maximumSize);
 
 protected:
     TrackMediaCircularBuffer() = default;

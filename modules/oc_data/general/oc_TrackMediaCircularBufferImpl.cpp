@@ -8,7 +8,7 @@ namespace oc
 {
 
 ReferenceCountedObjectPtr<TrackMediaCircularBuffer> TrackMediaCircularBuffer::New(TrackMedia& media, int initialSize,
-                                                                                    int maximumSize)
+                                                                                  int maximumSize)
 {
     return new TrackMediaCircularBufferImpl(media, initialSize, maximumSize);
 }

@@ -33,7 +33,8 @@ TrackMediaImpl::TrackMediaImpl(int64_t trackMediaID, ReferenceCountedObjectPtr<O
     if (!filename.empty())
     {
         this->filename = filename;
-        file = File::isAbsolutePath(filename) ? File(filename) : SystemInfo::getStorageDirectory().getChildFile(filename);
+        file =
+            File::isAbsolutePath(filename) ? File(filename) : SystemInfo::getStorageDirectory().getChildFile(filename);
     }
 }
 
@@ -57,8 +58,8 @@ void TrackMediaImpl::addListener(Listener* listener, CallQueue& queue)
     listeners.add(listener, queue);
     listeners.queue1(listener, &Listener::onTrackMediaBeginChanged, self(), s->primeOffset, s->inOffset, s->inSample,
                      static_cast<long>(s->sampleRate));
-    listeners.queue1(listener, &Listener::onTrackMediaEndChanged, self(), s->outOffset, s->outSample,
-                     s->lengthInFrames, s->writingHasFinished);
+    listeners.queue1(listener, &Listener::onTrackMediaEndChanged, self(), s->outOffset, s->outSample, s->lengthInFrames,
+                     s->writingHasFinished);
     listeners.queue1(listener, &Listener::onTrackMediaBufferStateChanged, self(), s->bufferTarget, s->buffered);
 }
 
@@ -67,19 +68,58 @@ void TrackMediaImpl::removeListener(Listener* listener)
     listeners.remove(listener);
 }
 
-int64_t TrackMediaImpl::getPrimeOffset() const { return ReadState(state)->primeOffset; }
-int64_t TrackMediaImpl::getInOffset() const { return ReadState(state)->inOffset; }
-int64_t TrackMediaImpl::getOutOffset() const { return ReadState(state)->outOffset; }
-int64_t TrackMediaImpl::getInSample() const { return ReadState(state)->inSample; }
-int64_t TrackMediaImpl::getOutSample() const { return ReadState(state)->outSample; }
-int64_t TrackMediaImpl::getLengthInFrames() const { return ReadState(state)->lengthInFrames; }
-int64_t TrackMediaImpl::getFileSize() const { return ReadState(state)->fileSize; }
-int64_t TrackMediaImpl::getSampleRate() const { return ReadState(state)->sampleRate; }
-bool TrackMediaImpl::getPartial() const { return ReadState(state)->partial; }
-bool TrackMediaImpl::getNoPartialTrackCheck() const { return ReadState(state)->noPartialTrackCheck; }
-bool TrackMediaImpl::getNoTrackLengthCheck() const { return ReadState(state)->noTrackLengthCheck; }
-bool TrackMediaImpl::getWritingHasFinished() const { return ReadState(state)->writingHasFinished; }
-bool TrackMediaImpl::getDeleted() const { return ReadState(state)->deleted; }
+int64_t TrackMediaImpl::getPrimeOffset() const
+{
+    return ReadState(state)->primeOffset;
+}
+int64_t TrackMediaImpl::getInOffset() const
+{
+    return ReadState(state)->inOffset;
+}
+int64_t TrackMediaImpl::getOutOffset() const
+{
+    return ReadState(state)->outOffset;
+}
+int64_t TrackMediaImpl::getInSample() const
+{
+    return ReadState(state)->inSample;
+}
+int64_t TrackMediaImpl::getOutSample() const
+{
+    return ReadState(state)->outSample;
+}
+int64_t TrackMediaImpl::getLengthInFrames() const
+{
+    return ReadState(state)->lengthInFrames;
+}
+int64_t TrackMediaImpl::getFileSize() const
+{
+    return ReadState(state)->fileSize;
+}
+int64_t TrackMediaImpl::getSampleRate() const
+{
+    return ReadState(state)->sampleRate;
+}
+bool TrackMediaImpl::getPartial() const
+{
+    return ReadState(state)->partial;
+}
+bool TrackMediaImpl::getNoPartialTrackCheck() const
+{
+    return ReadState(state)->noPartialTrackCheck;
+}
+bool TrackMediaImpl::getNoTrackLengthCheck() const
+{
+    return ReadState(state)->noTrackLengthCheck;
+}
+bool TrackMediaImpl::getWritingHasFinished() const
+{
+    return ReadState(state)->writingHasFinished;
+}
+bool TrackMediaImpl::getDeleted() const
+{
+    return ReadState(state)->deleted;
+}
 
 int64_t TrackMediaImpl::getTrackFileSize() const
 {
@@ -159,13 +199,34 @@ ITrack* TrackMediaImpl::getITrack() const
     return getTrack();
 }
 
-void TrackMediaImpl::setOutOffset(int64_t offset) { WriteState(state)->outOffset = offset; }
-void TrackMediaImpl::setOutSample(int64_t sample) { WriteState(state)->outSample = sample; }
-void TrackMediaImpl::setLengthInFrames(int64_t length) { WriteState(state)->lengthInFrames = length; }
-void TrackMediaImpl::setFileSize(int64_t size) { WriteState(state)->fileSize = size; }
-void TrackMediaImpl::setNoPartialTrackCheck(bool flag) { WriteState(state)->noPartialTrackCheck = flag; }
-void TrackMediaImpl::setNoTrackLengthCheck(bool flag) { WriteState(state)->noTrackLengthCheck = flag; }
-void TrackMediaImpl::setPartial(bool flag) { WriteState(state)->partial = flag; }
+void TrackMediaImpl::setOutOffset(int64_t offset)
+{
+    WriteState(state)->outOffset = offset;
+}
+void TrackMediaImpl::setOutSample(int64_t sample)
+{
+    WriteState(state)->outSample = sample;
+}
+void TrackMediaImpl::setLengthInFrames(int64_t length)
+{
+    WriteState(state)->lengthInFrames = length;
+}
+void TrackMediaImpl::setFileSize(int64_t size)
+{
+    WriteState(state)->fileSize = size;
+}
+void TrackMediaImpl::setNoPartialTrackCheck(bool flag)
+{
+    WriteState(state)->noPartialTrackCheck = flag;
+}
+void TrackMediaImpl::setNoTrackLengthCheck(bool flag)
+{
+    WriteState(state)->noTrackLengthCheck = flag;
+}
+void TrackMediaImpl::setPartial(bool flag)
+{
+    WriteState(state)->partial = flag;
+}
 
 void TrackMediaImpl::setWritingHasFinished(bool finished)
 {
@@ -212,8 +273,8 @@ void TrackMediaImpl::removeFiles()
     if (file.getFullPathName().empty())
         return;
     // withFileExtension adds a missing dot: all three name the side files.
-    for (const File& path : { file, file.withFileExtension("sei"), file.withFileExtension(".env"),
-                              file.withFileExtension("cue") })
+    for (const File& path :
+         { file, file.withFileExtension("sei"), file.withFileExtension(".env"), file.withFileExtension("cue") })
         if (path.existsAsFile())
             path.deleteFile();
 }

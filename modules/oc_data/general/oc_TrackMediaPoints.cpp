@@ -163,8 +163,8 @@ void TrackMediaImpl::finishWriting(int64_t outOffset)
     finishWriting(outOffset, IFrameIndex::New());
 }
 
-ReferenceCountedObjectPtr<IFrameIndex> TrackMediaImpl::loadOrBuildFrameIndex(
-    ReferenceCountedObjectPtr<IFrameIndex> given) const
+ReferenceCountedObjectPtr<IFrameIndex>
+TrackMediaImpl::loadOrBuildFrameIndex(ReferenceCountedObjectPtr<IFrameIndex> given) const
 {
     const File indexFile = file.withFileExtension(".sei");
     // A stored index is reused unchanged, unless it cannot belong to this file.

@@ -153,8 +153,7 @@ TEST_F(TrackMediaTest, DeletionRules)
               m.setNoTrackLengthCheck(false), m.setWritingHasFinished(true);
           },
           true, true, "Short track of 0 s (0)" },
-        { "deleted, writing", [](ITrackMedia& m) { m.setDeleted(true, "File missing"); }, true, false,
-          "File missing" },
+        { "deleted, writing", [](ITrackMedia& m) { m.setDeleted(true, "File missing"); }, true, false, "File missing" },
         { "deleted, finished",
           [](ITrackMedia& m)
           {

@@ -22,7 +22,8 @@ protected:
     ReferenceCountedObjectPtr<IFrameIndex> framesOf(const std::filesystem::path& path,
                                                     const std::string& contentType = "audio/mpeg")
     {
-        ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(contentType, FileReader::Create(File(path.string())));
+        ReferenceCountedObjectPtr<Decoder> decoder =
+            Decoder::Create(contentType, FileReader::Create(File(path.string())));
         EXPECT_TRUE(decoder->setup());
         while (decoder->Scan())
         {
@@ -167,11 +168,10 @@ TEST_F(TrackMediaPointsTest, FinishingWritesTheIndexAndFixesTheEnd)
     EXPECT_NEAR(static_cast<double>(media->getLengthInFrames()), 30.0 * 44100, 2 * 1152);
     EXPECT_TRUE(media->getWritingHasFinished());
     EXPECT_FALSE(media->getIsBuffering());
-    EXPECT_EQ(notices.take(),
-              (std::vector<std::string> { "end " + std::to_string(outOffset) + " " +
-                                              std::to_string((*frames)[1000].FrameOffset()) + " " +
-                                              std::to_string(media->getLengthInFrames()) + " finished",
-                                          "buffer 0 0" }));
+    EXPECT_EQ(notices.take(), (std::vector<std::string> { "end " + std::to_string(outOffset) + " " +
+                                                              std::to_string((*frames)[1000].FrameOffset()) + " " +
+                                                              std::to_string(media->getLengthInFrames()) + " finished",
+                                                          "buffer 0 0" }));
     media->removeListener(&notices);
 }
 
@@ -296,12 +296,12 @@ TEST_F(TrackMediaPointsTest, TheCueSheetNamesTheFileAndItsThreeTracks)
     media->setOutSample(240 * 44100);
     media->writeCueSheet(false);
     EXPECT_EQ(test::readFileBytes(storage / "medias/a.cue"), "FILE \"a.aac\" MP3\n"
-                                                              "\tTRACK 01 AUDIO\n"
-                                                              "\t\tINDEX 01 00:00:00\n"
-                                                              "\tTRACK 02 AUDIO\n"
-                                                              "\t\tINDEX 01 00:10:00\n"
-                                                              "\tTRACK 03 AUDIO\n"
-                                                              "\t\tINDEX 01 04:00:00\n");
+                                                             "\tTRACK 01 AUDIO\n"
+                                                             "\t\tINDEX 01 00:00:00\n"
+                                                             "\tTRACK 02 AUDIO\n"
+                                                             "\t\tINDEX 01 00:10:00\n"
+                                                             "\tTRACK 03 AUDIO\n"
+                                                             "\t\tINDEX 01 04:00:00\n");
 }
 
 TEST_F(TrackMediaPointsTest, NoCueSheetWithoutAnEnd)

@@ -156,7 +156,14 @@ ITrack::GenreList buildGenreList()
 } // namespace
 
 Track::Track() = default;
-Track::~Track() = default;
+
+Track::~Track()
+{
+    // The media may outlive the track (a list still refers to them): leave them no dangling pointer.
+    for (const TrackMediaPtr& entry : media)
+        if (entry != nullptr && entry->getTrack() == this)
+            entry->setTrack(nullptr);
+}
 
 const ITrack::GenreList& Track::getGenreList() const
 {
@@ -195,6 +202,8 @@ void Track::addTrackMedia(const TrackMediaPtr& newMedia)
 
 void Track::removeTrackMedia(const TrackMediaPtr& oldMedia)
 {
+    if (oldMedia != nullptr && oldMedia->getTrack() == this)
+        oldMedia->setTrack(nullptr);
     media.erase(std::remove(media.begin(), media.end(), oldMedia), media.end());
 }
 

@@ -154,6 +154,7 @@ bool AudioHardware::removeDevice(AudioObjectID id)
             return false;
         device = found->second;
         devices.erase(found);
+        removed.insert(id);
         wasDefaultOutput = defaultOutput == id;
         wasDefaultInput = defaultInput == id;
         if (wasDefaultOutput)
@@ -170,6 +171,12 @@ bool AudioHardware::removeDevice(AudioObjectID id)
     if (wasDefaultInput)
         notifySystem(kAudioHardwarePropertyDefaultInputDevice);
     return true;
+}
+
+bool AudioHardware::wasRemoved(AudioObjectID id)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    return removed.count(id) > 0;
 }
 
 std::vector<AudioObjectID> AudioHardware::deviceIDs()

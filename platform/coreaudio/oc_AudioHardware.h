@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace oc::coreaudio
@@ -31,6 +32,8 @@ public:
     bool removeDevice(AudioObjectID id);
 
     std::vector<AudioObjectID> deviceIDs();
+    // A removed device's id still answers 'livn' with 0.
+    bool wasRemoved(AudioObjectID id);
     AudioObjectID defaultDevice(bool forInput);
     void setDefaultDevice(bool forInput, AudioObjectID id);
     AudioObjectID virtualOutputDevice() const noexcept { return builtInID; }
@@ -48,6 +51,7 @@ private:
     std::recursive_mutex lock;
     std::map<AudioObjectID, std::shared_ptr<AudioDevice>> devices;
     std::shared_ptr<AudioObject> systemObject;
+    std::set<AudioObjectID> removed;
     AudioObjectID nextID = 2;
     AudioObjectID builtInID = 0;
     AudioObjectID defaultOutput = 0;

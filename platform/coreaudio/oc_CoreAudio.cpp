@@ -3,10 +3,29 @@
 #include "coreaudio/oc_AudioHardware.h"
 #include "coreaudio/oc_PropertyNotifier.h"
 
+#include <cstring>
+
 namespace oc
 {
 
 using coreaudio::AudioHardware;
+
+namespace
+{
+// A device that went away still says so.
+OSStatus readGoneDevice(AudioObjectID objectID, const AudioObjectPropertyAddress* address, uint32_t* ioDataSize, void* outData)
+{
+    if (address == nullptr || address->mSelector != kAudioDevicePropertyDeviceIsAlive ||
+        !AudioHardware::instance().wasRemoved(objectID))
+        return kAudioHardwareBadObjectError;
+    if (ioDataSize == nullptr || outData == nullptr || *ioDataSize < sizeof(uint32_t))
+        return kAudioHardwareBadPropertySizeError;
+    const uint32_t alive = 0;
+    std::memcpy(outData, &alive, sizeof(alive));
+    *ioDataSize = sizeof(alive);
+    return noErr;
+}
+} // namespace
 
 bool AudioObjectHasProperty(AudioObjectID objectID, const AudioObjectPropertyAddress* address)
 {
@@ -31,7 +50,7 @@ OSStatus AudioObjectGetPropertyData(AudioObjectID objectID, const AudioObjectPro
 {
     const auto object = AudioHardware::instance().findObject(objectID);
     if (!object)
-        return kAudioHardwareBadObjectError;
+        return readGoneDevice(objectID, address, ioDataSize, outData);
     if (address == nullptr)
         return kAudioHardwareIllegalOperationError;
     return object->getPropertyData(*address, qualifierDataSize, qualifierData, ioDataSize, outData);

@@ -2,6 +2,7 @@
 
 #include "coreaudio/oc_CoreAudioTypes.h"
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,8 +28,10 @@ public:
 private:
     AlsaBackend() = default;
 
+    // Adds the PCMs that appeared, removes those that went; the default PCM becomes the default output
+    // when it appears (listeners of 'dOut' hear of it).
     void rescan(AudioHardware& hardware);
-    void watch(AudioHardware& hardware);
+    void watchLoop(AudioHardware& hardware, const std::atomic<bool>& stop);
 
     std::mutex lock;
     bool shown = false;

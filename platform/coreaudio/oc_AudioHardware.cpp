@@ -206,6 +206,11 @@ void AudioHardware::setDefaultDevice(bool forInput, AudioObjectID id)
     notifySystem(forInput ? kAudioHardwarePropertyDefaultInputDevice : kAudioHardwarePropertyDefaultOutputDevice);
 }
 
+void AudioHardware::announceDefaultChange(bool forInput)
+{
+    notifySystem(forInput ? kAudioHardwarePropertyDefaultInputDevice : kAudioHardwarePropertyDefaultOutputDevice);
+}
+
 void AudioHardware::setAlsaHidden(bool hidden)
 {
     {

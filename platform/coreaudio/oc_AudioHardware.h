@@ -36,6 +36,8 @@ public:
     bool wasRemoved(AudioObjectID id);
     AudioObjectID defaultDevice(bool forInput);
     void setDefaultDevice(bool forInput, AudioObjectID id);
+    // Tells the listeners of 'dOut' or 'dIn ' that what the default stands for changed.
+    void announceDefaultChange(bool forInput);
     AudioObjectID virtualOutputDevice() const noexcept { return builtInID; }
 
     // Shows or hides the ALSA devices (the test main hides them through OC_COREAUDIO_HIDE_ALSA=1).

@@ -70,6 +70,14 @@ uint32_t framesIn(const AudioBuffer& buffer)
     return buffer.mDataByteSize / static_cast<uint32_t>(sizeof(float) * channels);
 }
 
+// A channel's place must lie within the stream as it arrives: the layout may have changed since the details
+// were read.
+bool fitsStream(const CoreAudioInternal::CallbackDetailsForChannel& info, const AudioBuffer& stream)
+{
+    const auto channels = static_cast<int>(stream.mNumberChannels);
+    return stream.mData != nullptr && info.dataOffsetSamples < channels && info.dataStrideSamples <= channels;
+}
+
 } // namespace
 
 // The change timer. Its calls reach the internal under a lock, so that shutDownChangeHandling() can wait for a
@@ -484,7 +492,8 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
     {
         const CallbackDetailsForChannel& info = inputChannelInfo.getReference(i);
         float* dest = tempInputBuffers[static_cast<size_t>(i)];
-        if (info.dataStrideSamples == 0 || inputData == nullptr || info.streamNum >= static_cast<int>(inputData->mNumberBuffers))
+        if (info.dataStrideSamples == 0 || inputData == nullptr ||
+            info.streamNum >= static_cast<int>(inputData->mNumberBuffers) || !fitsStream(info, inputData->mBuffers[info.streamNum]))
         {
             std::fill(dest, dest + numSamples, 0.0f);
             continue;
@@ -504,7 +513,8 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
     for (int i = std::min(numOutputChans, outputChannelInfo.size()); --i >= 0;)
     {
         const CallbackDetailsForChannel& info = outputChannelInfo.getReference(i);
-        if (info.dataStrideSamples == 0 || info.streamNum >= static_cast<int>(outputData->mNumberBuffers))
+        if (info.dataStrideSamples == 0 || info.streamNum >= static_cast<int>(outputData->mNumberBuffers) ||
+            !fitsStream(info, outputData->mBuffers[info.streamNum]))
             continue;
         AudioBuffer& stream = outputData->mBuffers[info.streamNum];
         const int n = std::min(numSamples, static_cast<int>(framesIn(stream)));

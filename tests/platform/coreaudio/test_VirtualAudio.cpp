@@ -295,5 +295,111 @@ TEST_F(VirtualAudioTest, EveryStreamGetsItsOwnInterleavedBufferOfTheFrameSize)
     AudioDeviceDestroyIOProcID(id, proc);
 }
 
+TEST_F(VirtualAudioTest, DefaultChangeIsAnnouncedWithTheExactAddress)
+{
+    struct Seen
+    {
+        std::mutex lock;
+        std::vector<AudioObjectPropertyAddress> addresses;
+        static OSStatus proc(AudioObjectID, uint32_t n, const AudioObjectPropertyAddress* a, void* client)
+        {
+            auto* self = static_cast<Seen*>(client);
+            std::lock_guard<std::mutex> guard(self->lock);
+            self->addresses.insert(self->addresses.end(), a, a + n);
+            return noErr;
+        }
+    } seen;
+    const auto dOut = address(kAudioHardwarePropertyDefaultOutputDevice);
+    AudioObjectAddPropertyListener(kAudioObjectSystemObject, &dOut, &Seen::proc, &seen);
+    const AudioObjectID id = VirtualAudio::addDevice({});
+    VirtualAudio::setDefaultOutputDevice(id);
+    VirtualAudio::waitForNotifications();
+    AudioObjectID now = 0;
+    EXPECT_EQ(readValue(kAudioObjectSystemObject, dOut, now), noErr);
+    EXPECT_EQ(now, id);
+    // Removing the default makes the virtual output the default again.
+    VirtualAudio::removeDevice(id);
+    VirtualAudio::waitForNotifications();
+    EXPECT_EQ(readValue(kAudioObjectSystemObject, dOut, now), noErr);
+    EXPECT_EQ(now, VirtualAudio::outputDevice());
+    AudioObjectRemovePropertyListener(kAudioObjectSystemObject, &dOut, &Seen::proc, &seen);
+    ASSERT_EQ(seen.addresses.size(), 2u);
+    EXPECT_EQ(seen.addresses[0], dOut);
+    EXPECT_EQ(seen.addresses[1], dOut);
+}
+
+TEST_F(VirtualAudioTest, RemovedDeviceReadsAsNotAliveAndRefusesTheRest)
+{
+    const AudioObjectID id = VirtualAudio::addDevice({});
+    ASSERT_TRUE(VirtualAudio::removeDevice(id));
+    uint32_t alive = 1;
+    EXPECT_EQ(readValue(id, address(kAudioDevicePropertyDeviceIsAlive), alive), noErr);
+    EXPECT_EQ(alive, 0u);
+    double rate = 0;
+    EXPECT_EQ(readValue(id, address(kAudioDevicePropertyNominalSampleRate), rate), kAudioHardwareBadObjectError);
+    AudioDeviceIOProcID proc = 0;
+    EXPECT_NE(AudioDeviceCreateIOProcID(id, &RampProc::proc, nullptr, &proc), noErr);
+}
+
+TEST_F(VirtualAudioTest, ListenerMayRemoveItselfWhileCalled)
+{
+    struct SelfRemoving
+    {
+        AudioObjectID device = 0;
+        std::atomic<int> calls { 0 };
+        static OSStatus proc(AudioObjectID object, uint32_t, const AudioObjectPropertyAddress*, void* client)
+        {
+            auto* self = static_cast<SelfRemoving*>(client);
+            ++self->calls;
+            const auto rate = address(kAudioDevicePropertyNominalSampleRate);
+            AudioObjectRemovePropertyListener(object, &rate, &SelfRemoving::proc, client);
+            return noErr;
+        }
+    } listener;
+    const AudioObjectID id = VirtualAudio::addDevice({});
+    const auto rate = address(kAudioDevicePropertyNominalSampleRate);
+    AudioObjectAddPropertyListener(id, &rate, &SelfRemoving::proc, &listener);
+    VirtualAudio::setNominalSampleRate(id, 48000.0);
+    VirtualAudio::setNominalSampleRate(id, 44100.0);
+    VirtualAudio::waitForNotifications();
+    EXPECT_EQ(listener.calls.load(), 1);
+}
+
+TEST_F(VirtualAudioTest, DataSourcesVolumesAndChannelNamesAnswerAsDescribed)
+{
+    AudioDeviceDescription d;
+    d.outputStreams = { 2 };
+    d.outputChannelNames = { "Links ä", "" };
+    d.outputDataSources = { { 7, "Garden" } };
+    d.volumeScalars = { { 1, 0.5f } };
+    const AudioObjectID id = VirtualAudio::addDevice(d);
+
+    char name[64] = {};
+    uint32_t size = sizeof(name);
+    const auto first = address(kAudioObjectPropertyElementName, kAudioObjectPropertyScopeOutput, 1);
+    EXPECT_EQ(AudioObjectGetPropertyData(id, &first, 0, nullptr, &size, name), noErr);
+    EXPECT_EQ(std::string(name), "Links ä");
+    const auto second = address(kAudioObjectPropertyElementName, kAudioObjectPropertyScopeOutput, 2);
+    size = sizeof(name);
+    EXPECT_EQ(AudioObjectGetPropertyData(id, &second, 0, nullptr, &size, name), kAudioHardwareUnknownPropertyError);
+
+    uint32_t source = 7;
+    char sourceName[256] = {};
+    AudioValueTranslation translation { &source, sizeof(source), sourceName, sizeof(sourceName) };
+    size = sizeof(translation);
+    const auto sscn = address(kAudioDevicePropertyDataSourceNameForID, kAudioObjectPropertyScopeOutput);
+    EXPECT_EQ(AudioObjectGetPropertyData(id, &sscn, 0, nullptr, &size, &translation), noErr);
+    EXPECT_EQ(std::string(sourceName), "Garden");
+
+    const auto master = address(kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyScopeOutput, 0);
+    const auto channel1 = address(kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyScopeOutput, 1);
+    EXPECT_FALSE(AudioObjectHasProperty(id, &master));
+    EXPECT_TRUE(AudioObjectHasProperty(id, &channel1));
+    const float quiet = 0.125f;
+    EXPECT_EQ(AudioHardwareServiceSetPropertyData(id, &channel1, 0, nullptr, sizeof(quiet), &quiet), noErr);
+    EXPECT_NE(AudioHardwareServiceSetPropertyData(id, &master, 0, nullptr, sizeof(quiet), &quiet), noErr);
+    EXPECT_EQ(VirtualAudio::description(id).volumeScalars.at(1), 0.125f);
+}
+
 } // namespace
 } // namespace oc

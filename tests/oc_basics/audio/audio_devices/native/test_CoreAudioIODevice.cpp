@@ -349,7 +349,7 @@ TEST_P(CaptureTest, RampComesBackSampleForSample)
     if (manual)
         ASSERT_EQ(VirtualAudio::render(out, 8), 8);
     else
-        ASSERT_TRUE(VirtualAudio::waitForCapturedFrames(out, 1024, 20000));
+        ASSERT_TRUE(pumpMessagesUntil([&] { return ramp.blocks.load() >= 8; }));
     device->stop();
     EXPECT_EQ(ramp.stopped.load(), 1);
     EXPECT_FALSE(device->isPlaying());
@@ -365,12 +365,17 @@ TEST_P(CaptureTest, RampComesBackSampleForSample)
     device->close();
     const auto captured = VirtualAudio::captured(out);
     ASSERT_EQ(captured.size(), 1u);
+    // On its own clock the I/O may run a block before the callback is installed: silence comes first.
+    size_t start = 0;
+    while (!manual && start < captured[0].size() && captured[0][start] == 0.0f)
+        ++start;
+    EXPECT_EQ(start % 256u, 0u);
     const size_t rampSamples = static_cast<size_t>(ramp.blocks.load()) * 128u * 2u;
     ASSERT_GE(rampSamples, 1024u * 2u);
-    ASSERT_GT(captured[0].size(), rampSamples);
+    ASSERT_GT(captured[0].size(), start + rampSamples);
     for (size_t i = 0; i < rampSamples; ++i)
-        ASSERT_EQ(captured[0][i], static_cast<float>(i + 1)) << i;
-    for (size_t i = rampSamples; i < captured[0].size(); ++i)
+        ASSERT_EQ(captured[0][start + i], static_cast<float>(i + 1)) << i;
+    for (size_t i = start + rampSamples; i < captured[0].size(); ++i)
         ASSERT_EQ(captured[0][i], 0.0f) << i;
 }
 

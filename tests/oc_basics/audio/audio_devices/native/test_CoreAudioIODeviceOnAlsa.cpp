@@ -22,11 +22,11 @@ namespace oc
 namespace
 {
 
-// One second of 440 Hz on both channels, then silence.
+// One second of 440 Hz on both channels (starting at its peak, so its start can be found), then silence.
 class ToneCallback : public AudioIODeviceCallback
 {
 public:
-    static float sample(uint64_t n) { return static_cast<float>(0.5 * std::sin(2.0 * M_PI * 440.0 * static_cast<double>(n) / 44100.0)); }
+    static float sample(uint64_t n) { return static_cast<float>(0.5 * std::cos(2.0 * M_PI * 440.0 * static_cast<double>(n) / 44100.0)); }
 
     void audioDeviceIOCallback(const float**, int, float** outputs, int numOutputs, int numSamples) override
     {
@@ -82,10 +82,15 @@ TEST(CoreAudioIODeviceOnAlsa, OneSecondOfToneThroughTheDefaultDeviceLandsInTheFi
     ASSERT_GE(bytes.size(), 44100u * 2u * sizeof(float));
     std::vector<float> samples(bytes.size() / sizeof(float));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    // The I/O starts before the callback is installed, so a little silence may come first.
+    size_t start = 0;
+    while (start < samples.size() && samples[start] == 0.0f)
+        start += 2;
+    ASSERT_GE(samples.size(), start + 44100u * 2u);
     for (size_t n = 0; n < 44100; ++n)
     {
-        ASSERT_EQ(samples[n * 2], ToneCallback::sample(n)) << n;
-        ASSERT_EQ(samples[n * 2 + 1], ToneCallback::sample(n)) << n;
+        ASSERT_EQ(samples[start + n * 2], ToneCallback::sample(n)) << n;
+        ASSERT_EQ(samples[start + n * 2 + 1], ToneCallback::sample(n)) << n;
     }
 }
 

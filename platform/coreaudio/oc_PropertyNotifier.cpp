@@ -65,7 +65,7 @@ void PropertyNotifier::notify(AudioObjectID objectID, const AudioObjectPropertyA
 {
     {
         std::lock_guard<std::mutex> guard(lock);
-        queue.push_back({ objectID, address });
+        queue.push_back({ objectID, address, nextSerial });
         if (!thread.joinable())
             thread = std::thread([this] { run(); });
     }
@@ -110,7 +110,7 @@ void PropertyNotifier::deliver(const Change& change, std::unique_lock<std::mutex
 {
     std::vector<uint64_t> due;
     for (const auto& r : registrations)
-        if (r.objectID == change.objectID && matches(r.address, change.address))
+        if (r.objectID == change.objectID && r.serial < change.firstLaterSerial && matches(r.address, change.address))
             due.push_back(r.serial);
     for (const uint64_t serial : due)
     {

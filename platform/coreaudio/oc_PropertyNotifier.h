@@ -24,7 +24,8 @@ public:
     OSStatus remove(AudioObjectID objectID, const AudioObjectPropertyAddress& address,
                     AudioObjectPropertyListenerProc proc, void* clientData);
 
-    // Queues a change; the listeners whose address matches are called later on the notification thread.
+    // Queues a change; the listeners whose address matches, and that were registered by now, are called later
+    // on the notification thread.
     void notify(AudioObjectID objectID, const AudioObjectPropertyAddress& changed);
 
     // Returns once every change queued so far has been delivered (at once on the notification thread).
@@ -48,6 +49,7 @@ private:
     {
         AudioObjectID objectID;
         AudioObjectPropertyAddress address;
+        uint64_t firstLaterSerial; // listeners added after the change do not hear of it
     };
 
     void run();

@@ -401,5 +401,17 @@ TEST_F(VirtualAudioTest, DataSourcesVolumesAndChannelNamesAnswerAsDescribed)
     EXPECT_EQ(VirtualAudio::description(id).volumeScalars.at(1), 0.125f);
 }
 
+TEST_F(VirtualAudioTest, ListenerAddedAfterAChangeDoesNotHearOfIt)
+{
+    VirtualAudio::addDevice({});
+    ListenerLog log;
+    const auto devices = address(kAudioHardwarePropertyDevices, kAudioObjectPropertyScopeWildcard,
+                                 kAudioObjectPropertyElementWildcard);
+    AudioObjectAddPropertyListener(kAudioObjectSystemObject, &devices, &ListenerLog::proc, &log);
+    VirtualAudio::waitForNotifications();
+    EXPECT_EQ(log.count(), 0u);
+    AudioObjectRemovePropertyListener(kAudioObjectSystemObject, &devices, &ListenerLog::proc, &log);
+}
+
 } // namespace
 } // namespace oc

@@ -56,7 +56,7 @@ bool readMasterVolume(const std::string& mixerName, float& volume)
     return ok;
 }
 
-int configure(snd_pcm_t* pcm, unsigned channels, unsigned& rate, snd_pcm_uframes_t period)
+int configure(snd_pcm_t* pcm, unsigned channels, unsigned rate, snd_pcm_uframes_t period)
 {
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
@@ -198,21 +198,33 @@ bool AlsaDevice::probe(const std::string& pcmName, const std::string& mixerName,
     return true;
 }
 
-std::shared_ptr<IORunner> AlsaDevice::startRunner(AudioDeviceIOProcID, const IOProcSlot& slot)
+// Opened without blocking, so a busy device fails the start at once; the writes then block. Null when the PCM
+// cannot be opened or does not take the parameters.
+static snd_pcm_t* openConfigured(const std::string& name, unsigned channels, unsigned rate, snd_pcm_uframes_t period)
 {
-    const AudioDeviceDescription d = description();
     snd_pcm_t* handle = nullptr;
-    // Opened without blocking, so a busy device fails the start at once; the writes then block.
-    if (snd_pcm_open(&handle, pcm.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    if (snd_pcm_open(&handle, name.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
         return nullptr;
     snd_pcm_nonblock(handle, 0);
-    unsigned rate = static_cast<unsigned>(std::lround(d.nominalSampleRate));
-    const unsigned channels = d.outputStreams.empty() ? 2 : d.outputStreams.front();
-    if (configure(handle, channels, rate, d.frameSize) < 0)
+    if (configure(handle, channels, rate, period) < 0)
     {
         snd_pcm_close(handle);
         return nullptr;
     }
+    return handle;
+}
+
+std::shared_ptr<IORunner> AlsaDevice::startRunner(AudioDeviceIOProcID, const IOProcSlot& slot)
+{
+    const AudioDeviceDescription d = description();
+    const auto rate = static_cast<unsigned>(std::lround(d.nominalSampleRate));
+    const unsigned channels = d.outputStreams.empty() ? 2 : d.outputStreams.front();
+    snd_pcm_t* handle = openConfigured(pcm, channels, rate, d.frameSize);
+    // A PCM that does not take float itself gets it through the plug layer.
+    if (handle == nullptr && pcm.rfind("plug", 0) != 0)
+        handle = openConfigured("plug:" + pcm, channels, rate, d.frameSize);
+    if (handle == nullptr)
+        return nullptr;
     return std::make_shared<Runner>(std::static_pointer_cast<AlsaDevice>(shared_from_this()), handle, slot.proc,
                                     slot.clientData);
 }

@@ -154,8 +154,17 @@ AlsaDevice::AlsaDevice(AudioObjectID id, AlsaPCMInfo info)
 
 bool AlsaDevice::probe(const std::string& pcmName, const std::string& mixerName, AlsaPCMInfo& info)
 {
+    info.pcmName = pcmName;
+    info.mixerName = mixerName;
     snd_pcm_t* handle = nullptr;
-    if (snd_pcm_open(&handle, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0)
+    const int opened = snd_pcm_open(&handle, pcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    if (opened == -EBUSY)
+    {
+        // Another program holds the card: it is listed with common values, and its start fails while it is busy.
+        describe(info.description, mixerName, 8000, 192000, 2, 2, 16, largestFrameSize);
+        return true;
+    }
+    if (opened < 0)
         return false;
     snd_pcm_hw_params_t* params = nullptr;
     snd_pcm_hw_params_alloca(&params);
@@ -171,10 +180,13 @@ bool AlsaDevice::probe(const std::string& pcmName, const std::string& mixerName,
     snd_pcm_close(handle);
     if (!ok)
         return false;
+    describe(info.description, mixerName, rateMin, rateMax, channelsMin, channelsMax, periodMin, periodMax);
+    return true;
+}
 
-    AudioDeviceDescription& d = info.description;
-    info.pcmName = pcmName;
-    info.mixerName = mixerName;
+void AlsaDevice::describe(AudioDeviceDescription& d, const std::string& mixerName, unsigned rateMin, unsigned rateMax,
+                          unsigned channelsMin, unsigned channelsMax, unsigned long periodMin, unsigned long periodMax)
+{
     const unsigned channels = (channelsMin <= 2 && 2 <= channelsMax) ? 2 : std::max(1u, channelsMin);
     d.outputStreams = { channels };
     d.outputChannelNames.clear();
@@ -186,8 +198,8 @@ bool AlsaDevice::probe(const std::string& pcmName, const std::string& mixerName,
             d.nominalSampleRate = preferred;
             break;
         }
-    const auto smallest = static_cast<double>(std::max<snd_pcm_uframes_t>(periodMin, 16));
-    const auto largest = static_cast<double>(std::clamp<snd_pcm_uframes_t>(periodMax, periodMin, largestFrameSize));
+    const auto smallest = static_cast<double>(std::max<unsigned long>(periodMin, 16));
+    const auto largest = static_cast<double>(std::clamp<unsigned long>(periodMax, periodMin, largestFrameSize));
     d.frameSizeRanges = { { smallest, std::max(smallest, largest) } };
     d.frameSize = static_cast<uint32_t>(std::clamp(512.0, smallest, std::max(smallest, largest)));
     d.bitsPerChannel = 32;
@@ -195,7 +207,6 @@ bool AlsaDevice::probe(const std::string& pcmName, const std::string& mixerName,
     float volume = 0;
     if (readMasterVolume(mixerName, volume))
         d.volumeScalars[0] = volume;
-    return true;
 }
 
 // Opened without blocking, so a busy device fails the start at once; the writes then block. Null when the PCM

@@ -34,6 +34,9 @@ protected:
 private:
     class Runner;
 
+    static void describe(AudioDeviceDescription& d, const std::string& mixerName, unsigned rateMin, unsigned rateMax,
+                         unsigned channelsMin, unsigned channelsMax, unsigned long periodMin, unsigned long periodMax);
+
     std::string pcm;
     std::string mixer;
 };

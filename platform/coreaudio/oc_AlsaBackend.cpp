@@ -92,9 +92,7 @@ std::vector<AlsaPCMInfo> enumerate()
 
 // ALSA's own complaints (a missing control device, a busy card) would only clutter standard error: every
 // failure is answered through the calls' results.
-void quietErrors(const char*, int, const char*, int, const char*, ...)
-{
-}
+void quietErrors(const char*, int, const char*, int, const char*, ...) {}
 
 } // namespace
 
@@ -115,9 +113,8 @@ void AlsaBackend::show(AudioHardware& hardware)
     snd_lib_error_set_handler(&quietErrors);
     rescan(hardware);
     std::lock_guard<std::mutex> guard(lock);
-    watcher = std::make_unique<IOThread>("ALSA Watcher", [this, &hardware](const std::atomic<bool>& stop) {
-        watchLoop(hardware, stop);
-    });
+    watcher = std::make_unique<IOThread>("ALSA Watcher", [this, &hardware](const std::atomic<bool>& stop)
+                                         { watchLoop(hardware, stop); });
 }
 
 void AlsaBackend::hide(AudioHardware& hardware)
@@ -157,7 +154,8 @@ void AlsaBackend::rescan(AudioHardware& hardware)
             before.erase(known);
             continue;
         }
-        after[info.pcmName] = hardware.addDevice([&](AudioObjectID id) { return std::make_shared<AlsaDevice>(id, info); });
+        after[info.pcmName] =
+            hardware.addDevice([&](AudioObjectID id) { return std::make_shared<AlsaDevice>(id, info); });
         changed = true;
     }
     for (const auto& gone : before)

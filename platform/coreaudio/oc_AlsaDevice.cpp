@@ -89,16 +89,16 @@ class AlsaDevice::Runner : public IORunner
 {
 public:
     Runner(std::shared_ptr<AlsaDevice> device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData)
-        : thread("ALSA Audio IO", [device, pcm, proc, clientData](const std::atomic<bool>& stop) {
-              run(*device, pcm, proc, clientData, stop);
-          })
+        : thread("ALSA Audio IO", [device, pcm, proc, clientData](const std::atomic<bool>& stop)
+                 { run(*device, pcm, proc, clientData, stop); })
     {
     }
 
     void stop() override { thread.stop(); }
 
 private:
-    static void run(AlsaDevice& device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData, const std::atomic<bool>& stop)
+    static void run(AlsaDevice& device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData,
+                    const std::atomic<bool>& stop)
     {
         IOCycle cycle;
         std::vector<uint32_t> inputs, outputs;

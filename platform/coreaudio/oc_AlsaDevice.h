@@ -10,8 +10,8 @@ namespace oc::coreaudio
 // What enumeration found out about one ALSA playback PCM.
 struct AlsaPCMInfo
 {
-    std::string pcmName;      // opened for I/O, e.g. "default" or "plughw:0,0"
-    std::string mixerName;    // the control device of its "Master" element, empty when none
+    std::string pcmName;   // opened for I/O, e.g. "default" or "plughw:0,0"
+    std::string mixerName; // the control device of its "Master" element, empty when none
     AudioDeviceDescription description;
 };
 

@@ -37,9 +37,9 @@ bool isDirection(AudioObjectPropertyScope scope)
 
 bool withinRanges(const std::vector<AudioValueRange>& ranges, double value, double tolerance)
 {
-    return std::any_of(ranges.begin(), ranges.end(), [&](const AudioValueRange& r) {
-        return r.mMinimum - tolerance <= value && value <= r.mMaximum + tolerance;
-    });
+    return std::any_of(ranges.begin(), ranges.end(),
+                       [&](const AudioValueRange& r)
+                       { return r.mMinimum - tolerance <= value && value <= r.mMaximum + tolerance; });
 }
 
 void copyText(const std::string& text, void* out, uint32_t room, uint32_t* written)
@@ -57,7 +57,8 @@ void copyText(const std::string& text, void* out, uint32_t room, uint32_t* writt
 
 } // namespace
 
-AudioDevice::AudioDevice(AudioObjectID id, AudioDeviceDescription description) : desc(std::move(description)), objectID(id)
+AudioDevice::AudioDevice(AudioObjectID id, AudioDeviceDescription description)
+    : desc(std::move(description)), objectID(id)
 {
 }
 
@@ -257,8 +258,8 @@ OSStatus AudioDevice::getPropertyData(const AudioObjectPropertyAddress& address,
     const OSStatus status = readProperty(address, bytes, qualifierSize, qualifier);
     if (status != noErr)
         return status;
-    const bool isText = address.mSelector == kAudioDevicePropertyDeviceName ||
-                        address.mSelector == kAudioObjectPropertyElementName;
+    const bool isText =
+        address.mSelector == kAudioDevicePropertyDeviceName || address.mSelector == kAudioObjectPropertyElementName;
     if (isText)
     {
         copyText(std::string(reinterpret_cast<const char*>(bytes.data())), out, *ioSize, ioSize);
@@ -352,7 +353,8 @@ OSStatus AudioDevice::setProperty(const AudioObjectPropertyAddress& a, uint32_t 
         if (size != sizeof(float))
             return kAudioHardwareBadPropertySizeError;
         const bool isVirtual = a.mSelector == kAudioHardwareServiceDeviceProperty_VirtualMasterVolume;
-        const bool present = isVirtual ? desc.virtualMasterVolume.has_value() : desc.volumeScalars.count(a.mElement) > 0;
+        const bool present =
+            isVirtual ? desc.virtualMasterVolume.has_value() : desc.volumeScalars.count(a.mElement) > 0;
         if (a.mScope != kAudioObjectPropertyScopeOutput || !present)
             return kAudioHardwareUnknownPropertyError;
         float value = 0;
@@ -381,7 +383,8 @@ OSStatus AudioDevice::setProperty(const AudioObjectPropertyAddress& a, uint32_t 
     }
 }
 
-void AudioDevice::notifyChange(AudioObjectPropertySelector selector, AudioObjectPropertyScope scope, uint32_t element) const
+void AudioDevice::notifyChange(AudioObjectPropertySelector selector, AudioObjectPropertyScope scope,
+                               uint32_t element) const
 {
     PropertyNotifier::instance().notify(objectID, { selector, scope, element });
 }

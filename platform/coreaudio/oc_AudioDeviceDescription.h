@@ -38,8 +38,8 @@ struct AudioDeviceDescription
     std::vector<DataSource> outputDataSources; // none: the data-source properties are missing
     std::vector<DataSource> inputDataSources;
     std::vector<uint32_t> selectedOutputDataSources;
-    std::optional<float> virtualMasterVolume;  // 'vmvc' when set
-    std::map<uint32_t, float> volumeScalars;   // 'volm' by element: 0 the master, 1.. the channels
+    std::optional<float> virtualMasterVolume; // 'vmvc' when set
+    std::map<uint32_t, float> volumeScalars;  // 'volm' by element: 0 the master, 1.. the channels
     // Setters that fail with 'nope', as a device that does not take the value.
     bool refusesSampleRate = false;
     bool refusesFrameSize = false;

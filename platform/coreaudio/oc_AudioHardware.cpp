@@ -19,7 +19,8 @@ public:
 
     bool hasProperty(const AudioObjectPropertyAddress& address) override { return isKnown(address.mSelector); }
 
-    OSStatus getPropertyDataSize(const AudioObjectPropertyAddress& address, uint32_t, const void*, uint32_t* outSize) override
+    OSStatus getPropertyDataSize(const AudioObjectPropertyAddress& address, uint32_t, const void*,
+                                 uint32_t* outSize) override
     {
         if (outSize == nullptr)
             return kAudioHardwareIllegalOperationError;
@@ -59,7 +60,8 @@ public:
     {
         if (address.mSelector != kAudioHardwarePropertyDefaultOutputDevice &&
             address.mSelector != kAudioHardwarePropertyDefaultInputDevice)
-            return isKnown(address.mSelector) ? kAudioHardwareIllegalOperationError : kAudioHardwareUnknownPropertyError;
+            return isKnown(address.mSelector) ? kAudioHardwareIllegalOperationError
+                                              : kAudioHardwareUnknownPropertyError;
         if (size != sizeof(AudioObjectID) || data == nullptr)
             return kAudioHardwareBadPropertySizeError;
         AudioObjectID id = 0;
@@ -95,7 +97,8 @@ AudioDeviceDescription virtualOutputDescription()
 AudioHardware& AudioHardware::instance()
 {
     // Never destroyed: I/O and notification threads may still run while statics are destroyed at exit.
-    static AudioHardware* hardware = [] {
+    static AudioHardware* hardware = []
+    {
         auto* h = new AudioHardware();
         const char* hide = std::getenv("OC_COREAUDIO_HIDE_ALSA");
         if (hide == nullptr || std::string(hide) != "1")
@@ -107,7 +110,8 @@ AudioHardware& AudioHardware::instance()
 
 AudioHardware::AudioHardware() : systemObject(std::make_shared<SystemObject>(*this))
 {
-    builtInID = addDevice([](AudioObjectID id) { return std::make_shared<VirtualDevice>(id, virtualOutputDescription()); });
+    builtInID =
+        addDevice([](AudioObjectID id) { return std::make_shared<VirtualDevice>(id, virtualOutputDescription()); });
     defaultOutput = builtInID;
 }
 
@@ -163,8 +167,8 @@ bool AudioHardware::removeDevice(AudioObjectID id)
             defaultInput = 0;
     }
     device->shutDown();
-    PropertyNotifier::instance().notify(id, { kAudioDevicePropertyDeviceIsAlive, kAudioObjectPropertyScopeGlobal,
-                                              kAudioObjectPropertyElementMaster });
+    PropertyNotifier::instance().notify(
+        id, { kAudioDevicePropertyDeviceIsAlive, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster });
     notifySystem(kAudioHardwarePropertyDevices);
     if (wasDefaultOutput)
         notifySystem(kAudioHardwarePropertyDefaultOutputDevice);
@@ -233,8 +237,8 @@ bool AudioHardware::isAlsaHidden()
 
 void AudioHardware::notifySystem(AudioObjectPropertySelector selector)
 {
-    PropertyNotifier::instance().notify(kAudioObjectSystemObject,
-                                        { selector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster });
+    PropertyNotifier::instance().notify(
+        kAudioObjectSystemObject, { selector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster });
 }
 
 } // namespace oc::coreaudio

@@ -13,7 +13,8 @@ using coreaudio::AudioHardware;
 namespace
 {
 // A device that went away still says so.
-OSStatus readGoneDevice(AudioObjectID objectID, const AudioObjectPropertyAddress* address, uint32_t* ioDataSize, void* outData)
+OSStatus readGoneDevice(AudioObjectID objectID, const AudioObjectPropertyAddress* address, uint32_t* ioDataSize,
+                        void* outData)
 {
     if (address == nullptr || address->mSelector != kAudioDevicePropertyDeviceIsAlive ||
         !AudioHardware::instance().wasRemoved(objectID))

@@ -82,16 +82,16 @@ constexpr size_t audioBufferListSize(uint32_t numberOfBuffers) noexcept
 
 struct AudioTimeStamp
 {
-    double mSampleTime = 0.0;  // frames since the I/O procedure started
-    uint64_t mHostTime = 0;    // CLOCK_MONOTONIC nanoseconds
+    double mSampleTime = 0.0; // frames since the I/O procedure started
+    uint64_t mHostTime = 0;   // CLOCK_MONOTONIC nanoseconds
 };
 
 using AudioObjectPropertyListenerProc = OSStatus (*)(AudioObjectID objectID, uint32_t numberAddresses,
                                                      const AudioObjectPropertyAddress* addresses, void* clientData);
 
-using AudioDeviceIOProc = OSStatus (*)(AudioObjectID device, const AudioTimeStamp* now, const AudioBufferList* inputData,
-                                       const AudioTimeStamp* inputTime, AudioBufferList* outputData,
-                                       const AudioTimeStamp* outputTime, void* clientData);
+using AudioDeviceIOProc = OSStatus (*)(AudioObjectID device, const AudioTimeStamp* now,
+                                       const AudioBufferList* inputData, const AudioTimeStamp* inputTime,
+                                       AudioBufferList* outputData, const AudioTimeStamp* outputTime, void* clientData);
 
 // Objects, scopes, elements
 constexpr AudioObjectID kAudioObjectUnknown = 0;

@@ -16,7 +16,8 @@ uint64_t monotonicNanoseconds()
 }
 } // namespace
 
-void IOCycle::prepare(const std::vector<uint32_t>& inputStreams, const std::vector<uint32_t>& outputStreams, uint32_t frames)
+void IOCycle::prepare(const std::vector<uint32_t>& inputStreams, const std::vector<uint32_t>& outputStreams,
+                      uint32_t frames)
 {
     if (prepared && inputStreams == inputLayout && outputStreams == outputLayout && frames == frameCount)
         return;

@@ -13,7 +13,8 @@ namespace oc::coreaudio
 class IOCycle
 {
 public:
-    void prepare(const std::vector<uint32_t>& inputStreams, const std::vector<uint32_t>& outputStreams, uint32_t frames);
+    void prepare(const std::vector<uint32_t>& inputStreams, const std::vector<uint32_t>& outputStreams,
+                 uint32_t frames);
 
     // An exception from the procedure leaves silence in the outputs; it never leaves this call.
     void call(AudioObjectID device, AudioDeviceIOProc proc, void* clientData);

@@ -10,18 +10,20 @@ namespace oc::coreaudio
 
 IOThread::IOThread(std::string name, Body body)
 {
-    thread = std::thread([flag = stopRequested, name = std::move(name), body = std::move(body)] {
-        pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
-        raiseCurrentThreadPriority();
-        try
+    thread = std::thread(
+        [flag = stopRequested, name = std::move(name), body = std::move(body)]
         {
-            body(*flag);
-        }
-        catch (...)
-        {
-            // The I/O of this procedure ends; the device reports it as not producing sound.
-        }
-    });
+            pthread_setname_np(pthread_self(), name.substr(0, 15).c_str());
+            raiseCurrentThreadPriority();
+            try
+            {
+                body(*flag);
+            }
+            catch (...)
+            {
+                // The I/O of this procedure ends; the device reports it as not producing sound.
+            }
+        });
 }
 
 IOThread::~IOThread()

@@ -25,9 +25,11 @@ PropertyNotifier::~PropertyNotifier()
         thread.join();
 }
 
-bool PropertyNotifier::matches(const AudioObjectPropertyAddress& registered, const AudioObjectPropertyAddress& changed) noexcept
+bool PropertyNotifier::matches(const AudioObjectPropertyAddress& registered,
+                               const AudioObjectPropertyAddress& changed) noexcept
 {
-    return (registered.mSelector == kAudioObjectPropertySelectorWildcard || registered.mSelector == changed.mSelector) &&
+    return (registered.mSelector == kAudioObjectPropertySelectorWildcard ||
+            registered.mSelector == changed.mSelector) &&
            (registered.mScope == kAudioObjectPropertyScopeWildcard || registered.mScope == changed.mScope) &&
            (registered.mElement == kAudioObjectPropertyElementWildcard || registered.mElement == changed.mElement);
 }
@@ -49,9 +51,11 @@ OSStatus PropertyNotifier::remove(AudioObjectID objectID, const AudioObjectPrope
                                   AudioObjectPropertyListenerProc proc, void* clientData)
 {
     std::unique_lock<std::mutex> guard(lock);
-    auto found = std::find_if(registrations.begin(), registrations.end(), [&](const Registration& r) {
-        return r.objectID == objectID && r.address == address && r.proc == proc && r.clientData == clientData;
-    });
+    auto found = std::find_if(registrations.begin(), registrations.end(),
+                              [&](const Registration& r) {
+                                  return r.objectID == objectID && r.address == address && r.proc == proc &&
+                                         r.clientData == clientData;
+                              });
     if (found == registrations.end())
         return kAudioHardwareIllegalOperationError;
     const uint64_t serial = found->serial;

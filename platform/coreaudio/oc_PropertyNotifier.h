@@ -31,7 +31,8 @@ public:
     // Returns once every change queued so far has been delivered (at once on the notification thread).
     void waitUntilDelivered();
 
-    static bool matches(const AudioObjectPropertyAddress& registered, const AudioObjectPropertyAddress& changed) noexcept;
+    static bool matches(const AudioObjectPropertyAddress& registered,
+                        const AudioObjectPropertyAddress& changed) noexcept;
 
 private:
     PropertyNotifier() = default;

@@ -70,10 +70,13 @@ void reset()
     out->setInputSignal({});
     double rate = 44100.0;
     uint32_t frames = 512;
-    out->forcePropertyData({ kAudioDevicePropertyNominalSampleRate, kAudioObjectPropertyScopeGlobal, 0 }, sizeof(rate), &rate);
-    out->forcePropertyData({ kAudioDevicePropertyBufferFrameSize, kAudioObjectPropertyScopeGlobal, 0 }, sizeof(frames), &frames);
+    out->forcePropertyData({ kAudioDevicePropertyNominalSampleRate, kAudioObjectPropertyScopeGlobal, 0 }, sizeof(rate),
+                           &rate);
+    out->forcePropertyData({ kAudioDevicePropertyBufferFrameSize, kAudioObjectPropertyScopeGlobal, 0 }, sizeof(frames),
+                           &frames);
     float volume = 1.0f;
-    out->forcePropertyData({ kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyScopeOutput, 0 }, sizeof(volume), &volume);
+    out->forcePropertyData({ kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyScopeOutput, 0 }, sizeof(volume),
+                           &volume);
     hardware.setDefaultDevice(false, hardware.virtualOutputDevice());
     hardware.setDefaultDevice(true, 0);
     waitForNotifications();
@@ -89,7 +92,8 @@ void setDefaultInputDevice(AudioObjectID device)
     AudioHardware::instance().setDefaultDevice(true, device);
 }
 
-OSStatus changeProperty(AudioObjectID device, const AudioObjectPropertyAddress& address, uint32_t size, const void* data)
+OSStatus changeProperty(AudioObjectID device, const AudioObjectPropertyAddress& address, uint32_t size,
+                        const void* data)
 {
     const auto d = AudioHardware::instance().findDevice(device);
     return d ? d->forcePropertyData(address, size, data) : kAudioHardwareBadDeviceError;

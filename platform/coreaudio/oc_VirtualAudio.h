@@ -27,7 +27,8 @@ void setDefaultOutputDevice(AudioObjectID device);
 void setDefaultInputDevice(AudioObjectID device);
 
 // Sets a device property as the hardware would change it by itself: refusals do not apply, listeners hear.
-OSStatus changeProperty(AudioObjectID device, const AudioObjectPropertyAddress& address, uint32_t size, const void* data);
+OSStatus changeProperty(AudioObjectID device, const AudioObjectPropertyAddress& address, uint32_t size,
+                        const void* data);
 OSStatus setNominalSampleRate(AudioObjectID device, double rate);
 OSStatus setFrameSize(AudioObjectID device, uint32_t frames);
 // Tells the device's listeners that a property changed without changing anything.

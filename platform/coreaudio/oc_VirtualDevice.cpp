@@ -13,9 +13,8 @@ class VirtualDevice::ClockRunner : public IORunner
 {
 public:
     ClockRunner(std::shared_ptr<VirtualDevice> device, AudioDeviceIOProc proc, void* clientData)
-        : thread("Virtual Audio IO", [device, proc, clientData](const std::atomic<bool>& stop) {
-              run(*device, proc, clientData, stop);
-          })
+        : thread("Virtual Audio IO",
+                 [device, proc, clientData](const std::atomic<bool>& stop) { run(*device, proc, clientData, stop); })
     {
     }
 
@@ -37,7 +36,8 @@ private:
                 std::lock_guard<std::mutex> guard(device.stateLock);
                 rate = device.desc.nominalSampleRate > 0 ? device.desc.nominalSampleRate : 44100.0;
             }
-            deadline += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cycle.frames() / rate));
+            deadline +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cycle.frames() / rate));
             const auto now = Clock::now();
             if (deadline < now - std::chrono::milliseconds(200))
                 deadline = now; // a stalled machine does not make the clock race to catch up
@@ -78,7 +78,8 @@ private:
     bool stopped = false; // under renderLock
 };
 
-VirtualDevice::VirtualDevice(AudioObjectID id, AudioDeviceDescription description) : AudioDevice(id, std::move(description))
+VirtualDevice::VirtualDevice(AudioObjectID id, AudioDeviceDescription description)
+    : AudioDevice(id, std::move(description))
 {
 }
 
@@ -95,8 +96,9 @@ std::shared_ptr<IORunner> VirtualDevice::startRunner(AudioDeviceIOProcID, const 
         return std::make_shared<ClockRunner>(std::static_pointer_cast<VirtualDevice>(shared_from_this()), slot.proc,
                                              slot.clientData);
     auto runner = std::make_shared<ManualRunner>(*this, slot.proc, slot.clientData);
-    manualRunners.erase(std::remove_if(manualRunners.begin(), manualRunners.end(), [](const auto& r) { return r.expired(); }),
-                        manualRunners.end());
+    manualRunners.erase(
+        std::remove_if(manualRunners.begin(), manualRunners.end(), [](const auto& r) { return r.expired(); }),
+        manualRunners.end());
     manualRunners.push_back(runner);
     return runner;
 }
@@ -177,7 +179,8 @@ void VirtualDevice::capture(IOCycle& cycle)
         for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
         {
             const auto* data = static_cast<const float*>(list.mBuffers[s].mData);
-            capturedStreams[s].insert(capturedStreams[s].end(), data, data + list.mBuffers[s].mDataByteSize / sizeof(float));
+            capturedStreams[s].insert(capturedStreams[s].end(), data,
+                                      data + list.mBuffers[s].mDataByteSize / sizeof(float));
         }
     }
     captureGrew.notify_all();
@@ -205,14 +208,16 @@ bool VirtualDevice::waitForCapturedFrames(size_t frames, int timeoutMs) const
 {
     const auto streams = description().outputStreams;
     std::unique_lock<std::mutex> guard(captureLock);
-    return captureGrew.wait_for(guard, std::chrono::milliseconds(timeoutMs), [&] {
-        if (capturedStreams.size() < streams.size())
-            return false;
-        for (size_t s = 0; s < streams.size(); ++s)
-            if (capturedStreams[s].size() < frames * std::max<uint32_t>(1, streams[s]))
-                return false;
-        return true;
-    });
+    return captureGrew.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                [&]
+                                {
+                                    if (capturedStreams.size() < streams.size())
+                                        return false;
+                                    for (size_t s = 0; s < streams.size(); ++s)
+                                        if (capturedStreams[s].size() < frames * std::max<uint32_t>(1, streams[s]))
+                                            return false;
+                                    return true;
+                                });
 }
 
 void VirtualDevice::setInputSignal(std::vector<std::vector<float>> signal)

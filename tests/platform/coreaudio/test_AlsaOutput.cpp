@@ -51,7 +51,8 @@ struct Tone
 
 AudioObjectID defaultOutput()
 {
-    const AudioObjectPropertyAddress a { kAudioHardwarePropertyDefaultOutputDevice, kAudioObjectPropertyScopeGlobal, 0 };
+    const AudioObjectPropertyAddress a { kAudioHardwarePropertyDefaultOutputDevice, kAudioObjectPropertyScopeGlobal,
+                                         0 };
     AudioObjectID id = 0;
     uint32_t size = sizeof(id);
     AudioObjectGetPropertyData(kAudioObjectSystemObject, &a, 0, nullptr, &size, &id);

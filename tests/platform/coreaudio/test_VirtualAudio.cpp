@@ -107,7 +107,8 @@ TEST_F(VirtualAudioTest, VirtualOutputIsAlwaysListedAndTheDefault)
     EXPECT_NE(std::find(ids.begin(), ids.end(), out), ids.end());
     EXPECT_EQ(deviceName(out), "Virtual Output");
     AudioObjectID defaultOut = 0;
-    EXPECT_EQ(readValue(kAudioObjectSystemObject, address(kAudioHardwarePropertyDefaultOutputDevice), defaultOut), noErr);
+    EXPECT_EQ(readValue(kAudioObjectSystemObject, address(kAudioHardwarePropertyDefaultOutputDevice), defaultOut),
+              noErr);
     EXPECT_EQ(defaultOut, out);
     EXPECT_FALSE(VirtualAudio::removeDevice(out));
 }
@@ -126,8 +127,8 @@ TEST_F(VirtualAudioTest, MissingPropertyAndUnknownObjectAreReported)
 TEST_F(VirtualAudioTest, AddedDeviceIsListedAndAnnouncedAndItsRemovalToo)
 {
     ListenerLog log;
-    const auto devices = address(kAudioHardwarePropertyDevices, kAudioObjectPropertyScopeWildcard,
-                                 kAudioObjectPropertyElementWildcard);
+    const auto devices =
+        address(kAudioHardwarePropertyDevices, kAudioObjectPropertyScopeWildcard, kAudioObjectPropertyElementWildcard);
     ASSERT_EQ(AudioObjectAddPropertyListener(kAudioObjectSystemObject, &devices, &ListenerLog::proc, &log), noErr);
     AudioDeviceDescription d;
     d.name = "Studio Ümlaut";
@@ -162,7 +163,10 @@ TEST_F(VirtualAudioTest, ListenersMatchByAddressWithWildcards)
     EXPECT_EQ(rateOnly.count(), 1u);
     EXPECT_EQ(sizeOnly.count(), 0u);
     for (auto* log : { &all, &rateOnly, &sizeOnly })
-        AudioObjectRemovePropertyListener(id, log == &all ? &wild : log == &rateOnly ? &rate : &size,
+        AudioObjectRemovePropertyListener(id,
+                                          log == &all        ? &wild
+                                          : log == &rateOnly ? &rate
+                                                             : &size,
                                           &ListenerLog::proc, log);
 }
 
@@ -189,10 +193,12 @@ TEST_F(VirtualAudioTest, RemovingAListenerWaitsForItsCallInProgress)
     VirtualAudio::setNominalSampleRate(id, 48000.0);
     while (!slow.entered)
         std::this_thread::yield();
-    std::thread releaser([&] {
-        std::this_thread::yield();
-        slow.release = true;
-    });
+    std::thread releaser(
+        [&]
+        {
+            std::this_thread::yield();
+            slow.release = true;
+        });
     AudioObjectRemovePropertyListener(id, &rate, &Slow::proc, &slow);
     EXPECT_TRUE(slow.finished);
     releaser.join();
@@ -405,8 +411,8 @@ TEST_F(VirtualAudioTest, ListenerAddedAfterAChangeDoesNotHearOfIt)
 {
     VirtualAudio::addDevice({});
     ListenerLog log;
-    const auto devices = address(kAudioHardwarePropertyDevices, kAudioObjectPropertyScopeWildcard,
-                                 kAudioObjectPropertyElementWildcard);
+    const auto devices =
+        address(kAudioHardwarePropertyDevices, kAudioObjectPropertyScopeWildcard, kAudioObjectPropertyElementWildcard);
     AudioObjectAddPropertyListener(kAudioObjectSystemObject, &devices, &ListenerLog::proc, &log);
     VirtualAudio::waitForNotifications();
     EXPECT_EQ(log.count(), 0u);

@@ -17,13 +17,9 @@ uint32_t AudioIODevice::getTransportType()
     return 0;
 }
 
-void AudioIODevice::getDataSourceIDs(bool, Array<uint32_t>&, std::vector<std::string>&)
-{
-}
+void AudioIODevice::getDataSourceIDs(bool, Array<uint32_t>&, std::vector<std::string>&) {}
 
-void AudioIODevice::selectDataSourcesForOutput(const Array<uint32_t>&)
-{
-}
+void AudioIODevice::selectDataSourcesForOutput(const Array<uint32_t>&) {}
 
 bool AudioIODevice::isDataSourceActive(uint32_t)
 {

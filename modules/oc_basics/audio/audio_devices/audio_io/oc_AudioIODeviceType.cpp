@@ -7,9 +7,7 @@
 namespace oc
 {
 
-AudioIODeviceType::AudioIODeviceType(std::string name) : typeName(std::move(name))
-{
-}
+AudioIODeviceType::AudioIODeviceType(std::string name) : typeName(std::move(name)) {}
 
 AudioIODeviceType::~AudioIODeviceType() = default;
 

@@ -197,9 +197,9 @@ Array<int> CoreAudioInternal::readBufferSizes(int currentSize)
         sizes.add(static_cast<int>(ranges.front().mMinimum + 15) & ~15);
         for (int size = 32; size <= 2016; size += 32)
         {
-            const bool inRange = std::any_of(ranges.begin(), ranges.end(), [size](const AudioValueRange& r) {
-                return r.mMinimum <= size && size <= r.mMaximum;
-            });
+            const bool inRange =
+                std::any_of(ranges.begin(), ranges.end(),
+                            [size](const AudioValueRange& r) { return r.mMinimum <= size && size <= r.mMaximum; });
             if (inRange && !sizes.contains(size))
                 sizes.add(size);
         }
@@ -218,9 +218,9 @@ Array<double> CoreAudioInternal::readSampleRates()
     if (!ranges.empty())
         for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 })
         {
-            const bool offered = std::any_of(ranges.begin(), ranges.end(), [rate](const AudioValueRange& r) {
-                return r.mMinimum - 2 <= rate && rate <= r.mMaximum + 2;
-            });
+            const bool offered = std::any_of(ranges.begin(), ranges.end(),
+                                             [rate](const AudioValueRange& r)
+                                             { return r.mMinimum - 2 <= rate && rate <= r.mMaximum + 2; });
             if (offered)
                 rates.add(rate);
         }
@@ -237,7 +237,8 @@ void CoreAudioInternal::readChannelInfo(bool input, std::vector<std::string>& na
         return;
     const auto* list = reinterpret_cast<const AudioBufferList*>(block.data());
     const uint32_t streams = std::min<uint32_t>(
-        list->mNumberBuffers, static_cast<uint32_t>((block.size() - offsetof(AudioBufferList, mBuffers)) / sizeof(AudioBuffer)));
+        list->mNumberBuffers,
+        static_cast<uint32_t>((block.size() - offsetof(AudioBufferList, mBuffers)) / sizeof(AudioBuffer)));
     const BigInteger& active = input ? activeInputChans : activeOutputChans;
     int channel = 0;
     for (uint32_t i = 0; i < streams; ++i)
@@ -247,8 +248,8 @@ void CoreAudioInternal::readChannelInfo(bool input, std::vector<std::string>& na
         {
             char text[1024] = {};
             uint32_t size = sizeof(text) - 1;
-            const auto nameAddress = address(kAudioObjectPropertyElementName, directionScope(input),
-                                             static_cast<uint32_t>(channel + 1));
+            const auto nameAddress =
+                address(kAudioObjectPropertyElementName, directionScope(input), static_cast<uint32_t>(channel + 1));
             std::string name;
             if (AudioObjectGetPropertyData(deviceID, &nameAddress, 0, nullptr, &size, text) == noErr)
                 name.assign(text, strnlen(text, size));
@@ -294,10 +295,14 @@ void CoreAudioInternal::updateDetailsFromDevice()
 
     uint32_t latency = 0;
     const int newInputLatency =
-        readValue(deviceID, address(kAudioDevicePropertyLatency, kAudioDevicePropertyScopeInput), latency) ? static_cast<int>(latency) : 0;
+        readValue(deviceID, address(kAudioDevicePropertyLatency, kAudioDevicePropertyScopeInput), latency)
+            ? static_cast<int>(latency)
+            : 0;
     latency = 0;
     const int newOutputLatency =
-        readValue(deviceID, address(kAudioDevicePropertyLatency, kAudioDevicePropertyScopeOutput), latency) ? static_cast<int>(latency) : 0;
+        readValue(deviceID, address(kAudioDevicePropertyLatency, kAudioDevicePropertyScopeOutput), latency)
+            ? static_cast<int>(latency)
+            : 0;
 
     std::vector<std::string> newInNames, newOutNames;
     Array<CallbackDetailsForChannel> newInInfo, newOutInfo;
@@ -311,7 +316,8 @@ void CoreAudioInternal::updateDetailsFromDevice()
     const int outs = activeOutputChans.countNumberOfSetBits();
     const size_t blockLength = static_cast<size_t>(std::max(0, newBufferSize)) + 4;
     std::vector<float> newAudioBuffer(static_cast<size_t>(ins + outs) * blockLength, 0.0f);
-    std::vector<float*> newInputs(static_cast<size_t>(ins) + 2, nullptr), newOutputs(static_cast<size_t>(outs) + 2, nullptr);
+    std::vector<float*> newInputs(static_cast<size_t>(ins) + 2, nullptr),
+        newOutputs(static_cast<size_t>(outs) + 2, nullptr);
     for (int i = 0; i < ins; ++i)
         newInputs[static_cast<size_t>(i)] = newAudioBuffer.data() + static_cast<size_t>(i) * blockLength;
     for (int i = 0; i < outs; ++i)
@@ -349,12 +355,13 @@ std::string CoreAudioInternal::reopen(const BigInteger& inputChannels, const Big
     {
         std::lock_guard<RecursiveMutex> guard(callbackLock);
         activeInputChans = inputChannels;
-        activeInputChans.setRange(static_cast<int>(inChanNames.size()),
-                                  std::max(0, activeInputChans.getHighestBit() + 1 - static_cast<int>(inChanNames.size())), false);
+        activeInputChans.setRange(
+            static_cast<int>(inChanNames.size()),
+            std::max(0, activeInputChans.getHighestBit() + 1 - static_cast<int>(inChanNames.size())), false);
         activeOutputChans = outputChannels;
-        activeOutputChans.setRange(static_cast<int>(outChanNames.size()),
-                                   std::max(0, activeOutputChans.getHighestBit() + 1 - static_cast<int>(outChanNames.size())),
-                                   false);
+        activeOutputChans.setRange(
+            static_cast<int>(outChanNames.size()),
+            std::max(0, activeOutputChans.getHighestBit() + 1 - static_cast<int>(outChanNames.size())), false);
     }
 
     const auto rateAddress = address(kAudioDevicePropertyNominalSampleRate, kAudioObjectPropertyScopeGlobal);
@@ -377,7 +384,8 @@ std::string CoreAudioInternal::reopen(const BigInteger& inputChannels, const Big
                 const size_t blockLength = static_cast<size_t>(bufferSize) + 4;
                 audioBuffer.assign(static_cast<size_t>(numInputChans + numOutputChans) * blockLength, 0.0f);
                 for (int i = 0; i < numInputChans; ++i)
-                    tempInputBuffers[static_cast<size_t>(i)] = audioBuffer.data() + static_cast<size_t>(i) * blockLength;
+                    tempInputBuffers[static_cast<size_t>(i)] =
+                        audioBuffer.data() + static_cast<size_t>(i) * blockLength;
                 for (int i = 0; i < numOutputChans; ++i)
                     tempOutputBuffers[static_cast<size_t>(i)] =
                         audioBuffer.data() + static_cast<size_t>(numInputChans + i) * blockLength;
@@ -486,14 +494,16 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
         listFrames = framesIn(outputData->mBuffers[0]);
     else if (inputData != nullptr && inputData->mNumberBuffers > 0)
         listFrames = framesIn(inputData->mBuffers[0]);
-    const int numSamples = static_cast<int>(std::min<uint32_t>(listFrames, static_cast<uint32_t>(std::max(0, bufferSize))));
+    const int numSamples =
+        static_cast<int>(std::min<uint32_t>(listFrames, static_cast<uint32_t>(std::max(0, bufferSize))));
 
     for (int i = std::min(numInputChans, inputChannelInfo.size()); --i >= 0;)
     {
         const CallbackDetailsForChannel& info = inputChannelInfo.getReference(i);
         float* dest = tempInputBuffers[static_cast<size_t>(i)];
         if (info.dataStrideSamples == 0 || inputData == nullptr ||
-            info.streamNum >= static_cast<int>(inputData->mNumberBuffers) || !fitsStream(info, inputData->mBuffers[info.streamNum]))
+            info.streamNum >= static_cast<int>(inputData->mNumberBuffers) ||
+            !fitsStream(info, inputData->mBuffers[info.streamNum]))
         {
             std::fill(dest, dest + numSamples, 0.0f);
             continue;
@@ -574,7 +584,8 @@ void CoreAudioInternal::callCallbackSafely(int numSamples)
         }
     }
     for (int i = 0; i < numOutputChans; ++i)
-        std::fill(tempOutputBuffers[static_cast<size_t>(i)], tempOutputBuffers[static_cast<size_t>(i)] + numSamples, 0.0f);
+        std::fill(tempOutputBuffers[static_cast<size_t>(i)], tempOutputBuffers[static_cast<size_t>(i)] + numSamples,
+                  0.0f);
 }
 
 //==============================================================================
@@ -619,7 +630,8 @@ void CoreAudioInternal::handleChangeTimer()
 uint32_t CoreAudioInternal::getTransportType()
 {
     uint32_t transport = 0;
-    if (deviceID == 0 || !readValue(deviceID, address(kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal), transport))
+    if (deviceID == 0 ||
+        !readValue(deviceID, address(kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal), transport))
         return 0;
     return transport;
 }
@@ -680,7 +692,8 @@ void CoreAudioInternal::selectDataSourcesForOutput(const Array<uint32_t>& ids)
     if (deviceID == 0 || ids.isEmpty())
         return;
     const auto a = address(kAudioDevicePropertyDataSource, kAudioDevicePropertyScopeOutput);
-    AudioObjectSetPropertyData(deviceID, &a, 0, nullptr, static_cast<uint32_t>(sizeof(uint32_t) * ids.size()), ids.data());
+    AudioObjectSetPropertyData(deviceID, &a, 0, nullptr, static_cast<uint32_t>(sizeof(uint32_t) * ids.size()),
+                               ids.data());
 }
 
 Array<uint32_t> CoreAudioInternal::getSelectedOutputDataSources()
@@ -700,10 +713,12 @@ Array<uint32_t> CoreAudioInternal::getSelectedOutputDataSources()
     return selected;
 }
 
-bool CoreAudioInternal::hasOutputProperty(AudioObjectPropertySelector selector, uint32_t element, bool throughHardwareService)
+bool CoreAudioInternal::hasOutputProperty(AudioObjectPropertySelector selector, uint32_t element,
+                                          bool throughHardwareService)
 {
     const auto a = address(selector, kAudioDevicePropertyScopeOutput, element);
-    return throughHardwareService ? AudioHardwareServiceHasProperty(deviceID, &a) : AudioObjectHasProperty(deviceID, &a);
+    return throughHardwareService ? AudioHardwareServiceHasProperty(deviceID, &a)
+                                  : AudioObjectHasProperty(deviceID, &a);
 }
 
 bool CoreAudioInternal::readOutputFloat(AudioObjectPropertySelector selector, uint32_t element, float& value)
@@ -724,8 +739,12 @@ float CoreAudioInternal::getGain()
     if (deviceID == 0)
         return 0.0f;
     float gain = 0.0f;
-    if (hasOutputProperty(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume, kAudioObjectPropertyElementMaster, true))
-        return readOutputFloat(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume, kAudioObjectPropertyElementMaster, gain) ? gain : 0.0f;
+    if (hasOutputProperty(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume, kAudioObjectPropertyElementMaster,
+                          true))
+        return readOutputFloat(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume,
+                               kAudioObjectPropertyElementMaster, gain)
+                   ? gain
+                   : 0.0f;
     if (hasOutputProperty(kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyElementMaster, false))
         return readOutputFloat(kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyElementMaster, gain) ? gain : 0.0f;
     if (hasOutputProperty(kAudioDevicePropertyVolumeScalar, 1, false))
@@ -737,8 +756,10 @@ bool CoreAudioInternal::setGain(float gain)
 {
     if (deviceID == 0)
         return false;
-    if (hasOutputProperty(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume, kAudioObjectPropertyElementMaster, true))
-        return OK(writeOutputFloat(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume, kAudioObjectPropertyElementMaster, gain));
+    if (hasOutputProperty(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume, kAudioObjectPropertyElementMaster,
+                          true))
+        return OK(writeOutputFloat(kAudioHardwareServiceDeviceProperty_VirtualMasterVolume,
+                                   kAudioObjectPropertyElementMaster, gain));
     if (hasOutputProperty(kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyElementMaster, false))
         return OK(writeOutputFloat(kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyElementMaster, gain));
     for (const uint32_t channel : { 1u, 2u })
@@ -853,8 +874,8 @@ int CoreAudioIODevice::getDefaultBufferSize()
     return sizes.isEmpty() ? 512 : sizes.getLast();
 }
 
-std::string CoreAudioIODevice::open(const BigInteger& inputChannels, const BigInteger& outputChannels, double sampleRate,
-                                    int bufferSizeSamples)
+std::string CoreAudioIODevice::open(const BigInteger& inputChannels, const BigInteger& outputChannels,
+                                    double sampleRate, int bufferSizeSamples)
 {
     std::lock_guard<RecursiveMutex> guard(deviceLock);
     isOpen_ = true;

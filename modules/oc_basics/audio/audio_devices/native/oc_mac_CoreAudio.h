@@ -114,9 +114,9 @@ private:
     std::vector<float> audioBuffer;
     int numInputChans = 0, numOutputChans = 0;
     std::atomic<bool> callbacksAllowed { true };
-    bool callbackErrorReported = false; // under callbackLock; until the next start
+    bool callbackErrorReported = false;                      // under callbackLock; until the next start
     std::vector<float*> tempInputBuffers, tempOutputBuffers; // count + 2 entries each
-    ChangeTimer* changeTimer = nullptr; // deleted on the message thread, where timers are called
+    ChangeTimer* changeTimer = nullptr;                      // deleted on the message thread, where timers are called
     bool listening = false;
 };
 

@@ -22,20 +22,23 @@ namespace oc::test
 class RampCallback : public AudioIODeviceCallback
 {
 public:
-    void audioDeviceIOCallback(const float** inputs, int numInputs, float** outputs, int numOutputs, int numSamples) override
+    void audioDeviceIOCallback(const float** inputs, int numInputs, float** outputs, int numOutputs,
+                               int numSamples) override
     {
         if (throwNext.exchange(false))
             throw std::runtime_error("callback broke");
         for (int c = 0; c < numOutputs; ++c)
             for (int i = 0; i < numSamples; ++i)
-                outputs[c][i] = static_cast<float>((frame + static_cast<uint64_t>(i)) * static_cast<uint64_t>(numOutputs) +
-                                                   static_cast<uint64_t>(c) + 1);
+                outputs[c][i] =
+                    static_cast<float>((frame + static_cast<uint64_t>(i)) * static_cast<uint64_t>(numOutputs) +
+                                       static_cast<uint64_t>(c) + 1);
         if (numInputs > 0)
         {
             std::lock_guard<std::mutex> guard(lock);
             inputSeen.resize(static_cast<size_t>(numInputs));
             for (int c = 0; c < numInputs; ++c)
-                inputSeen[static_cast<size_t>(c)].insert(inputSeen[static_cast<size_t>(c)].end(), inputs[c], inputs[c] + numSamples);
+                inputSeen[static_cast<size_t>(c)].insert(inputSeen[static_cast<size_t>(c)].end(), inputs[c],
+                                                         inputs[c] + numSamples);
         }
         frame += static_cast<uint64_t>(numSamples);
         lastNumSamples = numSamples;

@@ -185,7 +185,8 @@ TEST_F(CoreAudioIODeviceTest, RefusedSettersCloseTheDeviceWithTheirText)
         bool refusesRate, refusesSize;
         std::string expected;
     };
-    for (const Case& c : { Case { true, false, "Couldn't change sample rate" }, Case { false, true, "Couldn't change buffer size" } })
+    for (const Case& c :
+         { Case { true, false, "Couldn't change sample rate" }, Case { false, true, "Couldn't change buffer size" } })
     {
         AudioDeviceDescription d = stereo();
         d.refusesSampleRate = c.refusesRate;
@@ -285,7 +286,8 @@ TEST_F(CoreAudioIODeviceTest, GainUsesTheFirstVolumeControlThatExists)
         const AudioObjectID id = VirtualAudio::addDevice(d);
         auto device = deviceFor(id);
         EXPECT_FALSE(device->setGain(0.5f)); // per-channel only
-        EXPECT_EQ(VirtualAudio::description(id).volumeScalars, (std::map<uint32_t, float> { { 1, 0.5f }, { 2, 0.5f } }));
+        EXPECT_EQ(VirtualAudio::description(id).volumeScalars,
+                  (std::map<uint32_t, float> { { 1, 0.5f }, { 2, 0.5f } }));
         EXPECT_EQ(device->getGain(), 0.5f);
     }
     {
@@ -507,11 +509,13 @@ TEST_F(CoreAudioIODeviceTest, DeletingWhileARestartIsDueIsSafe)
         VirtualAudio::setNominalSampleRate(out, round % 2 == 0 ? 48000.0 : 44100.0);
         VirtualAudio::waitForNotifications();
         std::atomic<bool> deleted { false };
-        std::thread deleter([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(80 + round * 3));
-            device.reset();
-            deleted = true;
-        });
+        std::thread deleter(
+            [&]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(80 + round * 3));
+                device.reset();
+                deleted = true;
+            });
         EXPECT_TRUE(pumpMessagesUntil([&] { return deleted.load(); }));
         deleter.join();
     }

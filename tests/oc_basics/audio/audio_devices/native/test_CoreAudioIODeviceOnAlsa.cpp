@@ -26,7 +26,10 @@ namespace
 class ToneCallback : public AudioIODeviceCallback
 {
 public:
-    static float sample(uint64_t n) { return static_cast<float>(0.5 * std::cos(2.0 * M_PI * 440.0 * static_cast<double>(n) / 44100.0)); }
+    static float sample(uint64_t n)
+    {
+        return static_cast<float>(0.5 * std::cos(2.0 * M_PI * 440.0 * static_cast<double>(n) / 44100.0));
+    }
 
     void audioDeviceIOCallback(const float**, int, float** outputs, int numOutputs, int numSamples) override
     {
@@ -57,7 +60,8 @@ TEST(CoreAudioIODeviceOnAlsa, OneSecondOfToneThroughTheDefaultDeviceLandsInTheFi
     setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
     VirtualAudio::setAlsaHidden(false);
 
-    const AudioObjectPropertyAddress defaultOut { kAudioHardwarePropertyDefaultOutputDevice, kAudioObjectPropertyScopeGlobal, 0 };
+    const AudioObjectPropertyAddress defaultOut { kAudioHardwarePropertyDefaultOutputDevice,
+                                                  kAudioObjectPropertyScopeGlobal, 0 };
     AudioObjectID id = 0;
     uint32_t size = sizeof(id);
     ASSERT_EQ(AudioObjectGetPropertyData(kAudioObjectSystemObject, &defaultOut, 0, nullptr, &size, &id), noErr);

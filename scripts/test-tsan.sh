@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the thread, call-queue and listener tests with ThreadSanitizer and runs them.
+# Builds the thread, call-queue, listener and audio-device tests with ThreadSanitizer and runs them.
 # Environment: OC_TSAN_BUILD_DIR (default build/tsan), OC_JOBS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +10,11 @@ jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
-suites=(threads events info)
+suites=(threads events info audio_audio_devices_audio_io audio_audio_devices_native)
+platform_suites=(coreaudio)
+targets=("${suites[@]/#/test_oc_basics_}" "${platform_suites[@]/#/test_platform_}")
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
-cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}"
+cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
 # Tests never touch the real home.
 test_home=$(mktemp -d)
@@ -20,7 +22,7 @@ trap 'rm -rf "$test_home"' EXIT
 export HOME="$test_home" XDG_DATA_HOME="$test_home/.local/share" XDG_CACHE_HOME="$test_home/.cache"
 export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-for suite in "${suites[@]}"; do
-  echo "== test_oc_basics_$suite (ThreadSanitizer)"
-  xvfb-run -a "$build_dir/tests/test_oc_basics_$suite"
+for target in "${targets[@]}"; do
+  echo "== $target (ThreadSanitizer)"
+  xvfb-run -a "$build_dir/tests/$target"
 done

@@ -28,6 +28,8 @@ void pointHomeAtBuildTree()
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("OC_SOURCE_DIR", OC_SOURCE_DIR, 1);
     setenv("OC_TEST_SUPPORT_DIR", OC_TEST_SUPPORT_DIR, 1);
+    // Sound goes to the virtual output device only; a test that needs ALSA shows it itself.
+    setenv("OC_COREAUDIO_HIDE_ALSA", "1", 1);
 }
 } // namespace
 

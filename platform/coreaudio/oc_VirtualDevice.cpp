@@ -1,0 +1,230 @@
+#include "coreaudio/oc_VirtualDevice.h"
+
+#include "coreaudio/oc_IOThread.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+namespace oc::coreaudio
+{
+
+class VirtualDevice::ClockRunner : public IORunner
+{
+public:
+    ClockRunner(std::shared_ptr<VirtualDevice> device, AudioDeviceIOProc proc, void* clientData)
+        : thread("Virtual Audio IO",
+                 [device, proc, clientData](const std::atomic<bool>& stop) { run(*device, proc, clientData, stop); })
+    {
+    }
+
+    void stop() override { thread.stop(); }
+
+private:
+    // Renders one buffer, then waits for the clock to reach its end, so the procedure is called as often as a
+    // sound card would at the nominal rate.
+    static void run(VirtualDevice& device, AudioDeviceIOProc proc, void* clientData, const std::atomic<bool>& stop)
+    {
+        using Clock = std::chrono::steady_clock;
+        IOCycle cycle;
+        auto deadline = Clock::now();
+        while (!stop.load())
+        {
+            device.runCycle(cycle, proc, clientData);
+            double rate = 44100.0;
+            {
+                std::lock_guard<std::mutex> guard(device.stateLock);
+                rate = device.desc.nominalSampleRate > 0 ? device.desc.nominalSampleRate : 44100.0;
+            }
+            deadline +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cycle.frames() / rate));
+            const auto now = Clock::now();
+            if (deadline < now - std::chrono::milliseconds(200))
+                deadline = now; // a stalled machine does not make the clock race to catch up
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+
+    IOThread thread;
+};
+
+class VirtualDevice::ManualRunner : public IORunner
+{
+public:
+    ManualRunner(VirtualDevice& device, AudioDeviceIOProc proc, void* clientData)
+        : device(device), proc(proc), clientData(clientData)
+    {
+    }
+
+    // Under the device's renderLock.
+    void cycleOnce()
+    {
+        if (!stopped)
+            device.runCycle(cycle, proc, clientData);
+    }
+    bool isStopped() const { return stopped; }
+
+    void stop() override
+    {
+        std::lock_guard<std::recursive_mutex> guard(device.renderLock);
+        stopped = true;
+    }
+
+private:
+    VirtualDevice& device;
+    AudioDeviceIOProc proc;
+    void* clientData;
+    IOCycle cycle;
+    bool stopped = false; // under renderLock
+};
+
+VirtualDevice::VirtualDevice(AudioObjectID id, AudioDeviceDescription description)
+    : AudioDevice(id, std::move(description))
+{
+}
+
+void VirtualDevice::setManualMode(bool manual)
+{
+    std::lock_guard<std::mutex> guard(manualLock);
+    manualMode = manual;
+}
+
+std::shared_ptr<IORunner> VirtualDevice::startRunner(AudioDeviceIOProcID, const IOProcSlot& slot)
+{
+    std::lock_guard<std::mutex> guard(manualLock);
+    if (!manualMode)
+        return std::make_shared<ClockRunner>(std::static_pointer_cast<VirtualDevice>(shared_from_this()), slot.proc,
+                                             slot.clientData);
+    auto runner = std::make_shared<ManualRunner>(*this, slot.proc, slot.clientData);
+    manualRunners.erase(
+        std::remove_if(manualRunners.begin(), manualRunners.end(), [](const auto& r) { return r.expired(); }),
+        manualRunners.end());
+    manualRunners.push_back(runner);
+    return runner;
+}
+
+int VirtualDevice::render(int buffers)
+{
+    std::vector<std::shared_ptr<ManualRunner>> runners;
+    {
+        std::lock_guard<std::mutex> guard(manualLock);
+        for (const auto& weak : manualRunners)
+            if (auto r = weak.lock())
+                runners.push_back(std::move(r));
+    }
+    std::lock_guard<std::recursive_mutex> guard(renderLock);
+    int made = 0;
+    for (int i = 0; i < buffers; ++i)
+    {
+        bool any = false;
+        for (const auto& r : runners)
+            if (!r->isStopped())
+            {
+                r->cycleOnce();
+                any = true;
+            }
+        if (!any)
+            break;
+        ++made;
+    }
+    return made;
+}
+
+void VirtualDevice::runCycle(IOCycle& cycle, AudioDeviceIOProc proc, void* clientData)
+{
+    std::vector<uint32_t> inputs, outputs;
+    uint32_t frames = 0;
+    currentLayout(inputs, outputs, frames);
+    cycle.prepare(inputs, outputs, frames);
+    fillInputs(cycle);
+    cycle.call(getID(), proc, clientData);
+    capture(cycle);
+}
+
+void VirtualDevice::fillInputs(IOCycle& cycle)
+{
+    std::lock_guard<std::mutex> guard(captureLock);
+    AudioBufferList& list = cycle.inputList();
+    size_t used = 0;
+    for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
+    {
+        auto* data = static_cast<float*>(list.mBuffers[s].mData);
+        const size_t n = list.mBuffers[s].mDataByteSize / sizeof(float);
+        const std::vector<float>* signal = s < inputSignal.size() ? &inputSignal[s] : nullptr;
+        if (signal == nullptr || signal->empty())
+        {
+            std::memset(data, 0, n * sizeof(float));
+            continue;
+        }
+        const size_t channels = std::max<uint32_t>(1, list.mBuffers[s].mNumberChannels);
+        const size_t signalFrames = signal->size() / channels;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const size_t frame = (inputPosition + i / channels) % std::max<size_t>(1, signalFrames);
+            data[i] = (*signal)[frame * channels + i % channels];
+        }
+        used = std::max(used, n / channels);
+    }
+    inputPosition += used;
+}
+
+void VirtualDevice::capture(IOCycle& cycle)
+{
+    {
+        std::lock_guard<std::mutex> guard(captureLock);
+        if (!capturing)
+            return;
+        AudioBufferList& list = cycle.outputList();
+        capturedStreams.resize(std::max<size_t>(capturedStreams.size(), list.mNumberBuffers));
+        for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
+        {
+            const auto* data = static_cast<const float*>(list.mBuffers[s].mData);
+            capturedStreams[s].insert(capturedStreams[s].end(), data,
+                                      data + list.mBuffers[s].mDataByteSize / sizeof(float));
+        }
+    }
+    captureGrew.notify_all();
+}
+
+void VirtualDevice::setCapturing(bool capture)
+{
+    std::lock_guard<std::mutex> guard(captureLock);
+    capturing = capture;
+}
+
+std::vector<std::vector<float>> VirtualDevice::captured() const
+{
+    std::lock_guard<std::mutex> guard(captureLock);
+    return capturedStreams;
+}
+
+void VirtualDevice::clearCapture()
+{
+    std::lock_guard<std::mutex> guard(captureLock);
+    capturedStreams.clear();
+}
+
+bool VirtualDevice::waitForCapturedFrames(size_t frames, int timeoutMs) const
+{
+    const auto streams = description().outputStreams;
+    std::unique_lock<std::mutex> guard(captureLock);
+    return captureGrew.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                [&]
+                                {
+                                    if (capturedStreams.size() < streams.size())
+                                        return false;
+                                    for (size_t s = 0; s < streams.size(); ++s)
+                                        if (capturedStreams[s].size() < frames * std::max<uint32_t>(1, streams[s]))
+                                            return false;
+                                    return true;
+                                });
+}
+
+void VirtualDevice::setInputSignal(std::vector<std::vector<float>> signal)
+{
+    std::lock_guard<std::mutex> guard(captureLock);
+    inputSignal = std::move(signal);
+    inputPosition = 0;
+}
+
+} // namespace oc::coreaudio

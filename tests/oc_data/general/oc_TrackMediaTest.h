@@ -68,7 +68,12 @@ class TrackMediaTest : public LibraryTest
 protected:
     using MediaPtr = ReferenceCountedObjectPtr<TrackMedia>;
 
-    TrackMediaTest() { Decoder::InitDecoders(); }
+    // The deletion rules read the minimum length; each test starts from the usual 90 s, whatever ran before.
+    TrackMediaTest()
+    {
+        Decoder::InitDecoders();
+        SystemInfo::setMinimumMediaLength(90);
+    }
 
     // A media of a file in the storage folder; the file is a copy of the given audio, when there is one.
     MediaPtr mediaOf(const std::string& name, const std::filesystem::path& audio = {},

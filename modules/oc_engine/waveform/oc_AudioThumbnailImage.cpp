@@ -162,10 +162,12 @@ void AudioThumbnailImage::renderNextTile()
     {
         int overviewWidth = 1;
         int rows = 1;
+        double tileResolution = 1.0;
         {
             std::shared_lock<ReadWriteMutex> guard(lock);
             overviewWidth = width;
             rows = height;
+            tileResolution = resolution;
         }
         const double from = renderedUpTo;
         const double tileDuration = tileWidth * (lengthInSeconds / overviewWidth);
@@ -180,7 +182,7 @@ void AudioThumbnailImage::renderNextTile()
         const double end = from + step;
         const int startPx = roundToInt(overviewWidth * from * inverseLength);
         const int endPx = roundToInt(overviewWidth * end * inverseLength);
-        const int tilePixels = roundToInt((endPx - startPx) * resolution);
+        const int tilePixels = roundToInt((endPx - startPx) * tileResolution);
         if (tilePixels > 0)
         {
             drawTile(tilePixels, rows, from, end);

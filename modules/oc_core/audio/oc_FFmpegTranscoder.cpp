@@ -174,7 +174,9 @@ bool FFmpegTranscoderImpl::remuxADTSAACToM4A()
 
 bool FFmpegTranscoderImpl::openInput()
 {
-    if (avformat_open_input(&inputContext, pathOf(tempInput), nullptr, nullptr) < 0)
+    // The bytes come from a station: they are read as ADTS and nothing else, so that no probed demuxer
+    // (a playlist format, say) can make FFmpeg open other files or addresses.
+    if (avformat_open_input(&inputContext, pathOf(tempInput), av_find_input_format("aac"), nullptr) < 0)
     {
         CTracer::Instance()->Write(CTracer::ERROR, "Transcoding failed, could not open input file %s",
                                    pathOf(tempInput));

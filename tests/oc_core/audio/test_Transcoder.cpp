@@ -287,6 +287,21 @@ TEST_F(Transcoder, AacFailuresTraceTheirLineAndLeaveNoFiles)
     }
 }
 
+TEST_F(Transcoder, RecordedBytesAreReadAsAdtsOnlyAndNeverFollowedElsewhere)
+{
+    // A station could send a playlist that names a local file; probing would pick the playlist's
+    // demuxer and export that file.
+    test::TempDir elsewhere;
+    fs::copy_file(aac(), elsewhere / "private.aac");
+    const std::string playlist = "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXT-X-MEDIA-SEQUENCE:0\n#EXTINF:4.0,\n" +
+                                 (elsewhere / "private.aac").string() + "\n#EXT-X-ENDLIST\n";
+    const fs::path input = folder / "recording.aac";
+    test::writeFileBytes(input, playlist);
+    const fs::path output = folder / "export.m4a";
+    EXPECT_FALSE(transcode(input, 0, int64_t(playlist.size()), "audio/aacp", output));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> { "recording.aac" });
+}
+
 TEST_F(Transcoder, WriteErrorFailsTheMp3CopyAndLeavesNoOutput)
 {
     const fs::path output = folder / "export.mp3";

@@ -101,19 +101,19 @@ void AudioThumbnailImage::removeListener(Listener* listener)
 
 void AudioThumbnailImage::timerCallback()
 {
+    // Listeners are called without the lock: one that starts a new refresh from here waits for the
+    // running refresh step, which may be waiting for the lock.
+    notify(Notice::updated);
     bool done = false;
     {
         std::shared_lock<ReadWriteMutex> guard(lock);
         done = finished;
     }
-    // Listeners are called without the lock: one that starts a new refresh from here waits for the
-    // running refresh step, which may be waiting for the lock.
-    notify(Notice::updated);
-    if (done)
-    {
-        notify(Notice::finished);
-        stopTimer();
-    }
+    if (!done)
+        return;
+    // Stopped first, so that a listener that starts a new refresh keeps that refresh's timer.
+    stopTimer();
+    notify(Notice::finished);
 }
 
 int AudioThumbnailImage::useTimeSlice()

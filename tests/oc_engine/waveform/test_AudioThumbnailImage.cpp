@@ -223,6 +223,31 @@ TEST_F(AudioThumbnailImageTest, FinishedArrivesOnceAtTheFirstTickAfterTheLastTil
     image->removeListener(&listener);
 }
 
+TEST_F(AudioThumbnailImageTest, RefreshStartedWhenFinishedRendersAgainWithItsOwnTimer)
+{
+    std::shared_ptr<AudioThumbnailImage> image = makeImage();
+    CountingListener listener;
+    image->addListener(&listener);
+    image->triggerWaveformRefresh();
+    test::runTimeSlices(thread, 100);
+    listener.onNotice = [&] {
+        if (listener.finished == 1 && listener.changed == 1)
+            image->setResolution(2.0);
+    };
+    image->timerCallback();
+    EXPECT_EQ(listener.finished, 1);
+    EXPECT_EQ(listener.changed, 2);
+    EXPECT_TRUE(image->isTimerRunning());
+    EXPECT_EQ(thread.getNumClients(), 1);
+    listener.onNotice = nullptr;
+    test::runTimeSlices(thread, 100);
+    image->timerCallback();
+    EXPECT_EQ(listener.finished, 2);
+    EXPECT_FALSE(image->isTimerRunning());
+    EXPECT_EQ(thumbnail->draws.back().width, 286u);
+    image->removeListener(&listener);
+}
+
 TEST_F(AudioThumbnailImageTest, ListenersAreCalledLastAddedFirstAndOnesRemovedMeanwhileAreSkipped)
 {
     std::shared_ptr<AudioThumbnailImage> image = makeImage();
@@ -305,7 +330,9 @@ TEST_F(AudioThumbnailImageTest, FinishesWhenTheSourceEndsShortOfItsLengthOrHasNo
         EXPECT_EQ(thread.getNumClients(), 0);
         ASSERT_EQ(thumbnail->draws.size(), c.draws);
         if (c.draws > 0)
+        {
             EXPECT_EQ(thumbnail->draws.back().width, c.lastWidth);
+        }
         image->timerCallback();
         EXPECT_EQ(listener.finished, 1);
         image->removeListener(&listener);

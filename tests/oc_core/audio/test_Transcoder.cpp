@@ -304,11 +304,14 @@ TEST_F(Transcoder, RecordedBytesAreReadAsAdtsOnlyAndNeverFollowedElsewhere)
 
 TEST_F(Transcoder, WriteErrorFailsTheMp3CopyAndLeavesNoOutput)
 {
+    // Made before the limit holds: the tool that makes it inherits the limit.
+    const fs::path& input = mp3();
+    ASSERT_GT(fs::file_size(input), 8000u);
     const fs::path output = folder / "export.mp3";
     test::writeFileBytes(output, "older export");
     {
         FileSizeLimit limit(3000);
-        EXPECT_FALSE(transcode(mp3(), 0, 8000, "audio/mpeg", output));
+        EXPECT_FALSE(transcode(input, 0, 8000, "audio/mpeg", output));
     }
     EXPECT_EQ(test::readFileBytes(output), "older export");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string> { "export.mp3" });

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -34,9 +36,17 @@ private:
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("no temporary folder");
         folder = pattern;
+        // One minute encoded and repeated: ADTS frames stand alone, so the copies join into one stream, and
+        // the run does not spend its seconds on encoding.
+        const std::filesystem::path minute = folder / "one-minute.aac";
         oc::bench::runFfmpeg({ "-f", "lavfi", "-i",
-                               "aevalsrc=0.5*sin(2*PI*440*t)+0.2*sin(2*PI*1237*t)|0.4*sin(2*PI*660*t):d=600:s=44100",
-                               "-c:a", "aac", "-b:a", "128k", "-f", "adts", aac().string() });
+                               "aevalsrc=0.5*sin(2*PI*440*t)+0.2*sin(2*PI*1237*t)|0.4*sin(2*PI*660*t):d=60:s=44100",
+                               "-c:a", "aac", "-b:a", "128k", "-f", "adts", minute.string() });
+        std::ifstream in(minute, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(aac(), std::ios::binary);
+        for (int copy = 0; copy < 10; ++copy)
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     ~Recording() { std::filesystem::remove_all(folder); }
 

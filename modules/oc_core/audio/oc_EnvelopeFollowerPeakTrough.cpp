@@ -12,12 +12,11 @@ void EnvelopeFollowerPeakTrough::Setup(float milliseconds, int sampleRate)
 
 void EnvelopeFollowerPeakTrough::Process(unsigned long count, const float* samples)
 {
+    // A local copy keeps the state in registers: the samples could otherwise alias it.
+    EnvelopeFollowerPeakTrough follower = *this;
     for (unsigned long i = 0; i < count; ++i)
-    {
-        const float x = samples[i];
-        peak = x >= peak ? x : x + (peak - x) * coefficient;
-        trough = trough >= x ? x : x + (trough - x) * coefficient;
-    }
+        follower.Step(samples[i]);
+    *this = follower;
 }
 
 } // namespace oc

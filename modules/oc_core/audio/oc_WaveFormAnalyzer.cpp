@@ -29,25 +29,53 @@ void WaveFormAnalyzer::Process(int stride, const float* samples, unsigned long f
     unsigned long values = frames / static_cast<unsigned long>(step);
     if (values > wholeBuffer.size())
         values = wholeBuffer.size();
+    const auto frameStride = static_cast<std::ptrdiff_t>(step) * stride;
+    if (!bandsOn)
+    {
+        float peak = samplePeak;
+        float* wholeValues = wholeBuffer.data();
+        const float* frame = samples;
+        for (unsigned long i = 0; i < values; ++i, frame += frameStride)
+        {
+            const float x = *frame;
+            // As fmax, without a library call per sample.
+            peak = std::fabs(x) > peak ? std::fabs(x) : peak;
+            wholeValues[i] = x;
+        }
+        samplePeak = peak;
+        followers[Envelope::Whole].Process(values, wholeValues);
+        return;
+    }
+    // Each value's splitter and follower steps depend only on their own previous steps: done in one loop
+    // they overlap, where one pass after another each would wait for itself. Local copies keep the state
+    // in registers (stores into the buffers could otherwise alias it); the results are those of separate
+    // passes.
+    float peak = samplePeak;
+    EQSTATE bands = splitter;
+    EnvelopeFollowerPeakTrough whole = followers[Envelope::Whole];
+    EnvelopeFollowerPeakTrough high = followers[Envelope::High];
+    EnvelopeFollowerPeakTrough low = followers[Envelope::Low];
+    float* wholeValues = wholeBuffer.data();
+    float* highValues = highBuffer.data();
+    float* lowValues = lowBuffer.data();
     const float* frame = samples;
-    for (unsigned long i = 0; i < values; ++i, frame += static_cast<std::ptrdiff_t>(step) * stride)
+    for (unsigned long i = 0; i < values; ++i, frame += frameStride)
     {
         const float x = *frame;
-        samplePeak = std::fmax(samplePeak, std::fabs(x));
-        wholeBuffer[i] = x;
-        if (bandsOn)
-        {
-            do_3band(&splitter, x);
-            highBuffer[i] = static_cast<float>(splitter.high);
-            lowBuffer[i] = static_cast<float>(splitter.low);
-        }
+        peak = std::fabs(x) > peak ? std::fabs(x) : peak;
+        do_3band(&bands, x);
+        wholeValues[i] = x;
+        highValues[i] = static_cast<float>(bands.high);
+        lowValues[i] = static_cast<float>(bands.low);
+        whole.Step(wholeValues[i]);
+        high.Step(highValues[i]);
+        low.Step(lowValues[i]);
     }
-    followers[Envelope::Whole].Process(values, wholeBuffer.data());
-    if (bandsOn)
-    {
-        followers[Envelope::High].Process(values, highBuffer.data());
-        followers[Envelope::Low].Process(values, lowBuffer.data());
-    }
+    samplePeak = peak;
+    splitter = bands;
+    followers[Envelope::Whole] = whole;
+    followers[Envelope::High] = high;
+    followers[Envelope::Low] = low;
 }
 
 const EnvelopeFollowerPeakTrough& WaveFormAnalyzer::follower(int band) const

@@ -185,7 +185,7 @@ TEST_F(WebAPITest, APathNotBeginningWithASlashIsRefusedWithoutARequest)
     test::LoopbackServer other;
     other.reply("/x", 200, "application/json", R"({"s":true})");
 
-    for (const std::string path : { "@" + other.hostAndPort() + "/x", std::string("api/x"), std::string() })
+    for (const std::string& path : { "@" + other.hostAndPort() + "/x", std::string("api/x"), std::string() })
     {
         WebAPIResult result(true, "before");
         rapidjson::Document document;

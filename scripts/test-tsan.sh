@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the thread, call-queue, listener and audio-device tests with ThreadSanitizer and runs them.
+# Builds the concurrency-heavy test suites with ThreadSanitizer and runs them.
 # Environment: OC_TSAN_BUILD_DIR (default build/tsan), OC_JOBS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,9 +10,16 @@ jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
-suites=(threads events info audio_audio_devices_audio_io audio_audio_devices_native)
-platform_suites=(coreaudio)
-targets=("${suites[@]/#/test_oc_basics_}" "${platform_suites[@]/#/test_platform_}")
+# One test target a line, by its full name.
+targets=(
+  test_oc_basics_threads
+  test_oc_basics_events
+  test_oc_basics_info
+  test_oc_basics_audio_audio_devices_audio_io
+  test_oc_basics_audio_audio_devices_native
+  test_platform_coreaudio
+  test_oc_core_webservices
+)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 

@@ -42,8 +42,7 @@ public:
 
     // Replaces the list with the table's rows, sorted by the name in the user's language.
     static void InitializeGenreList(const ReferenceCountedObjectPtr<Database>& database);
-    static void InitializeGenreList(const ReferenceCountedObjectPtr<Database>& database,
-                                    const std::string& language);
+    static void InitializeGenreList(const ReferenceCountedObjectPtr<Database>& database, const std::string& language);
     // A copy of the listed genre with the id, or a default genre.
     static Genre Get(int64_t id);
     static const std::vector<Genre>& Get();

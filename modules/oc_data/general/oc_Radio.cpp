@@ -40,7 +40,8 @@ template <typename T> std::vector<T> listFromJson(const rapidjson::Value& json, 
     return list;
 }
 
-template <typename T> void addList(rapidjson::Value& json, const char* key, const std::vector<T>& list, Allocator& allocator)
+template <typename T>
+void addList(rapidjson::Value& json, const char* key, const std::vector<T>& list, Allocator& allocator)
 {
     rapidjson::Value array(rapidjson::kArrayType);
     for (const T& item : list)
@@ -70,10 +71,12 @@ bool isPlainFileName(const std::string& name)
 {
     if (name.empty() || name == "." || name == "..")
         return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f;
-    });
+    return std::none_of(name.begin(), name.end(),
+                        [](char c)
+                        {
+                            const auto byte = static_cast<unsigned char>(c);
+                            return c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f;
+                        });
 }
 
 template <typename T> bool takeIfDifferent(T& mine, const T& theirs)
@@ -85,9 +88,7 @@ template <typename T> bool takeIfDifferent(T& mine, const T& theirs)
 }
 } // namespace
 
-Radio::Radio() : OVTrackSource(TrackSourceKind::radioStation, std::string(), std::string(), std::string())
-{
-}
+Radio::Radio() : OVTrackSource(TrackSourceKind::radioStation, std::string(), std::string(), std::string()) {}
 
 Radio::Radio(const rapidjson::Value& json) : OVTrackSource(TrackSourceKind::radioStation, json)
 {

@@ -16,7 +16,8 @@ void RadioGenre::FromJson(const rapidjson::Value& json)
     name = JsonUtils::GetStringMemberFromJson(json, "tx", std::string());
 }
 
-void RadioGenre::ToJson(rapidjson::Value& json, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const
+void RadioGenre::ToJson(rapidjson::Value& json,
+                        rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const
 {
     json.AddMember("rid", rapidjson::Value(static_cast<int64_t>(radioID)), allocator);
     json.AddMember("gid", rapidjson::Value(static_cast<int64_t>(genreID)), allocator);

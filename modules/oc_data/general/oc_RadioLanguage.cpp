@@ -16,7 +16,8 @@ void RadioLanguage::FromJson(const rapidjson::Value& json)
     name = JsonUtils::GetStringMemberFromJson(json, "tx", std::string());
 }
 
-void RadioLanguage::ToJson(rapidjson::Value& json, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const
+void RadioLanguage::ToJson(rapidjson::Value& json,
+                           rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const
 {
     json.AddMember("rid", rapidjson::Value(static_cast<int64_t>(radioID)), allocator);
     json.AddMember("lid", rapidjson::Value(static_cast<int64_t>(languageID)), allocator);

@@ -183,25 +183,29 @@ TEST(PersonalRadio, FeedsAreReadOnOneThreadWhileAnotherChangesThem)
     auto station = stationWithGenres("Rock");
     std::atomic<bool> done { false };
     std::atomic<size_t> reads { 0 };
-    std::thread reader([&] {
-        while (!done.load())
+    std::thread reader(
+        [&]
         {
-            for (const auto& feed : mix->getFeeds())
-                EXPECT_NE(feed, nullptr);
-            (void)mix->containsFeed(station);
-            mix->rebuildGenreString();
-            ++reads;
-        }
-    });
+            while (!done.load())
+            {
+                for (const auto& feed : mix->getFeeds())
+                    EXPECT_NE(feed, nullptr);
+                (void)mix->containsFeed(station);
+                mix->rebuildGenreString();
+                ++reads;
+            }
+        });
     for (int i = 0; i < 2000 || reads.load() == 0; ++i)
     {
         mix->addFeed(station);
         mix->addFeed(stationWithGenres("Pop"));
         mix->removeFeed(station);
-        mix->updateFeeds([](std::vector<ReferenceCountedObjectPtr<Radio>>& feeds) {
-            if (feeds.size() > 4)
-                feeds.erase(feeds.begin());
-        });
+        mix->updateFeeds(
+            [](std::vector<ReferenceCountedObjectPtr<Radio>>& feeds)
+            {
+                if (feeds.size() > 4)
+                    feeds.erase(feeds.begin());
+            });
     }
     done = true;
     reader.join();

@@ -138,14 +138,14 @@ TEST(RadioJson, ReadsEveryMemberAndWritesTheUploadFormInOrder)
     radio->ToJson(out, out.GetAllocator());
     ASSERT_TRUE(out.HasMember("radio"));
     const rapidjson::Value& upload = out["radio"];
-    const std::vector<std::string> order { "id", "l",  "lr", "li", "tx", "st", "de", "kw", "oc", "ac",
-                                           "di", "ir", "re", "rn", "pm", "mi", "ho", "ci", "cid", "fo",
-                                           "br", "cr", "lc", "gl", "pl", "sl", "ll" };
+    const std::vector<std::string> order { "id",  "l",  "lr", "li", "tx", "st", "de", "kw", "oc",
+                                           "ac",  "di", "ir", "re", "rn", "pm", "mi", "ho", "ci",
+                                           "cid", "fo", "br", "cr", "lc", "gl", "pl", "sl", "ll" };
     EXPECT_EQ(keysOf(upload), order);
     rapidjson::Document in;
     in.Parse(text);
-    for (const char* key : { "id", "l", "lr", "li", "tx", "st", "de", "kw", "oc", "ac", "di", "ir", "re", "rn", "pm",
-                             "mi", "ho", "ci", "cid", "fo", "br", "cr", "lc", "ll" })
+    for (const char* key : { "id", "l",  "lr", "li", "tx", "st", "de",  "kw", "oc", "ac", "di", "ir",
+                             "re", "rn", "pm", "mi", "ho", "ci", "cid", "fo", "br", "cr", "lc", "ll" })
         EXPECT_EQ(upload[key], in[key]) << key;
     EXPECT_EQ(upload["gl"].Size(), 1u);
     EXPECT_EQ(upload["pl"][0]["url"], "http://h/l.pls");
@@ -174,8 +174,8 @@ TEST(RadioRecorderScript, KeptOnlyWithTheMatchingVerificationValue)
         const std::string* hash;
         bool kept;
     };
-    for (const Case& c : { Case { "right", &right, true }, Case { "wrong", &wrong, false },
-                           Case { "missing", nullptr, false } })
+    for (const Case& c :
+         { Case { "right", &right, true }, Case { "wrong", &wrong, false }, Case { "missing", nullptr, false } })
     {
         test::TraceCapture trace(CTracer::ERROR);
         auto radio = station(withRecorderScript(script, c.hash));
@@ -276,8 +276,8 @@ TEST(RadioRecording, UpdateStoresOnlyADeviationFromTheDefault)
         bool record;
         int32_t stored;
     };
-    for (const Case& c : { Case { true, true, 0 }, Case { false, true, 2 }, Case { true, false, 3 },
-                           Case { false, false, 0 } })
+    for (const Case& c :
+         { Case { true, true, 0 }, Case { false, true, 2 }, Case { true, false, 3 }, Case { false, false, 0 } })
     {
         auto radio = Radio::New();
         radio->ProvidesMetadata(c.providesMetadata);
@@ -303,8 +303,9 @@ TEST(RadioColumns, TextsPerColumn)
         const char* four;
         const char* five;
     };
-    for (const Case& c : { Case { FeedFormat::MP3, "MP3", "MP3 128 kbps" }, Case { FeedFormat::AAC, "AAC", "AAC 128 kbps" },
-                           Case { FeedFormat::Ogg, "", "128 kbps" }, Case { FeedFormat::Unknown, "", "128 kbps" } })
+    for (const Case& c :
+         { Case { FeedFormat::MP3, "MP3", "MP3 128 kbps" }, Case { FeedFormat::AAC, "AAC", "AAC 128 kbps" },
+           Case { FeedFormat::Ogg, "", "128 kbps" }, Case { FeedFormat::Unknown, "", "128 kbps" } })
     {
         radio->Format(c.format);
         EXPECT_EQ(radio->getColumnString(4), c.four);
@@ -439,8 +440,10 @@ TEST(RadioMerge, EachMergedValueAloneIsAChangeAndIsTaken)
         Same same;
     };
     const Case cases[] = {
-        { "name", [](Radio& r) { r.setName("N"); }, [](const Radio& a, const Radio& b) { return a.getName() == b.getName(); } },
-        { "logo", [](Radio& r) { r.setLogo("L"); }, [](const Radio& a, const Radio& b) { return a.getLogo() == b.getLogo(); } },
+        { "name", [](Radio& r) { r.setName("N"); },
+          [](const Radio& a, const Radio& b) { return a.getName() == b.getName(); } },
+        { "logo", [](Radio& r) { r.setLogo("L"); },
+          [](const Radio& a, const Radio& b) { return a.getLogo() == b.getLogo(); } },
         { "logo rendered", [](Radio& r) { r.setLogoRendered("x.png"); },
           [](const Radio& a, const Radio& b) { return a.getLogoRendered() == b.getLogoRendered(); } },
         { "logo info", [](Radio& r) { r.setLogoInfo("I"); },
@@ -451,20 +454,24 @@ TEST(RadioMerge, EachMergedValueAloneIsAChangeAndIsTaken)
           [](const Radio& a, const Radio& b) { return a.Description() == b.Description(); } },
         { "homepage", [](Radio& r) { r.Homepage("http://o"); },
           [](const Radio& a, const Radio& b) { return a.Homepage() == b.Homepage(); } },
-        { "city", [](Radio& r) { r.setCity("C"); }, [](const Radio& a, const Radio& b) { return a.getCity() == b.getCity(); } },
+        { "city", [](Radio& r) { r.setCity("C"); },
+          [](const Radio& a, const Radio& b) { return a.getCity() == b.getCity(); } },
         { "country", [](Radio& r) { r.setCountryID(4294967297LL); },
           [](const Radio& a, const Radio& b) { return a.getCountryID() == b.getCountryID(); } },
-        { "active", [](Radio& r) { r.Active(false); }, [](const Radio& a, const Radio& b) { return a.Active() == b.Active(); } },
+        { "active", [](Radio& r) { r.Active(false); },
+          [](const Radio& a, const Radio& b) { return a.Active() == b.Active(); } },
         { "metadata", [](Radio& r) { r.ProvidesMetadata(false); },
           [](const Radio& a, const Radio& b) { return a.ProvidesMetadata() == b.ProvidesMetadata(); } },
         { "inverted", [](Radio& r) { r.ArtistTitleMetadataInverted(true); },
-          [](const Radio& a, const Radio& b) { return a.ArtistTitleMetadataInverted() == b.ArtistTitleMetadataInverted(); } },
-        { "format", [](Radio& r) { r.Format(FeedFormat::Ogg); }, [](const Radio& a, const Radio& b) { return a.Format() == b.Format(); } },
-        { "bitrate", [](Radio& r) { r.Bitrate(64); }, [](const Radio& a, const Radio& b) { return a.Bitrate() == b.Bitrate(); } },
+          [](const Radio& a, const Radio& b)
+          { return a.ArtistTitleMetadataInverted() == b.ArtistTitleMetadataInverted(); } },
+        { "format", [](Radio& r) { r.Format(FeedFormat::Ogg); },
+          [](const Radio& a, const Radio& b) { return a.Format() == b.Format(); } },
+        { "bitrate", [](Radio& r) { r.Bitrate(64); },
+          [](const Radio& a, const Radio& b) { return a.Bitrate() == b.Bitrate(); } },
         { "directory script", [](Radio& r) { r.setRecorderScriptingPluginDefault("var a;"); },
-          [](const Radio& a, const Radio& b) {
-              return a.getRecorderScriptingPluginDefault() == b.getRecorderScriptingPluginDefault();
-          } },
+          [](const Radio& a, const Radio& b)
+          { return a.getRecorderScriptingPluginDefault() == b.getRecorderScriptingPluginDefault(); } },
     };
     for (const Case& c : cases)
     {
@@ -484,12 +491,35 @@ TEST(RadioMerge, ValuesOutsideTheMergeAreNoChangeAndStayLocal)
     const std::pair<const char*, Change> cases[] = {
         { "keywords", [](Radio& r) { r.Keywords("other"); } },
         { "disabled", [](Radio& r) { r.Disabled(true); } },
-        { "review", [](Radio& r) { r.InReview(true); r.Reviewed(true); r.ReviewNotes("n"); } },
+        { "review",
+          [](Radio& r)
+          {
+              r.InReview(true);
+              r.Reviewed(true);
+              r.ReviewNotes("n");
+          } },
         { "offline count", [](Radio& r) { r.OfflineCount(9); } },
-        { "lists", [](Radio& r) { r.GenreList().push_back(RadioGenre()); r.getLanguages().push_back(RadioLanguage()); } },
+        { "lists",
+          [](Radio& r)
+          {
+              r.GenreList().push_back(RadioGenre());
+              r.getLanguages().push_back(RadioLanguage());
+          } },
         { "streams", [](Radio& r) { r.Streams({}); } },
-        { "user script and mode", [](Radio& r) { r.setRecorderScriptingPlugin("var b;"); r.setPreferedRecordingMode(3); } },
-        { "local state", [](Radio& r) { r.setUserStarted(true); r.setUserRecorded(true); r.setFavoriteSortOrder(5); r.setID(99); } },
+        { "user script and mode",
+          [](Radio& r)
+          {
+              r.setRecorderScriptingPlugin("var b;");
+              r.setPreferedRecordingMode(3);
+          } },
+        { "local state",
+          [](Radio& r)
+          {
+              r.setUserStarted(true);
+              r.setUserRecorded(true);
+              r.setFavoriteSortOrder(5);
+              r.setID(99);
+          } },
     };
     for (const auto& [what, change] : cases)
     {
@@ -519,18 +549,22 @@ TEST(RadioStreamsShared, CopiesOnOneThreadWhileAnotherMergesAndReplaces)
     const std::vector<RadioStream> renewed { stream, stream };
     std::atomic<bool> done { false };
     std::atomic<size_t> copies { 0 };
-    std::thread feed([&] {
-        while (!done.load())
+    std::thread feed(
+        [&]
         {
-            for (const RadioStream& copy : stored->Streams())
-                EXPECT_FALSE(copy.Url().empty());
-            stored->updateStreams([](std::vector<RadioStream>& list) {
-                for (RadioStream& s : list)
-                    s.setRadioID(1);
-            });
-            ++copies;
-        }
-    });
+            while (!done.load())
+            {
+                for (const RadioStream& copy : stored->Streams())
+                    EXPECT_FALSE(copy.Url().empty());
+                stored->updateStreams(
+                    [](std::vector<RadioStream>& list)
+                    {
+                        for (RadioStream& s : list)
+                            s.setRadioID(1);
+                    });
+                ++copies;
+            }
+        });
     for (int i = 0; i < 2000 || copies.load() == 0; ++i)
     {
         server->setServerLastChanged(Time(5000 + i * 1000LL));

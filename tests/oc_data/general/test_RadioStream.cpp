@@ -112,7 +112,7 @@ TEST(RadioStreamJson, ToJsonAfterFromJsonGivesBackEveryKeyWithLargeIds)
     std::vector<std::string> keys;
     for (const auto& member : out.GetObject())
         keys.emplace_back(member.name.GetString());
-    const std::vector<std::string> order { "id", "rid", "url", "oc", "ac", "di", "fmt", "br",
+    const std::vector<std::string> order { "id",  "rid", "url", "oc",   "ac",   "di",   "fmt", "br",
                                            "scm", "swl", "swo", "prep", "posp", "laws", "lfws" };
     EXPECT_EQ(keys, order);
 }

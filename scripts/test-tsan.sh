@@ -11,8 +11,10 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
 suites=(threads events info)
+# Suites of the other modules, by their full target names.
+targets=(test_oc_data_general)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
-cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}"
+cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}" "${targets[@]}"
 
 # Tests never touch the real home.
 test_home=$(mktemp -d)
@@ -23,4 +25,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 for suite in "${suites[@]}"; do
   echo "== test_oc_basics_$suite (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/test_oc_basics_$suite"
+done
+for target in "${targets[@]}"; do
+  echo "== $target (ThreadSanitizer)"
+  xvfb-run -a "$build_dir/tests/$target"
 done

@@ -6,6 +6,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/string/oc_JsonUtils.h"
+#include "oc_data/general/oc_FeedFormatNumber.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
 
 #include <rapidjson/document.h>
@@ -116,7 +117,7 @@ Radio::Radio(Database& database, sqlite3_stmt* statement)
     homepage = Database::ColumnText(statement, 14);
     city = Database::ColumnText(statement, 15);
     countryID = sqlite3_column_int64(statement, 16);
-    format = static_cast<FeedFormat::FeedFormatType>(sqlite3_column_int(statement, 17));
+    format = feedFormatFromNumber(sqlite3_column_int(statement, 17));
     bitrate = sqlite3_column_int(statement, 18);
     setUserStarted(Database::ColumnBool(statement, 19));
     setUserRecorded(Database::ColumnBool(statement, 20));
@@ -161,7 +162,7 @@ void Radio::readJsonFields(const rapidjson::Value& json)
     reviewed = JsonUtils::GetBoolMemberFromJson(json, "re", false);
     providesMetadata = JsonUtils::GetBoolMemberFromJson(json, "pm", false);
     artistTitleMetadataInverted = JsonUtils::GetBoolMemberFromJson(json, "mi", false);
-    format = static_cast<FeedFormat::FeedFormatType>(JsonUtils::GetIntMemberFromJson(json, "fo", 0));
+    format = feedFormatFromNumber(JsonUtils::GetIntMemberFromJson(json, "fo", 0));
     bitrate = JsonUtils::GetIntMemberFromJson(json, "br", 0);
     offlineCount = JsonUtils::GetIntMemberFromJson(json, "oc", 0);
     logo = JsonUtils::GetStringMemberFromJson(json, "l", std::string());

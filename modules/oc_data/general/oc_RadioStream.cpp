@@ -2,6 +2,7 @@
 
 #include "oc_basics/database/oc_Database.h"
 #include "oc_basics/string/oc_JsonUtils.h"
+#include "oc_data/general/oc_FeedFormatNumber.h"
 
 #include <rapidjson/document.h>
 #include <sqlite3.h>
@@ -18,7 +19,7 @@ void RadioStream::FromJson(const rapidjson::Value& json)
     offlineCount = JsonUtils::GetIntMemberFromJson(json, "oc", offlineCount);
     active = JsonUtils::GetBoolMemberFromJson(json, "ac", active);
     disabled = JsonUtils::GetBoolMemberFromJson(json, "di", disabled);
-    format = static_cast<FeedFormat::FeedFormatType>(JsonUtils::GetIntMemberFromJson(json, "fmt", format));
+    format = feedFormatFromNumber(JsonUtils::GetIntMemberFromJson(json, "fmt", format));
     bitrate = JsonUtils::GetIntMemberFromJson(json, "br", bitrate);
     splitpointCorrectionMethod = static_cast<ESplitpointCorrectionMethod>(
         JsonUtils::GetIntMemberFromJson(json, "scm", splitpointCorrectionMethod));
@@ -59,7 +60,7 @@ void RadioStream::FromDB(Database& database, sqlite3_stmt* statement)
     url = Database::ColumnText(statement, 2);
     active = Database::ColumnBool(statement, 3);
     disabled = Database::ColumnBool(statement, 4);
-    format = static_cast<FeedFormat::FeedFormatType>(sqlite3_column_int(statement, 5));
+    format = feedFormatFromNumber(sqlite3_column_int(statement, 5));
     bitrate = sqlite3_column_int(statement, 6);
     splitpointCorrectionMethod = static_cast<ESplitpointCorrectionMethod>(sqlite3_column_int(statement, 7));
     searchWindowLength = sqlite3_column_int(statement, 8);

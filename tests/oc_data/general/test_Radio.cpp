@@ -89,6 +89,12 @@ TEST(RadioJson, AnObjectWithoutMembersGivesAnActiveEmptyStation)
     }
 }
 
+TEST(RadioJson, AFormatNumberOutsideTheKnownFormatsIsNotClassified)
+{
+    EXPECT_EQ(station(R"({"fo": 4})")->Format(), FeedFormat::Unknown);
+    EXPECT_EQ(station(R"({"fo": 3})")->Format(), FeedFormat::Ogg);
+}
+
 TEST(RadioJson, TextThatIsNoJsonGivesNull)
 {
     EXPECT_EQ(Radio::New(std::string("{\"id\": ")), nullptr);

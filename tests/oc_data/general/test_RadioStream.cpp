@@ -91,6 +91,18 @@ TEST(RadioStreamJson, NullMembersKeepDefaultsAndOnlyTrueCountsForFlags)
     EXPECT_FALSE(stream.Disabled());
 }
 
+TEST(RadioStreamJson, AFormatNumberOutsideTheKnownFormatsIsNotClassified)
+{
+    RadioStream stream;
+    for (const char* text : { R"({"fmt": 9})", R"({"fmt": -1})" })
+    {
+        stream.FromJson(parsed(text));
+        EXPECT_EQ(stream.Format(), FeedFormat::Unknown) << text;
+    }
+    stream.FromJson(parsed(R"({"fmt": 3})"));
+    EXPECT_EQ(stream.Format(), FeedFormat::Ogg);
+}
+
 TEST(RadioStreamJson, ToJsonAfterFromJsonGivesBackEveryKeyWithLargeIds)
 {
     const char* text = R"({"id": 8589934593, "rid": 4294967297, "url": "http://h/Live?A=1&b=2", "oc": 3,

@@ -19,6 +19,7 @@ targets=(
   test_oc_basics_audio_audio_devices_native
   test_platform_coreaudio
   test_oc_core_webservices
+  test_oc_data_general
 )
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"

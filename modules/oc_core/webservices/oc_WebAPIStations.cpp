@@ -1,8 +1,5 @@
 #include "oc_core/webservices/oc_WebAPI.h"
 
-// The station type arrives with the data model's stations; until it is there these two calls are left out.
-#if __has_include("oc_data/general/oc_Radio.h")
-
 #include "oc_basics/string/oc_JsonUtils.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
@@ -42,5 +39,3 @@ WebAPIResult WebAPI::InsertOrUpdateRadio(const Radio& station, rapidjson::Docume
 }
 
 } // namespace oc
-
-#endif

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "oc_core/io/oc_FeedFormat.h"
+
+#include <rapidjson/fwd.h>
+
 #include <cstdint>
 #include <string>
 
+struct sqlite3_stmt;
+
 namespace oc
 {
+
+class Database;
 
 // One stream address of a station, what is known of the stream, and the parameters with which the
 // recorder cuts songs out of it. A plain, copyable value.
@@ -16,6 +24,15 @@ public:
     };
 
     RadioStream() = default;
+
+    // Every field back to its default first; "id" and "rid" are 64-bit, missing or null members keep their
+    // defaults, and "ac" and "di" are true only for JSON true. The probe values and RadioID stay empty.
+    void FromJson(const rapidjson::Value& json);
+    // Adds the keys that FromJson reads to the object.
+    void ToJson(rapidjson::Value& json, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;
+    // Every field back to its default first, then the columns of the station repository's stream select:
+    // RadioStreamID, RadioID, Url, Active, Disabled, Format, Bitrate and the seven recording values.
+    void FromDB(Database& database, sqlite3_stmt* statement);
 
     int64_t RadioStreamID() const { return radioStreamID; }
     void RadioStreamID(int64_t id) { radioStreamID = id; }
@@ -46,9 +63,8 @@ public:
     void LoudnessAnalyzeWindowSize(int32_t ms) { loudnessAnalyzeWindowSize = ms; }
     int32_t LoudnessFrameWindowSize() const { return loudnessFrameWindowSize; }
     void LoudnessFrameWindowSize(int32_t ms) { loudnessFrameWindowSize = ms; }
-    // The feed format number: 0 not classified, 1 MP3, 2 AAC, 3 Ogg.
-    int32_t Format() const { return format; }
-    void Format(int32_t type) { format = type; }
+    FeedFormat::FeedFormatType Format() const { return format; }
+    void Format(FeedFormat::FeedFormatType type) { format = type; }
     // kbit/s.
     int32_t Bitrate() const { return bitrate; }
     void Bitrate(int32_t kbits) { bitrate = kbits; }
@@ -60,7 +76,7 @@ public:
     const std::string& IcyGenre() const { return icyGenre; }
     void IcyGenre(const std::string& text) { icyGenre = text; }
 
-    static constexpr int32_t defaultFormat = 1;
+    static constexpr FeedFormat::FeedFormatType defaultFormat = FeedFormat::MP3;
 
 private:
     int64_t radioStreamID = 0;
@@ -77,7 +93,7 @@ private:
     int32_t postPadding = 0;
     int32_t loudnessAnalyzeWindowSize = 20;
     int32_t loudnessFrameWindowSize = 1000;
-    int32_t format = defaultFormat;
+    FeedFormat::FeedFormatType format = defaultFormat;
     int32_t bitrate = 0;
     std::string icyName;
     std::string icyUrl;

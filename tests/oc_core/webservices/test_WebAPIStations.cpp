@@ -1,8 +1,5 @@
 #include "oc_core/webservices/oc_WebAPI.h"
 
-// Runs once the station type of the data model is there (see oc_WebAPIStations.cpp).
-#if __has_include("oc_data/general/oc_Radio.h")
-
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "support/oc_FakeWebAPI.h"
@@ -95,5 +92,3 @@ TEST_F(WebAPIStationsTest, InsertOrUpdateRadioSendsThePrettyPrintedStationAndKee
 
 } // namespace
 } // namespace oc
-
-#endif

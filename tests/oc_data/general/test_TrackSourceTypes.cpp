@@ -41,7 +41,7 @@ TEST(RadioStream, ProbeSettersAreCopiedWithTheValue)
     stream.IcyName("Name");
     stream.IcyGenre("Jazz");
     stream.Bitrate(128);
-    stream.Format(2);
+    stream.Format(FeedFormat::AAC);
     const RadioStream copy = stream;
     EXPECT_EQ(copy.Url(), "http://127.0.0.1/stream");
     EXPECT_EQ(copy.IcyName(), "Name");

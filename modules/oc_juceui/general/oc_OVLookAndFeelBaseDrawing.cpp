@@ -201,11 +201,10 @@ void OVLookAndFeelBase::drawTextEditorOutline(juce::Graphics& g, int width, int 
         colour = editor.findColour(juce::TextEditor::focusedOutlineColourId);
         strokeWidth = 2.0f;
     }
-    const juce::Path path = standardBox(juce::Rectangle<int>(width, height).toFloat(), strokeWidth);
-    juce::Graphics::ScopedSaveState state(g);
-    g.reduceClipRegion(path);
+    // Not clipped: the whole stroke width shows inside the bounds.
     g.setColour(colour);
-    g.strokePath(path, juce::PathStrokeType(strokeWidth));
+    g.strokePath(standardBox(juce::Rectangle<int>(width, height).toFloat(), strokeWidth),
+                 juce::PathStrokeType(strokeWidth));
 }
 
 void OVLookAndFeelBase::drawPopupMenuBackground(juce::Graphics& g, int width, int height)

@@ -373,5 +373,128 @@ TEST(Fonts, TitleBarFontIsPlain13AndAHalfPoints)
     EXPECT_FALSE(theme.areScrollbarButtonsVisible());
 }
 
+TEST(Slider, HorizontalTrackThenHighlightUpToThePosition)
+{
+    OVLookAndFeelLight theme;
+    juce::Slider slider(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    slider.setLookAndFeel(&theme);
+    slider.setColour(juce::Slider::trackColourId, juce::Colours::red);
+    juce::Image image = test::blankImage(100, 20);
+    {
+        juce::Graphics g(image);
+        theme.drawLinearSliderBackground(g, 0, 0, 100, 20, 40.0f, 0.0f, 100.0f, juce::Slider::LinearHorizontal, slider);
+    }
+    EXPECT_EQ(image.getPixelAt(20, 10), theme.getHighlightBackgroundColour());
+    EXPECT_EQ(image.getPixelAt(70, 10), juce::Colours::red);
+    EXPECT_EQ(image.getPixelAt(70, 5).getAlpha(), 0);
+    slider.setLookAndFeel(nullptr);
+}
+
+TEST(Slider, ThumbIsACircleInTheTitleBarButtonColour)
+{
+    OVLookAndFeel theme;
+    juce::Slider slider(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    slider.setLookAndFeel(&theme);
+    slider.setSize(100, 20);
+    juce::Image image = test::blankImage(100, 20);
+    {
+        juce::Graphics g(image);
+        theme.drawLinearSliderThumb(g, 0, 0, 100, 20, 50.0f, 0.0f, 100.0f, juce::Slider::LinearHorizontal, slider);
+    }
+    // Radius: JUCE's thumb radius (7 + 2) less 2.
+    EXPECT_TRUE(near(image.getPixelAt(50, 10), theme.getTitlebarButtonNormalFillColour()));
+    EXPECT_TRUE(near(image.getPixelAt(55, 10), theme.getTitlebarButtonNormalFillColour()));
+    EXPECT_EQ(image.getPixelAt(59, 10).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 1).getAlpha(), 0);
+    slider.setLookAndFeel(nullptr);
+}
+
+TEST(PopupMenu, BackgroundWithAFaintRoundedOutline)
+{
+    OVLookAndFeelLight theme;
+    theme.setColour(juce::PopupMenu::backgroundColourId, juce::Colours::white);
+    juce::Image image = test::blankImage(80, 40);
+    {
+        juce::Graphics g(image);
+        theme.drawPopupMenuBackground(g, 80, 40);
+    }
+    EXPECT_EQ(image.getPixelAt(40, 20), juce::Colours::white);
+    const juce::Colour edge = image.getPixelAt(0, 20);
+    EXPECT_LT(edge.getBrightness(), 1.0f);
+    EXPECT_GT(edge.getBrightness(), 0.8f);
+}
+
+TEST(MenuBar, ItemHighlightedUnderTheMouseOrWhileOpen)
+{
+    OVLookAndFeel theme;
+    juce::MenuBarComponent bar;
+    bar.setLookAndFeel(&theme);
+    bar.setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::red);
+    for (const auto& [over, open] : { std::pair{ false, false }, { true, false }, { false, true } })
+    {
+        juce::Image image = test::blankImage(60, 20);
+        {
+            juce::Graphics g(image);
+            theme.drawMenuBarItem(g, 60, 20, 0, "File", over, open, over, bar);
+        }
+        EXPECT_EQ(image.getPixelAt(1, 1) == juce::Colours::red, over || open) << over << open;
+    }
+    juce::Image background = test::blankImage(60, 20);
+    {
+        juce::Graphics g(background);
+        theme.drawMenuBarBackground(g, 60, 20, false, bar);
+    }
+    EXPECT_EQ(background.getPixelAt(30, 10), theme.getTitlebarBackgroundColour());
+    bar.setLookAndFeel(nullptr);
+}
+
+TEST(ResizableFrame, OneBlackPixelAroundOnlyWithABorder)
+{
+    OVLookAndFeel theme;
+    juce::Image framed = test::blankImage(40, 30), bare = test::blankImage(40, 30);
+    {
+        juce::Graphics g(framed);
+        theme.drawResizableFrame(g, 40, 30, juce::BorderSize<int>(4));
+    }
+    {
+        juce::Graphics g(bare);
+        theme.drawResizableFrame(g, 40, 30, juce::BorderSize<int>(0));
+    }
+    EXPECT_EQ(framed.getPixelAt(0, 15), juce::Colours::black);
+    EXPECT_EQ(framed.getPixelAt(39, 29), juce::Colours::black);
+    EXPECT_EQ(framed.getPixelAt(1, 15).getAlpha(), 0);
+    EXPECT_EQ(test::countVisiblePixels(bare), 0);
+}
+
+TEST(CallOutBox, ShadowIsRenderedOnceIntoTheCachedImage)
+{
+    OVLookAndFeelLight theme;
+    juce::Component content;
+    content.setSize(60, 40);
+    juce::CallOutBox box(content, { 0, 0, 10, 10 }, nullptr);
+    box.setSize(100, 80);
+    juce::Path path;
+    path.addRoundedRectangle(10.0f, 10.0f, 80.0f, 60.0f, 4.0f);
+    juce::Image cached;
+    juce::Image image = test::blankImage(100, 80);
+    {
+        juce::Graphics g(image);
+        theme.drawCallOutBoxBackground(box, g, path, cached);
+    }
+    ASSERT_TRUE(cached.isValid());
+    EXPECT_EQ(cached.getWidth(), 100);
+    EXPECT_GT(cached.getPixelAt(50, 73).getAlpha(), 0);
+    EXPECT_EQ(image.getPixelAt(50, 40), theme.getDialogBackgroundColour());
+
+    // A cached image is used as it is.
+    cached.clear(cached.getBounds(), juce::Colours::blue);
+    juce::Image again = test::blankImage(100, 80);
+    {
+        juce::Graphics g(again);
+        theme.drawCallOutBoxBackground(box, g, path, cached);
+    }
+    EXPECT_EQ(again.getPixelAt(2, 2), juce::Colours::blue);
+}
+
 } // namespace
 } // namespace oc

@@ -1,11 +1,11 @@
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 #include "oc_EmbeddedResources_fonts.h"
+#include "oc_basics/localisation/oc_Resources.h"
 #include "oc_juceui/controls/buttons/oc_DrawableTextButton.h"
 #include "oc_juceui/controls/buttons/oc_IconLabelButton.h"
 #include "oc_juceui/controls/buttons/oc_LabelButton.h"
 #include "oc_juceui/controls/buttons/oc_OVToggleButton.h"
-#include "oc_basics/localisation/oc_Resources.h"
 #include "oc_juceui/general/oc_OVColourIds.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 
@@ -346,9 +346,9 @@ void OVLookAndFeelBase::prepareSecondaryButton(OVButton& button)
     button.setColours(getSecondaryButtonFillColour(), getSecondaryButtonStrokeColour(),
                       getSecondaryButtonOverFillColour(), getSecondaryButtonOverStrokeColour(),
                       getSecondaryButtonDownFillColour(), getSecondaryButtonDownStrokeColour());
-    button.setOnColours(getPrimaryButtonFillColour(), getPrimaryButtonStrokeColour(),
-                        getPrimaryButtonOverFillColour(), getPrimaryButtonOverStrokeColour(),
-                        getPrimaryButtonDownFillColour(), getPrimaryButtonDownStrokeColour());
+    button.setOnColours(getPrimaryButtonFillColour(), getPrimaryButtonStrokeColour(), getPrimaryButtonOverFillColour(),
+                        getPrimaryButtonOverStrokeColour(), getPrimaryButtonDownFillColour(),
+                        getPrimaryButtonDownStrokeColour());
 }
 
 void OVLookAndFeelBase::prepareTitleLabelButton(LabelButton& button)

@@ -39,8 +39,7 @@ public:
                               bool isMouseOver, bool isButtonDown) override;
     juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
     void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isMouseOver, bool isButtonDown) override;
-    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver,
-                          bool isButtonDown) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isButtonDown) override;
     void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
                      bool isEnabled, bool isMouseOver, bool isButtonDown) override;
     juce::Font getAlertWindowMessageFont() override;
@@ -224,9 +223,9 @@ public:
     virtual void preparePrimaryTextButton(OVTextButton& button, const juce::Font& font);
     virtual void preparePrimaryButton(OVButton& button);
     // Four drawables cached under key + a state suffix; the icon function gets the state colour twice.
-    virtual void prepareOverlayButton(IconLabelButton& button, OVIcons::IconFunction iconFunction,
-                                      juce::Colour normal, juce::Colour over, juce::Colour down,
-                                      juce::Colour disabled, const std::string& cacheKey);
+    virtual void prepareOverlayButton(IconLabelButton& button, OVIcons::IconFunction iconFunction, juce::Colour normal,
+                                      juce::Colour over, juce::Colour down, juce::Colour disabled,
+                                      const std::string& cacheKey);
     virtual void prepareSecondaryTextButton(OVTextButton& button, const juce::Font& font);
     // The on state of the button gets the primary look.
     virtual void prepareSecondaryButton(OVButton& button);
@@ -248,10 +247,9 @@ public:
     virtual void getDimensionsToFit(const juce::Label& label, int maxWidth, int& width, int& height);
 
     // The row background of tables and lists; selected beats playing beats mouse over, no flag draws nothing.
-    void drawListEntryBackground(juce::Graphics& g, const juce::Rectangle<int>& area, bool isMouseOver,
-                                 bool isSelected, bool isPlaying, const juce::Colour& playingFill,
-                                 const juce::Colour& playingStroke, const juce::Colour& selectedFill,
-                                 const juce::Colour& selectedStroke);
+    void drawListEntryBackground(juce::Graphics& g, const juce::Rectangle<int>& area, bool isMouseOver, bool isSelected,
+                                 bool isPlaying, const juce::Colour& playingFill, const juce::Colour& playingStroke,
+                                 const juce::Colour& selectedFill, const juce::Colour& selectedStroke);
     // The two halves of a search field: the fill follows the focus, the accent outline does not.
     void fillHighlightedTextEditorBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor);
     void drawHighlightedTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor);

@@ -37,8 +37,7 @@ juce::Path standardBox(juce::Rectangle<float> area, float strokeWidth, Corners c
     return path;
 }
 
-void fillAndStroke(juce::Graphics& g, const juce::Path& path, juce::Colour fill, juce::Colour stroke,
-                   float strokeWidth)
+void fillAndStroke(juce::Graphics& g, const juce::Path& path, juce::Colour fill, juce::Colour stroke, float strokeWidth)
 {
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(path);
@@ -48,8 +47,8 @@ void fillAndStroke(juce::Graphics& g, const juce::Path& path, juce::Colour fill,
     g.strokePath(path, juce::PathStrokeType(strokeWidth));
 }
 
-void drawButtonBox(juce::Graphics& g, juce::Button& button, bool focused, const StateColours& colours,
-                   bool isMouseOver, bool isButtonDown)
+void drawButtonBox(juce::Graphics& g, juce::Button& button, bool focused, const StateColours& colours, bool isMouseOver,
+                   bool isButtonDown)
 {
     const float strokeWidth = button.isEnabled() && focused ? 2.0f : 1.0f;
     juce::Colour fill = colours.fill, stroke = colours.stroke;
@@ -107,12 +106,12 @@ void OVLookAndFeelBase::drawButtonBackground(juce::Graphics& g, juce::Button& bu
 {
     const StateColours colours =
         button.getToggleState()
-            ? StateColours{ getPrimaryButtonFillColour(),     getPrimaryButtonStrokeColour(),
-                            getPrimaryButtonOverFillColour(), getPrimaryButtonOverStrokeColour(),
-                            getPrimaryButtonDownFillColour(), getPrimaryButtonDownStrokeColour() }
-            : StateColours{ getSecondaryButtonFillColour(),     getSecondaryButtonStrokeColour(),
-                            getSecondaryButtonOverFillColour(), getSecondaryButtonOverStrokeColour(),
-                            getSecondaryButtonDownFillColour(), getSecondaryButtonDownStrokeColour() };
+            ? StateColours { getPrimaryButtonFillColour(),     getPrimaryButtonStrokeColour(),
+                             getPrimaryButtonOverFillColour(), getPrimaryButtonOverStrokeColour(),
+                             getPrimaryButtonDownFillColour(), getPrimaryButtonDownStrokeColour() }
+            : StateColours { getSecondaryButtonFillColour(),     getSecondaryButtonStrokeColour(),
+                             getSecondaryButtonOverFillColour(), getSecondaryButtonOverStrokeColour(),
+                             getSecondaryButtonDownFillColour(), getSecondaryButtonDownStrokeColour() };
     drawButtonBox(g, button, button.hasKeyboardFocus(false), colours, isMouseOver, isButtonDown);
 }
 
@@ -154,8 +153,8 @@ void OVLookAndFeelBase::drawToggleButton(juce::Graphics& g, juce::ToggleButton& 
                      juce::Justification::centredLeft, 10);
 }
 
-void OVLookAndFeelBase::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w,
-                                    float h, bool ticked, bool isEnabled, bool isMouseOver, bool isButtonDown)
+void OVLookAndFeelBase::drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
+                                    bool ticked, bool isEnabled, bool isMouseOver, bool isButtonDown)
 {
     juce::Colour colour = getPrimaryIconNormalStrokeColour();
     if (!isEnabled)
@@ -211,8 +210,8 @@ void OVLookAndFeelBase::drawPopupMenuBackground(juce::Graphics& g, int width, in
 {
     g.fillAll(findColour(juce::PopupMenu::backgroundColourId));
     g.setColour(getSeparatorColour().withAlpha(0.2f));
-    g.drawRoundedRectangle(0.5f, 0.5f, static_cast<float>(width) - 1.0f, static_cast<float>(height) - 1.0f,
-                           cornerSize, 1.0f);
+    g.drawRoundedRectangle(0.5f, 0.5f, static_cast<float>(width) - 1.0f, static_cast<float>(height) - 1.0f, cornerSize,
+                           1.0f);
 }
 
 juce::Font OVLookAndFeelBase::getPopupMenuFont()
@@ -303,16 +302,16 @@ void OVLookAndFeelBase::drawLinearSliderBackground(juce::Graphics& g, int x, int
     path.addRoundedRectangle(trackX, fy - thickness / 2.0f, thickness, fh + thickness, 5.0f);
     const juce::Colour shade = juce::Colours::black.withAlpha(slider.isEnabled() ? 0.25f : 0.13f);
     g.setGradientFill(juce::ColourGradient(track.overlaidWith(shade), trackX, 0.0f,
-                                           track.overlaidWith(juce::Colour(0x14000000u)),
-                                           trackX + thickness, 0.0f, false));
+                                           track.overlaidWith(juce::Colour(0x14000000u)), trackX + thickness, 0.0f,
+                                           false));
     g.fillPath(path);
     g.setColour(juce::Colour(0x4c000000u));
     g.strokePath(path, juce::PathStrokeType(0.5f));
 }
 
-void OVLookAndFeelBase::drawLinearSliderThumb(juce::Graphics& g, int x, int y, int width, int height,
-                                              float sliderPos, float minSliderPos, float maxSliderPos,
-                                              juce::Slider::SliderStyle style, juce::Slider& slider)
+void OVLookAndFeelBase::drawLinearSliderThumb(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                              float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                              juce::Slider& slider)
 {
     using S = juce::Slider;
     const float radius = static_cast<float>(getSliderThumbRadius(slider) - 2);
@@ -324,9 +323,8 @@ void OVLookAndFeelBase::drawLinearSliderThumb(juce::Graphics& g, int x, int y, i
 
     if (style == S::LinearHorizontal || style == S::LinearVertical)
     {
-        const juce::Point<float> centre =
-            style == S::LinearVertical ? juce::Point<float>(fx + fw / 2.0f, sliderPos)
-                                       : juce::Point<float>(sliderPos, fy + fh / 2.0f);
+        const juce::Point<float> centre = style == S::LinearVertical ? juce::Point<float>(fx + fw / 2.0f, sliderPos)
+                                                                     : juce::Point<float>(sliderPos, fy + fh / 2.0f);
         g.setColour(colour);
         g.fillEllipse(juce::Rectangle<float>(2.0f * radius, 2.0f * radius).withCentre(centre));
         return;
@@ -350,10 +348,10 @@ void OVLookAndFeelBase::drawLinearSliderThumb(juce::Graphics& g, int x, int y, i
     else if (style == S::TwoValueHorizontal || style == S::ThreeValueHorizontal)
     {
         const float sr = juce::jmin(radius, fh * 0.4f);
-        drawGlassPointer(g, minSliderPos - sr, juce::jmax(0.0f, fy + fh / 2.0f - radius * 2.0f), radius * 2.0f,
-                         colour, outline, 2);
-        drawGlassPointer(g, maxSliderPos - radius, juce::jmin(fy + fh - radius * 2.0f, fy + fh / 2.0f),
-                         radius * 2.0f, colour, outline, 4);
+        drawGlassPointer(g, minSliderPos - sr, juce::jmax(0.0f, fy + fh / 2.0f - radius * 2.0f), radius * 2.0f, colour,
+                         outline, 2);
+        drawGlassPointer(g, maxSliderPos - radius, juce::jmin(fy + fh - radius * 2.0f, fy + fh / 2.0f), radius * 2.0f,
+                         colour, outline, 4);
     }
 }
 
@@ -388,8 +386,7 @@ void OVLookAndFeelBase::drawDocumentWindowTitleBar(juce::DocumentWindow& window,
     g.setFont(font);
     g.setColour(window.isActiveWindow() ? getTitlebarTextColour() : getTitlebarTextColourInactive());
     const int textWidth = font.getStringWidth(window.getName());
-    g.drawText(window.getName(), (width - textWidth) / 2, 0, textWidth, height, juce::Justification::centredTop,
-               true);
+    g.drawText(window.getName(), (width - textWidth) / 2, 0, textWidth, height, juce::Justification::centredTop, true);
 }
 
 void OVLookAndFeelBase::drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header)
@@ -448,11 +445,11 @@ void OVLookAndFeelBase::drawOVButton(juce::Graphics& g, OVButton& button, bool i
 {
     const StateColours colours =
         button.getToggleState()
-            ? StateColours{ button.getFillOnColour(),     button.getStrokeOnColour(),
-                            button.getOverFillOnColour(), button.getOverStrokeOnColour(),
-                            button.getDownFillOnColour(), button.getDownStrokeOnColour() }
-            : StateColours{ button.getFillColour(),     button.getStrokeColour(),   button.getOverFillColour(),
-                            button.getOverStrokeColour(), button.getDownFillColour(), button.getDownStrokeColour() };
+            ? StateColours { button.getFillOnColour(),     button.getStrokeOnColour(),
+                             button.getOverFillOnColour(), button.getOverStrokeOnColour(),
+                             button.getDownFillOnColour(), button.getDownStrokeOnColour() }
+            : StateColours { button.getFillColour(),       button.getStrokeColour(),   button.getOverFillColour(),
+                             button.getOverStrokeColour(), button.getDownFillColour(), button.getDownStrokeColour() };
     drawButtonBox(g, button, button.hasKeyboardFocus(true), colours, isMouseOver, isButtonDown);
 }
 
@@ -492,8 +489,7 @@ void OVLookAndFeelBase::fillHighlightedTextEditorBackground(juce::Graphics& g, i
 {
     const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
     g.setColour(focused ? getNavigationEntryOverBackgroundFillColour() : getBackgroundColor());
-    g.fillRoundedRectangle(1.0f, 1.0f, static_cast<float>(width) - 2.0f, static_cast<float>(height) - 2.0f,
-                           cornerSize);
+    g.fillRoundedRectangle(1.0f, 1.0f, static_cast<float>(width) - 2.0f, static_cast<float>(height) - 2.0f, cornerSize);
 }
 
 void OVLookAndFeelBase::drawHighlightedTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor&)

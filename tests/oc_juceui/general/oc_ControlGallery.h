@@ -38,79 +38,104 @@ public:
 
     ControlGallery()
     {
-        addButtonRow("OVTextButton primary", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<OVTextButton>("primary");
-            button->label.setText("Primary", juce::dontSendNotification);
-            theme.preparePrimaryTextButton(*button, theme.getBoldRegularTextFont());
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("OVTextButton secondary", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<OVTextButton>("secondary");
-            button->label.setText("Secondary", juce::dontSendNotification);
-            theme.prepareSecondaryTextButton(*button, theme.getRegularTextFont());
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("OVToggleButton", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<OVToggleButton>("toggle");
-            button->label.setText("Toggle", juce::dontSendNotification);
-            theme.prepareSecondaryToggleButton(*button, theme.getRegularTextFont());
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("Favorite button", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<DrawableTextButton>("favorite", DrawableTextButton::defaultStyle);
-            theme.prepareFavoriteButton(*button, false);
-            button->setSize(10, 27);
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("Favorite button, on", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<DrawableTextButton>("favorite", DrawableTextButton::defaultStyle);
-            theme.prepareFavoriteButton(*button, true);
-            button->setSize(10, 27);
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("Play button", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<DrawableTextButton>("play", DrawableTextButton::defaultStyle);
-            theme.preparePlayButton(*button, false);
-            button->setSize(10, 27);
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("Play button, playing", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<DrawableTextButton>("play", DrawableTextButton::defaultStyle);
-            theme.preparePlayButton(*button, true);
-            button->setSize(10, 27);
-            button->sizeToFitContent();
-            return button;
-        });
-        addButtonRow("PrimaryTextLabelButton", [](OVLookAndFeelBase&) {
-            auto button = std::make_unique<PrimaryTextLabelButton>("Primary link", "");
-            button->setSize(130, 22);
-            return button;
-        });
-        addButtonRow("SecondaryTextLabelButton", [](OVLookAndFeelBase&) {
-            auto button = std::make_unique<SecondaryTextLabelButton>("Secondary link", "");
-            button->setSize(130, 22);
-            return button;
-        });
-        addButtonRow("Title LabelButton", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<LabelButton>("Page title", "");
-            theme.prepareTitleLabelButton(*button);
-            button->setSize(140, 30);
-            return button;
-        });
-        addButtonRow("LabelButton default", [](OVLookAndFeelBase&) {
-            auto button = std::make_unique<LabelButton>("Plain label button", "");
-            button->setSize(140, 24);
-            return button;
-        });
+        addButtonRow("OVTextButton primary",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<OVTextButton>("primary");
+                         button->label.setText("Primary", juce::dontSendNotification);
+                         theme.preparePrimaryTextButton(*button, theme.getBoldRegularTextFont());
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("OVTextButton secondary",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<OVTextButton>("secondary");
+                         button->label.setText("Secondary", juce::dontSendNotification);
+                         theme.prepareSecondaryTextButton(*button, theme.getRegularTextFont());
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("OVToggleButton",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<OVToggleButton>("toggle");
+                         button->label.setText("Toggle", juce::dontSendNotification);
+                         theme.prepareSecondaryToggleButton(*button, theme.getRegularTextFont());
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("Favorite button",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button =
+                             std::make_unique<DrawableTextButton>("favorite", DrawableTextButton::defaultStyle);
+                         theme.prepareFavoriteButton(*button, false);
+                         button->setSize(10, 27);
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("Favorite button, on",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button =
+                             std::make_unique<DrawableTextButton>("favorite", DrawableTextButton::defaultStyle);
+                         theme.prepareFavoriteButton(*button, true);
+                         button->setSize(10, 27);
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("Play button",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<DrawableTextButton>("play", DrawableTextButton::defaultStyle);
+                         theme.preparePlayButton(*button, false);
+                         button->setSize(10, 27);
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("Play button, playing",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<DrawableTextButton>("play", DrawableTextButton::defaultStyle);
+                         theme.preparePlayButton(*button, true);
+                         button->setSize(10, 27);
+                         button->sizeToFitContent();
+                         return button;
+                     });
+        addButtonRow("PrimaryTextLabelButton",
+                     [](OVLookAndFeelBase&)
+                     {
+                         auto button = std::make_unique<PrimaryTextLabelButton>("Primary link", "");
+                         button->setSize(130, 22);
+                         return button;
+                     });
+        addButtonRow("SecondaryTextLabelButton",
+                     [](OVLookAndFeelBase&)
+                     {
+                         auto button = std::make_unique<SecondaryTextLabelButton>("Secondary link", "");
+                         button->setSize(130, 22);
+                         return button;
+                     });
+        addButtonRow("Title LabelButton",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<LabelButton>("Page title", "");
+                         theme.prepareTitleLabelButton(*button);
+                         button->setSize(140, 30);
+                         return button;
+                     });
+        addButtonRow("LabelButton default",
+                     [](OVLookAndFeelBase&)
+                     {
+                         auto button = std::make_unique<LabelButton>("Plain label button", "");
+                         button->setSize(140, 24);
+                         return button;
+                     });
         addButtonRow(
             "IconLabelButton overlay",
-            [](OVLookAndFeelBase& theme) {
+            [](OVLookAndFeelBase& theme)
+            {
                 auto button = std::make_unique<IconLabelButton>("Play", "");
                 theme.prepareOverlayButton(*button, &OVIcons::createPlayIcon, theme.getPrimaryIconNormalFillColour(),
                                            theme.getPrimaryIconOverFillColour(), theme.getPrimaryIconDownFillColour(),
@@ -119,60 +144,77 @@ public:
                 return button;
             },
             tallRowHeight);
-        addButtonRow("HeaderButton", [](OVLookAndFeelBase&) {
-            auto button = std::make_unique<HeaderButton>("Done", "");
-            button->setSize(70, 24);
-            return button;
-        });
-        addButtonRow("juce::TextButton", [](OVLookAndFeelBase& theme) {
-            auto button = std::make_unique<juce::TextButton>("Text button");
-            button->setSize(110, 26);
-            return button;
-        });
-        addButtonRow("juce::ToggleButton", [](OVLookAndFeelBase&) {
-            auto button = std::make_unique<juce::ToggleButton>("Tick box");
-            button->setSize(120, 24);
-            return button;
-        });
+        addButtonRow("HeaderButton",
+                     [](OVLookAndFeelBase&)
+                     {
+                         auto button = std::make_unique<HeaderButton>("Done", "");
+                         button->setSize(70, 24);
+                         return button;
+                     });
+        addButtonRow("juce::TextButton",
+                     [](OVLookAndFeelBase& theme)
+                     {
+                         auto button = std::make_unique<juce::TextButton>("Text button");
+                         button->setSize(110, 26);
+                         return button;
+                     });
+        addButtonRow("juce::ToggleButton",
+                     [](OVLookAndFeelBase&)
+                     {
+                         auto button = std::make_unique<juce::ToggleButton>("Tick box");
+                         button->setSize(120, 24);
+                         return button;
+                     });
 
-        addWidgetRow("HighlightedTextEditor", [](OVLookAndFeelBase& theme, Column column) {
-            auto editor = std::make_unique<HighlightedTextEditor>("search");
-            theme.prepareEditor(*editor, theme.getRegularTextFont());
-            editor->setTextToShowWhenEmpty("Search", theme.getTextEditorPlaceholderColour());
-            if (column == toggled)
-                editor->setText("Jazz", false);
-            editor->setSize(140, 28);
-            return editor;
-        });
-        addWidgetRow("juce::TextEditor", [](OVLookAndFeelBase& theme, Column column) {
-            auto editor = std::make_unique<juce::TextEditor>("editor");
-            theme.prepareEditor(*editor, theme.getRegularTextFont());
-            editor->setText(column == toggled ? "Edited text" : "Text", false);
-            editor->setSize(140, 28);
-            return editor;
-        });
-        addWidgetRow("juce::ComboBox", [](OVLookAndFeelBase&, Column column) {
-            auto box = std::make_unique<juce::ComboBox>("combo");
-            box->addItem("First choice", 1);
-            box->addItem("Second choice", 2);
-            box->setSelectedId(column == toggled ? 2 : 1, juce::dontSendNotification);
-            box->setSize(140, 26);
-            return box;
-        });
-        addWidgetRow("juce::Slider", [](OVLookAndFeelBase&, Column column) {
-            auto slider = std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
-            slider->setRange(0.0, 1.0);
-            slider->setValue(column == toggled ? 0.8 : 0.4, juce::dontSendNotification);
-            slider->setSize(140, 24);
-            return slider;
-        });
-        addWidgetRow("juce::ScrollBar", [](OVLookAndFeelBase&, Column column) {
-            auto bar = std::make_unique<juce::ScrollBar>(false);
-            bar->setRangeLimits(0.0, 100.0);
-            bar->setCurrentRange(column == toggled ? 60.0 : 10.0, 30.0);
-            bar->setSize(140, 12);
-            return bar;
-        });
+        addWidgetRow("HighlightedTextEditor",
+                     [](OVLookAndFeelBase& theme, Column column)
+                     {
+                         auto editor = std::make_unique<HighlightedTextEditor>("search");
+                         theme.prepareEditor(*editor, theme.getRegularTextFont());
+                         editor->setTextToShowWhenEmpty("Search", theme.getTextEditorPlaceholderColour());
+                         if (column == toggled)
+                             editor->setText("Jazz", false);
+                         editor->setSize(140, 28);
+                         return editor;
+                     });
+        addWidgetRow("juce::TextEditor",
+                     [](OVLookAndFeelBase& theme, Column column)
+                     {
+                         auto editor = std::make_unique<juce::TextEditor>("editor");
+                         theme.prepareEditor(*editor, theme.getRegularTextFont());
+                         editor->setText(column == toggled ? "Edited text" : "Text", false);
+                         editor->setSize(140, 28);
+                         return editor;
+                     });
+        addWidgetRow("juce::ComboBox",
+                     [](OVLookAndFeelBase&, Column column)
+                     {
+                         auto box = std::make_unique<juce::ComboBox>("combo");
+                         box->addItem("First choice", 1);
+                         box->addItem("Second choice", 2);
+                         box->setSelectedId(column == toggled ? 2 : 1, juce::dontSendNotification);
+                         box->setSize(140, 26);
+                         return box;
+                     });
+        addWidgetRow("juce::Slider",
+                     [](OVLookAndFeelBase&, Column column)
+                     {
+                         auto slider =
+                             std::make_unique<juce::Slider>(juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+                         slider->setRange(0.0, 1.0);
+                         slider->setValue(column == toggled ? 0.8 : 0.4, juce::dontSendNotification);
+                         slider->setSize(140, 24);
+                         return slider;
+                     });
+        addWidgetRow("juce::ScrollBar",
+                     [](OVLookAndFeelBase&, Column column)
+                     {
+                         auto bar = std::make_unique<juce::ScrollBar>(false);
+                         bar->setRangeLimits(0.0, 100.0);
+                         bar->setCurrentRange(column == toggled ? 60.0 : 10.0, 30.0);
+                         bar->setSize(140, 12);
+                         return bar;
+                     });
         addLabelRow("PrimaryTitleLabel", [] { return std::make_unique<PrimaryTitleLabel>("t", "Stations"); });
         addLabelRow("PrimaryTextLabel", [] { return std::make_unique<PrimaryTextLabel>("p", "Primary text"); });
         addLabelRow("SecondaryTextLabel", [] { return std::make_unique<SecondaryTextLabel>("s", "Secondary text"); });
@@ -239,7 +281,7 @@ public:
         for (Row& row : rows)
             for (int c = 0; c < columnCount; ++c)
                 if (auto* button = dynamic_cast<juce::Button*>(row.cells[static_cast<size_t>(c)].get()))
-                    button->setState(c == over ? juce::Button::buttonOver
+                    button->setState(c == over   ? juce::Button::buttonOver
                                      : c == down ? juce::Button::buttonDown
                                                  : juce::Button::buttonNormal);
     }
@@ -271,11 +313,10 @@ private:
         return y;
     }
 
-    template <typename Make>
-    void addButtonRow(const juce::String& caption, Make make, int height = rowHeight)
+    template <typename Make> void addButtonRow(const juce::String& caption, Make make, int height = rowHeight)
     {
         auto& theme = OVLookAndFeelBase::of(*this);
-        Row row{ caption, height, {} };
+        Row row { caption, height, {} };
         for (int c = 0; c < columnCount; ++c)
         {
             std::unique_ptr<juce::Button> button = make(theme);
@@ -289,11 +330,10 @@ private:
         place(rows.back(), y);
     }
 
-    template <typename Make>
-    void addWidgetRow(const juce::String& caption, Make make)
+    template <typename Make> void addWidgetRow(const juce::String& caption, Make make)
     {
         auto& theme = OVLookAndFeelBase::of(*this);
-        Row row{ caption, rowHeight, {} };
+        Row row { caption, rowHeight, {} };
         for (int c = 0; c < columnCount; ++c)
         {
             if (c == over || c == down)
@@ -311,10 +351,9 @@ private:
         place(rows.back(), y);
     }
 
-    template <typename Make>
-    void addLabelRow(const juce::String& caption, Make make)
+    template <typename Make> void addLabelRow(const juce::String& caption, Make make)
     {
-        Row row{ caption, rowHeight, {} };
+        Row row { caption, rowHeight, {} };
         for (int c = 0; c < columnCount; ++c)
         {
             if (c != normal && c != disabled)
@@ -341,20 +380,16 @@ private:
         {
             bool over, selected, playing;
             const char* name;
-        } states[] = { { false, false, false, "none" },
-                       { true, false, false, "over" },
-                       { false, true, false, "selected" },
-                       { false, false, true, "playing" },
-                       { true, true, true, "all three" },
-                       { true, false, true, "over, playing" } };
+        } states[] = { { false, false, false, "none" },    { true, false, false, "over" },
+                       { false, true, false, "selected" }, { false, false, true, "playing" },
+                       { true, true, true, "all three" },  { true, false, true, "over, playing" } };
         for (int c = 0; c < columnCount; ++c)
         {
             const juce::Rectangle<int> area(captionWidth + c * cellWidth + 5, y + 6, cellWidth - 10, rowHeight - 12);
-            theme.drawListEntryBackground(g, area, states[c].over, states[c].selected, states[c].playing,
-                                          theme.getListEntryBackgroundPlayingFillColour(),
-                                          theme.getListEntryBackgroundPlayingStrokeColour(),
-                                          theme.getListEntryBackgroundOnFillColour(),
-                                          theme.getListEntryBackgroundOnStrokeColour());
+            theme.drawListEntryBackground(
+                g, area, states[c].over, states[c].selected, states[c].playing,
+                theme.getListEntryBackgroundPlayingFillColour(), theme.getListEntryBackgroundPlayingStrokeColour(),
+                theme.getListEntryBackgroundOnFillColour(), theme.getListEntryBackgroundOnStrokeColour());
             g.setColour(theme.getPrimaryTextColor());
             g.setFont(theme.getRegularSmallTextFont());
             g.drawText(states[c].name, area, juce::Justification::centred);

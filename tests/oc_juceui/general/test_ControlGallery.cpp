@@ -13,8 +13,7 @@ namespace
 {
 
 // The gallery in a real window under each theme, saved for the developer and kept against a reference.
-template <typename Theme>
-juce::Image galleryShot()
+template <typename Theme> juce::Image galleryShot()
 {
     Theme theme;
     juce::LookAndFeel::setDefaultLookAndFeel(&theme);

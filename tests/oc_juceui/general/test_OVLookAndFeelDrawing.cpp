@@ -81,8 +81,8 @@ TEST(TableHeader, SortArrowTipAt35PercentForwardsAnd65PercentBackwards)
     OVLookAndFeel theme;
     juce::TableHeaderComponent header;
     const int width = 200, height = 40;
-    for (const int flags : { int(juce::TableHeaderComponent::sortedForwards),
-                             int(juce::TableHeaderComponent::sortedBackwards) })
+    for (const int flags :
+         { int(juce::TableHeaderComponent::sortedForwards), int(juce::TableHeaderComponent::sortedBackwards) })
     {
         juce::Image image = test::blankImage(width, height);
         {
@@ -199,11 +199,8 @@ TEST(TickBox, ColourByStateAndAPressedBoxIgnoresTheMouse)
         bool enabled, over, down;
         juce::Colour expected;
     } cases[] = {
-        { true, false, false, normal },
-        { true, true, false, normal.darker(0.4f) },
-        { true, true, true, pressed },
-        { true, false, true, pressed },
-        { false, true, true, normal.withAlpha(0.4f) },
+        { true, false, false, normal }, { true, true, false, normal.darker(0.4f) },    { true, true, true, pressed },
+        { true, false, true, pressed }, { false, true, true, normal.withAlpha(0.4f) },
     };
     for (const auto& c : cases)
     {
@@ -246,7 +243,8 @@ TEST(TextEditorOutline, TwoPixelsWideOnlyWhenFocusedAndEditable)
     editor.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colours::blue);
     ShownWindow window(editor, 100, 30);
 
-    auto outline = [&] {
+    auto outline = [&]
+    {
         juce::Image image = test::blankImage(100, 30);
         juce::Graphics g(image);
         theme.drawTextEditorOutline(g, 100, 30, editor);
@@ -284,8 +282,7 @@ TEST(VerticalGradient, OneRowPerPixelFromTopToBottom)
         theme.fillRectVerticalGradient(g, { 0, 0, 4, 11 }, top, bottom);
     }
     for (int y = 0; y < 11; ++y)
-        EXPECT_TRUE(near(image.getPixelAt(2, y), top.interpolatedWith(bottom, static_cast<float>(y) / 10.0f), 1))
-            << y;
+        EXPECT_TRUE(near(image.getPixelAt(2, y), top.interpolatedWith(bottom, static_cast<float>(y) / 10.0f), 1)) << y;
 
     juce::Image single = test::blankImage(4, 1);
     {
@@ -308,8 +305,10 @@ TEST(HeaderButtonPanel, GradientInsideARoundedOutline)
     // The outline is clipped to the panel: its inner half shows over the gradient.
     const juce::Colour edge = image.getPixelAt(0, 10);
     EXPECT_GT(edge.getRed(), edge.getGreen() + 60);
-    EXPECT_TRUE(near(image.getPixelAt(40, 1), juce::Colours::white.interpolatedWith(juce::Colours::black, 1.0f / 19), 2));
-    EXPECT_TRUE(near(image.getPixelAt(40, 18), juce::Colours::white.interpolatedWith(juce::Colours::black, 18.0f / 19), 2));
+    EXPECT_TRUE(
+        near(image.getPixelAt(40, 1), juce::Colours::white.interpolatedWith(juce::Colours::black, 1.0f / 19), 2));
+    EXPECT_TRUE(
+        near(image.getPixelAt(40, 18), juce::Colours::white.interpolatedWith(juce::Colours::black, 18.0f / 19), 2));
 }
 
 TEST(TextButtonBackground, PrimaryWhenToggledOnElseSecondary)
@@ -326,10 +325,9 @@ TEST(TextButtonBackground, PrimaryWhenToggledOnElseSecondary)
                 juce::Graphics g(image);
                 theme.drawButtonBackground(g, button, juce::Colours::red, over, false);
             }
-            const juce::Colour expected = on ? (over ? theme.getPrimaryButtonOverFillColour()
-                                                     : theme.getPrimaryButtonFillColour())
-                                             : (over ? theme.getSecondaryButtonOverFillColour()
-                                                     : theme.getSecondaryButtonFillColour());
+            const juce::Colour expected =
+                on ? (over ? theme.getPrimaryButtonOverFillColour() : theme.getPrimaryButtonFillColour())
+                   : (over ? theme.getSecondaryButtonOverFillColour() : theme.getSecondaryButtonFillColour());
             EXPECT_EQ(image.getPixelAt(30, 12), expected) << on << over;
         }
 }
@@ -350,7 +348,8 @@ TEST(ComboBox, ArrowsInTheButtonAreaAndDimmedWhenDisabled)
             juce::Graphics g(image);
             theme.drawComboBox(g, 120, 24, false, 100, 0, 20, 24, box);
         }
-        const juce::Colour expected = juce::Colours::white.overlaidWith(juce::Colours::red.withAlpha(enabled ? 1.0f : 0.3f));
+        const juce::Colour expected =
+            juce::Colours::white.overlaidWith(juce::Colours::red.withAlpha(enabled ? 1.0f : 0.3f));
         EXPECT_TRUE(near(image.getPixelAt(110, 9), expected)) << enabled;
         EXPECT_TRUE(near(image.getPixelAt(110, 15), expected)) << enabled;
         EXPECT_EQ(image.getPixelAt(110, 12), juce::Colours::white);
@@ -430,7 +429,7 @@ TEST(MenuBar, ItemHighlightedUnderTheMouseOrWhileOpen)
     juce::MenuBarComponent bar;
     bar.setLookAndFeel(&theme);
     bar.setColour(juce::PopupMenu::highlightedBackgroundColourId, juce::Colours::red);
-    for (const auto& [over, open] : { std::pair{ false, false }, { true, false }, { false, true } })
+    for (const auto& [over, open] : { std::pair { false, false }, { true, false }, { false, true } })
     {
         juce::Image image = test::blankImage(60, 20);
         {

@@ -16,8 +16,7 @@ void DrawableTextButton::resized()
     const float u = unit();
     const int side = static_cast<int>(static_cast<float>(getHeight()) - 4.0f * u);
     icon.setBounds(static_cast<int>(3.0f * u), static_cast<int>(2.0f * u), side, side);
-    label.setBounds(icon.getRight() + 4, static_cast<int>(2.0f * u), fittedTextWidth(),
-                    static_cast<int>(fontHeight()));
+    label.setBounds(icon.getRight() + 4, static_cast<int>(2.0f * u), fittedTextWidth(), static_cast<int>(fontHeight()));
 }
 
 void DrawableTextButton::sizeToFitContent()

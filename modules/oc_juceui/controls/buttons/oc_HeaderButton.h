@@ -33,7 +33,7 @@ protected:
 private:
     void drawButtonText(juce::Graphics& g, juce::Colour textColour);
 
-    juce::Font font{ 14.0f, juce::Font::bold };
+    juce::Font font { 14.0f, juce::Font::bold };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(HeaderButton)
 };

@@ -34,7 +34,7 @@ private:
     };
     const State& stateFor(bool isMouseOver, bool isButtonDown) const;
 
-    juce::Font font{ 15.0f };
+    juce::Font font { 15.0f };
     State normalState, overState, downState, disabledState;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IconLabelButton)

@@ -36,10 +36,10 @@ protected:
     void colourChanged() override;
 
 private:
-    juce::Justification justification{ juce::Justification::centredLeft };
-    juce::BorderSize<int> border{ 3, 5, 3, 5 };
+    juce::Justification justification { juce::Justification::centredLeft };
+    juce::BorderSize<int> border { 3, 5, 3, 5 };
     float minimumHorizontalScale = 0.7f;
-    juce::Font font{ 15.0f };
+    juce::Font font { 15.0f };
     bool clickable = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LabelButton)

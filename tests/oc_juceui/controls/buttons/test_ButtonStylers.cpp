@@ -59,8 +59,8 @@ TEST(FavoriteButton, TheSameOutlineStarInBothStatesOnlyColoursDiffer)
     const juce::Image off = renderDrawable(plain.icon.getNormalImage());
     EXPECT_TRUE(sameShape(on, off));
     EXPECT_FALSE(test::samePixels(on, off));
-    const auto outlined = theme.createIcon("favoriteoff", juce::Colours::transparentBlack,
-                                           theme.getSecondaryButtonTextColour());
+    const auto outlined =
+        theme.createIcon("favoriteoff", juce::Colours::transparentBlack, theme.getSecondaryButtonTextColour());
     EXPECT_TRUE(test::samePixels(off, renderDrawable(outlined.get())));
     // The same star stands for every state of the drawable part.
     for (const juce::Drawable* image : { plain.icon.getOverImage(), plain.icon.getDownImage() })
@@ -80,16 +80,16 @@ TEST(PlayButton, TranslatedTextWithoutNotificationAndColoursByState)
     EXPECT_EQ(button.label.getText(), "Play");
     EXPECT_EQ(button.label.findColour(juce::Label::textColourId), theme.getSecondaryButtonTextColour());
     EXPECT_EQ(button.getFillColour(), theme.getSecondaryButtonFillColour());
-    const auto play = theme.createIcon("playoutlined", juce::Colours::transparentBlack,
-                                       theme.getSecondaryButtonTextColour());
+    const auto play =
+        theme.createIcon("playoutlined", juce::Colours::transparentBlack, theme.getSecondaryButtonTextColour());
     EXPECT_TRUE(test::samePixels(renderDrawable(button.icon.getNormalImage()), renderDrawable(play.get())));
 
     theme.preparePlayButton(button, true);
     EXPECT_EQ(button.label.getText(), "Stop");
     EXPECT_EQ(button.label.findColour(juce::Label::textColourId), theme.getPrimaryButtonTextColour());
     EXPECT_EQ(button.getFillColour(), theme.getPrimaryButtonFillColour());
-    const auto stop = theme.createIcon("stopoutlined", juce::Colours::transparentBlack,
-                                       theme.getPrimaryButtonTextColour());
+    const auto stop =
+        theme.createIcon("stopoutlined", juce::Colours::transparentBlack, theme.getPrimaryButtonTextColour());
     EXPECT_TRUE(test::samePixels(renderDrawable(button.icon.getNormalImage()), renderDrawable(stop.get())));
 
     EXPECT_EQ(listener.changes, 0);
@@ -109,7 +109,8 @@ TEST(OverlayButton, FourCachedStateDrawablesColoursFontAndNoFocus)
     EXPECT_FALSE(button.getWantsKeyboardFocus());
 
     // Each state's drawable now sits in the cache under its key: asking again with other colours returns it.
-    auto cachedColour = [&](const std::string& key) {
+    auto cachedColour = [&](const std::string& key)
+    {
         const auto drawable =
             theme.createCachedDrawable(&OVIcons::createPlayIcon, juce::Colours::white, juce::Colours::white, key);
         juce::Colour found;
@@ -135,7 +136,8 @@ TEST(OverlayButton, FourCachedStateDrawablesColoursFontAndNoFocus)
     Probe probe("Record", {});
     probe.setSize(60, 60);
     theme.prepareOverlayButton(probe, &OVIcons::createPlayIcon, normal, over, down, disabled, "grid-8");
-    auto centreOf = [&](bool isOver, bool isDown) {
+    auto centreOf = [&](bool isOver, bool isDown)
+    {
         juce::Image image = test::blankImage(60, 60);
         juce::Graphics g(image);
         probe.paintButton(g, isOver, isDown);

@@ -17,8 +17,7 @@ namespace
 using test::near;
 
 // Exposes the painting of a button with chosen mouse flags.
-template <typename ButtonType>
-class Painted : public ButtonType
+template <typename ButtonType> class Painted : public ButtonType
 {
 public:
     using ButtonType::ButtonType;
@@ -103,8 +102,12 @@ TEST(LabelButton, ClickableUnderlinesAndDarkensUnderTheMouse)
     // The underline adds ink below the text; the colour stays until pressed.
     EXPECT_GT(test::countPixels(over, [](juce::Colour c) { return c.getAlpha() > 200; }),
               test::countPixels(normal, [](juce::Colour c) { return c.getAlpha() > 200; }));
-    EXPECT_GT(test::countPixels(down, [](juce::Colour c) { return c.getAlpha() > 200 && near(c, juce::Colours::red.darker(0.4f), 2); }), 0);
-    EXPECT_EQ(test::countPixels(over, [](juce::Colour c) { return c.getAlpha() > 200 && near(c, juce::Colours::red.darker(0.4f), 2); }), 0);
+    EXPECT_GT(test::countPixels(down, [](juce::Colour c)
+                                { return c.getAlpha() > 200 && near(c, juce::Colours::red.darker(0.4f), 2); }),
+              0);
+    EXPECT_EQ(test::countPixels(over, [](juce::Colour c)
+                                { return c.getAlpha() > 200 && near(c, juce::Colours::red.darker(0.4f), 2); }),
+              0);
 }
 
 TEST(LabelButton, NotClickableShowsNormalCursorNoUnderlineNoDarkeningButStillClicks)
@@ -332,7 +335,8 @@ TEST(HeaderButton, DimmedTextWhenDisabled)
     button.setColour(HeaderButton::gradientBottomColourId, juce::Colours::transparentBlack);
     button.setColour(HeaderButton::outlineColourId, juce::Colours::transparentBlack);
     button.setColour(HeaderButton::textColourId, juce::Colours::black);
-    auto darkest = [](const juce::Image& image) {
+    auto darkest = [](const juce::Image& image)
+    {
         int alpha = 0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth(); ++x)

@@ -15,9 +15,9 @@ using test::near;
 
 // Twelve distinct opaque colours: off fill, stroke, over fill, over stroke, down fill, down stroke, then on.
 const juce::Colour palette[12] = {
-    juce::Colour(10, 0, 0),  juce::Colour(20, 0, 0),  juce::Colour(30, 0, 0),  juce::Colour(40, 0, 0),
-    juce::Colour(50, 0, 0),  juce::Colour(60, 0, 0),  juce::Colour(0, 10, 0),  juce::Colour(0, 20, 0),
-    juce::Colour(0, 30, 0),  juce::Colour(0, 40, 0),  juce::Colour(0, 50, 0),  juce::Colour(0, 60, 0),
+    juce::Colour(10, 0, 0), juce::Colour(20, 0, 0), juce::Colour(30, 0, 0), juce::Colour(40, 0, 0),
+    juce::Colour(50, 0, 0), juce::Colour(60, 0, 0), juce::Colour(0, 10, 0), juce::Colour(0, 20, 0),
+    juce::Colour(0, 30, 0), juce::Colour(0, 40, 0), juce::Colour(0, 50, 0), juce::Colour(0, 60, 0),
 };
 
 void paintWithPalette(OVButton& button)
@@ -46,8 +46,8 @@ TEST(OVButton, ColourSetByToggleStateAndPairByMouse)
         bool on, over, down;
         int fill, stroke;
     } cases[] = {
-        { false, false, false, 0, 1 }, { false, true, false, 2, 3 },  { false, true, true, 4, 5 },
-        { false, false, true, 0, 1 },  { true, false, false, 6, 7 },  { true, true, false, 8, 9 },
+        { false, false, false, 0, 1 }, { false, true, false, 2, 3 }, { false, true, true, 4, 5 },
+        { false, false, true, 0, 1 },  { true, false, false, 6, 7 }, { true, true, false, 8, 9 },
         { true, true, true, 10, 11 },  { true, false, true, 6, 7 },
     };
     for (const auto& c : cases)
@@ -106,7 +106,8 @@ TEST(OVButton, StrokeIsTwoPixelsOnlyWhileItOrAChildHasTheFocus)
     test::ShownWindow window(button, 100, 40);
 
     // Width 1 leaves pixel 1 to the fill; width 2 paints its inner half there in the stroke colour.
-    auto strokeReachesPixelOne = [&] { return drawButton(theme, button, false, false).getPixelAt(1, 12) == palette[1]; };
+    auto strokeReachesPixelOne = [&]
+    { return drawButton(theme, button, false, false).getPixelAt(1, 12) == palette[1]; };
 
     EXPECT_FALSE(strokeReachesPixelOne());
     button.grabKeyboardFocus();
@@ -254,15 +255,15 @@ TEST(TextButtonStylers, ASecondaryButtonToggledOnLooksPrimary)
         theme->preparePrimaryButton(primary);
         theme->prepareSecondaryButton(secondary);
         secondary.setToggleState(true, juce::dontSendNotification);
-        for (const auto& [over, down] : { std::pair{ false, false }, { true, false }, { true, true } })
+        for (const auto& [over, down] : { std::pair { false, false }, { true, false }, { true, true } })
         {
-            EXPECT_TRUE(test::samePixels(drawButton(*theme, primary, over, down),
-                                         drawButton(*theme, secondary, over, down)))
+            EXPECT_TRUE(
+                test::samePixels(drawButton(*theme, primary, over, down), drawButton(*theme, secondary, over, down)))
                 << dark << over << down;
         }
         secondary.setToggleState(false, juce::dontSendNotification);
-        EXPECT_FALSE(test::samePixels(drawButton(*theme, primary, false, false),
-                                      drawButton(*theme, secondary, false, false)));
+        EXPECT_FALSE(
+            test::samePixels(drawButton(*theme, primary, false, false), drawButton(*theme, secondary, false, false)));
     }
 }
 

@@ -74,7 +74,7 @@ class LabelOnDarkBackgroundTest : public ::testing::Test
 {
 protected:
     OVLookAndFeel theme;
-    DefaultTheme installed{ theme };
+    DefaultTheme installed { theme };
 };
 
 TEST_F(LabelOnDarkBackgroundTest, HandsItsColoursToTheEditor)
@@ -97,7 +97,7 @@ TEST_F(LabelOnDarkBackgroundTest, WithoutHidingItBehavesAsAPlainLabel)
 
     EXPECT_EQ(editAndCommit(label, "Typed"), "Caption");
     EXPECT_EQ(label.getText(), "Typed");
-    EXPECT_EQ(owner.seen, std::vector<juce::String>{ "Typed" });
+    EXPECT_EQ(owner.seen, std::vector<juce::String> { "Typed" });
     EXPECT_EQ(editAndCommit(label, "Again"), "Typed");
     EXPECT_EQ(label.getText(), "Again");
     label.removeListener(&owner);
@@ -119,12 +119,12 @@ TEST_F(LabelOnDarkBackgroundTest, HidingShowsTheCaptionAgainAndTheNextEditStarts
 
     juce::Range<int> selection;
     EXPECT_EQ(editAndCommit(label, "Rock", &selection), "");
-    EXPECT_EQ(owner.seen, std::vector<juce::String>{ "Rock" });
+    EXPECT_EQ(owner.seen, std::vector<juce::String> { "Rock" });
     EXPECT_EQ(label.getText(), "New playlist");
 
     EXPECT_EQ(editAndCommit(label, "Jazz", &selection), "Rock");
     EXPECT_EQ(selection, juce::Range<int>(0, 4));
-    EXPECT_EQ(owner.seen, (std::vector<juce::String>{ "Rock", "Jazz" }));
+    EXPECT_EQ(owner.seen, (std::vector<juce::String> { "Rock", "Jazz" }));
     EXPECT_EQ(label.getText(), "New playlist");
     label.removeListener(&owner);
 }

@@ -152,7 +152,7 @@ public:
                          return button;
                      });
         addButtonRow("juce::TextButton",
-                     [](OVLookAndFeelBase& theme)
+                     [](OVLookAndFeelBase&)
                      {
                          auto button = std::make_unique<juce::TextButton>("Text button");
                          button->setSize(110, 26);

@@ -11,8 +11,10 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
 suites=(threads events info)
+# Suites of other modules, by their full target names.
+other_suites=(test_oc_core_providers test_platform_systemconfiguration)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
-cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}"
+cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}" "${other_suites[@]}"
 
 # Tests never touch the real home.
 test_home=$(mktemp -d)
@@ -23,4 +25,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 for suite in "${suites[@]}"; do
   echo "== test_oc_basics_$suite (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/test_oc_basics_$suite"
+done
+for suite in "${other_suites[@]}"; do
+  echo "== $suite (ThreadSanitizer)"
+  xvfb-run -a "$build_dir/tests/$suite"
 done

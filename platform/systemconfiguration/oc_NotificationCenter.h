@@ -12,8 +12,7 @@ namespace oc::platform
 class NotificationCenter
 {
 public:
-    using Callback = void (*)(NotificationCenter* center, void* observer, const std::string& name,
-                              const void* sender);
+    using Callback = void (*)(NotificationCenter* center, void* observer, const std::string& name, const void* sender);
 
     static NotificationCenter& getLocalCenter();
 

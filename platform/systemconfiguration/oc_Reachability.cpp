@@ -10,8 +10,8 @@ std::unique_ptr<Reachability> Reachability::reachabilityForInternetConnection()
     return std::make_unique<Reachability>(std::make_shared<KernelRouteStatusSource>());
 }
 
-std::unique_ptr<Reachability> Reachability::reachabilityWithStatusSource(
-    std::shared_ptr<ReachabilityStatusSource> source)
+std::unique_ptr<Reachability>
+Reachability::reachabilityWithStatusSource(std::shared_ptr<ReachabilityStatusSource> source)
 {
     return std::make_unique<Reachability>(std::move(source));
 }
@@ -26,7 +26,8 @@ Reachability::~Reachability()
 bool Reachability::startNotifier()
 {
     notifying = source->startWatching(
-        [this] { NotificationCenter::getLocalCenter().postNotification(kNetworkReachabilityChangedNotification, this); });
+        [this]
+        { NotificationCenter::getLocalCenter().postNotification(kNetworkReachabilityChangedNotification, this); });
     return notifying;
 }
 
@@ -41,12 +42,12 @@ Reachability::NetworkStatus Reachability::currentReachabilityStatus() const
 {
     switch (source->currentStatus())
     {
-        case 1:
-            return ReachableViaWiFi;
-        case 2:
-            return ReachableViaWWAN;
-        default:
-            return NotReachable;
+    case 1:
+        return ReachableViaWiFi;
+    case 2:
+        return ReachableViaWWAN;
+    default:
+        return NotReachable;
     }
 }
 

@@ -15,7 +15,10 @@ namespace oc::test
 class FakeTransport : public ITransport
 {
 public:
-    void addTransportListener(TransportListener* listener, CallQueue& queue) override { calls.add("addTransportListener"); }
+    void addTransportListener(TransportListener* listener, CallQueue& queue) override
+    {
+        calls.add("addTransportListener");
+    }
     void removeTransportListener(TransportListener* listener) override { calls.add("removeTransportListener"); }
     void setPlay(bool play, bool flag) override
     {

@@ -37,16 +37,16 @@ std::string Log::getColumnText(int column) const
 {
     switch (column)
     {
-        case TimeColumn:
-            return timestamp.formatted("%d.%m.%Y %H:%M:%S");
-        case CategoryColumn:
-            return categoryName(category);
-        case SourceColumn:
-            return source;
-        case MessageColumn:
-            return message;
-        default:
-            return {};
+    case TimeColumn:
+        return timestamp.formatted("%d.%m.%Y %H:%M:%S");
+    case CategoryColumn:
+        return categoryName(category);
+    case SourceColumn:
+        return source;
+    case MessageColumn:
+        return message;
+    default:
+        return {};
     }
 }
 

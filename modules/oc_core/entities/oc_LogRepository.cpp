@@ -97,7 +97,7 @@ std::string LogRepository::querySql(int category, const Time& from, const Time& 
 }
 
 std::vector<Log> LogRepository::get(const std::string& filter, int category, const Time& from, const Time& to,
-                                     int limit, bool descending)
+                                    int limit, bool descending)
 {
     // With a filter the rows are counted after filtering, so the limit cannot go into the query.
     const bool filtered = !filter.empty();

@@ -45,8 +45,8 @@ public:
     void removeListener(Listener* listener);
 
     // The arguments of LogRepository::get; every listener receives the rows.
-    void getLog(void* requester, const std::string& filter, int category, const Time& from, const Time& to,
-                int limit, bool descending);
+    void getLog(void* requester, const std::string& filter, int category, const Time& from, const Time& to, int limit,
+                bool descending);
 
     void logStartup(const std::string& version);
     void logStreamConnecting(const SourcePtr& source, const SourcePtr& station, const std::string& streamUrl);
@@ -75,8 +75,7 @@ private:
 
     void insertLog(const Log& entry);
     void doInsertLog(Log entry);
-    void doGetLog(void* requester, std::string filter, int category, Time from, Time to, int limit,
-                  bool descending);
+    void doGetLog(void* requester, std::string filter, int category, Time from, Time to, int limit, bool descending);
 
     // Translates the key, fills the placeholders in and appends the tail.
     static std::string message(const std::string& key, const std::vector<Placeholder>& placeholders,

@@ -16,7 +16,8 @@ ReferenceCountedObjectPtr<INetworkReachabilityProvider> INetworkReachabilityProv
 }
 
 NetworkReachabilityProvider::NetworkReachabilityProvider(ReachabilityFactory factory)
-    : makeReachability(factory ? std::move(factory) : ReachabilityFactory(&platform::Reachability::reachabilityForInternetConnection))
+    : makeReachability(factory ? std::move(factory)
+                               : ReachabilityFactory(&platform::Reachability::reachabilityForInternetConnection))
 {
 }
 
@@ -28,12 +29,13 @@ NetworkReachabilityProvider::~NetworkReachabilityProvider()
 void NetworkReachabilityProvider::Start()
 {
     Close();
-    platform::NotificationCenter::getLocalCenter().addObserver(
-        this, &NetworkReachabilityProvider::networkStatusChanged, platform::kNetworkReachabilityChangedNotification,
-        nullptr);
+    platform::NotificationCenter::getLocalCenter().addObserver(this, &NetworkReachabilityProvider::networkStatusChanged,
+                                                               platform::kNetworkReachabilityChangedNotification,
+                                                               nullptr);
     std::unique_ptr<platform::Reachability> made = makeReachability();
     if (made != nullptr && !made->startNotifier())
-        CTracer::Instance()->Write(CTracer::WARNING, "Network changes cannot be watched; the status is read at start only");
+        CTracer::Instance()->Write(CTracer::WARNING,
+                                   "Network changes cannot be watched; the status is read at start only");
     {
         std::lock_guard<RecursiveMutex> guard(lock);
         reachability = std::move(made);

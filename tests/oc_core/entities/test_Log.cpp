@@ -37,8 +37,8 @@ protected:
     static Log entry(int32_t category)
     {
         // 2024-07-05 12:04:09 UTC, summer time in the pinned zone.
-        return Log(Time(1720181049000LL), static_cast<Log::Category>(category), Log::Plain, "Jazz FM",
-                   "\"Song\" added", "");
+        return Log(Time(1720181049000LL), static_cast<Log::Category>(category), Log::Plain, "Jazz FM", "\"Song\" added",
+                   "");
     }
 
     std::string oldZone;

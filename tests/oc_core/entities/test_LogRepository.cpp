@@ -47,8 +47,7 @@ protected:
 
 TEST_F(LogRepositoryTest, AnInsertStoresEveryFieldWithTheTimeInWholeSeconds)
 {
-    repository.insertLog(Time(1700000000999LL), Log::StreamingAndRecording, Log::Plain, "Jazz FM", "Connected",
-                         "data");
+    repository.insertLog(Time(1700000000999LL), Log::StreamingAndRecording, Log::Plain, "Jazz FM", "Connected", "data");
     test::SqlProbe probe(path);
     EXPECT_EQ(probe.rows("SELECT LogID, CategoryID, Timestamp, MessageTypeID, Source, Message, MessageData FROM Log"),
               std::vector<std::string>({ "1|1|1700000000|0|Jazz FM|Connected|data" }));
@@ -95,7 +94,8 @@ TEST_F(LogRepositoryTest, QueryTextsFollowTheArguments)
         { 2, 0, 0, 0, false, "WHERE CategoryID = @CategoryID ORDER BY Timestamp" },
         { 0, 1000, 0, 0, false, "WHERE Timestamp >= @From ORDER BY Timestamp" },
         { 1, 1000, 2000, 10, true,
-          "WHERE CategoryID = @CategoryID AND Timestamp >= @From AND Timestamp <= @To ORDER BY Timestamp DESC LIMIT 10" },
+          "WHERE CategoryID = @CategoryID AND Timestamp >= @From AND Timestamp <= @To ORDER BY Timestamp DESC LIMIT "
+          "10" },
         { 0, 0, 2000, 5, false, "WHERE Timestamp <= @To ORDER BY Timestamp LIMIT 5" },
     };
     for (const Case& c : cases)

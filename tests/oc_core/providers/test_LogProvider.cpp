@@ -81,7 +81,10 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int column) const override { return column == 6 ? text : "column " + std::to_string(column); }
+    std::string getColumnString(int column) const override
+    {
+        return column == 6 ? text : "column " + std::to_string(column);
+    }
 
 private:
     std::string text;
@@ -250,9 +253,9 @@ TEST_F(StartedLogProviderTest, RemovalsAppendTheirReasonsAndNothingIsWrittenForA
 {
     const SourcePtr jazz = station("Jazz FM");
     const ReferenceCountedObjectPtr<ITrackMedia> partial(new DoomedMedia("Partial track"));
-    EXPECT_EQ(only([&] { provider->logTrackRefRemoved(ref("Freddie", jazz, partial), "Playlist too long"); })
-                  .getMessage(),
-              "\"Freddie\" removed. Playlist too long.. Partial track.");
+    EXPECT_EQ(
+        only([&] { provider->logTrackRefRemoved(ref("Freddie", jazz, partial), "Playlist too long"); }).getMessage(),
+        "\"Freddie\" removed. Playlist too long.. Partial track.");
     EXPECT_EQ(only([&] { provider->logTrackRefRemoved(ref("Freddie", jazz, partial), ""); }).getMessage(),
               "\"Freddie\" removed. Partial track.");
 

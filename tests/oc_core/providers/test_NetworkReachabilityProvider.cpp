@@ -31,8 +31,8 @@ class ReachabilityProviderTest : public ::testing::Test
 protected:
     ReachabilityProviderTest()
         : source(std::make_shared<platform::SettableReachabilityStatusSource>(1)),
-          provider(new NetworkReachabilityProvider(
-              [s = source] { return platform::Reachability::reachabilityWithStatusSource(s); }))
+          provider(new NetworkReachabilityProvider([s = source]
+                                                   { return platform::Reachability::reachabilityWithStatusSource(s); }))
     {
     }
 

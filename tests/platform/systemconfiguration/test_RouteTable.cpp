@@ -10,8 +10,7 @@ namespace oc::platform
 
 namespace
 {
-const std::string ipv4Header =
-    "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+const std::string ipv4Header = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
 
 std::string ipv4Route(const std::string& iface, const std::string& destination, const std::string& flags,
                       const std::string& mask)
@@ -23,8 +22,8 @@ std::string ipv6Route(const std::string& destination, const std::string& prefix,
                       const std::string& iface)
 {
     return destination + " " + prefix +
-           " 00000000000000000000000000000000 00 fd000000000000000000000000000001 00000400 00000002 00000000 " +
-           flags + "     " + iface + "\n";
+           " 00000000000000000000000000000000 00 fd000000000000000000000000000001 00000400 00000002 00000000 " + flags +
+           "     " + iface + "\n";
 }
 
 const std::string zero128(32, '0');
@@ -33,11 +32,8 @@ const std::string zero128(32, '0');
 InterfaceState lookup(const std::string& name)
 {
     static const std::map<std::string, InterfaceState> known = {
-        { "eth0", { true, true, false } },
-        { "wlan0", { true, true, false } },
-        { "eth1", { true, false, false } },
-        { "lo", { true, true, true } },
-        { "lo2", { true, true, true } },
+        { "eth0", { true, true, false } }, { "wlan0", { true, true, false } }, { "eth1", { true, false, false } },
+        { "lo", { true, true, true } },    { "lo2", { true, true, true } },
     };
     const auto found = known.find(name);
     return found != known.end() ? found->second : InterfaceState();

@@ -12,6 +12,7 @@
 #include "oc_engine/core/oc_NoticeQueue.h"
 #include "support/oc_ManualClock.h"
 #include "support/oc_TempHome.h"
+#include "support/oc_TraceCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -389,6 +390,20 @@ TEST_F(LogProviderTest, AProviderStoppedBeforeItRanLosesItsEntriesQuietly)
     provider->logStartup("2");
     EXPECT_EQ(recorder.changes, 0);
     EXPECT_FALSE(std::filesystem::exists(logFile()));
+}
+
+TEST_F(LogProviderTest, ALogFileThatCannotBeOpenedEndsTheWorkerButNoCaller)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    std::filesystem::create_directories(logFile()); // a folder where the file should be
+    provider->start();
+    provider->logStartup("1");
+    provider->getLog(this, "", 0, Time(), Time(), 0, false);
+    provider->stop();
+    queue.synchronize();
+    EXPECT_EQ(recorder.changes, 0);
+    EXPECT_TRUE(recorder.answers.empty());
+    EXPECT_NE(trace.text().find("Thread LogProvider Worker aborted"), std::string::npos) << trace.text();
 }
 
 } // namespace oc

@@ -11,8 +11,11 @@ export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
 suites=(threads events info)
+# Suites of oc_data (test_oc_data_<name>).
+data_suites=(tracklist_concurrency)
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
-cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}"
+cmake --build "$build_dir" --parallel "$jobs" --target "${suites[@]/#/test_oc_basics_}" \
+  "${data_suites[@]/#/test_oc_data_}"
 
 # Tests never touch the real home.
 test_home=$(mktemp -d)
@@ -23,4 +26,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 for suite in "${suites[@]}"; do
   echo "== test_oc_basics_$suite (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/test_oc_basics_$suite"
+done
+for suite in "${data_suites[@]}"; do
+  echo "== test_oc_data_$suite (ThreadSanitizer)"
+  xvfb-run -a "$build_dir/tests/test_oc_data_$suite"
 done

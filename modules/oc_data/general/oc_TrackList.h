@@ -87,8 +87,7 @@ public:
     // that is not in this list, or is the reference being moved, appends at the end instead.
     TrackRefPtr insertTrackRefAfter(const TrackRefPtr& ref, const TrackRefPtr& after, bool move);
     // A new reference (pos 0) in order of the column text.
-    TrackRefPtr addTrackByColumnID(const TrackRef::TrackPtr& track, const TrackRef::TrackMediaPtr& media,
-                                   int column);
+    TrackRefPtr addTrackByColumnID(const TrackRef::TrackPtr& track, const TrackRef::TrackMediaPtr& media, int column);
     // Links ref in front of the first reference whose column text is not less, byte by byte; positions
     // stay. A reference already linked into a list is left where it is.
     TrackRefPtr insertTrackRefByColumnID(const TrackRefPtr& ref, int column);

@@ -94,12 +94,27 @@ TEST_F(TrackListTest, InsertAfterAReferenceTakesThePosOfTheFollowingOne)
         Lines notices;
     };
     const Case cases[] = {
-        { "move the last after the first", 2, 0, true, { "A", "C", "B" }, { 1, 2, 3 },
+        { "move the last after the first",
+          2,
+          0,
+          true,
+          { "A", "C", "B" },
+          { 1, 2, 3 },
           { "removed C 2", "added C 1 A" } },
         { "copy the first after the last", 0, 2, false, { "A", "B", "C", "A" }, { 1, 2, 3, 4 }, { "added A 3 C" } },
-        { "move the first after the last", 0, 2, true, { "B", "C", "A" }, { 2, 3, 4 },
+        { "move the first after the last",
+          0,
+          2,
+          true,
+          { "B", "C", "A" },
+          { 2, 3, 4 },
           { "removed A 0", "added A 2 C" } },
-        { "move the middle to the front", 1, -1, true, { "B", "A", "C" }, { 1, 2, 4 },
+        { "move the middle to the front",
+          1,
+          -1,
+          true,
+          { "B", "A", "C" },
+          { 1, 2, 4 },
           { "removed B 1", "added B 0 -" } },
     };
     for (const Case& c : cases)
@@ -142,8 +157,7 @@ TEST_F(TrackListTest, InsertAfterAForeignOrMovedAnchorAppends)
     list->removeTrackRef(removed);
     list->insertTrackRefAfter(refAt(*list, 0), removed, false);
     EXPECT_EQ(titlesOf(*list), (Titles { "C", "A", "B", "C" }));
-    EXPECT_EQ(notices.take(),
-              (Lines { "added A 3 C", "removed B 1", "added B 3 A", "removed A 0", "added C 3 B" }));
+    EXPECT_EQ(notices.take(), (Lines { "added A 3 C", "removed B 1", "added B 3 A", "removed A 0", "added C 3 B" }));
     list->removeListener(&notices);
 }
 
@@ -207,8 +221,10 @@ TEST_F(TrackListTest, OrderedInsertionComparesColumnTextsByteByByte)
     }
     EXPECT_EQ(titlesOf(*list), (Titles { "", "B", "B", "C", "D", "D", "Da", "Zebra", "\xC3\x84rger" }));
 
-    const Lines expected { "added C 1 D", "added B 0 B", "added \xC3\x84rger 4 -", "added Zebra 4 \xC3\x84rger",
-                           "added  0 B",  "added Da 5 Zebra", "added D 4 D" };
+    const Lines expected {
+        "added C 1 D",      "added B 0 B", "added \xC3\x84rger 4 -", "added Zebra 4 \xC3\x84rger", "added  0 B",
+        "added Da 5 Zebra", "added D 4 D"
+    };
     EXPECT_EQ(notices.take(), expected);
     list->removeListener(&notices);
 }

@@ -45,8 +45,7 @@ TEST_F(TrackScriptingBridgeTest, ModuleObjectHasExactlyTheSevenFunctions)
     EXPECT_EQ(engine.json("Object.keys(track).sort()"),
               "[\"getAlbum\",\"getAlbumArtSearchIsFinished\",\"getArtist\",\"getFeedName\","
               "\"getMetadataSearchIsFinished\",\"getStreamingIsFinished\",\"getTitle\"]");
-    EXPECT_EQ(engine.json("Object.keys(track).every(function (k) { return typeof track[k] === 'function'; })"),
-              "true");
+    EXPECT_EQ(engine.json("Object.keys(track).every(function (k) { return typeof track[k] === 'function'; })"), "true");
 }
 
 TEST_F(TrackScriptingBridgeTest, ReadsTheBoundMediaAndItsTrack)
@@ -91,8 +90,8 @@ TEST_F(TrackScriptingBridgeTest, MissingAlbumOrTrackGiveEmptyOrNothing)
     EXPECT_EQ(engine.json("track.getMetadataSearchIsFinished()"), "false");
 
     media->setTrack(nullptr);
-    for (const char* call : { "track.getArtist()", "track.getAlbum()", "track.getTitle()",
-                              "track.getMetadataSearchIsFinished()" })
+    for (const char* call :
+         { "track.getArtist()", "track.getAlbum()", "track.getTitle()", "track.getMetadataSearchIsFinished()" })
         EXPECT_EQ(engine.json(std::string("typeof ") + call), "\"undefined\"") << call;
     EXPECT_EQ(engine.json("track.getAlbumArtSearchIsFinished()"), "false");
     EXPECT_EQ(engine.json("typeof track.getStreamingIsFinished()"), "\"boolean\"");

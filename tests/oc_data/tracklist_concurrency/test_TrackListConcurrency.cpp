@@ -28,7 +28,8 @@ constexpr int pool = 4;
 class NoticeCounter : public TrackList::Listener
 {
 public:
-    void onTrackRefAdded(ReferenceCountedObjectPtr<ITrackRef> ref, int32_t, ReferenceCountedObjectPtr<ITrackRef>) override
+    void onTrackRefAdded(ReferenceCountedObjectPtr<ITrackRef> ref, int32_t,
+                         ReferenceCountedObjectPtr<ITrackRef>) override
     {
         ++added;
         touched += ref->getColumnString(1).size();

@@ -74,17 +74,21 @@ private:
     std::vector<std::string> lines;
 };
 
-// Lists made by a test are cleared at its end: their references hold them.
+// Lists made by a test are emptied at its end: their references hold them.
 class TrackListTest : public ::testing::Test
 {
 protected:
     using ListPtr = ReferenceCountedObjectPtr<TrackList>;
     using RefPtr = TrackList::TrackRefPtr;
 
+    // A current reference holds its list too, and clear() keeps it.
     ~TrackListTest() override
     {
         for (const ListPtr& list : lists)
+        {
+            list->setCurrentTrackRef(nullptr);
             list->clear();
+        }
     }
 
     ListPtr newList()

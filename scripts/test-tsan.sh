@@ -22,6 +22,7 @@ targets=(
   test_oc_data_general
   test_oc_core_providers
   test_platform_systemconfiguration
+  test_oc_data_tracklist_concurrency
 )
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"

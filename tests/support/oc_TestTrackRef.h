@@ -4,6 +4,7 @@
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_ITrackRef.h"
 
+#include <stdexcept>
 #include <string>
 
 namespace oc::test
@@ -17,7 +18,9 @@ public:
 
     int64_t getTrackRefID() const override { return 0; }
     ReferenceCountedObjectPtr<ITrackMedia> getITrackMedia() const override { return media; }
-    ReferenceCountedObjectPtr<ITrack> getITrack() const override { return {}; }
+    // The track type is not built yet (nothing of the audio engine asks for it); returning even an empty
+    // pointer would need its definition.
+    ReferenceCountedObjectPtr<ITrack> getITrack() const override { throw std::logic_error("no track"); }
     ReferenceCountedObjectPtr<ITrackList> getITrackList() const override { return {}; }
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }

@@ -67,14 +67,24 @@ void AudioOutScanner2::threadInit()
 
 void AudioOutScanner2::Scan(ReferenceCountedObjectPtr<ITrackMedia> media, int priority)
 {
+    // Compared with the latest request rather than the one being scanned, so that a request made again
+    // after another one was queued is not lost.
     SharedData<State>::WriteAccess pending(state);
-    if (pending->media.get() != media.get() || pending->priority != priority)
-        thread.queue(&AudioOutScanner2::ScanImpl, this, media, priority);
+    const bool waiting = pending->requested != nullptr;
+    const ReferenceCountedObjectPtr<ITrackMedia>& latest = waiting ? pending->requested : pending->media;
+    const int latestPriority = waiting ? pending->requestedPriority : pending->priority;
+    if (latest.get() == media.get() && latestPriority == priority)
+        return;
+    pending->requested = media;
+    pending->requestedPriority = priority;
+    thread.queue(&AudioOutScanner2::ScanImpl, this, media, priority);
 }
 
 void AudioOutScanner2::ScanImpl(ReferenceCountedObjectPtr<ITrackMedia> media, int priority)
 {
     SharedData<State>::WriteAccess pending(state);
+    if (pending->requested.get() == media.get() && pending->requestedPriority == priority)
+        pending->requested = nullptr;
     pending->media = std::move(media);
     pending->priority = priority;
     pending->propertiesScanned = false;
@@ -127,6 +137,7 @@ bool AudioOutScanner2::threadIdle()
 
 bool AudioOutScanner2::scanProperties(const ReferenceCountedObjectPtr<ITrackMedia>& media)
 {
+    scansRun.fetch_add(1);
     const File indexFile = media->getFile().withFileExtension(".sei");
     ReferenceCountedObjectPtr<IFrameIndex> index = IFrameIndex::New();
     if (!index->Read(indexFile, mediaSize(*media)))
@@ -163,11 +174,13 @@ ReferenceCountedObjectPtr<IFrameIndex> AudioOutScanner2::buildIndex(const ITrack
 bool AudioOutScanner2::publish(const ReferenceCountedObjectPtr<ITrackMedia>& media,
                                ReferenceCountedObjectPtr<IFrameIndex> index)
 {
-    if (thread.interruptionPoint())
+    // A newer request is what interrupts a scan. The thread's own interruption point cannot tell: it is
+    // still set by the wake-up that queued the request being scanned.
+    SharedData<State>::WriteAccess pending(state);
+    if (pending->requested != nullptr)
         return true;
     if (media->getLengthInFrames() >= 0)
     {
-        SharedData<State>::WriteAccess pending(state);
         pending->propertiesScanned = true;
         pending->frameIndex = std::move(index);
     }

@@ -7,6 +7,8 @@
 #include "oc_core/audio/oc_IEnvelopeIndex.h"
 #include "oc_core/audio/oc_IFrameIndex.h"
 
+#include <atomic>
+
 namespace oc
 {
 
@@ -44,12 +46,16 @@ public:
     void Start();
     void Stop();
 
+    // Dropped when it repeats the latest request that has not been scanned yet.
     void Scan(ReferenceCountedObjectPtr<ITrackMedia> media, int priority);
     void ScanImpl(ReferenceCountedObjectPtr<ITrackMedia> media, int priority);
 
     // A listener added while a scanned media is still pending hears of it at once.
     void AddListener(Listener* listener, CallQueue* queue);
     void RemoveListener(Listener* listener);
+
+    // Scans started so far (index read or built), for diagnostics and tests.
+    int ScansRun() const { return scansRun.load(); }
 
 private:
     struct State
@@ -59,6 +65,9 @@ private:
         ReferenceCountedObjectPtr<ITrackMedia> media;
         ReferenceCountedObjectPtr<IFrameIndex> frameIndex = IFrameIndex::New();
         ReferenceCountedObjectPtr<IEnvelopeIndex> envelopes = IEnvelopeIndex::New();
+        // The latest request queued and not yet done.
+        ReferenceCountedObjectPtr<ITrackMedia> requested;
+        int requestedPriority = defaultPriority;
     };
 
     void threadInit() override;
@@ -73,6 +82,7 @@ private:
     ThreadWithCallQueue thread { "AudioOutScanner" };
     Listeners<Listener> listeners;
     SharedData<State> state;
+    std::atomic<int> scansRun { 0 };
 };
 
 } // namespace oc

@@ -1,6 +1,7 @@
 #include "oc_core/audio/oc_DecodingAudioSource.h"
 
 #include "oc_core/audio/oc_OrvaAudioBlock.h"
+#include "oc_core/io/oc_FeedFormat.h"
 
 #include <limits>
 
@@ -52,13 +53,21 @@ void DecodingAudioSource::takeDecoderPositions()
     currentInputEnd = decoder->CurrentInputEnd();
 }
 
+// The MP3 decoder's next Decode begins after a scanned frame while it reports that frame's own start (0)
+// as its current frame; without going back, the first frame of a track that starts at 0 would be lost.
+// The AAC decoder decodes the scanned packet next.
+bool DecodingAudioSource::decoderStepsPastScannedFrame() const
+{
+    return FeedFormat::GetType(contentType) == FeedFormat::MP3 && decoder->CurrentInputEnd() > 0;
+}
+
 void DecodingAudioSource::PrimeDecoder()
 {
     if (decoder == nullptr)
         return;
     if (!primed && decoder->setup())
         decoder->Scan();
-    if (decoder->CurrentFrame() > 0)
+    if (decoder->CurrentFrame() > 0 || decoderStepsPastScannedFrame())
         decoder->Seek(0);
     while (decoder->CurrentInputEnd() < primeOffset && decoder->Scan())
     {

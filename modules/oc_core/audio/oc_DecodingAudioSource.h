@@ -50,6 +50,7 @@ public:
 
 private:
     bool decoderFormatDetected() const;
+    bool decoderStepsPastScannedFrame() const;
     void takeDecoderPositions();
     void seekToLiveEnd();
 

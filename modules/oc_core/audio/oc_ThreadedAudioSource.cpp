@@ -65,7 +65,7 @@ bool ThreadedAudioSource::doRefillBlocks()
             }
             currentFactor = adjustment->getMinimumFactor();
             queueDecoded(*block);
-            retireOneKeptOver(tag);
+            retireOneKeptOver(generation.load());
             block = freeBlocks.empty() ? nullptr : freeBlocks.front();
         }
         if (thread->interruptionPoint())
@@ -82,7 +82,9 @@ bool ThreadedAudioSource::handleEmptyBlock(OrvaAudioBlock& block, int64_t tag)
     {
         block.Update(block.StartFrame(), 0, block.InputStart(), end, block.SampleRate(), block.BitsPerSample(), tag);
         std::lock_guard<RecursiveMutex> guard(listLock);
-        queueDecoded(block);
+        // A seek since the decode makes this end belong to the old position: it would end the new one.
+        if (tag == generation.load())
+            queueDecoded(block);
     }
     else if (!refillForced.load())
     {
@@ -205,15 +207,17 @@ void ThreadedAudioSource::doSeek(int64_t frame, bool immediate)
 {
     std::lock_guard<RecursiveMutex> decoderGuard(decoderLock);
     source->Seek(frame);
-    dropDecoded(immediate ? 0 : blocksKeptBySeek);
-    generation.fetch_add(1);
+    dropDecodedAndAdvanceGeneration(immediate ? 0 : blocksKeptBySeek);
 }
 
-void ThreadedAudioSource::dropDecoded(size_t keep)
+// Under the list lock, so a refill that queues a block sees either the old list and generation or the
+// new ones.
+void ThreadedAudioSource::dropDecodedAndAdvanceGeneration(size_t keep)
 {
     std::lock_guard<RecursiveMutex> guard(listLock);
     while (decodedBlocks.size() > keep)
         freeBlocks.push_back(decodedBlocks.pop_back());
+    generation.fetch_add(1);
 }
 
 void ThreadedAudioSource::doPrimeDecoderInit()

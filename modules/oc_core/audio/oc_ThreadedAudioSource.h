@@ -79,7 +79,7 @@ private:
     void takeDecodedFormat(OrvaAudioBlock& block);
     void queueDecoded(OrvaAudioBlock& block);
     void retireOneKeptOver(int64_t currentGeneration);
-    void dropDecoded(size_t keep);
+    void dropDecodedAndAdvanceGeneration(size_t keep);
     float takeAppliedFactor();
 
     DecodingAudioSource* source;

@@ -79,6 +79,18 @@ TEST_P(DecodingSourceTest, PrimedAtTheInOffsetItDeliversTheFullDecodeFromThere)
     }
 }
 
+TEST_P(DecodingSourceTest, PrimedAtTheStartItDeliversTheFullDecode)
+{
+    const FullDecode full = fullDecode(recording());
+    DecodingAudioSource source(test::openReader(recording()), test::contentTypeOf(recording()), 0, 0);
+    source.PrimeDecoder();
+    OrvaAudioBlock block(2, 1184);
+    source.Read(block);
+    EXPECT_EQ(block.StartFrame(), 0);
+    EXPECT_EQ(block.InputStart(), full.decoded.blocks[0].inputStart);
+    EXPECT_LT(blockDifference(block, full), 1e-4);
+}
+
 TEST_P(DecodingSourceTest, WithTheFrameIndexItSeeksExactly)
 {
     const FullDecode full = fullDecode(recording());

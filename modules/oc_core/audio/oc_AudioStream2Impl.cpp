@@ -210,6 +210,10 @@ void AudioStream2Impl::setPlayPos(int64_t frame, bool fadeIn, bool immediate)
     if (silent)
         return;
     decodeAhead->Seek(frame, immediate);
+    // What is left of the pending block belongs to the old position: played after an immediate seek it
+    // would come before the new position unfaded.
+    if (immediate)
+        pending->Advance(pending->Fill());
     if (fadeIn)
         fade.FadeIn(seekFadeInSeconds * deviceRate.load());
     endOfStream = false;

@@ -206,8 +206,16 @@ int64_t ThreadedAudioSource::Seek(int64_t frame, bool immediate)
 void ThreadedAudioSource::doSeek(int64_t frame, bool immediate)
 {
     std::lock_guard<RecursiveMutex> decoderGuard(decoderLock);
-    source->Seek(frame);
+    const int64_t reached = source->Seek(frame);
     dropDecodedAndAdvanceGeneration(immediate ? 0 : blocksKeptBySeek);
+    if (immediate)
+    {
+        // Until the first new block arrives, empty reads must carry the new position: the old one may be
+        // the end of the file, which would end the stream at once.
+        readFrame = reached;
+        readInputStart = source->CurrentInputStart();
+        readInputEnd = source->CurrentInputEnd();
+    }
 }
 
 // Under the list lock, so a refill that queues a block sees either the old list and generation or the

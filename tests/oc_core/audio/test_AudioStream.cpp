@@ -291,6 +291,27 @@ TEST_F(AudioStreamTest, ACrossfadeFadesOutItsSourceAndStopsStreamsItDoesNotName)
     EXPECT_FALSE(other.EOS());
 }
 
+TEST_F(AudioStreamTest, PlayPositionsAreReportedEveryIntervalAndAtOnceAfterABackwardSeek)
+{
+    AudioStream2Impl& stream = make(finished("stereo44.mp3"));
+    test::pullUntilEnd(stream, 512, 48000 * 4);
+    ASSERT_TRUE(test::waitFor([&] { return events.of("pos").size() >= 3; }, &queue));
+    const auto reported = events.of("pos");
+    for (size_t i = 1; i < reported.size(); ++i)
+        EXPECT_GE(reported[i].a - reported[i - 1].a, 48000) << i;
+
+    stream.setPlayPos(0, false, true);
+    test::pullUntilEnd(stream, 512, 2048);
+    test::pullUntilEnd(stream, 512, 512);
+    EXPECT_TRUE(test::waitFor(
+        [&]
+        {
+            const auto now = events.of("pos");
+            return now.size() > reported.size() && now.back().a < 4096;
+        },
+        &queue));
+}
+
 TEST_F(AudioStreamTest, ANewListenerHearsThePlayFlagAndWhatIsPreparedOnly)
 {
     AudioStream2Impl& stream = make(growing("stereo44.mp3", 50000), false);

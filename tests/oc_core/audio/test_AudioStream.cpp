@@ -143,7 +143,9 @@ TEST_P(FinishedRecordingTest, PlaysItsDecodeResampledInOnePieceAndEndsAtTheFileS
     EXPECT_LT(test::maxDifference(played.left.data(), expected.left.data(), compared), 1e-4);
     EXPECT_LT(test::maxDifference(played.right.data(), expected.right.data(), compared), 1e-4);
     if (std::string(GetParam()).starts_with("mono"))
+    {
         EXPECT_EQ(played.left, played.right);
+    }
 
     // The end is reported with the position it was reached at.
     EXPECT_TRUE(waitForPosition(stream.CurrentFrame()));
@@ -253,7 +255,9 @@ TEST_F(AudioStreamTest, PausingDuringAFadeOutCompletesIt)
     // What was pending plays as it was (no fade-in), then the block taken after resuming ends the stream.
     EXPECT_LE(rest.frames(), static_cast<size_t>(pendingFrames) + 1400);
     if (pendingFrames >= 128)
+    {
         EXPECT_GT(peak(rest.left, 0, 128), 0.3f);
+    }
     EXPECT_EQ(peak(rest.left, static_cast<size_t>(pendingFrames), rest.frames()), 0.0f);
 }
 

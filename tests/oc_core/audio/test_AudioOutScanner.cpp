@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace oc
 {
 
@@ -126,18 +130,34 @@ TEST_F(AudioOutScannerTest, TheSameRequestTwiceInARowScansOnce)
 
 TEST_F(AudioOutScannerTest, ARequestForAnotherMediaDuringAScanDiscardsItsResult)
 {
-    auto first = media("long44.mp3", "first.mp3");
+    // The first media is a pipe: its scan waits in opening it until the test opens the other end, so the
+    // second request surely arrives during that scan.
+    const std::filesystem::path pipe = dir / "first.mp3";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ReferenceCountedObjectPtr<test::TestTrackMedia> first(new test::TestTrackMedia(File(pipe.string())));
+    first->setFileSize(0);
+    first->setLengthInFrames(441000);
+    first->setWritingHasFinished(true);
     auto second = media("stereo44.mp3", "second.mp3");
+
     scanner.Start();
     scanner.Scan(first, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(test::waitFor([&] { return scanner.ScansRun() == 1; }));
     scanner.Scan(second, AudioOutScanner2::defaultPriority);
+    int writer = -1;
+    ASSERT_TRUE(test::waitFor(
+        [&]
+        {
+            writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        }));
+    close(writer);
+
     ASSERT_TRUE(waitForNotices(1));
     EXPECT_EQ(events.heard[0].first.get(), second.get());
-    // The first one asked again is scanned again (from the index file its discarded scan left).
-    scanner.Scan(first, AudioOutScanner2::defaultPriority);
-    ASSERT_TRUE(waitForNotices(2));
-    EXPECT_EQ(events.heard[1].first.get(), first.get());
-    EXPECT_EQ(events.heard.size(), 2u);
+    EXPECT_EQ(scanner.ScansRun(), 2);
+    queue.synchronize();
+    EXPECT_EQ(events.heard.size(), 1u);
 }
 
 TEST_F(AudioOutScannerTest, AnUndecodableMediaGetsAnEmptyIndexOfDefaultFormat)

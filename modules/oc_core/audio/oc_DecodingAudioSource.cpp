@@ -81,13 +81,14 @@ void DecodingAudioSource::PrimeDecoder()
     primed = true;
 }
 
-void DecodingAudioSource::PrimeDecoder(int64_t prime, int64_t in)
+bool DecodingAudioSource::PrimeDecoder(int64_t prime, int64_t in)
 {
     if (primed && prime == primeOffset && in == inOffset)
-        return;
+        return false;
     primeOffset = prime;
     inOffset = in;
     PrimeDecoder();
+    return true;
 }
 
 void DecodingAudioSource::FrameIndex(ReferenceCountedObjectPtr<IFrameIndex> index)

@@ -24,8 +24,9 @@ public:
 
     // Positions the decoder at the in offset, having decoded (and dropped) from the prime offset on.
     void PrimeDecoder();
-    // Primes again only when not primed yet or when either offset differs from the stored ones.
-    void PrimeDecoder(int64_t primeOffset, int64_t inOffset);
+    // Primes again only when not primed yet or when either offset differs from the stored ones; true
+    // when it primed.
+    bool PrimeDecoder(int64_t primeOffset, int64_t inOffset);
     bool IsPrimed() const { return primed; }
     bool HasDecoder() const { return decoder != nullptr; }
 

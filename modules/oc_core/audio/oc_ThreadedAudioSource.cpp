@@ -206,16 +206,21 @@ int64_t ThreadedAudioSource::Seek(int64_t frame, bool immediate)
 void ThreadedAudioSource::doSeek(int64_t frame, bool immediate)
 {
     std::lock_guard<RecursiveMutex> decoderGuard(decoderLock);
-    const int64_t reached = source->Seek(frame);
-    dropDecodedAndAdvanceGeneration(immediate ? 0 : blocksKeptBySeek);
+    source->Seek(frame);
     if (immediate)
-    {
-        // Until the first new block arrives, empty reads must carry the new position: the old one may be
-        // the end of the file, which would end the stream at once.
-        readFrame = reached;
-        readInputStart = source->CurrentInputStart();
-        readInputEnd = source->CurrentInputEnd();
-    }
+        dropEverythingDecoded();
+    else
+        dropDecodedAndAdvanceGeneration(blocksKeptBySeek);
+}
+
+// With the decoder lock held. Until the first new block arrives, empty reads carry the source's new
+// position: the old one may be the end of the file, which would end the stream at once.
+void ThreadedAudioSource::dropEverythingDecoded()
+{
+    dropDecodedAndAdvanceGeneration(0);
+    readFrame = source->CurrentFrame();
+    readInputStart = source->CurrentInputStart();
+    readInputEnd = source->CurrentInputEnd();
 }
 
 // Under the list lock, so a refill that queues a block sees either the old list and generation or the
@@ -239,7 +244,9 @@ void ThreadedAudioSource::doPrimeDecoder(int64_t primeOffset, int64_t inOffset)
     if (started.load())
         return;
     std::lock_guard<RecursiveMutex> guard(decoderLock);
-    source->PrimeDecoder(primeOffset, inOffset);
+    // The blocks decoded ahead so far start at the old in point: the track must not begin with them.
+    if (source->PrimeDecoder(primeOffset, inOffset))
+        dropEverythingDecoded();
 }
 
 void ThreadedAudioSource::PrimeDecoder(int64_t primeOffset, int64_t inOffset)

@@ -46,7 +46,7 @@ public:
     void doSeek(int64_t frame, bool immediate);
 
     void doPrimeDecoderInit();
-    // Only until the first block has been handed out.
+    // Only until the first block has been handed out; blocks decoded from the old offsets are dropped.
     void doPrimeDecoder(int64_t primeOffset, int64_t inOffset);
     void PrimeDecoder(int64_t primeOffset, int64_t inOffset);
     void doSetSeekIndex(ReferenceCountedObjectPtr<IFrameIndex> index);
@@ -80,6 +80,7 @@ private:
     void queueDecoded(OrvaAudioBlock& block);
     void retireOneKeptOver(int64_t currentGeneration);
     void dropDecodedAndAdvanceGeneration(size_t keep);
+    void dropEverythingDecoded();
     float takeAppliedFactor();
 
     DecodingAudioSource* source;

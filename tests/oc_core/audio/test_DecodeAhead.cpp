@@ -283,11 +283,15 @@ TEST_F(DecodeAheadTest, ABeginChangePrimesAgainOnlyBeforeTheFirstBlockAndOnlyWit
 
     ahead.doPrimeDecoder(prime, in);
     EXPECT_EQ(decoding.CurrentInputEnd(), in) << "other offsets prime again";
+    EXPECT_EQ(ahead.DecodedCount(), 0u) << "blocks from the old in point are dropped";
 
+    decodeBlocks(1);
     ahead.Read(block);
     EXPECT_TRUE(ahead.Started());
+    EXPECT_EQ(block.InputStart(), in);
+    const int64_t decodedTo = decoding.CurrentInputEnd();
     ahead.doPrimeDecoder(0, 0);
-    EXPECT_EQ(decoding.CurrentInputEnd(), in) << "after the first block nothing primes";
+    EXPECT_EQ(decoding.CurrentInputEnd(), decodedTo) << "after the first block nothing primes";
 }
 
 TEST_F(DecodeAheadTest, HandsOutBlocksAtTheAppliedGainFactor)

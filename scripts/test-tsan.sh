@@ -18,6 +18,7 @@ targets=(
   test_oc_basics_audio_audio_devices_audio_io
   test_oc_basics_audio_audio_devices_native
   test_platform_coreaudio
+  test_oc_core_audio
   test_oc_core_webservices
   test_oc_data_general
   test_oc_core_providers

@@ -40,6 +40,8 @@ public:
 
     // Wakes the worker and makes interruptionPoint() true in a call that runs long.
     void interrupt();
+    // The same without queuing a call, so nothing is allocated: for the audio I/O thread.
+    void wake() { thread.interrupt(); }
     // On the worker: true when a call was queued to the empty queue (or interrupt() was called) meanwhile.
     // The new call is not lost: the drain in progress runs it after the current call returns.
     bool interruptionPoint() { return thread.interruptionPoint(); }

@@ -2,6 +2,7 @@
 
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/threads/oc_InterruptibleThread.h"
 
 extern "C"
 {
@@ -24,6 +25,12 @@ constexpr int outputBytesPerSample = 4;
 constexpr int ffmpegVerboseLogLevel = 40;
 
 void discardLogMessage(void*, int, const char*, va_list) {}
+
+bool readingThreadShouldStop()
+{
+    const InterruptibleThread* current = InterruptibleThread::getCurrentThread();
+    return current != nullptr && current->threadShouldExit();
+}
 
 bool isKnownSampleFormat(int format)
 {
@@ -189,7 +196,8 @@ bool FFmpegDecoderImpl::openCodec()
     return true;
 }
 
-// A growing file has no end yet: wait for its bytes until the reader reports its end.
+// A growing file has no end yet: wait for its bytes until the reader reports its end, or until the
+// reading thread is asked to stop (a stalled recording must not keep its stream's thread alive).
 int FFmpegDecoderImpl::ReadFunc(void* opaque, uint8_t* buffer, int size)
 {
     auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
@@ -200,7 +208,7 @@ int FFmpegDecoderImpl::ReadFunc(void* opaque, uint8_t* buffer, int size)
         unsigned long count = self->reader->Read(buffer, static_cast<unsigned long>(size));
         if (count > 0)
             return static_cast<int>(count);
-        if (self->reader->EOS() || !self->reader->IsOpen())
+        if (self->reader->EOS() || !self->reader->IsOpen() || readingThreadShouldStop())
             return AVERROR_EOF;
         std::this_thread::sleep_for(std::chrono::milliseconds(growingFileWaitMs));
     }

@@ -1,6 +1,6 @@
 #include "oc_core/io/oc_VirtualFileReader2.h"
 
-#include "oc_TestTrackMedia.h"
+#include "support/oc_TestTrackMedia.h"
 #include "oc_basics/threads/oc_CallQueue.h"
 #include "support/oc_Fixtures.h"
 #include "support/oc_TempHome.h"

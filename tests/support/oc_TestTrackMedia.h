@@ -7,6 +7,7 @@
 #include "oc_basics/threads/oc_RecursiveMutex.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_IFrameIndex.h"
+#include "oc_core/io/oc_VirtualFileReader2.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 
@@ -18,7 +19,8 @@ namespace oc::test
 
 // A track media over a file, enough for the audio engine's tests: it keeps the points and the buffer
 // state under its lock and keeps the listener contract (a new listener gets the current begin, end and
-// buffer state queued to it alone; every change is queued to all listeners on their own queues).
+// buffer state queued to it alone; every change is queued to all listeners on their own queues). Its
+// reader is the growing-file reader made for it, as a recorded media's is. Header-only: it needs oc_core.
 class TestTrackMedia : public ITrackMedia
 {
 public:
@@ -81,9 +83,11 @@ public:
     int64_t getTrackMediaID() const override { return 0; }
     const File& getFile() const override { return file; }
     const std::string& getFilename() const override { return filename; }
+    // The content type, stream tag, stream-in offset and feed are set before a player takes the media.
     const std::string& getContentType() const override { return contentType; }
-    int64_t getStreamTag() const override { return 0; }
-    int64_t getStreamInOffset() const override { return 0; }
+    void setContentType(const std::string& type) { contentType = type; }
+    int64_t getStreamTag() const override { return locked(streamTag); }
+    int64_t getStreamInOffset() const override { return locked(streamInOffset); }
     int64_t getPrimeOffset() const override { return locked(primeOffset); }
     int64_t getInOffset() const override { return locked(inOffset); }
     int64_t getOutOffset() const override { return locked(outOffset); }
@@ -117,16 +121,21 @@ public:
     bool shouldBeDeleted() const override { return false; }
     std::string getShouldBeDeletedReason() const override { return {}; }
     bool getDeleted() const override { return false; }
-    ReferenceCountedObjectPtr<OVTrackSource> getFeed() const override { return {}; }
+    ReferenceCountedObjectPtr<OVTrackSource> getFeed() const override { return feed; }
+    void setFeed(ReferenceCountedObjectPtr<OVTrackSource> source) { feed = std::move(source); }
     const std::string& getFeedName() const override { return comments; }
     const std::string& getFeedHomepage() const override { return comments; }
     ITrack* getITrack() const override { return nullptr; }
-    ReferenceCountedObjectPtr<IFileReader> createReader() override { return {}; }
+    ReferenceCountedObjectPtr<IFileReader> createReader() override
+    {
+        return ReferenceCountedObjectPtr<IFileReader>(
+            VirtualFileReader2::Create(ReferenceCountedObjectPtr<ITrackMedia>(this)).get());
+    }
     ReferenceCountedObjectPtr<IFileWriter> createWriter() override { return {}; }
     void setTrackMediaID(int64_t) override {}
-    void setStreamTag(int64_t) override {}
+    void setStreamTag(int64_t tag) override { setLocked(streamTag, tag); }
     void setCreated(const Time&) override {}
-    void setStreamInOffset(int64_t) override {}
+    void setStreamInOffset(int64_t offset) override { setLocked(streamInOffset, offset); }
     void setOutOffset(int64_t offset) override { setLocked(outOffset, offset); }
     void setOutSample(int64_t sample) override { setLocked(outSample, sample); }
     void setLengthInFrames(int64_t length) override { setLocked(lengthInFrames, length); }
@@ -172,7 +181,10 @@ private:
 
     const File file;
     const std::string filename;
-    const std::string contentType = "audio/mpeg";
+    std::string contentType = "audio/mpeg";
+    ReferenceCountedObjectPtr<OVTrackSource> feed;
+    int64_t streamTag = 0;
+    int64_t streamInOffset = 0;
     const std::string comments;
     const Time created;
     mutable RecursiveMutex lock;

@@ -1,0 +1,190 @@
+#include "oc_core/audio/oc_AudioOutScanner2.h"
+
+#include "oc_basics/files/oc_File.h"
+#include "oc_basics/files/oc_FileReader.h"
+#include "oc_core/audio/oc_Decoder.h"
+#include "oc_data/general/oc_ITrackMedia.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <string>
+
+namespace oc
+{
+
+namespace
+{
+constexpr int scannerThreadPriority = 0;
+constexpr long undetectedSampleRate = 44100;
+constexpr int undetectedChannels = 2;
+
+// Unique within the process and among processes, so two writers of one index never share a file.
+File temporarySibling(const File& file)
+{
+    static std::atomic<unsigned> counter { 0 };
+    return File(file.getFullPathName() + "." + std::to_string(getpid()) + "." + std::to_string(counter.fetch_add(1)) +
+                ".tmp");
+}
+
+// Written beside the target and renamed into place: readers see the old index or the whole new one.
+void writeIndexFile(const IFrameIndex& index, const File& target)
+{
+    const File temporary = temporarySibling(target);
+    index.Write(temporary);
+    if (!temporary.moveFileTo(target))
+        temporary.deleteFile();
+}
+
+int64_t mediaSize(const ITrackMedia& media)
+{
+    const int64_t recorded = media.getFileSize();
+    return recorded >= 0 ? recorded : media.getFile().getSize();
+}
+} // namespace
+
+AudioOutScanner2::AudioOutScanner2() = default;
+
+AudioOutScanner2::~AudioOutScanner2()
+{
+    Stop();
+}
+
+void AudioOutScanner2::Start()
+{
+    thread.start(this);
+}
+
+void AudioOutScanner2::Stop()
+{
+    thread.stop(true);
+}
+
+void AudioOutScanner2::threadInit()
+{
+    thread.setPriority(scannerThreadPriority);
+}
+
+void AudioOutScanner2::Scan(ReferenceCountedObjectPtr<ITrackMedia> media, int priority)
+{
+    // Compared with the latest request rather than the one being scanned, so that a request made again
+    // after another one was queued is not lost.
+    SharedData<State>::WriteAccess pending(state);
+    const bool waiting = pending->requested != nullptr;
+    const ReferenceCountedObjectPtr<ITrackMedia>& latest = waiting ? pending->requested : pending->media;
+    const int latestPriority = waiting ? pending->requestedPriority : pending->priority;
+    if (latest.get() == media.get() && latestPriority == priority)
+        return;
+    pending->requested = media;
+    pending->requestedPriority = priority;
+    thread.queue(&AudioOutScanner2::ScanImpl, this, media, priority);
+}
+
+void AudioOutScanner2::ScanImpl(ReferenceCountedObjectPtr<ITrackMedia> media, int priority)
+{
+    SharedData<State>::WriteAccess pending(state);
+    if (pending->requested.get() == media.get() && pending->requestedPriority == priority)
+        pending->requested = nullptr;
+    pending->media = std::move(media);
+    pending->priority = priority;
+    pending->propertiesScanned = false;
+    pending->frameIndex = IFrameIndex::New();
+    pending->envelopes = IEnvelopeIndex::New();
+}
+
+void AudioOutScanner2::AddListener(Listener* listener, CallQueue* queue)
+{
+    SharedData<State>::WriteAccess pending(state);
+    listeners.add(listener, *queue);
+    if (pending->media == nullptr)
+        return;
+    if (pending->propertiesScanned)
+        listeners.queue1(listener, &Listener::OnAudioPropertiesChanged, pending->media, pending->frameIndex);
+    if (!pending->envelopes->Empty())
+        listeners.queue1(listener, &Listener::OnAudioEnvelopesChanged, pending->media, pending->envelopes);
+}
+
+void AudioOutScanner2::RemoveListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+bool AudioOutScanner2::threadIdle()
+{
+    ReferenceCountedObjectPtr<ITrackMedia> media;
+    {
+        SharedData<State>::ReadAccess pending(state);
+        media = pending->media;
+    }
+    bool interrupted = false;
+    if (media != nullptr && !media->getIsLiveStreaming() && media->getWritingHasFinished())
+    {
+        interrupted = scanProperties(media);
+        if (!interrupted && media->getLengthInFrames() >= 0)
+        {
+            SharedData<State>::ReadAccess pending(state);
+            listeners.queue(&Listener::OnAudioPropertiesChanged, media, pending->frameIndex);
+        }
+    }
+    {
+        // A request queued meanwhile runs in the next drain and sets its own media.
+        SharedData<State>::WriteAccess pending(state);
+        if (pending->media.get() == media.get())
+            pending->media = nullptr;
+    }
+    return interrupted;
+}
+
+bool AudioOutScanner2::scanProperties(const ReferenceCountedObjectPtr<ITrackMedia>& media)
+{
+    scansRun.fetch_add(1);
+    const File indexFile = media->getFile().withFileExtension(".sei");
+    ReferenceCountedObjectPtr<IFrameIndex> index = IFrameIndex::New();
+    if (!index->Read(indexFile, mediaSize(*media)))
+    {
+        index = buildIndex(*media);
+        writeIndexFile(*index, indexFile);
+    }
+    return publish(media, index);
+}
+
+ReferenceCountedObjectPtr<IFrameIndex> AudioOutScanner2::buildIndex(const ITrackMedia& media)
+{
+    ReferenceCountedObjectPtr<IFileReader> reader = FileReader::Create(media.getFile());
+    ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(media.getContentType(), reader);
+    if (decoder != nullptr && decoder->setup())
+        while (decoder->Scan())
+        {
+        }
+    if (decoder == nullptr || !decoder->FormatDetected())
+    {
+        ReferenceCountedObjectPtr<IFrameIndex> empty = IFrameIndex::New();
+        empty->LengthInFrames(0);
+        empty->SampleRate(undetectedSampleRate);
+        empty->NumberOfChannels(undetectedChannels);
+        return empty;
+    }
+    ReferenceCountedObjectPtr<IFrameIndex> index = decoder->FrameIndex();
+    index->LengthInFrames(decoder->LengthInFrames());
+    index->SampleRate(decoder->SampleRate());
+    index->NumberOfChannels(decoder->NumberOfChannels());
+    return index;
+}
+
+bool AudioOutScanner2::publish(const ReferenceCountedObjectPtr<ITrackMedia>& media,
+                               ReferenceCountedObjectPtr<IFrameIndex> index)
+{
+    // A newer request is what interrupts a scan. The thread's own interruption point cannot tell: it is
+    // still set by the wake-up that queued the request being scanned.
+    SharedData<State>::WriteAccess pending(state);
+    if (pending->requested != nullptr)
+        return true;
+    if (media->getLengthInFrames() >= 0)
+    {
+        pending->propertiesScanned = true;
+        pending->frameIndex = std::move(index);
+    }
+    return false;
+}
+
+} // namespace oc

@@ -1,0 +1,209 @@
+#include "oc_core/audio/oc_AudioOutScanner2.h"
+
+#include "oc_PlaybackTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace oc
+{
+
+namespace
+{
+
+using test::Recordings;
+
+class ScannerEvents : public AudioOutScanner2::Listener
+{
+public:
+    void OnAudioPropertiesChanged(ReferenceCountedObjectPtr<ITrackMedia> media,
+                                  ReferenceCountedObjectPtr<IFrameIndex> index) override
+    {
+        heard.push_back({ media, index });
+    }
+    void OnAudioEnvelopesChanged(ReferenceCountedObjectPtr<ITrackMedia>, ReferenceCountedObjectPtr<IEnvelopeIndex>) override
+    {
+        ++envelopes;
+    }
+
+    std::vector<std::pair<ReferenceCountedObjectPtr<ITrackMedia>, ReferenceCountedObjectPtr<IFrameIndex>>> heard;
+    int envelopes = 0;
+};
+
+class AudioOutScannerTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Decoder::InitDecoders(); }
+
+    void SetUp() override { scanner.AddListener(&events, &queue); }
+    void TearDown() override
+    {
+        scanner.Stop();
+        scanner.RemoveListener(&events);
+        queue.synchronize();
+    }
+
+    ReferenceCountedObjectPtr<test::TestTrackMedia> media(const std::string& recording, const std::string& copy)
+    {
+        auto made = test::finishedMedia(Recordings::instance().get(recording), dir / copy);
+        made->setLengthInFrames(441000);
+        return made;
+    }
+
+    bool waitForNotices(size_t count)
+    {
+        return test::waitFor([&] { return events.heard.size() >= count; }, &queue);
+    }
+
+    test::TempDir dir;
+    ManualCallQueue queue { "Test Scanner Listener" };
+    AudioOutScanner2 scanner;
+    ScannerEvents events;
+};
+
+} // namespace
+
+TEST_F(AudioOutScannerTest, AMediaWithoutIndexFileGetsOneBesideIt)
+{
+    scanner.Start();
+    for (const char* recording : { "stereo44.mp3", "stereo48.aac" })
+    {
+        SCOPED_TRACE(recording);
+        events.heard.clear();
+        auto scanned = media(recording, std::string("scanned-") + recording);
+        const std::filesystem::path indexPath = std::filesystem::path(scanned->getFilename()).replace_extension(".sei");
+        ASSERT_FALSE(std::filesystem::exists(indexPath));
+        scanner.Scan(scanned, AudioOutScanner2::defaultPriority);
+        ASSERT_TRUE(waitForNotices(1));
+        ASSERT_EQ(events.heard[0].first.get(), scanned.get());
+        const auto& index = events.heard[0].second;
+        EXPECT_GT(index->Size(), 300);
+        EXPECT_GT(index->LengthInFrames(), 400000);
+        EXPECT_EQ(index->NumberOfChannels(), 2);
+
+        ASSERT_TRUE(std::filesystem::exists(indexPath));
+        auto stored = IFrameIndex::New();
+        ASSERT_TRUE(stored->Read(File(indexPath.string())));
+        EXPECT_EQ(stored->Size(), index->Size());
+        EXPECT_EQ(stored->LengthInFrames(), index->LengthInFrames());
+        EXPECT_EQ(stored->SampleRate(), index->SampleRate());
+        // Nothing is left of the temporary file it was written to.
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, recording == std::string("stereo44.mp3") ? 2 : 4);
+    }
+    EXPECT_EQ(events.envelopes, 0);
+}
+
+TEST_F(AudioOutScannerTest, AnIndexFileLeftFromAnotherMediaIsBuiltAgain)
+{
+    auto longer = media("long44.mp3", "longer.mp3");
+    scanner.Start();
+    scanner.Scan(longer, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(1));
+    const int64_t longLength = events.heard[0].second->LengthInFrames();
+
+    // The same name now holds a shorter recording; the ".sei" of the longer one is still there.
+    auto shorter = media("stereo44.mp3", "longer.mp3");
+    scanner.Scan(shorter, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(2));
+    const int64_t shortLength = events.heard[1].second->LengthInFrames();
+    EXPECT_LT(shortLength, longLength);
+    EXPECT_NEAR(static_cast<double>(shortLength), 441000.0, 3000.0);
+}
+
+TEST_F(AudioOutScannerTest, TheSameRequestTwiceInARowScansOnce)
+{
+    auto scanned = media("long44.mp3", "twice.mp3");
+    scanner.Start();
+    scanner.Scan(scanned, AudioOutScanner2::defaultPriority);
+    scanner.Scan(scanned, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(scanner.ScansRun(), 1);
+    test::waitFor([] { return false; }, &queue, std::chrono::seconds(0));
+    EXPECT_EQ(events.heard.size(), 1u);
+}
+
+TEST_F(AudioOutScannerTest, ARequestForAnotherMediaDuringAScanDiscardsItsResult)
+{
+    // The first media is a pipe: its scan waits in opening it until the test opens the other end, so the
+    // second request surely arrives during that scan.
+    const std::filesystem::path pipe = dir / "first.mp3";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    ReferenceCountedObjectPtr<test::TestTrackMedia> first(new test::TestTrackMedia(File(pipe.string())));
+    first->setFileSize(0);
+    first->setLengthInFrames(441000);
+    first->setWritingHasFinished(true);
+    auto second = media("stereo44.mp3", "second.mp3");
+
+    scanner.Start();
+    scanner.Scan(first, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(test::waitFor([&] { return scanner.ScansRun() == 1; }));
+    scanner.Scan(second, AudioOutScanner2::defaultPriority);
+    int writer = -1;
+    ASSERT_TRUE(test::waitFor(
+        [&]
+        {
+            writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            return writer >= 0;
+        }));
+    close(writer);
+
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(events.heard[0].first.get(), second.get());
+    EXPECT_EQ(scanner.ScansRun(), 2);
+    queue.synchronize();
+    EXPECT_EQ(events.heard.size(), 1u);
+}
+
+TEST_F(AudioOutScannerTest, AnUndecodableMediaGetsAnEmptyIndexOfDefaultFormat)
+{
+    const std::filesystem::path garbage = dir / "garbage.mp3";
+    test::writeFileBytes(garbage, std::string(20000, 'g'));
+    ReferenceCountedObjectPtr<test::TestTrackMedia> broken(new test::TestTrackMedia(File(garbage.string())));
+    broken->setFileSize(20000);
+    broken->setWritingHasFinished(true);
+    broken->setLengthInFrames(0);
+    scanner.Start();
+    scanner.Scan(broken, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(1));
+    const auto& index = events.heard[0].second;
+    EXPECT_EQ(index->LengthInFrames(), 0);
+    EXPECT_EQ(index->SampleRate(), 44100);
+    EXPECT_EQ(index->NumberOfChannels(), 2);
+    EXPECT_TRUE(std::filesystem::exists(dir / "garbage.sei"));
+}
+
+TEST_F(AudioOutScannerTest, MediaStillWrittenOrOfUnknownLengthAreNotAnnounced)
+{
+    auto growing = media("stereo44.mp3", "growing.mp3");
+    growing->setWritingHasFinished(false);
+    auto unknown = media("stereo48.aac", "unknown.aac");
+    unknown->setLengthInFrames(-1);
+    auto known = media("mono44.mp3", "known.mp3");
+    scanner.Start();
+    for (auto* request : { growing.get(), unknown.get(), known.get() })
+        scanner.Scan(request, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(events.heard[0].first.get(), known.get());
+    EXPECT_FALSE(std::filesystem::exists(dir / "growing.sei"));
+}
+
+TEST_F(AudioOutScannerTest, AListenerAddedAfterTheScanHearsNothing)
+{
+    auto scanned = media("stereo44.mp3", "late.mp3");
+    scanner.Start();
+    scanner.Scan(scanned, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(1));
+    ScannerEvents late;
+    scanner.AddListener(&late, &queue);
+    queue.synchronize();
+    EXPECT_TRUE(late.heard.empty());
+    scanner.RemoveListener(&late);
+}
+
+} // namespace oc

@@ -1,0 +1,265 @@
+#include "oc_core/audio/oc_FFmpegResampler.h"
+
+#include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_core/audio/oc_IGaplessDecoder.h"
+#include "oc_core/audio/oc_OrvaAudioBlock.h"
+
+extern "C"
+{
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <vector>
+
+namespace oc
+{
+
+namespace
+{
+
+constexpr double pi = 3.14159265358979323846;
+
+// Hands out prepared blocks of a sine per channel, each with its own rate and byte range.
+class BlockSource : public IGaplessDecoder
+{
+public:
+    struct Spec
+    {
+        int channels;
+        int frames;
+        long rate;
+    };
+
+    explicit BlockSource(std::vector<Spec> blocks) : specs(blocks.begin(), blocks.end()) {}
+
+    void Read(OrvaAudioBlock& block) override
+    {
+        block.Reset();
+        if (specs.empty())
+        {
+            block.Update(frame, 0, inputEnd, inputEnd, lastRate, 32, 0);
+            return;
+        }
+        const Spec spec = specs.front();
+        specs.pop_front();
+        if (block.NumberOfChannels() != spec.channels || block.Capacity() < spec.frames)
+            block.Resize(spec.channels, spec.frames);
+        for (int c = 0; c < spec.channels; ++c)
+            for (int i = 0; i < spec.frames; ++i)
+                block.Channel(c)[i] = sample(c, spec.rate, frame + i);
+        block.Update(frame, spec.frames, inputEnd, inputEnd + 417, spec.rate, 32, 7);
+        frame += spec.frames;
+        inputEnd += 417;
+        lastRate = spec.rate;
+        detectedChannels = spec.channels;
+    }
+    int64_t Seek(int64_t f) override { return f; }
+    int64_t CurrentFrame() override { return frame; }
+    int64_t CurrentInputStart() override { return inputEnd; }
+    int64_t CurrentInputEnd() override { return inputEnd; }
+    int32_t NumberOfChannels() override { return detectedChannels; }
+    long SampleRate() override { return lastRate; }
+    uint16_t BitsPerSample() override { return 32; }
+
+    static float sample(int channel, long rate, int64_t frame)
+    {
+        const double frequency = channel == 0 ? 440.0 : 660.0;
+        return static_cast<float>(0.5 * std::sin(2.0 * pi * frequency * static_cast<double>(frame) / rate));
+    }
+
+    std::deque<Spec> specs;
+    int64_t frame = 0;
+    int64_t inputEnd = 0;
+    long lastRate = 44100;
+    int detectedChannels = 2;
+};
+
+struct Output
+{
+    std::vector<OrvaAudioBlock*> blocks;
+    std::vector<float> left;
+    std::vector<float> right;
+};
+
+void readAll(IResampler& resampler, size_t count, Output& out)
+{
+    OrvaAudioBlock block(2, 64);
+    for (size_t n = 0; n < count; ++n)
+    {
+        resampler.Read(block);
+        out.left.insert(out.left.end(), block.Channel(0), block.Channel(0) + block.Fill());
+        out.right.insert(out.right.end(), block.Channel(1), block.Channel(1) + block.Fill());
+    }
+}
+
+// The same input converted by libswresample in one call.
+std::vector<float> convertInOnePiece(int frames, long inputRate, int outputRate, int channel)
+{
+    std::vector<float> left(static_cast<size_t>(frames));
+    std::vector<float> right(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+    {
+        left[static_cast<size_t>(i)] = BlockSource::sample(0, inputRate, i);
+        right[static_cast<size_t>(i)] = BlockSource::sample(1, inputRate, i);
+    }
+    SwrContext* context = swr_alloc();
+    AVChannelLayout stereo {};
+    av_channel_layout_from_mask(&stereo, AV_CH_LAYOUT_STEREO);
+    av_opt_set_chlayout(context, "in_chlayout", &stereo, 0);
+    av_opt_set_int(context, "in_sample_rate", inputRate, 0);
+    av_opt_set_sample_fmt(context, "in_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
+    av_opt_set_chlayout(context, "out_chlayout", &stereo, 0);
+    av_opt_set_int(context, "out_sample_rate", outputRate, 0);
+    av_opt_set_sample_fmt(context, "out_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
+    swr_init(context);
+    const int capacity = frames * 2 + 1024;
+    std::vector<float> outLeft(static_cast<size_t>(capacity));
+    std::vector<float> outRight(static_cast<size_t>(capacity));
+    uint8_t* outPlanes[2] = { reinterpret_cast<uint8_t*>(outLeft.data()), reinterpret_cast<uint8_t*>(outRight.data()) };
+    const uint8_t* inPlanes[2] = { reinterpret_cast<const uint8_t*>(left.data()),
+                                   reinterpret_cast<const uint8_t*>(right.data()) };
+    const int converted = swr_convert(context, outPlanes, capacity, inPlanes, frames);
+    swr_free(&context);
+    std::vector<float>& chosen = channel == 0 ? outLeft : outRight;
+    chosen.resize(static_cast<size_t>(converted));
+    return chosen;
+}
+
+double maxDifference(const std::vector<float>& a, const std::vector<float>& b, size_t count)
+{
+    double worst = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        worst = std::max(worst, std::fabs(static_cast<double>(a[i]) - b[i]));
+    return worst;
+}
+
+} // namespace
+
+TEST(FFmpegResampler, BlockByBlockEqualsOnePieceConversion)
+{
+    OrvaAudioBlockPool pool;
+    BlockSource source(std::vector<BlockSource::Spec>(40, { 2, 1152, 44100 }));
+    auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+    resampler->UpdateSampleRate(48000.0f);
+    Output out;
+    readAll(*resampler, 40, out);
+
+    const std::vector<float> left = convertInOnePiece(40 * 1152, 44100, 48000, 0);
+    const std::vector<float> right = convertInOnePiece(40 * 1152, 44100, 48000, 1);
+    ASSERT_EQ(out.left.size(), left.size());
+    EXPECT_LT(maxDifference(out.left, left, left.size()), 1e-5);
+    EXPECT_LT(maxDifference(out.right, right, right.size()), 1e-5);
+    // Only the filter delay is held back, never a block's worth.
+    EXPECT_GT(out.left.size(), static_cast<size_t>(int64_t(40) * 1152 * 48000 / 44100 - 200));
+}
+
+TEST(FFmpegResampler, BlocksKeepTheSourcePositionsAndRate)
+{
+    OrvaAudioBlockPool pool;
+    BlockSource source({ { 2, 1152, 44100 }, { 2, 1152, 44100 } });
+    auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+    resampler->UpdateSampleRate(48000.0f);
+    OrvaAudioBlock block(2, 1184);
+    resampler->Read(block);
+    resampler->Read(block);
+    EXPECT_EQ(block.StartFrame(), 1152);
+    EXPECT_EQ(block.InputStart(), 417);
+    EXPECT_EQ(block.InputEnd(), 834);
+    EXPECT_EQ(block.SampleRate(), 44100);
+    EXPECT_EQ(block.Tag(), 7);
+    EXPECT_EQ(block.NumberOfChannels(), 2);
+
+    // An empty source block still carries the byte range, for the stream's end detection.
+    resampler->Read(block);
+    EXPECT_EQ(block.Fill(), 0);
+    EXPECT_EQ(block.InputEnd(), 834);
+}
+
+TEST(FFmpegResampler, MonoSourceGivesTwoEqualChannels)
+{
+    OrvaAudioBlockPool pool;
+    BlockSource source(std::vector<BlockSource::Spec>(8, { 1, 1152, 44100 }));
+    auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+    resampler->UpdateSampleRate(48000.0f);
+    Output out;
+    readAll(*resampler, 8, out);
+    ASSERT_GT(out.left.size(), 8000u);
+    EXPECT_EQ(out.left, out.right);
+    EXPECT_GT(*std::max_element(out.left.begin(), out.left.end()), 0.3f);
+}
+
+// Frames out per frames in follow the rates in effect, block by block.
+TEST(FFmpegResampler, FollowsRateChangesOfSourceAndOutput)
+{
+    struct Case
+    {
+        const char* what;
+        long secondInputRate;
+        float secondOutputRate;
+        double expectedRatio;
+    };
+    const Case cases[] = {
+        { "unchanged", 44100, 48000.0f, 48000.0 / 44100.0 },
+        { "same output rate again", 44100, 48000.0f, 48000.0 / 44100.0 },
+        { "new input rate", 48000, 48000.0f, 1.0 },
+        { "new output rate", 44100, 96000.0f, 96000.0 / 44100.0 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OrvaAudioBlockPool pool;
+        std::vector<BlockSource::Spec> specs(10, { 2, 1152, 44100 });
+        for (int i = 0; i < 10; ++i)
+            specs.push_back({ 2, 1152, c.secondInputRate });
+        BlockSource source(specs);
+        auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+        resampler->UpdateSampleRate(48000.0f);
+        Output first;
+        readAll(*resampler, 10, first);
+        resampler->UpdateSampleRate(c.secondOutputRate);
+        Output second;
+        readAll(*resampler, 10, second);
+        // The first block after a new set-up holds the new filter's delay back.
+        EXPECT_NEAR(static_cast<double>(second.left.size()) / (10 * 1152), c.expectedRatio, 0.02);
+    }
+}
+
+TEST(FFmpegResampler, ResizesTheCallersBlockToTheOutput)
+{
+    OrvaAudioBlockPool pool;
+    BlockSource source({ { 2, 1152, 44100 }, { 2, 1152, 44100 } });
+    auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+    resampler->UpdateSampleRate(96000.0f);
+    OrvaAudioBlock block(1, 16);
+    resampler->Read(block);
+    resampler->Read(block);
+    EXPECT_EQ(block.NumberOfChannels(), 2);
+    EXPECT_GE(block.Capacity(), block.Fill());
+    EXPECT_GT(block.Fill(), 2400);
+}
+
+TEST(FFmpegResampler, AnImpossibleRateFailsWithTheSetUpMessage)
+{
+    OrvaAudioBlockPool pool;
+    BlockSource source({ { 2, 1152, 44100 } });
+    auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+    resampler->UpdateSampleRate(-5.0f);
+    OrvaAudioBlock block(2, 1184);
+    try
+    {
+        resampler->Read(block);
+        FAIL() << "no exception";
+    }
+    catch (const OrvaException& e)
+    {
+        EXPECT_STREQ(e.what(), "Failed to initialize FFmpeg resampling context");
+    }
+}
+
+} // namespace oc

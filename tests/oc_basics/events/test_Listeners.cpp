@@ -3,6 +3,7 @@
 #include "oc_basics/threads/oc_WaitableEvent.h"
 #include "support/oc_EventLog.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -113,10 +114,11 @@ TEST(Listeners, CallOnTheListenersOwnThreadRunsBeforeReturning)
     listeners.add(&there, worker);
 
     listeners.call(&ProgressListener::onProgress, 3, std::string(""));
-    EXPECT_EQ(log.snapshot().front(), "here:3");
+    // The worker may get there first; what counts is that this thread's listener has run by now.
+    EXPECT_THAT(log.snapshot(), ::testing::Contains("here:3"));
     thereCalled.wait(-1);
     worker.stop(true);
-    EXPECT_EQ(log.snapshot(), (Lines { "here:3", "there:3" }));
+    EXPECT_THAT(log.snapshot(), ::testing::UnorderedElementsAre("here:3", "there:3"));
 }
 
 TEST(Listeners, QueueNeverRunsAtOnceEvenOnTheListenersThread)

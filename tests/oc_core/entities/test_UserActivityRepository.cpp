@@ -1,7 +1,7 @@
 #include "oc_core/entities/oc_UserActivityRepository.h"
 
 #include "oc_basics/database/oc_SynchronizationDatabase.h"
-#include "oc_core/io/oc_TestTrackMedia.h"
+#include "support/oc_TestTrackMedia.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_ITrackRef.h"

@@ -12,7 +12,7 @@ namespace oc::platform::sb
 
 // An in-process music application for tests: one library source ('kLib') with user playlists. Added files
 // stay where they are, or are copied into the media folder when one is set.
-class ModelApplication : public Application, public std::enable_shared_from_this<ModelApplication>
+class ModelApplication : public Application
 {
 public:
     struct Added

@@ -279,14 +279,15 @@ TEST_F(TrackExportTest, FailsAtTaggingBytesThatAreNoMpegAndKeepsTheOldFile)
     EXPECT_TRUE(marks->marked.empty());
 }
 
-TEST_F(TrackExportTest, ExportsUntaggedWhenTheFormatHasNoTag)
+TEST_F(TrackExportTest, FailsAFormatTheConverterDoesNotKnow)
 {
     test::writeFileBytes(mediaFolder / "song.bin", "0123456789");
     auto media = new test::ExportMedia((mediaFolder / "song.bin").string(), "audio/x-unknown", 0, 10);
     test::TraceCapture trace(CTracer::ERROR);
-    // The converter knows no such format either: the track fails before tagging.
     EXPECT_EQ(job({ ref(media, track()) })->exportTrack(false, false, false), TrackExport::failed);
     EXPECT_TRUE(exported().empty());
+    EXPECT_NE(trace.text().find("unknown feed format audio/x-unknown"), std::string::npos) << trace.text();
+    EXPECT_TRUE(marks->marked.empty());
 }
 
 TEST_F(TrackExportTest, MovesThroughTheListAndStopsAtItsEnd)

@@ -21,7 +21,8 @@ TEST(UserDefaults, KeepsDataValuesAcrossInstances)
     test::TempDir folder;
     UserDefaults defaults(folder.path().string());
     EXPECT_FALSE(defaults.dataForKey("ExportFolderBookmark"));
-    const std::string bytes("/a \"quoted\"\n\xC3\xA9 path\0end", 25);
+    const char raw[] = "/a \"quoted\"\n\xC3\xA9 path\0end";
+    const std::string bytes(raw, sizeof raw - 1);
     defaults.setData("ExportFolderBookmark", bytes);
     defaults.setData("Other", "x");
     EXPECT_EQ(defaults.dataForKey("ExportFolderBookmark"), bytes);

@@ -637,17 +637,24 @@ std::string File::createLegalFileName(const std::string& name)
 {
     std::string result = withoutIllegalCharacters(name, false);
     constexpr size_t maxLength = 128;
+    // A cut never ends inside a UTF-8 character: it moves back to the character's first byte.
+    const auto characterStart = [&result](size_t cut)
+    {
+        while (cut > 0 && (static_cast<unsigned char>(result[cut]) & 0xC0) == 0x80)
+            --cut;
+        return cut;
+    };
     if (result.size() > maxLength)
     {
         const size_t dot = result.rfind('.');
         if (dot != std::string::npos && dot + 12 > result.size())
         {
             const std::string extension = result.substr(dot);
-            result = result.substr(0, maxLength - extension.size()) + extension;
+            result = result.substr(0, characterStart(maxLength - extension.size())) + extension;
         }
         else
         {
-            result.resize(maxLength);
+            result.resize(characterStart(maxLength));
         }
     }
     return result;

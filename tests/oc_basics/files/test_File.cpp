@@ -157,6 +157,12 @@ TEST(File, MakesLegalNamesAndSizeTexts)
     EXPECT_EQ(legal.substr(124), ".mp3");
     EXPECT_EQ(File::createLegalFileName(std::string(200, 'n')), std::string(128, 'n'));
     EXPECT_EQ(File::createLegalFileName(std::string(150, 'n') + "." + std::string(49, 'e')).size(), 128u);
+    // "é" is two bytes: a cut at 128 bytes falls inside the 64th of them and moves before it.
+    std::string accents;
+    for (int i = 0; i < 70; ++i)
+        accents += "\xC3\xA9";
+    EXPECT_EQ(File::createLegalFileName("n" + accents), "n" + accents.substr(0, 126));
+    EXPECT_EQ(File::createLegalFileName("n" + accents + ".mp3"), "n" + accents.substr(0, 122) + ".mp3");
     EXPECT_EQ(File::createLegalPathName("C:/a:b/c?d"), "C:/ab/cd");
 
     const struct

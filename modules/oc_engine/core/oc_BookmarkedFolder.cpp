@@ -1,0 +1,114 @@
+#include "oc_engine/core/oc_BookmarkedFolder.h"
+
+#include "appkit/oc_ErrorPresenter.h"
+#include "appkit/oc_OpenPanel.h"
+#include "foundation/oc_Bookmark.h"
+#include "foundation/oc_UserDefaults.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/settings/oc_Options.h"
+
+#include <exception>
+
+namespace oc
+{
+
+namespace
+{
+
+platform::UserDefaults standardUserDefaults()
+{
+    File folder = Options::AppDataDirectory();
+    if (folder.getFullPathName().empty())
+        folder = File::getSpecialLocation(File::userApplicationDataDirectory);
+    return platform::UserDefaults(folder.getFullPathName());
+}
+
+void saveExportDirectory(const File& folder)
+{
+    Options::ExportDirectory(folder);
+    try
+    {
+        Options::Save();
+    }
+    catch (const std::exception& e)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Saving the export folder failed: %s", e.what());
+    }
+}
+
+} // namespace
+
+BookmarkedFolder::~BookmarkedFolder()
+{
+    stopFolderAccess();
+}
+
+void BookmarkedFolder::stopFolderAccess()
+{
+    if (folder.getFullPathName().empty())
+        return;
+    platform::Bookmark::stopAccessingSecurityScopedResource(folder.getFullPathName());
+    folder = File();
+}
+
+bool BookmarkedFolder::startFolderAccess(const File&, bool presentError)
+{
+    stopFolderAccess();
+    const std::optional<std::string> data = standardUserDefaults().dataForKey(bookmarkKey);
+    if (!data)
+        return false;
+
+    std::string path;
+    platform::Error error;
+    if (!platform::Bookmark::resolveBookmarkData(*data, path, error))
+    {
+        if (presentError)
+            platform::ErrorPresenter::presentError(error);
+        return false;
+    }
+    if (!platform::Bookmark::startAccessingSecurityScopedResource(path))
+        return false;
+    folder = File(path);
+    saveExportDirectory(folder);
+    return true;
+}
+
+bool BookmarkedFolder::ensureExportFolderAccess()
+{
+    if (!startFolderAccess(Options::ExportDirectory(), false) && !askUserForExportFolder())
+        return false;
+    // Reports the outcome of this last start: a folder that went away in between is not reachable.
+    return startFolderAccess(Options::ExportDirectory(), true);
+}
+
+bool BookmarkedFolder::askUserForExportFolder()
+{
+    platform::OpenPanel::Request request;
+    request.title = Resources::Translate("Choose export folder");
+    request.directory = Options::ExportDirectory().getFullPathName();
+    request.canChooseDirectories = true;
+    request.canChooseFiles = false;
+    const std::vector<std::string> chosen = platform::OpenPanel::runModal(request);
+    if (chosen.size() != 1)
+        return false;
+
+    std::string data;
+    platform::Error error;
+    if (!platform::Bookmark::createBookmarkData(chosen.front(), data, error))
+    {
+        platform::ErrorPresenter::presentError(error);
+        return false;
+    }
+    platform::UserDefaults defaults = standardUserDefaults();
+    defaults.setData(bookmarkKey, data);
+    if (!defaults.synchronize())
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Storing the export folder bookmark failed");
+        return false;
+    }
+    saveExportDirectory(File(chosen.front()));
+    return true;
+}
+
+} // namespace oc

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "oc_basics/files/oc_File.h"
+
+namespace oc
+{
+
+// Keeps the export folder reachable across launches through a folder bookmark in the user defaults
+// ("ExportFolderBookmark"), and asks the user for the folder when the bookmark is missing or broken. Used on
+// the message thread (the folder chooser is modal).
+class BookmarkedFolder
+{
+public:
+    static constexpr const char* bookmarkKey = "ExportFolderBookmark";
+
+    BookmarkedFolder() = default;
+    // Ends the running access.
+    ~BookmarkedFolder();
+    BookmarkedFolder(const BookmarkedFolder&) = delete;
+    BookmarkedFolder& operator=(const BookmarkedFolder&) = delete;
+
+    // Starts access to the folder the stored bookmark resolves to (the argument is not used) and makes it
+    // the export folder; false without a bookmark or when it does not resolve.
+    bool startFolderAccess(const File& folder, bool presentError);
+    // True when the export folder is reachable, after asking the user when needed.
+    bool ensureExportFolderAccess();
+    // Lets the user choose the export folder and stores its bookmark; false when none was chosen and stored.
+    bool askUserForExportFolder();
+
+    // The folder whose access runs, or the empty file.
+    const File& getFolder() const { return folder; }
+
+private:
+    File folder;
+
+    void stopFolderAccess();
+};
+
+} // namespace oc

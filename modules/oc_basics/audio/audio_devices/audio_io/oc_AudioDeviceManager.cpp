@@ -126,30 +126,47 @@ void AudioDeviceManager::createAudioDeviceTypes(OwnedArray<AudioIODeviceType>& l
             list.add(type);
 }
 
-void AudioDeviceManager::addAudioDeviceType(AudioIODeviceType* newDeviceType)
+bool AudioDeviceManager::addAudioDeviceType(AudioIODeviceType* newDeviceType)
 {
     if (newDeviceType == nullptr)
-        return;
+        return false;
     availableDeviceTypes.add(newDeviceType);
     lastDeviceTypeConfigs.add(new AudioDeviceSetup());
-    newDeviceType->addListener(callbackHandler.get());
+    return true;
+}
+
+void AudioDeviceManager::createDeviceTypesOnce()
+{
+    std::call_once(deviceTypesCreated,
+                   [this]
+                   {
+                       OwnedArray<AudioIODeviceType> types;
+                       createAudioDeviceTypes(types);
+                       std::vector<AudioIODeviceType*> added;
+                       {
+                           std::lock_guard<RecursiveMutex> guard(setupLock);
+                           while (!types.isEmpty())
+                           {
+                               AudioIODeviceType* type = types.removeAndReturn(0);
+                               if (addAudioDeviceType(type))
+                                   added.push_back(type);
+                           }
+                           if (!availableDeviceTypes.isEmpty())
+                               currentDeviceType = availableDeviceTypes.getFirst()->getTypeName();
+                       }
+                       // The scan that follows comes after the registration, so no change is missed.
+                       for (AudioIODeviceType* type : added)
+                           type->addListener(callbackHandler.get());
+                   });
 }
 
 void AudioDeviceManager::scanDevicesIfNeeded()
 {
+    createDeviceTypesOnce();
     std::lock_guard<RecursiveMutex> guard(setupLock);
     if (!listNeedsScanning)
         return;
     listNeedsScanning = false;
-    if (availableDeviceTypes.isEmpty())
-    {
-        OwnedArray<AudioIODeviceType> types;
-        createAudioDeviceTypes(types);
-        while (!types.isEmpty())
-            addAudioDeviceType(types.removeAndReturn(0));
-        if (!availableDeviceTypes.isEmpty())
-            currentDeviceType = availableDeviceTypes.getFirst()->getTypeName();
-    }
     for (int i = availableDeviceTypes.size(); --i >= 0;)
         availableDeviceTypes.getUnchecked(i)->scanForDevices();
 }
@@ -199,6 +216,7 @@ std::string AudioDeviceManager::initialise(int numInputChannelsNeeded, int numOu
                                            const std::string& preferredDefaultDeviceName,
                                            const AudioDeviceSetup* preferredSetupOptions)
 {
+    createDeviceTypesOnce();
     std::lock_guard<RecursiveMutex> guard(setupLock);
     scanDevicesIfNeeded();
     numInputChansNeeded = numInputChannelsNeeded;
@@ -211,6 +229,7 @@ std::string AudioDeviceManager::initialise(int numInputChannelsNeeded, int numOu
 
 std::string AudioDeviceManager::initialiseWithDefaultDevices(int numInputChannelsNeeded, int numOutputChannelsNeeded)
 {
+    createDeviceTypesOnce();
     std::lock_guard<RecursiveMutex> guard(setupLock);
     lastExplicitSettings.clear();
     return initialise(numInputChannelsNeeded, numOutputChannelsNeeded, {}, false, {}, nullptr);
@@ -343,6 +362,7 @@ void AudioDeviceManager::insertDefaultDeviceNames(AudioDeviceSetup& setup) const
 //==============================================================================
 std::string AudioDeviceManager::setAudioDeviceSetup(const AudioDeviceSetup& newSetup, bool treatAsChosenDevice)
 {
+    createDeviceTypesOnce();
     std::lock_guard<RecursiveMutex> guard(setupLock);
     if (newSetup == currentSetup && currentAudioDevice != nullptr)
         return {};
@@ -483,6 +503,7 @@ void AudioDeviceManager::closeAudioDevice()
 
 void AudioDeviceManager::restartLastAudioDevice()
 {
+    createDeviceTypesOnce();
     std::lock_guard<RecursiveMutex> guard(setupLock);
     if (currentAudioDevice == nullptr &&
         (!currentSetup.inputDeviceName.empty() || !currentSetup.outputDeviceName.empty()))
@@ -494,6 +515,7 @@ void AudioDeviceManager::restartLastAudioDevice()
 
 void AudioDeviceManager::setCurrentAudioDeviceType(const std::string& type, bool treatAsChosenDevice)
 {
+    createDeviceTypesOnce();
     std::lock_guard<RecursiveMutex> guard(setupLock);
     for (int i = 0; i < availableDeviceTypes.size(); ++i)
         if (availableDeviceTypes.getUnchecked(i)->getTypeName() == type && currentDeviceType != type)
@@ -555,6 +577,7 @@ void AudioDeviceManager::addAudioCallback(AudioIODeviceCallback* callback)
     }
     if (currentAudioDevice != nullptr && callback != nullptr)
         callback->audioDeviceAboutToStart(currentAudioDevice.get());
+    std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
     std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
     callbacks.push_back(callback);
 }
@@ -566,6 +589,7 @@ void AudioDeviceManager::removeAudioCallback(AudioIODeviceCallback* callback)
     std::lock_guard<RecursiveMutex> guard(setupLock);
     bool needsDeinitialising = currentAudioDevice != nullptr;
     {
+        std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
         std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
         const auto found = std::find(callbacks.begin(), callbacks.end(), callback);
         needsDeinitialising = needsDeinitialising && found != callbacks.end();
@@ -660,11 +684,15 @@ void AudioDeviceManager::addTestSound(float** outputChannelData, int numOutputCh
         testSound.reset();
 }
 
+// Callbacks ask the starting device about itself, which takes the device's callback lock; the I/O path takes
+// that lock before the audio callback lock. So start and stop are told under the notification lock, which
+// also keeps a callback from being removed while it is told; the audio callback lock guards only the copy.
 void AudioDeviceManager::audioDeviceAboutToStartInt(AudioIODevice* device)
 {
-    // The device is read before the callback lock is taken (its own locks come first).
     const double rate = device->getCurrentSampleRate();
     const int bufferSize = device->getCurrentBufferSizeSamples();
+    std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
+    std::vector<AudioIODeviceCallback*> toTell;
     {
         std::lock_guard<RecursiveMutex> guard(audioCallbackLock);
         cpuUsageMs = 0;
@@ -673,20 +701,26 @@ void AudioDeviceManager::audioDeviceAboutToStartInt(AudioIODevice* device)
             const double blockMs = 1000.0 * bufferSize / rate;
             timeToCpuScale = blockMs > 0 ? 1.0 / blockMs : 0;
         }
-        for (size_t i = callbacks.size(); i > 0; --i)
-            callbacks[i - 1]->audioDeviceAboutToStart(device);
+        toTell = callbacks;
     }
+    for (size_t i = toTell.size(); i > 0; --i)
+        toTell[i - 1]->audioDeviceAboutToStart(device);
     sendChangeMessage();
 }
 
 void AudioDeviceManager::audioDeviceStoppedInt()
 {
-    std::lock_guard<RecursiveMutex> guard(audioCallbackLock);
-    cpuUsageMs = 0;
-    timeToCpuScale = 0;
+    std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
+    std::vector<AudioIODeviceCallback*> toTell;
+    {
+        std::lock_guard<RecursiveMutex> guard(audioCallbackLock);
+        cpuUsageMs = 0;
+        timeToCpuScale = 0;
+        toTell = callbacks;
+    }
     sendChangeMessage();
-    for (size_t i = callbacks.size(); i > 0; --i)
-        callbacks[i - 1]->audioDeviceStopped();
+    for (size_t i = toTell.size(); i > 0; --i)
+        toTell[i - 1]->audioDeviceStopped();
 }
 
 void AudioDeviceManager::audioDeviceErrorInt(const std::string& message)

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,8 @@ namespace oc
 //
 // Every setup and device operation holds the setup lock (getAudioSetupLock()); other threads use the objects
 // that getCurrentAudioDevice() and getCurrentDeviceTypeObject() return only while holding it. The I/O dispatch
-// never takes it. Lock order: setup lock, then the device's locks, then the audio callback lock.
+// never takes it. Lock order: setup lock, device lock, callback notification lock, the device's callback lock,
+// audio callback lock.
 class AudioDeviceManager : public ChangeBroadcaster
 {
 public:
@@ -108,8 +110,9 @@ public:
 private:
     friend class CallbackHandler;
 
+    void createDeviceTypesOnce();
     void scanDevicesIfNeeded();
-    void addAudioDeviceType(AudioIODeviceType* newDeviceType);
+    bool addAudioDeviceType(AudioIODeviceType* newDeviceType);
     std::string initialiseFromXML(const std::string& text, bool selectDefaultDeviceOnFailure,
                                   const std::string& preferredDefaultDeviceName,
                                   const AudioDeviceSetup* preferredSetupOptions);
@@ -139,6 +142,9 @@ private:
     // device-list notifications.
     mutable RecursiveMutex setupLock;
 
+    // The types are made at the first use, before the setup lock is taken: registering the handler with a type
+    // takes the type's listener lock, which a device-list notification holds while it waits for the setup lock.
+    std::once_flag deviceTypesCreated;
     OwnedArray<AudioIODeviceType> availableDeviceTypes;
     OwnedArray<AudioDeviceSetup> lastDeviceTypeConfigs;
     AudioDeviceSetup currentSetup;
@@ -157,6 +163,8 @@ private:
     OwnedArray<juce::MidiInput> enabledMidiInputs;
     std::vector<MidiCallbackInfo> midiCallbacks; // under midiCallbackLock
     mutable RecursiveMutex audioCallbackLock, midiCallbackLock;
+    // Held while the callbacks hear of a start or stop, and while one is added or removed; not on the I/O path.
+    RecursiveMutex callbackNotifyLock;
     double cpuUsageMs = 0; // under audioCallbackLock
     double timeToCpuScale = 0;
     std::unique_ptr<CallbackHandler> callbackHandler;

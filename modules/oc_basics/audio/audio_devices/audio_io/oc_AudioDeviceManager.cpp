@@ -101,7 +101,8 @@ bool AudioDeviceManager::AudioDeviceSetup::operator==(const AudioDeviceSetup& ot
 }
 
 AudioDeviceManager::AudioDeviceManager()
-    : tempBuffer(std::make_unique<juce::AudioBuffer<float>>()), callbackHandler(std::make_unique<CallbackHandler>(*this))
+    : tempBuffer(std::make_unique<juce::AudioBuffer<float>>()),
+      callbackHandler(std::make_unique<CallbackHandler>(*this))
 {
 }
 
@@ -119,9 +120,11 @@ AudioDeviceManager::~AudioDeviceManager()
 void AudioDeviceManager::createAudioDeviceTypes(OwnedArray<AudioIODeviceType>& list)
 {
     for (AudioIODeviceType* type :
-         { AudioIODeviceType::createAudioIODeviceType_WASAPI(false), AudioIODeviceType::createAudioIODeviceType_WASAPI(true),
-           AudioIODeviceType::createAudioIODeviceType_CoreAudio(), AudioIODeviceType::createAudioIODeviceType_iOSAudio(),
-           AudioIODeviceType::createAudioIODeviceType_OpenSLES(), AudioIODeviceType::createAudioIODeviceType_Android() })
+         { AudioIODeviceType::createAudioIODeviceType_WASAPI(false),
+           AudioIODeviceType::createAudioIODeviceType_WASAPI(true),
+           AudioIODeviceType::createAudioIODeviceType_CoreAudio(),
+           AudioIODeviceType::createAudioIODeviceType_iOSAudio(), AudioIODeviceType::createAudioIODeviceType_OpenSLES(),
+           AudioIODeviceType::createAudioIODeviceType_Android() })
         if (type != nullptr)
             list.add(type);
 }
@@ -223,8 +226,7 @@ std::string AudioDeviceManager::initialise(int numInputChannelsNeeded, int numOu
     numOutputChansNeeded = numOutputChannelsNeeded;
     if (stateXml.empty())
         return initialiseDefault(preferredDefaultDeviceName, preferredSetupOptions);
-    return initialiseFromXML(stateXml, selectDefaultDeviceOnFailure, preferredDefaultDeviceName,
-                             preferredSetupOptions);
+    return initialiseFromXML(stateXml, selectDefaultDeviceOnFailure, preferredDefaultDeviceName, preferredSetupOptions);
 }
 
 std::string AudioDeviceManager::initialiseWithDefaultDevices(int numInputChannelsNeeded, int numOutputChannelsNeeded)
@@ -350,8 +352,7 @@ void AudioDeviceManager::insertDefaultDeviceNames(AudioDeviceSetup& setup) const
     {
         const std::vector<std::string> names = type->getDeviceNames(input);
         const int index = type->getDefaultDeviceIndex(input);
-        return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)]
-                                                                     : std::string();
+        return index >= 0 && index < static_cast<int>(names.size()) ? names[static_cast<size_t>(index)] : std::string();
     };
     if (setup.outputDeviceName.empty())
         setup.outputDeviceName = defaultName(false);
@@ -387,14 +388,15 @@ std::string AudioDeviceManager::setAudioDeviceSetup(const AudioDeviceSetup& newS
     {
         deleteCurrentDevice();
         scanDevicesIfNeeded();
-        if (!newOutputDeviceName.empty() && !containsTrimmedIgnoringCase(type->getDeviceNames(false), newOutputDeviceName))
+        if (!newOutputDeviceName.empty() &&
+            !containsTrimmedIgnoringCase(type->getDeviceNames(false), newOutputDeviceName))
             return "No such device: " + newOutputDeviceName;
         if (!newInputDeviceName.empty() && !containsTrimmedIgnoringCase(type->getDeviceNames(true), newInputDeviceName))
             return "No such device: " + newInputDeviceName;
 
         currentAudioDevice.reset(type->createDevice(newOutputDeviceName, newInputDeviceName));
-        const std::string error = currentAudioDevice == nullptr ? std::string(cantOpenText)
-                                                                 : currentAudioDevice->getLastError();
+        const std::string error =
+            currentAudioDevice == nullptr ? std::string(cantOpenText) : currentAudioDevice->getLastError();
         if (!error.empty())
         {
             deleteCurrentDevice();
@@ -548,8 +550,9 @@ void AudioDeviceManager::updateXml()
     XmlUtils::AppendAttribute(document, *element, "audioInputDeviceName", currentSetup.inputDeviceName);
     if (currentAudioDevice != nullptr)
     {
-        XmlUtils::AppendAttribute(document, *element, "audioDeviceRate",
-                                  StringUtils::IntToString(static_cast<long long>(currentAudioDevice->getCurrentSampleRate())));
+        XmlUtils::AppendAttribute(
+            document, *element, "audioDeviceRate",
+            StringUtils::IntToString(static_cast<long long>(currentAudioDevice->getCurrentSampleRate())));
         if (currentAudioDevice->getDefaultBufferSize() != currentAudioDevice->getCurrentBufferSizeSamples())
             XmlUtils::AppendAttribute(document, *element, "audioDeviceBufferSize",
                                       StringUtils::IntToString(currentAudioDevice->getCurrentBufferSizeSamples()));

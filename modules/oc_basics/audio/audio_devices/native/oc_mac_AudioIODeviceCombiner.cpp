@@ -108,9 +108,9 @@ bool AudioIODeviceCombiner::DeviceWrapper::pushOutputData(juce::AudioBuffer<floa
 }
 
 // On the member's I/O thread.
-void AudioIODeviceCombiner::DeviceWrapper::audioDeviceIOCallback(const float** inputChannelData,
-                                                                 int numInputChannels, float** outputChannelData,
-                                                                 int numOutputChannels, int numSamples)
+void AudioIODeviceCombiner::DeviceWrapper::audioDeviceIOCallback(const float** inputChannelData, int numInputChannels,
+                                                                 float** outputChannelData, int numOutputChannels,
+                                                                 int numSamples)
 {
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     const int ins = std::min(numInputChans, numInputChannels);
@@ -337,8 +337,8 @@ std::string AudioIODeviceCombiner::open(const BigInteger& inputChannels, const B
     int channelIndex = 0, inputsBefore = 0, outputsBefore = 0;
     for (DeviceWrapper* d : devices)
     {
-        const std::string error = d->open(inputChannels >> inputsBefore, outputChannels >> outputsBefore,
-                                          sampleRate, bufferSizeSamples, channelIndex, fifoSize);
+        const std::string error = d->open(inputChannels >> inputsBefore, outputChannels >> outputsBefore, sampleRate,
+                                          bufferSizeSamples, channelIndex, fifoSize);
         if (!error.empty())
         {
             close();

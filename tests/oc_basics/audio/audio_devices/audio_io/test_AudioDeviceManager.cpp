@@ -282,9 +282,9 @@ TEST_F(AudioDeviceManagerTest, AStateTextThatIsNoXmlOpensTheDefaultOnlyWhenAsked
 TEST_F(AudioDeviceManagerTest, AStateTextWithoutTheElementOpensNoDevice)
 {
     addDefaultStudio();
-    EXPECT_EQ(manager->initialise(0, 2, "<?xml version=\"1.0\"?>\n<OTHER audioDeviceName=\"Studio\"/>", true, "",
-                                  nullptr),
-              "");
+    EXPECT_EQ(
+        manager->initialise(0, 2, "<?xml version=\"1.0\"?>\n<OTHER audioDeviceName=\"Studio\"/>", true, "", nullptr),
+        "");
     EXPECT_EQ(manager->getCurrentAudioDevice(), nullptr);
 }
 

@@ -24,7 +24,8 @@ find_package(JUCE CONFIG REQUIRED)
 
 # JUCE's module targets compile their sources into every target that links them;
 # oc_juce compiles them once and hands consumers only the include paths and definitions.
-set(OC_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_audio_basics)
+set(OC_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_audio_basics
+  juce_audio_devices)
 add_library(oc_juce STATIC)
 foreach(m IN LISTS OC_JUCE_MODULES)
   target_link_libraries(oc_juce PRIVATE juce::${m})
@@ -33,6 +34,8 @@ target_compile_definitions(oc_juce PUBLIC
   JUCE_USE_CURL=0 JUCE_WEB_BROWSER=0 JUCE_MODAL_LOOPS_PERMITTED=1 JUCE_DISPLAY_SPLASH_SCREEN=0
   JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0 JUCE_STANDALONE_APPLICATION=1 JUCE_GLOBAL_MODULE_SETTINGS_INCLUDED=1
   JUCE_STRICT_REFCOUNTEDPOINTER=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1 DONT_SET_USING_JUCE_NAMESPACE=1)
+# juce_audio_devices gives only the MIDI types: the device layer is ours, so JUCE's own backends are off.
+target_compile_definitions(oc_juce PUBLIC JUCE_ALSA=0 JUCE_JACK=0)
 target_include_directories(oc_juce SYSTEM INTERFACE $<TARGET_PROPERTY:oc_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(oc_juce INTERFACE $<TARGET_PROPERTY:oc_juce,COMPILE_DEFINITIONS>)
 target_link_libraries(oc_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})

@@ -53,7 +53,8 @@ void IOCycle::layOut(std::vector<uint64_t>& block, std::vector<float>& samples, 
 
 void IOCycle::zeroOutputs() noexcept
 {
-    std::memset(outputSamples.data(), 0, outputSamples.size() * sizeof(float));
+    if (!outputSamples.empty()) // an input-only device has no output block
+        std::memset(outputSamples.data(), 0, outputSamples.size() * sizeof(float));
 }
 
 void IOCycle::call(AudioObjectID device, AudioDeviceIOProc proc, void* clientData)

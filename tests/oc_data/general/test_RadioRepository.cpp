@@ -321,3 +321,22 @@ TEST(NodeDataFactory, RefusedKindsCarryTheirTexts)
     for (const auto& [kind, text] : cases)
         EXPECT_EQ(refusal(R"({"t": )" + std::to_string(kind) + "}"), text) << kind;
 }
+
+TEST_F(RadioRepositoryTest, StreamRefreshReplacesTheRowsAndAnEmptiedListLeavesNone)
+{
+    auto radio = station("Streams");
+    radios.Insert(radio);
+    const std::string id = std::to_string(radio->getID());
+    RadioStream renewed;
+    renewed.Url("http://h/new");
+    radio->Streams({ renewed });
+    radios.refreshStreamEntities(radio);
+    EXPECT_EQ(probe->rows("SELECT Url FROM RadioStream WHERE RadioID = " + id),
+              std::vector<std::string> { "http://h/new" });
+    EXPECT_EQ(std::to_string(radio->Streams()[0].RadioStreamID()),
+              probe->row("SELECT rowid FROM RadioStream WHERE RadioID = " + id));
+
+    radio->Streams({});
+    radios.Update(radio);
+    EXPECT_EQ(count("RadioStream", "RadioID = " + id), "0");
+}

@@ -370,6 +370,18 @@ void Database::BindDateTime(sqlite3_stmt** stmt, const char* name, const Time& v
     BindDateTime(stmt, parameterIndex(stmt, name), value);
 }
 
+void Database::BindDateTimeOrNull(sqlite3_stmt** stmt, int index, const Time& value)
+{
+    if (ToEpoch(value) != 0)
+    {
+        BindDateTime(stmt, index, value);
+        return;
+    }
+    const int code = sqlite3_bind_null(*stmt, index);
+    if (code != SQLITE_OK)
+        failStatement(stmt, "sqlite3_bind_null failed with error code  %d: %s", code);
+}
+
 std::string Database::ColumnText(sqlite3_stmt* stmt, int column)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));

@@ -78,6 +78,8 @@ public:
     // A time binds as whole seconds since 1970.
     void BindDateTime(sqlite3_stmt** stmt, int index, const Time& value);
     void BindDateTime(sqlite3_stmt** stmt, const char* name, const Time& value);
+    // As BindDateTime, but a time within the first second of 1970 (a time never set) binds NULL.
+    void BindDateTimeOrNull(sqlite3_stmt** stmt, int index, const Time& value);
 
     // Reading a row; columns count from 0.
     static std::string ColumnText(sqlite3_stmt* stmt, int column);

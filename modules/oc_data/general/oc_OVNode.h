@@ -4,6 +4,8 @@
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
 
+#include <rapidjson/fwd.h>
+
 #include <cstddef>
 #include <string>
 
@@ -27,6 +29,8 @@ public:
     ~OVNode() override;
 
     static ReferenceCountedObjectPtr<OVNode> New(const ReferenceCountedObjectPtr<OVNodeData>& nodeData);
+    // The node of a server entry (OVNodeData::New(json)); its exceptions pass through.
+    static ReferenceCountedObjectPtr<OVNode> New(const rapidjson::Value& json);
 
     std::string getName() const override { return name; }
     void setName(const std::string& text) { name = text; }

@@ -24,6 +24,9 @@ public:
 
     static ReferenceCountedObjectPtr<OVNodeData> New(int32_t kind, const std::string& name, const std::string& icon,
                                                      const std::string& tooltip, const std::string& accessibilityLabel);
+    // The node data of a browse entry of a server reply, by its "t" (missing: 0). Throws OrvaException for
+    // a kind that no server entry may have or that is not known.
+    static ReferenceCountedObjectPtr<OVNodeData> New(const rapidjson::Value& json);
 
     int32_t getKind() const override { return kind; }
     bool isTrackSource() const override { return TrackSourceKind::isTrackSource(kind); }

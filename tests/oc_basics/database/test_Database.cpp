@@ -380,3 +380,18 @@ TEST_F(DatabaseTest, RepositoryTransactionsGoToItsDatabase)
     EXPECT_EQ(repository.DB().get(), other.get());
     EXPECT_EQ(db->getReferenceCount(), 1);
 }
+
+TEST_F(DatabaseTest, ATimeNeverSetBindsNull)
+{
+    db->ExecNonQuery("CREATE TABLE T (t DATETIME)");
+    sqlite3_stmt* stmt = nullptr;
+    db->Prepare("INSERT INTO T (t) VALUES (?)", &stmt);
+    for (const int64_t ms : { 0LL, 999LL, 1000LL, -1000LL })
+    {
+        db->BindDateTimeOrNull(&stmt, 1, Time(ms));
+        db->ExecNonQuery(&stmt);
+    }
+    db->Finalize(&stmt);
+    EXPECT_EQ(SqlProbe(file).rows("SELECT t FROM T ORDER BY rowid"),
+              (std::vector<std::string> { "NULL", "NULL", "1", "-1" }));
+}

@@ -20,6 +20,9 @@ targets=(
   test_platform_coreaudio
   test_oc_core_webservices
   test_oc_data_general
+  test_oc_core_providers
+  test_platform_systemconfiguration
+  test_oc_data_tracklist_concurrency
 )
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"

@@ -116,8 +116,15 @@ public:
         bool operator!=(const iterator& other) const noexcept { return current != other.current; }
 
     private:
+        friend class List;
         Node* current;
     };
+
+    // Links e before position; end() links it at the back.
+    void insert(iterator position, T* e) noexcept { linkAfter(position.current->prev, node(e)); }
+
+    // The position of an element of this list.
+    static iterator iteratorTo(T* e) noexcept { return iterator(node(e)); }
 
     iterator begin() const noexcept { return iterator(sentinel.next); }
     iterator end() const noexcept { return iterator(const_cast<Node*>(&sentinel)); }

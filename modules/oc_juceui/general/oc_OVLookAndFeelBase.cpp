@@ -2,6 +2,10 @@
 
 #include "oc_EmbeddedResources_fonts.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_juceui/controls/buttons/oc_DrawableTextButton.h"
+#include "oc_juceui/controls/buttons/oc_IconLabelButton.h"
+#include "oc_juceui/controls/buttons/oc_LabelButton.h"
+#include "oc_juceui/controls/buttons/oc_OVToggleButton.h"
 #include "oc_juceui/general/oc_OVColourIds.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 
@@ -22,6 +26,20 @@ const Fonts::EmbeddedResource& openSansFace(bool bold, bool italic)
 
 // Icon names come from node data of the server too: a name that could leave the resource folder
 // gets no file access at all.
+// Width without the left and right border, height with the top and bottom border.
+void dimensionsToFit(const juce::String& content, const juce::Font& font, juce::Justification justification,
+                     const juce::BorderSize<int>& border, int maxWidth, int& width, int& height)
+{
+    const int wrapWidth = maxWidth - border.getLeft() - border.getRight();
+    juce::AttributedString text;
+    text.setJustification(justification);
+    text.append(content, font);
+    juce::TextLayout layout;
+    layout.createLayout(text, static_cast<float>(wrapWidth));
+    width = juce::jmin(wrapWidth, static_cast<int>(std::ceil(layout.getWidth())));
+    height = static_cast<int>(std::ceil(static_cast<float>(border.getTop() + border.getBottom()) + layout.getHeight()));
+}
+
 bool isPlainResourceName(const juce::String& name)
 {
     return !name.containsChar('/') && !name.containsChar('\\') && !name.contains("..");
@@ -284,6 +302,71 @@ std::unique_ptr<juce::Drawable> OVLookAndFeelBase::createIcon(const juce::String
     return createResourceImage(name);
 }
 
+void OVLookAndFeelBase::prepareSecondaryToggleButton(OVToggleButton& button, const juce::Font& font)
+{
+    prepareSecondaryTextButton(button, font);
+    button.setTextColours(getSecondaryButtonTextColour(), getPrimaryButtonTextColour());
+}
+
+void OVLookAndFeelBase::preparePrimaryTextButton(OVTextButton& button, const juce::Font& font)
+{
+    prepareLabel(button.label, font, getPrimaryButtonTextColour());
+    preparePrimaryButton(button);
+}
+
+void OVLookAndFeelBase::preparePrimaryButton(OVButton& button)
+{
+    button.setColours(getPrimaryButtonFillColour(), getPrimaryButtonStrokeColour(), getPrimaryButtonOverFillColour(),
+                      getPrimaryButtonOverStrokeColour(), getPrimaryButtonDownFillColour(),
+                      getPrimaryButtonDownStrokeColour());
+}
+
+void OVLookAndFeelBase::prepareOverlayButton(IconLabelButton& button, OVIcons::IconFunction iconFunction,
+                                             juce::Colour normal, juce::Colour over, juce::Colour down,
+                                             juce::Colour disabled, const std::string& cacheKey)
+{
+    const auto normalIcon = createCachedDrawable(iconFunction, normal, normal, cacheKey + "-normal");
+    const auto overIcon = createCachedDrawable(iconFunction, over, over, cacheKey + "-over");
+    const auto downIcon = createCachedDrawable(iconFunction, down, down, cacheKey + "-down");
+    const auto disabledIcon = createCachedDrawable(iconFunction, disabled, disabled, cacheKey + "-disabled");
+    button.setIcons(normalIcon.get(), overIcon.get(), downIcon.get(), disabledIcon.get());
+    button.setFont(getRegularSmallTextFont());
+    button.setColours(normal, over, down, disabled);
+    button.setWantsKeyboardFocus(false);
+}
+
+void OVLookAndFeelBase::prepareSecondaryTextButton(OVTextButton& button, const juce::Font& font)
+{
+    prepareLabel(button.label, font, getSecondaryButtonTextColour());
+    prepareSecondaryButton(button);
+}
+
+void OVLookAndFeelBase::prepareSecondaryButton(OVButton& button)
+{
+    button.setColours(getSecondaryButtonFillColour(), getSecondaryButtonStrokeColour(),
+                      getSecondaryButtonOverFillColour(), getSecondaryButtonOverStrokeColour(),
+                      getSecondaryButtonDownFillColour(), getSecondaryButtonDownStrokeColour());
+    button.setOnColours(getPrimaryButtonFillColour(), getPrimaryButtonStrokeColour(), getPrimaryButtonOverFillColour(),
+                        getPrimaryButtonOverStrokeColour(), getPrimaryButtonDownFillColour(),
+                        getPrimaryButtonDownStrokeColour());
+}
+
+void OVLookAndFeelBase::prepareTitleLabelButton(LabelButton& button)
+{
+    prepareLabelButton(button, getPrimaryHeaderFont(), getPrimaryHeaderColour());
+    button.setJustificationType(juce::Justification::centredLeft);
+}
+
+void OVLookAndFeelBase::prepareLabelButton(LabelButton& button, const juce::Font& font, const juce::Colour& colour)
+{
+    button.setFont(font);
+    button.setColour(LabelButton::textColourId, colour);
+    button.setMinimumHorizontalScale(1.0f);
+    button.setBorderSize(juce::BorderSize<int>(0));
+    button.setClickable(true);
+    button.setWantsKeyboardFocus(false);
+}
+
 void OVLookAndFeelBase::prepareDialogHeaderLabel(juce::Label& label)
 {
     label.setFont(getDialogCaptionFont());
@@ -318,10 +401,49 @@ void OVLookAndFeelBase::prepareEditor(juce::TextEditor& editor, const juce::Font
     editor.setFont(font);
 }
 
+void OVLookAndFeelBase::prepareFavoriteButton(DrawableTextButton& button, bool isFavorite)
+{
+    const juce::Colour text = isFavorite ? getPrimaryButtonTextColour() : getSecondaryButtonTextColour();
+    button.label.setText(Resources::JuceTranslate("Favorite"), juce::dontSendNotification);
+    button.label.setColour(juce::Label::textColourId, text);
+    const auto star = createIcon("favoriteoff", juce::Colours::transparentBlack, text);
+    const juce::Drawable* s = star.get();
+    button.icon.setImages(s, s, s, s, s, s, s, s);
+    if (isFavorite)
+        preparePrimaryButton(button);
+    else
+        prepareSecondaryButton(button);
+}
+
+void OVLookAndFeelBase::preparePlayButton(DrawableTextButton& button, bool isPlaying)
+{
+    const juce::Colour text = isPlaying ? getPrimaryButtonTextColour() : getSecondaryButtonTextColour();
+    if (isPlaying)
+        preparePrimaryButton(button);
+    else
+        prepareSecondaryButton(button);
+    const auto icon = createIcon(isPlaying ? "stopoutlined" : "playoutlined", juce::Colours::transparentBlack, text);
+    const juce::Drawable* i = icon.get();
+    button.icon.setImages(i, i, i, i, i, i, i, i);
+    button.label.setText(Resources::JuceTranslate(isPlaying ? "Stop" : "Play"), juce::dontSendNotification);
+    button.label.setColour(juce::Label::textColourId, text);
+}
+
+int OVLookAndFeelBase::getWidthToFitText(const LabelButton& button)
+{
+    const juce::BorderSize<int> border = button.getBorderSize();
+    return button.getFont().getStringWidth(button.getButtonText()) + border.getLeft() + border.getRight() + 2;
+}
+
 int OVLookAndFeelBase::getWidthToFitText(const juce::Label& label)
 {
     const juce::BorderSize<int> border = label.getBorderSize();
     return label.getFont().getStringWidth(label.getText()) + border.getLeft() + border.getRight() + 3;
+}
+
+int OVLookAndFeelBase::getHeightToFitText(const LabelButton& button)
+{
+    return static_cast<int>(std::ceil(button.getFont().getHeight()));
 }
 
 int OVLookAndFeelBase::getHeightToFitText(const juce::Label& label)
@@ -329,19 +451,16 @@ int OVLookAndFeelBase::getHeightToFitText(const juce::Label& label)
     return static_cast<int>(std::ceil(label.getFont().getHeight()));
 }
 
+void OVLookAndFeelBase::getDimensionsToFit(const LabelButton& button, int maxWidth, int& width, int& height)
+{
+    dimensionsToFit(button.getButtonText(), button.getFont(), button.getJustificationType(), button.getBorderSize(),
+                    maxWidth, width, height);
+}
+
 void OVLookAndFeelBase::getDimensionsToFit(const juce::Label& label, int maxWidth, int& width, int& height)
 {
-    const juce::BorderSize<int> border = label.getBorderSize();
-    const int wrapWidth = maxWidth - border.getLeft() - border.getRight();
-
-    juce::AttributedString text;
-    text.setJustification(label.getJustificationType());
-    text.append(label.getText(), label.getFont());
-    juce::TextLayout layout;
-    layout.createLayout(text, static_cast<float>(wrapWidth));
-
-    width = juce::jmin(wrapWidth, static_cast<int>(std::ceil(layout.getWidth())));
-    height = static_cast<int>(std::ceil(border.getTop() + border.getBottom() + layout.getHeight()));
+    dimensionsToFit(label.getText(), label.getFont(), label.getJustificationType(), label.getBorderSize(), maxWidth,
+                    width, height);
 }
 
 std::shared_ptr<juce::Drawable> OVLookAndFeelBase::createCachedDrawable(OVIcons::IconFunction iconFunction,

@@ -11,6 +11,13 @@
 namespace oc
 {
 
+class DrawableTextButton;
+class IconLabelButton;
+class LabelButton;
+class OVButton;
+class OVTextButton;
+class OVToggleButton;
+
 // The program's look-and-feel: the whole theme as virtual getters, plus stylers that set a control up
 // for its role in one call. Components reach it by down-casting getLookAndFeel() and read every colour,
 // font and size from it when they paint, or restyle themselves in lookAndFeelChanged.
@@ -23,12 +30,56 @@ public:
     // The active theme of a component; throws std::bad_cast for a foreign look-and-feel.
     static OVLookAndFeelBase& of(juce::Component& component);
 
-    // JUCE overrides of this part of the base.
+    // JUCE overrides, in the order of LookAndFeel_V2.
+    bool areScrollbarButtonsVisible() override;
+    void drawScrollbar(juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height, bool isVertical,
+                       int thumbStart, int thumbSize, bool isMouseOver, bool isMouseDown) override;
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;
+    void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                              bool isMouseOver, bool isButtonDown) override;
+    juce::Font getTextButtonFont(juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isMouseOver, bool isButtonDown) override;
+    void drawToggleButton(juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isButtonDown) override;
+    void drawTickBox(juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
+                     bool isEnabled, bool isMouseOver, bool isButtonDown) override;
+    juce::Font getAlertWindowMessageFont() override;
+    juce::Font getAlertWindowFont() override;
+    void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
+    void drawPopupMenuBackground(juce::Graphics& g, int width, int height) override;
+    juce::Font getPopupMenuFont() override;
+    void drawMenuBarBackground(juce::Graphics& g, int width, int height, bool isMouseOverBar,
+                               juce::MenuBarComponent& bar) override;
+    void drawMenuBarItem(juce::Graphics& g, int width, int height, int index, const juce::String& text,
+                         bool isMouseOverItem, bool isMenuOpen, bool isMouseOverBar,
+                         juce::MenuBarComponent& bar) override;
+    void drawComboBox(juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                      int buttonW, int buttonH, juce::ComboBox& box) override;
+    juce::Font getComboBoxFont(juce::ComboBox& box) override;
+    void drawLinearSliderBackground(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                    float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                    juce::Slider& slider) override;
+    void drawLinearSliderThumb(juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                               float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                               juce::Slider& slider) override;
+    void drawResizableFrame(juce::Graphics& g, int width, int height, const juce::BorderSize<int>& border) override;
+    void fillResizableWindowBackground(juce::Graphics& g, int width, int height, const juce::BorderSize<int>& border,
+                                       juce::ResizableWindow& window) override;
+    void drawResizableWindowBorder(juce::Graphics& g, int width, int height, const juce::BorderSize<int>& border,
+                                   juce::ResizableWindow& window) override;
+    void drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int width, int height,
+                                    int titleSpaceX, int titleSpaceW, const juce::Image* icon,
+                                    bool drawTitleTextOnLeft) override;
+    void drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header) override;
+    void drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& name,
+                               int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
+                               int columnFlags) override;
+    void drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                  juce::Image& cachedImage) override;
 
     // The panel passes itself so that its colour 0x1a00200 is looked up on it.
     virtual void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
                                     const juce::Image& image) = 0;
+    virtual void drawOVButton(juce::Graphics& g, OVButton& button, bool isMouseOver, bool isButtonDown);
 
     virtual bool getUsingNativeTitleBar() const;
     virtual int getTitleBarHeight() const;
@@ -168,15 +219,46 @@ public:
     virtual int getThreeLinesNavigationEntryHeight() const = 0;
     virtual int getCaptionNavigationEntryHeight() const = 0;
 
+    virtual void prepareSecondaryToggleButton(OVToggleButton& button, const juce::Font& font);
+    virtual void preparePrimaryTextButton(OVTextButton& button, const juce::Font& font);
+    virtual void preparePrimaryButton(OVButton& button);
+    // Four drawables cached under key + a state suffix; the icon function gets the state colour twice.
+    virtual void prepareOverlayButton(IconLabelButton& button, OVIcons::IconFunction iconFunction, juce::Colour normal,
+                                      juce::Colour over, juce::Colour down, juce::Colour disabled,
+                                      const std::string& cacheKey);
+    virtual void prepareSecondaryTextButton(OVTextButton& button, const juce::Font& font);
+    // The on state of the button gets the primary look.
+    virtual void prepareSecondaryButton(OVButton& button);
+    virtual void prepareTitleLabelButton(LabelButton& button);
+    virtual void prepareLabelButton(LabelButton& button, const juce::Font& font, const juce::Colour& colour);
     virtual void prepareDialogHeaderLabel(juce::Label& label);
     virtual void prepareTitleLabel(juce::Label& label);
     virtual void prepareLabel(juce::Label& label, const juce::Font& font, const juce::Colour& colour);
     virtual void prepareEditor(juce::TextEditor& editor, const juce::Font& font);
+    virtual void prepareFavoriteButton(DrawableTextButton& button, bool isFavorite);
+    virtual void preparePlayButton(DrawableTextButton& button, bool isPlaying);
 
+    virtual int getWidthToFitText(const LabelButton& button);
     virtual int getWidthToFitText(const juce::Label& label);
+    virtual int getHeightToFitText(const LabelButton& button);
     virtual int getHeightToFitText(const juce::Label& label);
     // Width without the left and right border, height with the top and bottom border.
+    virtual void getDimensionsToFit(const LabelButton& button, int maxWidth, int& width, int& height);
     virtual void getDimensionsToFit(const juce::Label& label, int maxWidth, int& width, int& height);
+
+    // The row background of tables and lists; selected beats playing beats mouse over, no flag draws nothing.
+    void drawListEntryBackground(juce::Graphics& g, const juce::Rectangle<int>& area, bool isMouseOver, bool isSelected,
+                                 bool isPlaying, const juce::Colour& playingFill, const juce::Colour& playingStroke,
+                                 const juce::Colour& selectedFill, const juce::Colour& selectedStroke);
+    // The two halves of a search field: the fill follows the focus, the accent outline does not.
+    void fillHighlightedTextEditorBackground(juce::Graphics& g, int width, int height, juce::TextEditor& editor);
+    void drawHighlightedTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor);
+    void drawHeaderButtonPanel(juce::Graphics& g, const juce::Rectangle<int>& area, const juce::Colour& outline,
+                               const juce::Colour& gradientStart, const juce::Colour& gradientStop);
+    // One row per pixel, interpolated from top to bottom.
+    void fillRectVerticalGradient(juce::Graphics& g, const juce::Rectangle<int>& area, const juce::Colour& top,
+                                  const juce::Colour& bottom);
+    juce::Font getTitlebarFont() const;
 
     // An icon drawable shared under a key; an empty key builds anew and keeps nothing. A cached key
     // returns its first drawable whatever colours are passed, so callers encode colour states in the key.

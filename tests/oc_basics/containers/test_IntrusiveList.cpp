@@ -46,6 +46,19 @@ TEST(List, PushesAndPopsAtBothEnds)
     EXPECT_FALSE(static_cast<ListNode<>&>(a).isLinked());
 }
 
+TEST(List, InsertsBeforeAnyPosition)
+{
+    Item a(1), b(2), c(3), d(4);
+    List<Item> list;
+    list.insert(list.end(), &b);
+    list.insert(list.begin(), &a);
+    list.insert(list.end(), &d);
+    list.insert(List<Item>::iteratorTo(&d), &c);
+    EXPECT_EQ(valuesOf(list), (std::vector<int> { 1, 2, 3, 4 }));
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_EQ(&*++List<Item>::iteratorTo(&b), &c);
+}
+
 TEST(List, EmptyAccessThrowsNoMoreData)
 {
     List<Item> list;

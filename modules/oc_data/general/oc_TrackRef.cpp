@@ -1,0 +1,114 @@
+#include "oc_data/general/oc_TrackRef.h"
+
+#include "oc_basics/info/oc_SystemInfo.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_Track.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/general/oc_TrackMedia.h"
+
+#include <mutex>
+#include <utility>
+
+namespace oc
+{
+
+TrackRef::TrackRef(const ReferenceCountedObjectPtr<TrackList>& trackList, const TrackPtr& track,
+                   const TrackMediaPtr& trackMedia)
+    : trackList(trackList), track(track), trackMedia(trackMedia)
+{
+}
+
+TrackRef::~TrackRef() = default;
+
+TrackRef::TrackPtr TrackRef::getTrack() const
+{
+    std::lock_guard<SpinLock> guard(pointerLock);
+    return track;
+}
+
+TrackRef::TrackMediaPtr TrackRef::getTrackMedia() const
+{
+    std::lock_guard<SpinLock> guard(pointerLock);
+    return trackMedia;
+}
+
+ReferenceCountedObjectPtr<ITrackMedia> TrackRef::getITrackMedia() const
+{
+    return getTrackMedia();
+}
+
+ReferenceCountedObjectPtr<ITrack> TrackRef::getITrack() const
+{
+    return getTrack();
+}
+
+ReferenceCountedObjectPtr<ITrackList> TrackRef::getITrackList() const
+{
+    return trackList;
+}
+
+void TrackRef::setTrack(const TrackPtr& newTrack)
+{
+    TrackPtr previous = newTrack;
+    {
+        std::lock_guard<SpinLock> guard(pointerLock);
+        std::swap(track, previous);
+    }
+    // The old track is let go outside the lock: it may be its last holder.
+}
+
+void TrackRef::setTrackMedia(const TrackMediaPtr& newMedia)
+{
+    TrackMediaPtr previous = newMedia;
+    {
+        std::lock_guard<SpinLock> guard(pointerLock);
+        std::swap(trackMedia, previous);
+    }
+}
+
+void TrackRef::setPinned(bool flag)
+{
+    pinned.store(flag);
+    if (const TrackMediaPtr media = getTrackMedia())
+        media->setPinned(flag);
+}
+
+namespace
+{
+std::string trackColumn(const TrackRef::TrackPtr& track, int column)
+{
+    return track != nullptr ? track->getColumnString(column) : std::string();
+}
+} // namespace
+
+std::string TrackRef::getColumnString(int column) const
+{
+    const TrackPtr t = getTrack();
+    const TrackMediaPtr media = getTrackMedia();
+    switch (column)
+    {
+    case 1:
+        return trackColumn(t, 2);
+    case 2:
+        return media != nullptr && media->getWritingHasFinished()
+                   ? StringUtils::GetDurationString(media->getLengthInSeconds())
+                   : std::string();
+    case 3:
+        return trackColumn(t, 1);
+    case 4:
+        return trackColumn(t, 0);
+    case 5:
+        return media != nullptr ? media->getFeedName() : std::string();
+    case 6:
+        return trackColumn(t, 3);
+    case 7:
+        return media != nullptr ? media->getFeedHomepage() : std::string();
+    case 8:
+        return media != nullptr ? StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage())
+                                : std::string();
+    default:
+        return {};
+    }
+}
+
+} // namespace oc

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "oc_basics/containers/oc_IntrusiveList.h"
+#include "oc_basics/threads/oc_SpinLock.h"
+#include "oc_data/general/oc_ITrackRef.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+namespace oc
+{
+
+class Track;
+class TrackList;
+class TrackMedia;
+
+// The links of a reference in the list of its track list.
+struct TrackList_tracks_tag
+{
+};
+
+// One appearance of a track and one of its media in a track list. The library re-points a reference
+// (setTrack, setTrackMedia) while players read it outside any list lock, so the two counted pointers
+// sit under a small lock of their own and the plain fields are atomic.
+class TrackRef : public ITrackRef, public ListNode<TrackList_tracks_tag>
+{
+public:
+    using TrackPtr = ReferenceCountedObjectPtr<Track>;
+    using TrackMediaPtr = ReferenceCountedObjectPtr<TrackMedia>;
+
+    // ID 0, pos 0, not pinned, not a duplicate. The list is fixed for the reference's life.
+    TrackRef(const ReferenceCountedObjectPtr<TrackList>& trackList, const TrackPtr& track,
+             const TrackMediaPtr& trackMedia);
+    ~TrackRef() override;
+
+    int64_t getTrackRefID() const override { return trackRefID.load(); }
+    ReferenceCountedObjectPtr<ITrackMedia> getITrackMedia() const override;
+    ReferenceCountedObjectPtr<ITrack> getITrack() const override;
+    ReferenceCountedObjectPtr<ITrackList> getITrackList() const override;
+    int32_t getPos() const override { return pos.load(); }
+    bool getPinned() const override { return pinned.load(); }
+    bool getIsDuplicateInTrackList() const override { return duplicate.load(); }
+    // 1 title, 2 duration of a finished media, 3 artist, 4 album, 5 feed name, 6 "title - artist",
+    // 7 feed homepage, 8 creation date of the media; empty for any other column.
+    std::string getColumnString(int column) const override;
+
+    const ReferenceCountedObjectPtr<TrackList>& getTrackList() const { return trackList; }
+    TrackPtr getTrack() const;
+    TrackMediaPtr getTrackMedia() const;
+
+    void setTrackRefID(int64_t id) { trackRefID.store(id); }
+    void setTrack(const TrackPtr& newTrack);
+    void setTrackMedia(const TrackMediaPtr& newMedia);
+    void setPos(int32_t newPos) { pos.store(newPos); }
+    void setIsDuplicateInTrackList(bool flag) { duplicate.store(flag); }
+    // Also pins the media, which clears its deleted state.
+    void setPinned(bool flag);
+
+private:
+    friend class TrackList;
+
+    const ReferenceCountedObjectPtr<TrackList> trackList;
+    mutable SpinLock pointerLock;
+    TrackPtr track;
+    TrackMediaPtr trackMedia;
+    std::atomic<int64_t> trackRefID { 0 };
+    std::atomic<int32_t> pos { 0 };
+    std::atomic<bool> pinned { false };
+    std::atomic<bool> duplicate { false };
+    // The list that the reference is linked into, written under that list's lock; null while unlinked.
+    // Lets any list tell at once whether a reference is one of its own.
+    std::atomic<const TrackList*> linkedInto { nullptr };
+};
+
+} // namespace oc

@@ -130,8 +130,11 @@ bool AlbumArtProvider::threadIdle()
         {
             if (getAlbumArtImpl(head))
             {
-                std::lock_guard<RecursiveMutex> guard(lock);
-                busy = false;
+                {
+                    std::lock_guard<RecursiveMutex> guard(lock);
+                    busy = false;
+                }
+                listeners.queue(&Listener::onAlbumArtSearchFinished, head);
                 return true;
             }
         }
@@ -141,9 +144,10 @@ bool AlbumArtProvider::threadIdle()
             CTracer::Instance()->Write(CTracer::ERROR, "Album art provider, %s", error.what());
             head->searchFinished = false;
             head->errorMessage = std::string("Album art provider, ") + error.what();
-            listeners.queue(&Listener::onAlbumArtSearchFinished, head);
         }
+        // Out of the queue before the listeners hear of it, so that queuing it again is never refused.
         finishHead(head);
+        listeners.queue(&Listener::onAlbumArtSearchFinished, head);
     }
 }
 
@@ -178,7 +182,6 @@ bool AlbumArtProvider::getAlbumArtImpl(const WorkPtr& work)
     }
     if (!cancelled && work->errorCode.empty() && work->errorMessage.empty())
         work->searchFinished = true;
-    listeners.queue(&Listener::onAlbumArtSearchFinished, work);
     return cancelled;
 }
 

@@ -143,12 +143,16 @@ bool MusicBrainzProvider::threadIdle()
             }
             head = queue.front();
         }
+        MusicBrainzMetadata metadata;
         try
         {
-            if (prepareMediaImpl(head.track, head.media))
+            if (prepareMediaImpl(head.track, head.media, metadata))
             {
-                std::lock_guard<RecursiveMutex> guard(lock);
-                busy = false;
+                {
+                    std::lock_guard<RecursiveMutex> guard(lock);
+                    busy = false;
+                }
+                post(head.track, head.media, metadata);
                 return true;
             }
         }
@@ -156,12 +160,13 @@ bool MusicBrainzProvider::threadIdle()
         {
             // A request that throws would throw again: it comes back failed and leaves the queue.
             CTracer::Instance()->Write(CTracer::ERROR, "MusicBrainz, %s", error.what());
-            MusicBrainzMetadata failed;
-            failed.searchFinished = false;
-            failed.message = std::string("MusicBrainz, ") + error.what();
-            post(head.track, head.media, failed);
+            metadata = MusicBrainzMetadata();
+            metadata.searchFinished = false;
+            metadata.message = std::string("MusicBrainz, ") + error.what();
         }
+        // Out of the queue before the listeners hear of it, so that queuing it again is never refused.
         finishHead(head);
+        post(head.track, head.media, metadata);
     }
 }
 
@@ -182,9 +187,9 @@ bool MusicBrainzProvider::isInterrupted()
     return thread.interruptionPoint() || thread.isStopped();
 }
 
-bool MusicBrainzProvider::prepareMediaImpl(const TrackPtr& track, const MediaPtr& media)
+bool MusicBrainzProvider::prepareMediaImpl(const TrackPtr& track, const MediaPtr& media, MusicBrainzMetadata& metadata)
 {
-    MusicBrainzMetadata metadata;
+    metadata = MusicBrainzMetadata();
     bool interrupted = false;
     requestFailed = false;
     try
@@ -228,7 +233,6 @@ bool MusicBrainzProvider::prepareMediaImpl(const TrackPtr& track, const MediaPtr
         CTracer::Instance()->Write(CTracer::ERROR, "%s", metadata.message.c_str());
         metadata.searchFinished = false;
     }
-    post(track, media, metadata);
     return interrupted;
 }
 

@@ -81,7 +81,8 @@ private:
     void threadExit() override {}
     bool threadIdle() override;
 
-    bool prepareMediaImpl(const TrackPtr& track, const MediaPtr& media);
+    // Fills metadata with the record for the listeners; true when interrupted.
+    bool prepareMediaImpl(const TrackPtr& track, const MediaPtr& media, MusicBrainzMetadata& metadata);
     bool findMetadataImpl(MusicBrainzMetadata& metadata);
     bool FindArtistsImpl(const std::string& artist, std::vector<MusicBrainzMetadata>& candidates);
     bool FindTitleImpl(MusicBrainzMetadata& candidate);

@@ -114,4 +114,15 @@ TEST_F(OrvaImageTest, DisplayScaleIsNeverBelowOne)
     EXPECT_GE(OrvaImage::getDisplayScaleFactor(), 1.0);
 }
 
+TEST_F(OrvaImageTest, CoverOfTheExactSizeIsWrittenAsItIs)
+{
+    ScreenScale::setOverride(1.0);
+    ASSERT_TRUE(OrvaImage::ResizeImageForAlbumArt(cover(256, 256, "x=0:y=0:w=128:h=256"), *album, nullptr));
+    juce::Image image = load(album->getNowPlayingImagePath());
+    EXPECT_EQ(image.getWidth(), 256);
+    EXPECT_EQ(image.getHeight(), 256);
+    EXPECT_TRUE(isRed(image.getPixelAt(64, 128)));
+    EXPECT_FALSE(isRed(image.getPixelAt(192, 128)));
+}
+
 } // namespace oc

@@ -346,4 +346,17 @@ TEST_F(MusicBrainzProviderTest, ThrowingSearchComesBackFailedAndTheNextRuns)
     EXPECT_EQ(recorder.results.size(), 2u);
 }
 
+TEST_F(MusicBrainzProviderTest, RefusedSearchCanBeQueuedAgainAtOnce)
+{
+    musicBrainz.failNext(503);
+    ReferenceCountedObjectPtr<Track> track = makeTrack(9, "Nobody", "Song");
+    provider->appendWork(track, nullptr);
+    waitForResults(1);
+    ASSERT_TRUE(recorder.results[0].serviceUnavailable);
+    provider->appendWork(track, nullptr);
+    waitForResults(2);
+    EXPECT_TRUE(recorder.results[1].searchFinished);
+    EXPECT_EQ(musicBrainz.requests().size(), 2u);
+}
+
 } // namespace oc

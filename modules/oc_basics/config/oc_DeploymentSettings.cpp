@@ -28,6 +28,12 @@ const Entry& entryFor(DeploymentSettings::Setting setting)
           "9tPVRHsPGKB0E7d32ojcD27hGL3gqTDSyRuvxlC31vUgOQQHCANc3xfuBxDLUxcsqrfozckkEQTJgTMGf3cLB" },
         { S::ServiceOrigin, "SERVICE_ORIGIN", "https://www.orvane.de" },
         { S::InternationalOrigin, "INTERNATIONAL_ORIGIN", "https://www.orvane.com" },
+        { S::MusicBrainzOrigin, "MUSICBRAINZ_ORIGIN", "https://musicbrainz.org" },
+        { S::AppleMusicOrigin, "APPLE_MUSIC_ORIGIN", "https://api.music.apple.com" },
+        // Credentials of the catalogue belong to a deployment alone.
+        { S::AppleMusicTeamId, "APPLE_MUSIC_TEAM_ID", "" },
+        { S::AppleMusicKeyId, "APPLE_MUSIC_KEY_ID", "" },
+        { S::AppleMusicPrivateKey, "APPLE_MUSIC_PRIVATE_KEY", "" },
     };
     for (const Entry& entry : entries)
         if (entry.setting == setting)

@@ -18,6 +18,11 @@ public:
         ScriptHashSuffix, // text appended to recorder scripts before hashing, 255 ASCII characters
         ServiceOrigin,       // "https://host" of the web service and the German web site, no trailing "/"
         InternationalOrigin, // "https://host" of the web site for every other language, no trailing "/"
+        MusicBrainzOrigin,   // "https://host" of the MusicBrainz web service, no trailing "/"
+        AppleMusicOrigin,    // "https://host" of the Apple Music catalogue, no trailing "/"
+        AppleMusicTeamId,    // catalogue credentials: the developer team, no built-in value
+        AppleMusicKeyId,     // the key identifier, no built-in value
+        AppleMusicPrivateKey, // the EC P-256 key of that identifier as PKCS#8 PEM, no built-in value
     };
 
     // The current value: the environment override when there is one, else the default.
@@ -34,6 +39,11 @@ public:
     static std::string ScriptHashSuffix() { return get(Setting::ScriptHashSuffix); }
     static std::string ServiceOrigin() { return get(Setting::ServiceOrigin); }
     static std::string InternationalOrigin() { return get(Setting::InternationalOrigin); }
+    static std::string MusicBrainzOrigin() { return get(Setting::MusicBrainzOrigin); }
+    static std::string AppleMusicOrigin() { return get(Setting::AppleMusicOrigin); }
+    static std::string AppleMusicTeamId() { return get(Setting::AppleMusicTeamId); }
+    static std::string AppleMusicKeyId() { return get(Setting::AppleMusicKeyId); }
+    static std::string AppleMusicPrivateKey() { return get(Setting::AppleMusicPrivateKey); }
 };
 
 } // namespace oc

@@ -1,3 +1,5 @@
+#include "support/oc_WindowManagerAtoms.h"
+
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -39,6 +41,7 @@ int main(int argc, char** argv)
 {
     pointHomeAtBuildTree();
     ::testing::InitGoogleTest(&argc, argv);
+    oc::test::internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     return RUN_ALL_TESTS();

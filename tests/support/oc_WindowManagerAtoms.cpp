@@ -3,9 +3,13 @@
 // opens its own connection lets tests show real windows. The connection stays open because the
 // server forgets its atoms when its last client leaves.
 
+#include "support/oc_WindowManagerAtoms.h"
+
 #include <dlfcn.h>
 #include <initializer_list>
 
+namespace oc::test
+{
 namespace
 {
 
@@ -34,6 +38,11 @@ struct WindowManagerAtoms
     void* display = nullptr;
 };
 
-const WindowManagerAtoms windowManagerAtoms;
-
 } // namespace
+
+void internWindowManagerAtoms()
+{
+    static const WindowManagerAtoms atoms;
+}
+
+} // namespace oc::test

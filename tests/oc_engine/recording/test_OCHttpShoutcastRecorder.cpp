@@ -20,6 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -301,6 +306,82 @@ TEST_F(OCHttpShoutcastRecorderTest, AScriptThatRunsForeverIsInterrupted)
     record(icyBody(audio, { { 0, "A - Song" } }), true);
     EXPECT_NE(trace.text().find("Couldn't broadcast Metadata event to recorder plugin"), std::string::npos);
     EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AFirstTitleAfterTheWarningStartsANewMedia)
+{
+    // The warning comes at 256000 bytes (16 s at 128 kbit/s); the title follows at period 33.
+    const std::string audio = tonesWithSilences(22, {});
+    record(icyBody(audio, { { 33, "Artist One - Song One" } }), true);
+    EXPECT_TRUE(log.has("message Warning! No metadata in stream"));
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].title, "Song One");
+    EXPECT_FALSE(log.has("changed Artist One - Song One"));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTitle)
+{
+    // Changes 1 s apart are closer than half the 4 s window: the first cut is forced at the second change,
+    // in a window no longer than the new file. The last change comes too late for its window: both media
+    // are finished at their full length.
+    const std::string audio = tonesWithSilences(8, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" }, { 6, "C - Three" }, { 14, "D - Four" } }), true);
+
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 4u);
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 4u);
+    // The forced cut of A lies in the window [end of A - length of B's file, end of A].
+    EXPECT_EQ(finished[0].media.get(), added[0].media.get());
+    EXPECT_LE(finished[0].outOffset, 5 * kMetaint + 16000);
+    EXPECT_GE(finished[0].outOffset, added[0].media->getInOffset());
+    // C and D were still open at the end: each keeps every byte it received.
+    for (size_t i = 2; i < 4; ++i)
+    {
+        const ReferenceCountedObjectPtr<TrackMedia> media = finished[i].media;
+        EXPECT_EQ(finished[i].outOffset, media->getFile().getSize());
+        EXPECT_EQ(media->getStreamInOffset() + media->getFile().getSize(), static_cast<int64_t>(audio.size()));
+    }
+}
+
+// A child whose files may not grow past a limit: the write error is traced, the transfer stops and the
+// media are finished at what is on disk.
+TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
+{
+    const std::string audio = tonesWithSilences(8, {});
+    const std::filesystem::path body = home.home() / "body.icy";
+    test::writeFileBytes(body, icyBody(audio, { { 0, "A - One" } }));
+    const std::filesystem::path result = home.home() / "result.txt";
+    const std::filesystem::path traceFile = home.home() / "child.log";
+    const int64_t limit = 50000;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        CTracer::Instance()->SetTraceFile(traceFile.string());
+        CTracer::Instance()->SetTraceLevel(CTracer::ERROR);
+        const rlimit size { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
+        setrlimit(RLIMIT_FSIZE, &size);
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder =
+            new OCHttpShoutcastRecorder(feed.get(), feed->listeners, library.get(), File::nonexistent, true, false, false);
+        recorder->Simulate(File(body.string()), "audio/mpeg", "", kMetaint, 128);
+        std::string text;
+        for (const auto& call : library->calls("finishTrackMedia"))
+            text += std::to_string(call.outOffset) + " " + std::to_string(call.media->getFile().getSize()) + "\n";
+        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        test::writeFileBytes(result, text);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readFileBytes(result), std::to_string(limit) + " " + std::to_string(limit) + "\n");
+    EXPECT_NE(test::readFileBytes(traceFile).find("Writing " + (storage / "medias").string()), std::string::npos);
 }
 
 } // namespace oc

@@ -384,4 +384,45 @@ TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
     EXPECT_NE(test::readFileBytes(traceFile).find("Writing " + (storage / "medias").string()), std::string::npos);
 }
 
+TEST_F(OCHttpShoutcastRecorderTest, ScriptThatRestoresTheCurrentLabelsKeepsOneTrack)
+{
+    feed->radio->setRecorderScriptingPlugin("recorder.on('Metadata').subscribe(function () {\n"
+                                            "  recorder.setMetadataArtist(recorder.getCurrentTrackArtist());\n"
+                                            "  recorder.setMetadataTitle(recorder.getCurrentTrackTitle());\n"
+                                            "});");
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" } }), true);
+    EXPECT_EQ(library->calls("addTrackMedia").size(), 1u);
+    EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+    EXPECT_FALSE(log.has("changed A - One"));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, ScriptSeesThePreviousTrackInMetadataAndTheNewOneInNewTrack)
+{
+    EXPECT_EQ(OCHttpShoutcastRecorderScriptingBridge::Create()->id(), "recorder");
+    feed->radio->setRecorderScriptingPlugin(
+        "var seen = '';\n"
+        "recorder.on('Metadata').subscribe(function () { seen = recorder.getCurrentTrackArtist(); });\n"
+        "recorder.on('NewTrack').subscribe(function () {\n"
+        "  recorder.markCurrentTrackForDeletion('new ' + recorder.getCurrentTrackArtist() + ', metadata ' + seen);\n"
+        "});");
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" } }), true);
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].deletionReason, "new B, metadata A");
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, NativeFunctionsWithoutTheirRecorderFail)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    // Called on another object, the function finds no recorder: a script error, so the script is off.
+    feed->radio->setRecorderScriptingPlugin("var getName = recorder.getFeedName; getName.call({});");
+    const std::string audio = tonesWithSilences(2, {});
+    record(icyBody(audio, {}), true);
+    EXPECT_NE(trace.text().find("Loading recorder plugin failed"), std::string::npos);
+    EXPECT_NE(trace.text().find("nativeInstance property not found."), std::string::npos);
+    EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+}
+
 } // namespace oc

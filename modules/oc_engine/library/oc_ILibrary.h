@@ -53,19 +53,20 @@ public:
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
     // reference already in the list is appended again only with allowDuplicate. A new track with a known
     // artist and title gets a metadata look-up when lookUpMetadata is true.
-    virtual void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
-                               const std::string& artist, const std::string& title, bool allowDuplicate,
-                               bool lookUpMetadata) = 0;
+    virtual void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
+                               ReferenceCountedObjectPtr<TrackList> trackList, const std::string& artist,
+                               const std::string& title, bool allowDuplicate, bool lookUpMetadata) = 0;
     // Stores the media's row and tells the listeners that it changed.
     virtual void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media) = 0;
     // Edits the track of the media with the artist, title and the further fields.
-    virtual void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> source, ReferenceCountedObjectPtr<TrackMedia> media,
-                                  const std::string& artist, const std::string& title, const std::string& album,
-                                  int year, int trackNumber, int rating, int genre, const std::string& comment,
-                                  bool trimmed) = 0;
+    virtual void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                  ReferenceCountedObjectPtr<TrackMedia> media, const std::string& artist,
+                                  const std::string& title, const std::string& album, int year, int trackNumber,
+                                  int rating, int genre, const std::string& comment, bool trimmed) = 0;
     // Stores the finished media and applies the rules for a finished recording: a media to be deleted loses
     // its references, any other gets its cue sheet and is logged.
-    virtual void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList) = 0;
+    virtual void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
+                                  ReferenceCountedObjectPtr<TrackList> trackList) = 0;
     // Records a user activity of the type for the station (500: station unavailable).
     virtual void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) = 0;
     // Replaces the station's stored streams by its current stream list.

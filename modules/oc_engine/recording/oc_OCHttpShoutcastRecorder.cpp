@@ -53,9 +53,8 @@ std::string quoted(const std::string& text)
 
 OCHttpShoutcastRecorder::OCHttpShoutcastRecorder(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer,
                                                  Listeners<IShoutcastStreamer::Listener>& listeners,
-                                                 ReferenceCountedObjectPtr<ILibrary> library,
-                                                 const File& storageFolder, bool split, bool dumpStream,
-                                                 bool dumpSearchWindows)
+                                                 ReferenceCountedObjectPtr<ILibrary> library, const File& storageFolder,
+                                                 bool split, bool dumpStream, bool dumpSearchWindows)
     : streamer(streamer), listeners(listeners), library(library), storageFolder(storageFolder), split(split),
       dumpSearchWindows(dumpSearchWindows), station(streamer->getFeed()), trackList(streamer->getTrackList()),
       streamTag(Database::ToEpoch(Time::getCurrentTime()))
@@ -271,8 +270,7 @@ bool OCHttpShoutcastRecorder::ParsedConnectedImpl()
 }
 
 // A write error (disk full, I/O error) stops the transfer; the media are finished at what is on disk.
-bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMedia, const char* data,
-                                      size_t length)
+bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMedia, const char* data, size_t length)
 {
     try
     {
@@ -288,8 +286,7 @@ bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMed
                                    targetMedia.getFile().getFullPathName().c_str(), failure.what());
         return false;
     }
-    CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed",
-                               targetMedia.getFile().getFullPathName().c_str());
+    CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed", targetMedia.getFile().getFullPathName().c_str());
     return false;
 }
 
@@ -384,7 +381,8 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     searchPending = true;
 
     const int kbps = rateKbps();
-    const int64_t preRollStart = std::max<int64_t>(0, changePosition - PrePaddingBytes(kbps) - SearchWindowBytes(kbps) / 2);
+    const int64_t preRollStart =
+        std::max<int64_t>(0, changePosition - PrePaddingBytes(kbps) - SearchWindowBytes(kbps) / 2);
     ReferenceCountedObjectPtr<SubregionReader> preRoll =
         SubregionReader::Create(previousMedia->getFile(), preRollStart, changePosition);
 
@@ -398,8 +396,8 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     }
     catch (const std::exception& failure)
     {
-        CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s",
-                                   media->getFile().getFullPathName().c_str(), failure.what());
+        CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s", media->getFile().getFullPathName().c_str(),
+                                   failure.what());
         return false;
     }
     preRoll->Close();
@@ -422,7 +420,8 @@ void OCHttpShoutcastRecorder::triggerSearch()
 {
     const int kbps = rateKbps();
     const int64_t oldSize = previousMedia->getFile().getSize();
-    const int64_t centre = static_cast<int64_t>(changePosition + SearchOffsetBytes(kbps) + SearchWindowBytes(kbps) * 0.5);
+    const int64_t centre =
+        static_cast<int64_t>(changePosition + SearchOffsetBytes(kbps) + SearchWindowBytes(kbps) * 0.5);
     if (centre + PostPaddingBytes(kbps) >= oldSize)
         return;
     const int64_t end = std::min(centre, oldSize);
@@ -439,9 +438,9 @@ void OCHttpShoutcastRecorder::forceSearch()
 void OCHttpShoutcastRecorder::dumpSearchWindow(int64_t start, int64_t end)
 {
     const File& old = previousMedia->getFile();
-    const File side = old.getSiblingFile(FileUtils::BaseName(old.getFullPathName()) + "_searchwindow_in_." +
-                                         std::to_string(start) + "_out_" + std::to_string(end) +
-                                         FileUtils::Extension(old.getFullPathName()));
+    const File side =
+        old.getSiblingFile(FileUtils::BaseName(old.getFullPathName()) + "_searchwindow_in_." + std::to_string(start) +
+                           "_out_" + std::to_string(end) + FileUtils::Extension(old.getFullPathName()));
     try
     {
         ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(old, start, end);
@@ -462,7 +461,8 @@ int64_t OCHttpShoutcastRecorder::findCut(int64_t start, int64_t end)
 {
     try
     {
-        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(previousMedia->getFile(), start, end);
+        ReferenceCountedObjectPtr<SubregionReader> window =
+            SubregionReader::Create(previousMedia->getFile(), start, end);
         if (!window->Open())
             OC_THROW("Can't open the search window");
         EndpointDetection detection(loudnessFrameWindowSize, loudnessAnalyzeWindowSize);

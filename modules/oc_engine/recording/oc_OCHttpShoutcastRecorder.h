@@ -112,7 +112,8 @@ private:
     void forceSearch();
     int64_t findCut(int64_t start, int64_t end);
     void dumpSearchWindow(int64_t start, int64_t end);
-    void finishOpenMedia(ReferenceCountedObjectPtr<TrackMedia>& target, ReferenceCountedObjectPtr<IFileWriter>& targetWriter);
+    void finishOpenMedia(ReferenceCountedObjectPtr<TrackMedia>& target,
+                         ReferenceCountedObjectPtr<IFileWriter>& targetWriter);
     void message(const std::string& text);
     std::string icySummary() const;
 };

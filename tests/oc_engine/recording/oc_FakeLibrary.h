@@ -51,7 +51,10 @@ public:
     {
         record("finishTrackMedia", media, {}, {}, false);
     }
-    void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override { record("trackActivity", nullptr, {}, {}, false); }
+    void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override
+    {
+        record("trackActivity", nullptr, {}, {}, false);
+    }
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override
     {
         record("updateRadioStationStreams", nullptr, {}, {}, false);

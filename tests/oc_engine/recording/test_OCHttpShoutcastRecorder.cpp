@@ -133,7 +133,8 @@ protected:
     {
         std::string expression = "sin(2*PI*(440+440*mod(floor(t/4)\\,2))*t)*0.5";
         for (int at : silences)
-            expression = "if(between(t\\," + std::to_string(at) + "\\," + std::to_string(at + 1) + ")\\,0\\," + expression + ")";
+            expression =
+                "if(between(t\\," + std::to_string(at) + "\\," + std::to_string(at + 1) + ")\\,0\\," + expression + ")";
         const std::filesystem::path file = home.home() / "tones.mp3";
         test::ffmpeg({ "-f", "lavfi", "-i", "aevalsrc=" + expression + ":s=44100:d=" + std::to_string(seconds), "-c:a",
                        "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", file.string() });
@@ -141,8 +142,8 @@ protected:
     }
 
     ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> record(const std::string& body, bool split,
-                                                             const std::string& contentType = "audio/mpeg",
-                                                             int searchWindowMs = 4000)
+                                                              const std::string& contentType = "audio/mpeg",
+                                                              int searchWindowMs = 4000)
     {
         server.route("/radio",
                      [body, contentType](const test::ServerRequest&, test::ServerReply& out)
@@ -158,8 +159,8 @@ protected:
                              if (!out.write(body.substr(at, 4000)))
                                  return;
                      });
-        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder =
-            new OCHttpShoutcastRecorder(feed.get(), feed->listeners, library.get(), File::nonexistent, split, false, false);
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
+            feed.get(), feed->listeners, library.get(), File::nonexistent, split, false, false);
         RadioStream stream;
         stream.SearchWindowLength(searchWindowMs);
         recorder->setRecordingParameters(stream);
@@ -365,8 +366,8 @@ TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
         CTracer::Instance()->SetTraceLevel(CTracer::ERROR);
         const rlimit size { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
         setrlimit(RLIMIT_FSIZE, &size);
-        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder =
-            new OCHttpShoutcastRecorder(feed.get(), feed->listeners, library.get(), File::nonexistent, true, false, false);
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
+            feed.get(), feed->listeners, library.get(), File::nonexistent, true, false, false);
         recorder->Simulate(File(body.string()), "audio/mpeg", "", kMetaint, 128);
         std::string text;
         for (const auto& call : library->calls("finishTrackMedia"))

@@ -89,7 +89,12 @@ private:
     void record(const std::string& operation, ReferenceCountedObjectPtr<TrackMedia> media, const std::string& artist,
                 const std::string& title, bool lookUp)
     {
-        Call call { operation, media, artist, title, lookUp };
+        Call call;
+        call.operation = operation;
+        call.media = media;
+        call.artist = artist;
+        call.title = title;
+        call.lookUpMetadata = lookUp;
         if (media != nullptr)
         {
             call.deleted = media->markedForDeletion();

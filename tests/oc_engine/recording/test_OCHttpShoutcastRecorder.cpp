@@ -143,7 +143,7 @@ protected:
 
     ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> record(const std::string& body, bool split,
                                                               const std::string& contentType = "audio/mpeg",
-                                                              int searchWindowMs = 4000)
+                                                              int searchWindowMs = 4000, bool dumpSearchWindows = false)
     {
         server.route("/radio",
                      [body, contentType](const test::ServerRequest&, test::ServerReply& out)
@@ -160,7 +160,7 @@ protected:
                                  return;
                      });
         ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
-            feed.get(), feed->listeners, library.get(), File::nonexistent, split, false, false);
+            feed.get(), feed->listeners, library.get(), File::nonexistent, split, false, dumpSearchWindows);
         RadioStream stream;
         stream.SearchWindowLength(searchWindowMs);
         recorder->setRecordingParameters(stream);
@@ -424,6 +424,23 @@ TEST_F(OCHttpShoutcastRecorderTest, NativeFunctionsWithoutTheirRecorderFail)
     EXPECT_NE(trace.text().find("Loading recorder plugin failed"), std::string::npos);
     EXPECT_NE(trace.text().find("nativeInstance property not found."), std::string::npos);
     EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, SearchWindowsAreDumpedBesideTheOldFile)
+{
+    const std::string audio = tonesWithSilences(16, { 9 });
+    record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true, "audio/mpeg", 4000, true);
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 2u);
+    const std::filesystem::path old = finished[0].media->getFile().getFullPathName();
+    // With the defaults the window starts at the pre-roll start: 2 s before the change.
+    const int64_t change = 19 * kMetaint;
+    const int64_t start = change - 32768;
+    const std::filesystem::path side =
+        old.parent_path() / (old.stem().string() + "_searchwindow_in_." + std::to_string(start) + "_out_" +
+                             std::to_string(start + 65536) + ".mp3");
+    ASSERT_TRUE(std::filesystem::exists(side)) << side;
+    EXPECT_EQ(std::filesystem::file_size(side), 65536u);
 }
 
 } // namespace oc

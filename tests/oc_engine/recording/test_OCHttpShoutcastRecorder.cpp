@@ -443,4 +443,17 @@ TEST_F(OCHttpShoutcastRecorderTest, SearchWindowsAreDumpedBesideTheOldFile)
     EXPECT_EQ(std::filesystem::file_size(side), 65536u);
 }
 
+TEST_F(OCHttpShoutcastRecorderTest, AMissingStorageFolderEndsTheConnectionWithoutWritingElsewhere)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    const std::string audio = tonesWithSilences(2, {});
+    const std::filesystem::path unmounted = home.home() / "unmounted";
+    SystemInfo::setStorageDirectory(File(unmounted.string()));
+    record(icyBody(audio, {}), true);
+    EXPECT_TRUE(library->calls().empty());
+    EXPECT_NE(trace.text().find(unmounted.string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(unmounted));
+    EXPECT_FALSE(std::filesystem::exists(storage / "medias"));
+}
+
 } // namespace oc

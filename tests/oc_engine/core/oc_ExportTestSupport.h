@@ -86,6 +86,25 @@ public:
             marked.push_back({ track.get(), exported });
     }
 
+    // The export uses nothing else of the library.
+    void addListener(Listener*, CallQueue&) override {}
+    void removeListener(Listener*) override {}
+    void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
+                       const std::string&, const std::string&, bool, bool) override
+    {
+    }
+    void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia>) override {}
+    void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackMedia>,
+                          const std::string&, const std::string&, const std::string&, int, int, int, int,
+                          const std::string&, bool) override
+    {
+    }
+    void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) override {}
+    void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override {}
+    void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override {}
+    void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) override {}
+    void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
+
     std::vector<std::pair<ITrack*, bool>> marked;
 };
 

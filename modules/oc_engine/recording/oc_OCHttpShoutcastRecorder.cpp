@@ -1,0 +1,538 @@
+#include "oc_engine/recording/oc_OCHttpShoutcastRecorder.h"
+
+#include "oc_basics/database/oc_Database.h"
+#include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/files/oc_FileUtils.h"
+#include "oc_basics/files/oc_FileWriter.h"
+#include "oc_basics/scripting/oc_JavaScriptEngine.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/time/oc_Time.h"
+#include "oc_core/audio/oc_EndpointDetection.h"
+#include "oc_core/io/oc_FeedFormat.h"
+#include "oc_core/io/oc_SubregionReader.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_RadioStream.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/general/oc_TrackMedia.h"
+#include "oc_engine/library/oc_ILibrary.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace oc
+{
+
+namespace
+{
+using StreamerEvents = IShoutcastStreamer::Listener;
+
+const char* const kNewTrackEvent = "recorder.on('NewTrack').broadcast();";
+const char* const kMetadataEvent = "recorder.on('Metadata').broadcast();";
+const char* const kNewTrackFailure = "Couldn't broadcast NewTrack event to recorder plugin: %s";
+const char* const kMetadataFailure = "Couldn't broadcast Metadata event to recorder plugin: %s";
+// Scripts are outside input: they get no file modules and may not hold the feed thread.
+const int kScriptTimeLimitMs = 1000;
+const int kDefaultKbps = 128;
+const uint64_t kFirstRunLimit = 32768;
+
+std::string trimmed(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+} // namespace
+
+OCHttpShoutcastRecorder::OCHttpShoutcastRecorder(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer,
+                                                 Listeners<IShoutcastStreamer::Listener>& listeners,
+                                                 ReferenceCountedObjectPtr<ILibrary> library, const File& storageFolder,
+                                                 bool split, bool dumpStream, bool dumpSearchWindows)
+    : streamer(streamer), listeners(listeners), library(library), storageFolder(storageFolder), split(split),
+      dumpSearchWindows(dumpSearchWindows), station(streamer->getFeed()), trackList(streamer->getTrackList()),
+      streamTag(Database::ToEpoch(Time::getCurrentTime()))
+{
+    JavaScriptEngine::Configuration configuration;
+    configuration.executionTimeLimitMs = kScriptTimeLimitMs;
+    scriptEngine = JavaScriptEngine::Create(configuration);
+    std::string error;
+    if (!scriptEngine->eval("var recorder = require('recorder');", error))
+        OC_THROW("Loading recorder module failed: %s", error.c_str());
+    if (!scriptEngine->attachNativeInstance("recorder", this, error))
+        OC_THROW("Attaching native instance to recorder module failed: %s", error.c_str());
+    loadScript();
+
+    currentTrackTitle = StringUtils::GetDateTimeString(Time::getCurrentTime(), Options::Lang());
+    currentTrackArtist = StringUtils::CleanedArtistTitleString(station->getName());
+    SetDumpStream(dumpStream);
+}
+
+OCHttpShoutcastRecorder::~OCHttpShoutcastRecorder()
+{
+    // The script may still point at this recorder: it goes first.
+    scriptEngine.reset();
+}
+
+void OCHttpShoutcastRecorder::loadScript()
+{
+    std::string script = station->getRecorderScriptingPlugin();
+    if (script.empty())
+        script = station->getRecorderScriptingPluginDefault();
+    if (script.empty())
+        script = Radio::getRecorderScriptingPluginFallback();
+    std::string error;
+    if (!scriptEngine->eval(script, error))
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Loading recorder plugin failed: %s", error.c_str());
+        scriptActive = false;
+    }
+}
+
+void OCHttpShoutcastRecorder::broadcast(const char* statement, const char* failureText)
+{
+    if (!scriptActive)
+        return;
+    std::string error;
+    if (!scriptEngine->eval(statement, error))
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, failureText, error.c_str());
+        scriptActive = false;
+    }
+}
+
+void OCHttpShoutcastRecorder::setRecordingParameters(const RadioStream& stream)
+{
+    searchWindowLength = stream.SearchWindowLength();
+    searchWindowOffset = stream.SearchWindowOffset();
+    prePadding = stream.PrePadding();
+    postPadding = stream.PostPadding();
+    loudnessFrameWindowSize = stream.LoudnessFrameWindowSize();
+    loudnessAnalyzeWindowSize = stream.LoudnessAnalyzeWindowSize();
+}
+
+int64_t OCHttpShoutcastRecorder::BytesForDuration(int ms, int kbps)
+{
+    return static_cast<int64_t>(ms * (kbps * 1024.0) / 1000 * 0.125);
+}
+
+int64_t OCHttpShoutcastRecorder::SearchWindowBytes(int kbps) const
+{
+    return BytesForDuration(searchWindowLength, kbps);
+}
+
+int64_t OCHttpShoutcastRecorder::SearchOffsetBytes(int kbps) const
+{
+    return BytesForDuration(searchWindowOffset, kbps);
+}
+
+int64_t OCHttpShoutcastRecorder::PrePaddingBytes(int kbps) const
+{
+    return BytesForDuration(prePadding, kbps);
+}
+
+int64_t OCHttpShoutcastRecorder::PostPaddingBytes(int kbps) const
+{
+    return BytesForDuration(postPadding, kbps);
+}
+
+std::string OCHttpShoutcastRecorder::getFeedName() const
+{
+    return station->getName();
+}
+
+std::string OCHttpShoutcastRecorder::getSanitizedArtistTitleString(const std::string& text)
+{
+    return StringUtils::CleanedArtistTitleString(text);
+}
+
+void OCHttpShoutcastRecorder::markCurrentTrackForDeletion(const std::string& reason)
+{
+    if (media != nullptr)
+        media->setDeleted(true, reason);
+}
+
+// A rate that is not positive counts as none.
+int OCHttpShoutcastRecorder::rateKbps() const
+{
+    return IcyBr() >= 1 ? IcyBr() : kDefaultKbps;
+}
+
+// 16 s of audio at the announced rate.
+int64_t OCHttpShoutcastRecorder::warningThresholdBytes() const
+{
+    return static_cast<int64_t>(rateKbps()) * 2000;
+}
+
+void OCHttpShoutcastRecorder::applyDeletionFlags(TrackMedia& target) const
+{
+    target.setNoPartialTrackCheck(!split || !Options::RemovePartialMedias());
+    target.setNoTrackLengthCheck(!split || !Options::RemoveShortMedias());
+}
+
+ReferenceCountedObjectPtr<TrackMedia> OCHttpShoutcastRecorder::CreateRecordingTrack()
+{
+    const std::string artist = trimmed(currentTrackArtist);
+    const std::string title = trimmed(currentTrackTitle);
+    std::string name = artist;
+    if (!artist.empty() && !title.empty())
+        name += " - ";
+    name += title;
+
+    const std::string& contentType = getResponseContentType();
+    std::string filename = TrackMedia::createUniqueFilename(name, FeedFormat::GetType(contentType));
+    if (!(storageFolder == File::nonexistent))
+        filename = storageFolder.getChildFile(filename).getFullPathName();
+
+    ReferenceCountedObjectPtr<TrackMedia> created =
+        TrackMedia::New(0, station.get(), station->getName(), station->Homepage(), filename, contentType);
+    created->setCreated(Time::getCurrentTime());
+    created->setStreamTag(streamTag);
+    return created;
+}
+
+// A missing storage folder (an unmounted disk) ends the connection with one line naming it.
+bool OCHttpShoutcastRecorder::createMediaAndWriter(const char* failureText)
+{
+    try
+    {
+        media = CreateRecordingTrack();
+    }
+    catch (const OrvaException& failure)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "%s", failure.what());
+        return false;
+    }
+    writer = media->createWriter();
+    if (writer == nullptr || !writer->Open())
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "%s", failureText);
+        return false;
+    }
+    return true;
+}
+
+void OCHttpShoutcastRecorder::message(const std::string& text)
+{
+    listeners.queue(&StreamerEvents::onShoutcastStreamerMessage, streamer, getUrl(), text);
+}
+
+std::string OCHttpShoutcastRecorder::icySummary() const
+{
+    return "Icy info name " + quoted(IcyName()) + ", url " + quoted(IcyUrl()) + ", genre " + quoted(IcyGenre()) +
+           ", br " + quoted(std::to_string(IcyBr())) + ", metaint " + quoted(std::to_string(IcyMetaint()));
+}
+
+void OCHttpShoutcastRecorder::ParsedStartingImpl()
+{
+    listeners.queue(&StreamerEvents::onShoutcastStreamerStarted, streamer, getUrl());
+    message("Connecting");
+}
+
+bool OCHttpShoutcastRecorder::ParsedConnectedImpl()
+{
+    if (getResponseContentType().empty())
+    {
+        if (IcyMetaint() >= 1)
+            CTracer::Instance()->Write(CTracer::ERROR,
+                                       "No content type but icy info available, assuming an audio/mpeg stream.");
+        else
+            CTracer::Instance()->Write(CTracer::ERROR, "No content type, assuming an audio/mpeg stream.");
+        setResponseContentType("audio/mpeg");
+    }
+    if (!FeedFormat::IsAudio(getResponseContentType()))
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Stream format %s is not supported",
+                                   getResponseContentType().c_str());
+        return false;
+    }
+
+    const bool created = createMediaAndWriter("OCHttpShoutcastRecorder::ParsedConnectedImpl Creating writer failed");
+    if (media != nullptr)
+    {
+        media->setPartial(split);
+        applyDeletionFlags(*media);
+    }
+    if (!created)
+        return false;
+
+    listeners.queue(&StreamerEvents::onShoutcastStreamerConnected, streamer, getUrl(), IcyName(), IcyUrl(), IcyGenre(),
+                    IcyBr(), static_cast<int>(IcyMetaint()));
+    message("Connection successful");
+    message(icySummary());
+    return true;
+}
+
+// A write error (disk full, I/O error) stops the transfer; the media are finished at what is on disk.
+bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMedia, const char* data, size_t length)
+{
+    try
+    {
+        if (target.Write(reinterpret_cast<const unsigned char*>(data), length) == length)
+        {
+            targetMedia.bytesWritten(length);
+            return true;
+        }
+    }
+    catch (const std::exception& failure)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s",
+                                   targetMedia.getFile().getFullPathName().c_str(), failure.what());
+        return false;
+    }
+    CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed", targetMedia.getFile().getFullPathName().c_str());
+    return false;
+}
+
+bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
+{
+    if (!writeTo(*writer, *media, data, length))
+        return false;
+    return previousWriter == nullptr || writeTo(*previousWriter, *previousMedia, data, length);
+}
+
+bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
+{
+    if (length > 0 && !writeToBoth(data, length))
+        return false;
+    bytesReceived += length;
+
+    if (bytesReceived <= kFirstRunLimit && !firstMediaAdded)
+        addFirstTrackMedia(false);
+
+    if (awaitingFirstTitle && bytesReceived >= static_cast<uint64_t>(warningThresholdBytes()))
+    {
+        message("Warning! No metadata in stream");
+        awaitingFirstTitle = false;
+    }
+
+    if (searchPending)
+        triggerSearch();
+    return true;
+}
+
+void OCHttpShoutcastRecorder::addFirstTrackMedia(bool fireNewTrack)
+{
+    media->updateBegin(0, 0);
+    applyDeletionFlags(*media);
+    bool lookUp = false;
+    if (fireNewTrack)
+    {
+        broadcast(kNewTrackEvent, kNewTrackFailure);
+        lookUp = !media->markedForDeletion();
+    }
+    if (library != nullptr)
+        library->addTrackMedia(media, trackList, currentTrackArtist, currentTrackTitle, true, lookUp);
+    listeners.queue(&StreamerEvents::onShoutcastStreamerNewMedia, streamer, getUrl(), media, currentTrackArtist,
+                    currentTrackTitle);
+    firstMediaAdded = true;
+}
+
+bool OCHttpShoutcastRecorder::TitleHasChanged() const
+{
+    if (!split)
+        return false;
+    if (getMetadataArtist().empty() && getMetadataTitle().empty())
+        return false;
+    return getMetadataArtist() != currentTrackArtist || getMetadataTitle() != currentTrackTitle;
+}
+
+bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
+{
+    message("New metadata " + quoted(getMetadata()));
+    broadcast(kMetadataEvent, kMetadataFailure);
+    if (!TitleHasChanged())
+        return true;
+    if (searchPending)
+        forceSearch();
+
+    currentTrackArtist = getMetadataArtist();
+    currentTrackTitle = getMetadataTitle();
+    changePosition = media->getFile().getSize();
+
+    if (!awaitingFirstTitle)
+        return splitAtTitleChange();
+
+    if (firstMediaAdded)
+    {
+        applyDeletionFlags(*media);
+        broadcast(kNewTrackEvent, kNewTrackFailure);
+        listeners.queue(&StreamerEvents::onShoutcastStreamerMediaChanged, streamer, getUrl(), media, currentTrackArtist,
+                        currentTrackTitle);
+    }
+    else
+        addFirstTrackMedia(true);
+    awaitingFirstTitle = false;
+    return true;
+}
+
+bool OCHttpShoutcastRecorder::splitAtTitleChange()
+{
+    previousMedia = media;
+    previousWriter = writer;
+    media = nullptr;
+    writer = nullptr;
+    searchPending = true;
+
+    const int kbps = rateKbps();
+    const int64_t preRollStart =
+        std::max<int64_t>(0, changePosition - PrePaddingBytes(kbps) - SearchWindowBytes(kbps) / 2);
+    ReferenceCountedObjectPtr<SubregionReader> preRoll =
+        SubregionReader::Create(previousMedia->getFile(), preRollStart, changePosition);
+
+    if (!createMediaAndWriter("OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl Creating writer failed"))
+        return false;
+
+    try
+    {
+        if (!preRoll->Open() || !writer->Write(*preRoll))
+            OC_THROW("copying the pre-roll failed");
+    }
+    catch (const std::exception& failure)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s", media->getFile().getFullPathName().c_str(),
+                                   failure.what());
+        return false;
+    }
+    preRoll->Close();
+    const int64_t copied = media->getFile().getSize();
+    media->bytesWritten(static_cast<unsigned long>(copied));
+    media->setStreamInOffset(previousMedia->getStreamInOffset() - copied + previousMedia->getFile().getSize());
+    media->updateBegin(10, copied);
+    applyDeletionFlags(*media);
+
+    broadcast(kNewTrackEvent, kNewTrackFailure);
+    if (library != nullptr)
+        library->addTrackMedia(media, trackList, currentTrackArtist, currentTrackTitle, true,
+                               !media->markedForDeletion());
+    listeners.queue(&StreamerEvents::onShoutcastStreamerNewMedia, streamer, getUrl(), media, currentTrackArtist,
+                    currentTrackTitle);
+    return true;
+}
+
+void OCHttpShoutcastRecorder::triggerSearch()
+{
+    const int kbps = rateKbps();
+    const int64_t oldSize = previousMedia->getFile().getSize();
+    const int64_t centre =
+        static_cast<int64_t>(changePosition + SearchOffsetBytes(kbps) + SearchWindowBytes(kbps) * 0.5);
+    if (centre + PostPaddingBytes(kbps) >= oldSize)
+        return;
+    const int64_t end = std::min(centre, oldSize);
+    CalculateEndpoint(std::max<int64_t>(0, end - SearchWindowBytes(kbps)), end);
+}
+
+void OCHttpShoutcastRecorder::forceSearch()
+{
+    const int64_t end = previousMedia->getFile().getSize();
+    const int64_t length = std::min(media->getFile().getSize(), SearchWindowBytes(rateKbps()));
+    CalculateEndpoint(std::max<int64_t>(0, end - length), end);
+}
+
+void OCHttpShoutcastRecorder::dumpSearchWindow(int64_t start, int64_t end)
+{
+    const File& old = previousMedia->getFile();
+    const File side =
+        old.getSiblingFile(FileUtils::BaseName(old.getFullPathName()) + "_searchwindow_in_." + std::to_string(start) +
+                           "_out_" + std::to_string(end) + FileUtils::Extension(old.getFullPathName()));
+    try
+    {
+        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(old, start, end);
+        FileWriter copy(side);
+        if (window->Open() && copy.Open())
+            copy.Write(*window);
+    }
+    catch (const std::exception& failure)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Dumping the search window %s failed: %s",
+                                   side.getFullPathName().c_str(), failure.what());
+    }
+}
+
+// Without any endpoint in the window (or without a decoder for it) the cut falls at the change position
+// shifted by the offset, inside the window.
+int64_t OCHttpShoutcastRecorder::findCut(int64_t start, int64_t end)
+{
+    try
+    {
+        ReferenceCountedObjectPtr<SubregionReader> window =
+            SubregionReader::Create(previousMedia->getFile(), start, end);
+        if (!window->Open())
+            OC_THROW("Can't open the search window");
+        EndpointDetection detection(loudnessFrameWindowSize, loudnessAnalyzeWindowSize);
+        detection.Init(previousMedia->getContentType(), window.get());
+        detection.FindSilenceEndpoints();
+        if (detection.Endpoints().empty())
+            detection.FindLoudnessChangeEndpoints();
+        return start + detection.EndpointByteOffset();
+    }
+    catch (const std::exception& failure)
+    {
+        CTracer::Instance()->Write(CTracer::WARNING, "OCHttpShoutcastRecorder::CalculateEndpoint %s", failure.what());
+        return std::clamp<int64_t>(changePosition + SearchOffsetBytes(rateKbps()), start, end);
+    }
+}
+
+void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
+{
+    if (dumpSearchWindows)
+        dumpSearchWindow(start, end);
+    const int64_t cut = std::max(findCut(start, end), previousMedia->getInOffset());
+
+    const int64_t oldSize = previousMedia->getFile().getSize();
+    media->updateBegin(10, std::max<int64_t>(0, media->getFile().getSize() + cut - oldSize));
+    applyDeletionFlags(*media);
+    if (library != nullptr)
+        library->updateTrackMedia(media);
+
+    previousWriter->Close();
+    previousMedia->finishWriting(cut);
+    applyDeletionFlags(*previousMedia);
+    if (library != nullptr)
+        library->finishTrackMedia(previousMedia, trackList);
+    listeners.queue(&StreamerEvents::onShoutcastStreamerMediaFinished, streamer, getUrl(), previousMedia);
+
+    previousMedia = nullptr;
+    previousWriter = nullptr;
+    searchPending = false;
+}
+
+// Finishes the media at what its file really holds. A media that received audio but was never registered
+// is registered first, so that no recorded audio is left out of the library.
+void OCHttpShoutcastRecorder::finishOpenMedia(ReferenceCountedObjectPtr<TrackMedia>& target,
+                                              ReferenceCountedObjectPtr<IFileWriter>& targetWriter)
+{
+    if (targetWriter != nullptr)
+        targetWriter->Close();
+    targetWriter = nullptr;
+    target->setPartial(split);
+    applyDeletionFlags(*target);
+    target->finishWriting(target->getFile().getSize());
+    if (library != nullptr)
+        library->finishTrackMedia(target, trackList);
+    listeners.queue(&StreamerEvents::onShoutcastStreamerMediaFinished, streamer, getUrl(), target);
+    target = nullptr;
+}
+
+bool OCHttpShoutcastRecorder::ParsedFinishedImpl()
+{
+    if (previousMedia != nullptr)
+        finishOpenMedia(previousMedia, previousWriter);
+    if (media != nullptr)
+    {
+        if (!firstMediaAdded && bytesReceived > 0)
+            addFirstTrackMedia(false);
+        finishOpenMedia(media, writer);
+    }
+    searchPending = false;
+    listeners.queue(&StreamerEvents::onShoutcastStreamerFinished, streamer, getUrl());
+    return true;
+}
+
+} // namespace oc

@@ -1,0 +1,459 @@
+// The recorder over real transfers from the loopback server: registration and labels of the media, title
+// changes, the cut in the silence between two tones, refused streams and the station's script.
+#include "oc_FakeLibrary.h"
+
+#include "oc_basics/files/oc_File.h"
+#include "oc_basics/info/oc_SystemInfo.h"
+#include "oc_basics/scripting/oc_TracerScriptingBridge.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_CallQueue.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_RadioStream.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_engine/recording/oc_OCHttpShoutcastRecorder.h"
+#include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
+#include "support/oc_Fixtures.h"
+#include "support/oc_HttpTestEnvironment.h"
+#include "support/oc_LoopbackServer.h"
+#include "support/oc_TempHome.h"
+#include "support/oc_TraceCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+namespace oc
+{
+
+namespace
+{
+// 128 kbit/s: 16000 bytes of MP3 per second.
+const int64_t kBytesPerSecond = 16000;
+const int kMetaint = 8000;
+
+class FakeFeed : public IShoutcastStreamer
+{
+public:
+    FakeFeed() : radio(Radio::New())
+    {
+        radio->setName("Test Radio");
+        list = TrackList::New(radio.get());
+    }
+    void start() override {}
+    void signalStop() override {}
+    void stop() override {}
+    ReferenceCountedObjectPtr<OVTrackSource> getTrackSource() override { return radio.get(); }
+    ReferenceCountedObjectPtr<TrackList> getTrackList() override { return list; }
+    ReferenceCountedObjectPtr<Radio> getFeed() override { return radio; }
+    bool getLive() override { return false; }
+    bool getSplit() override { return true; }
+    void addListener(Listener* listener, CallQueue& queue) override { listeners.add(listener, queue); }
+    void removeListener(Listener* listener) override { listeners.remove(listener); }
+
+    ReferenceCountedObjectPtr<Radio> radio;
+    ReferenceCountedObjectPtr<TrackList> list;
+    Listeners<Listener> listeners;
+};
+
+class EventLog : public IShoutcastStreamer::Listener
+{
+public:
+    void onShoutcastStreamerNewMedia(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string&,
+                                     ReferenceCountedObjectPtr<TrackMedia>, const std::string& artist,
+                                     const std::string& title) override
+    {
+        events.push_back("new " + artist + " - " + title);
+    }
+    void onShoutcastStreamerMediaChanged(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string&,
+                                         ReferenceCountedObjectPtr<TrackMedia>, const std::string& artist,
+                                         const std::string& title) override
+    {
+        events.push_back("changed " + artist + " - " + title);
+    }
+    void onShoutcastStreamerMediaFinished(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string&,
+                                          ReferenceCountedObjectPtr<TrackMedia>) override
+    {
+        events.push_back("finished");
+    }
+    void onShoutcastStreamerMessage(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string&,
+                                    const std::string& text) override
+    {
+        events.push_back("message " + text);
+    }
+    bool has(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+    std::vector<std::string> events;
+};
+
+// An ICY body: the audio with a metadata block after every kMetaint bytes; the block after period k
+// carries titles[k] when there is one, else it is empty.
+std::string icyBody(const std::string& audio, const std::map<int, std::string>& titles)
+{
+    std::string body;
+    int period = 0;
+    for (size_t at = 0; at < audio.size(); at += kMetaint, ++period)
+    {
+        body += audio.substr(at, kMetaint);
+        if (at + kMetaint > audio.size())
+            break;
+        const auto title = titles.find(period);
+        body += title != titles.end() ? test::icyMetadataBlock(title->second) : std::string(1, '\0');
+    }
+    return body;
+}
+
+class OCHttpShoutcastRecorderTest : public ::testing::Test
+{
+protected:
+    OCHttpShoutcastRecorderTest() : previousStorage(SystemInfo::getStorageDirectory())
+    {
+        std::filesystem::create_directories(storage);
+        SystemInfo::setStorageDirectory(File(storage.string()));
+        Options::RemovePartialMedias(false);
+        Options::RemoveShortMedias(false);
+        TracerScriptingBridge::Register();
+        OCHttpShoutcastRecorderScriptingBridge::Register();
+        feed->addListener(&log, queue);
+    }
+    ~OCHttpShoutcastRecorderTest() override
+    {
+        feed->removeListener(&log);
+        SystemInfo::setStorageDirectory(previousStorage);
+    }
+
+    // Tones of 440 Hz and 880 Hz (switching every 4 s) with a second of silence from each given second;
+    // commas are escaped for the filter graph.
+    std::string tonesWithSilences(int seconds, const std::vector<int>& silences)
+    {
+        std::string expression = "sin(2*PI*(440+440*mod(floor(t/4)\\,2))*t)*0.5";
+        for (int at : silences)
+            expression =
+                "if(between(t\\," + std::to_string(at) + "\\," + std::to_string(at + 1) + ")\\,0\\," + expression + ")";
+        const std::filesystem::path file = home.home() / "tones.mp3";
+        test::ffmpeg({ "-f", "lavfi", "-i", "aevalsrc=" + expression + ":s=44100:d=" + std::to_string(seconds), "-c:a",
+                       "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", file.string() });
+        return test::readFileBytes(file);
+    }
+
+    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> record(const std::string& body, bool split,
+                                                              const std::string& contentType = "audio/mpeg",
+                                                              int searchWindowMs = 4000, bool dumpSearchWindows = false)
+    {
+        server.route("/radio",
+                     [body, contentType](const test::ServerRequest&, test::ServerReply& out)
+                     {
+                         out.sendStatusLine("ICY 200 OK");
+                         if (!contentType.empty())
+                             out.sendHeader("Content-Type", contentType);
+                         out.sendHeader("icy-metaint", std::to_string(kMetaint));
+                         out.sendHeader("icy-br", "128");
+                         out.sendHeader("icy-name", "Loopback Radio");
+                         out.endHeaders();
+                         for (size_t at = 0; at < body.size(); at += 4000)
+                             if (!out.write(body.substr(at, 4000)))
+                                 return;
+                     });
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
+            feed.get(), feed->listeners, library.get(), File::nonexistent, split, false, dumpSearchWindows);
+        RadioStream stream;
+        stream.SearchWindowLength(searchWindowMs);
+        recorder->setRecordingParameters(stream);
+        recorder->setUrl(server.url("/radio"));
+        recorder->execute();
+        queue.synchronize();
+        return recorder;
+    }
+
+    test::TempHome home;
+    std::filesystem::path storage = home.home() / "storage";
+    File previousStorage;
+    test::HttpTestEnvironment environment;
+    test::LoopbackServer server;
+    ReferenceCountedObjectPtr<FakeFeed> feed = new FakeFeed();
+    ReferenceCountedObjectPtr<test::FakeLibrary> library = new test::FakeLibrary();
+    ManualCallQueue queue { "listener" };
+    EventLog log;
+};
+} // namespace
+
+TEST(OCHttpShoutcastRecorderBytes, DurationsCountKilobitsOf1024Bits)
+{
+    EXPECT_EQ(OCHttpShoutcastRecorder::BytesForDuration(30000, 128), 491520);
+    EXPECT_EQ(OCHttpShoutcastRecorder::BytesForDuration(15000, 128), 245760);
+    EXPECT_EQ(OCHttpShoutcastRecorder::BytesForDuration(1000, 128), 16384);
+    EXPECT_EQ(OCHttpShoutcastRecorder::BytesForDuration(-1000, 128), -16384);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, FirstMediaIsRegisteredWithStationAndTimeAndRelabelledByAnEarlyTitle)
+{
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 2, "Artist One - Song One" } }), true);
+
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].artist, "Test Radio");
+    EXPECT_FALSE(added[0].title.empty());
+    const std::string name = added[0].media->getFile().getFileName();
+    EXPECT_EQ(name.rfind("Test Radio - ", 0), 0u) << name;
+    EXPECT_TRUE(log.has("changed Artist One - Song One"));
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].media->getFile().getSize(), static_cast<int64_t>(audio.size()));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, TitleChangeIsCutInTheSilenceAndBothMediaMeetAtOneStreamPosition)
+{
+    // Silence from 9 s to 10 s; the title changes at 9.5 s (period 18 ends at 152000 bytes).
+    const std::string audio = tonesWithSilences(16, { 9 });
+    record(icyBody(audio, { { 0, "Artist One - Song One" }, { 18, "Artist Two - Song Two" } }), true);
+
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].artist, "Artist Two");
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 2u);
+    const ReferenceCountedObjectPtr<TrackMedia> oldMedia = finished[0].media;
+    const ReferenceCountedObjectPtr<TrackMedia> newMedia = finished[1].media;
+    EXPECT_EQ(oldMedia.get(), added[0].media.get());
+    const int64_t cut = finished[0].outOffset;
+    EXPECT_GE(cut, 9 * kBytesPerSecond - 418);
+    EXPECT_LE(cut, 10 * kBytesPerSecond + 418);
+    EXPECT_EQ(newMedia->getStreamInOffset() + newMedia->getInOffset(), oldMedia->getStreamInOffset() + cut);
+    // Nothing received is lost: the old file holds the whole stream up to the cut search.
+    EXPECT_EQ(newMedia->getStreamInOffset() + newMedia->getFile().getSize(), static_cast<int64_t>(audio.size()));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, WithoutSplitOneMediaKeepsEverythingAndTheWarningIsSent)
+{
+    const std::string audio = tonesWithSilences(20, {});
+    record(icyBody(audio, { { 0, "Artist One - Song One" }, { 5, "Artist Two - Song Two" } }), false);
+
+    EXPECT_EQ(library->calls("addTrackMedia").size(), 1u);
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].media->getFile().getSize(), static_cast<int64_t>(audio.size()));
+    EXPECT_TRUE(log.has("message Warning! No metadata in stream"));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, StreamsOfOtherFormatsAreRefusedAndAMissingTypeMeansMpeg)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    const std::string audio = tonesWithSilences(2, {});
+    record(icyBody(audio, {}), true, "audio/ogg");
+    EXPECT_TRUE(library->calls().empty());
+    EXPECT_NE(trace.text().find("Stream format audio/ogg is not supported"), std::string::npos);
+
+    record(icyBody(audio, {}), true, "");
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].media->getContentType(), "audio/mpeg");
+    EXPECT_NE(trace.text().find("No content type but icy info available, assuming an audio/mpeg stream."),
+              std::string::npos);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AHostileTitleStaysInsideTheStorageFolder)
+{
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 0, "a - b" }, { 2, "../../x - /etc/y" } }), true);
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 2u);
+    const std::filesystem::path file = added[1].media->getFile().getFullPathName();
+    EXPECT_EQ(file.parent_path(), storage / "medias");
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, ScriptMarksNewTrackForDeletionAndFailingScriptsAreSwitchedOff)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    feed->radio->setRecorderScriptingPlugin(
+        "recorder.on('NewTrack').subscribe(function () { recorder.markCurrentTrackForDeletion('advert'); });\n"
+        "recorder.on('Metadata').subscribe(function () {\n"
+        "  if (recorder.getMetadataTitle() === 'Loop') { while (true) {} }\n"
+        "  if (recorder.getMetadataTitle() === 'Number') { recorder.setMetadataTitle(5); }\n"
+        "});");
+    const std::string audio = tonesWithSilences(8, {});
+    record(icyBody(audio, { { 0, "A - Song" }, { 3, "B - Song" }, { 6, "C - Number" }, { 9, "D - Later" } }), true);
+
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 4u);
+    // The first media is registered before any title; the first title relabels and marks it.
+    EXPECT_FALSE(added[0].deleted);
+    EXPECT_TRUE(added[0].media->getDeleted());
+    EXPECT_EQ(added[0].media->getShouldBeDeletedReason(), "advert");
+    // A split media is registered already marked, without metadata look-up.
+    EXPECT_EQ(added[1].artist, "B");
+    EXPECT_TRUE(added[1].deleted);
+    EXPECT_EQ(added[1].deletionReason, "advert");
+    EXPECT_FALSE(added[1].lookUpMetadata);
+    // The number raised a script error: traced, the script is off and recording goes on with the stream's titles.
+    EXPECT_NE(trace.text().find("Couldn't broadcast Metadata event to recorder plugin"), std::string::npos);
+    EXPECT_EQ(added[2].title, "Number");
+    EXPECT_EQ(added[3].artist, "D");
+    EXPECT_FALSE(added[3].deleted);
+    EXPECT_TRUE(added[3].lookUpMetadata);
+    EXPECT_EQ(library->calls("finishTrackMedia").size(), 4u);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AScriptThatRunsForeverIsInterrupted)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    feed->radio->setRecorderScriptingPlugin("recorder.on('Metadata').subscribe(function () { while (true) {} });");
+    const std::string audio = tonesWithSilences(4, {});
+    record(icyBody(audio, { { 0, "A - Song" } }), true);
+    EXPECT_NE(trace.text().find("Couldn't broadcast Metadata event to recorder plugin"), std::string::npos);
+    EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AFirstTitleAfterTheWarningStartsANewMedia)
+{
+    // The warning comes at 256000 bytes (16 s at 128 kbit/s); the title follows at period 33.
+    const std::string audio = tonesWithSilences(22, {});
+    record(icyBody(audio, { { 33, "Artist One - Song One" } }), true);
+    EXPECT_TRUE(log.has("message Warning! No metadata in stream"));
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].title, "Song One");
+    EXPECT_FALSE(log.has("changed Artist One - Song One"));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTitle)
+{
+    // Changes 1 s apart are closer than half the 4 s window: the first cut is forced at the second change,
+    // in a window no longer than the new file. The last change comes too late for its window: both media
+    // are finished at their full length.
+    const std::string audio = tonesWithSilences(8, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" }, { 6, "C - Three" }, { 14, "D - Four" } }), true);
+
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 4u);
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 4u);
+    // The forced cut of A lies in the window [end of A - length of B's file, end of A].
+    EXPECT_EQ(finished[0].media.get(), added[0].media.get());
+    EXPECT_LE(finished[0].outOffset, 5 * kMetaint + 16000);
+    EXPECT_GE(finished[0].outOffset, added[0].media->getInOffset());
+    // C and D were still open at the end: each keeps every byte it received.
+    for (size_t i = 2; i < 4; ++i)
+    {
+        const ReferenceCountedObjectPtr<TrackMedia> media = finished[i].media;
+        EXPECT_EQ(finished[i].outOffset, media->getFile().getSize());
+        EXPECT_EQ(media->getStreamInOffset() + media->getFile().getSize(), static_cast<int64_t>(audio.size()));
+    }
+}
+
+// A child whose files may not grow past a limit: the write error is traced, the transfer stops and the
+// media are finished at what is on disk.
+TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
+{
+    const std::string audio = tonesWithSilences(8, {});
+    const std::filesystem::path body = home.home() / "body.icy";
+    test::writeFileBytes(body, icyBody(audio, { { 0, "A - One" } }));
+    const std::filesystem::path result = home.home() / "result.txt";
+    const std::filesystem::path traceFile = home.home() / "child.log";
+    const int64_t limit = 50000;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        CTracer::Instance()->SetTraceFile(traceFile.string());
+        CTracer::Instance()->SetTraceLevel(CTracer::ERROR);
+        const rlimit size { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
+        setrlimit(RLIMIT_FSIZE, &size);
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
+            feed.get(), feed->listeners, library.get(), File::nonexistent, true, false, false);
+        recorder->Simulate(File(body.string()), "audio/mpeg", "", kMetaint, 128);
+        std::string text;
+        for (const auto& call : library->calls("finishTrackMedia"))
+            text += std::to_string(call.outOffset) + " " + std::to_string(call.media->getFile().getSize()) + "\n";
+        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+        setrlimit(RLIMIT_FSIZE, &unlimited);
+        test::writeFileBytes(result, text);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(test::readFileBytes(result), std::to_string(limit) + " " + std::to_string(limit) + "\n");
+    EXPECT_NE(test::readFileBytes(traceFile).find("Writing " + (storage / "medias").string()), std::string::npos);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, ScriptThatRestoresTheCurrentLabelsKeepsOneTrack)
+{
+    feed->radio->setRecorderScriptingPlugin("recorder.on('Metadata').subscribe(function () {\n"
+                                            "  recorder.setMetadataArtist(recorder.getCurrentTrackArtist());\n"
+                                            "  recorder.setMetadataTitle(recorder.getCurrentTrackTitle());\n"
+                                            "});");
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" } }), true);
+    EXPECT_EQ(library->calls("addTrackMedia").size(), 1u);
+    EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+    EXPECT_FALSE(log.has("changed A - One"));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, ScriptSeesThePreviousTrackInMetadataAndTheNewOneInNewTrack)
+{
+    EXPECT_EQ(OCHttpShoutcastRecorderScriptingBridge::Create()->id(), "recorder");
+    feed->radio->setRecorderScriptingPlugin(
+        "var seen = '';\n"
+        "recorder.on('Metadata').subscribe(function () { seen = recorder.getCurrentTrackArtist(); });\n"
+        "recorder.on('NewTrack').subscribe(function () {\n"
+        "  recorder.markCurrentTrackForDeletion('new ' + recorder.getCurrentTrackArtist() + ', metadata ' + seen);\n"
+        "});");
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" } }), true);
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].deletionReason, "new B, metadata A");
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, NativeFunctionsWithoutTheirRecorderFail)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    // Called on another object, the function finds no recorder: a script error, so the script is off.
+    feed->radio->setRecorderScriptingPlugin("var getName = recorder.getFeedName; getName.call({});");
+    const std::string audio = tonesWithSilences(2, {});
+    record(icyBody(audio, {}), true);
+    EXPECT_NE(trace.text().find("Loading recorder plugin failed"), std::string::npos);
+    EXPECT_NE(trace.text().find("nativeInstance property not found."), std::string::npos);
+    EXPECT_EQ(library->calls("finishTrackMedia").size(), 1u);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, SearchWindowsAreDumpedBesideTheOldFile)
+{
+    const std::string audio = tonesWithSilences(16, { 9 });
+    record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true, "audio/mpeg", 4000, true);
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 2u);
+    const std::filesystem::path old = finished[0].media->getFile().getFullPathName();
+    // With the defaults the window starts at the pre-roll start: 2 s before the change.
+    const int64_t change = 19 * kMetaint;
+    const int64_t start = change - 32768;
+    const std::filesystem::path side =
+        old.parent_path() / (old.stem().string() + "_searchwindow_in_." + std::to_string(start) + "_out_" +
+                             std::to_string(start + 65536) + ".mp3");
+    ASSERT_TRUE(std::filesystem::exists(side)) << side;
+    EXPECT_EQ(std::filesystem::file_size(side), 65536u);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AMissingStorageFolderEndsTheConnectionWithoutWritingElsewhere)
+{
+    test::TraceCapture trace(CTracer::ERROR);
+    const std::string audio = tonesWithSilences(2, {});
+    const std::filesystem::path unmounted = home.home() / "unmounted";
+    SystemInfo::setStorageDirectory(File(unmounted.string()));
+    record(icyBody(audio, {}), true);
+    EXPECT_TRUE(library->calls().empty());
+    EXPECT_NE(trace.text().find(unmounted.string()), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(unmounted));
+    EXPECT_FALSE(std::filesystem::exists(storage / "medias"));
+}
+
+} // namespace oc

@@ -1,5 +1,6 @@
 #include "oc_ButtonTestSupport.h"
 #include "oc_juceui/controls/buttons/oc_AnimatedButton.h"
+#include "oc_juceui/controls/buttons/oc_AttributedStringButton.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,22 @@ TEST(TitlebarButton, ShowsTheNewThemesColoursAfterASwitch)
     EXPECT_TRUE(shows(button, light.getTitlebarButtonNormalFillColour()));
     EXPECT_FALSE(shows(button, dark.getTitlebarButtonNormalFillColour()));
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+TEST(AttributedStringButton, EmptyFirstDescriptionPutsTheSecondFourPixelsBelowItsTop)
+{
+    OVLookAndFeel theme;
+    test::DefaultTheme installed(theme);
+    AttributedStringButton button("choice");
+    button.setSize(300, 10);
+    button.setCaption("Replace");
+    button.setDescription2("The file is replaced.");
+    EXPECT_EQ(button.getCaptionLabel().getY(), 8);
+    EXPECT_EQ(button.getDescription2Label().getY(), button.getDescription1Label().getY() + 4);
+    EXPECT_EQ(button.getDescription1Label().getY(), button.getCaptionLabel().getHeight() + 12);
+    // The button grew to hold its lines and keeps its width.
+    EXPECT_EQ(button.getWidth(), 300);
+    EXPECT_GE(button.getHeight(), button.getDescription2Label().getBottom() + 8);
 }
 
 } // namespace

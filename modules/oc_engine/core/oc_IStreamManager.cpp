@@ -19,7 +19,8 @@ IStreamManager::ActiveTrackSource::ActiveTrackSource(ReferenceCountedObjectPtr<O
 void IStreamManager::getInfoForState(State state, bool live, bool background, bool showStopped, std::string& title,
                                      std::string& text)
 {
-    const auto set = [&](const char* titleKey, const char* textKey) {
+    const auto set = [&](const char* titleKey, const char* textKey)
+    {
         title = Resources::Translate(titleKey);
         text = Resources::Translate(textKey);
     };

@@ -7,7 +7,10 @@ namespace oc
 
 namespace
 {
-juce::ComponentAnimator& animator() { return juce::Desktop::getInstance().getAnimator(); }
+juce::ComponentAnimator& animator()
+{
+    return juce::Desktop::getInstance().getAnimator();
+}
 
 OVLookAndFeelBase* themeOf(juce::Component& component)
 {
@@ -15,7 +18,10 @@ OVLookAndFeelBase* themeOf(juce::Component& component)
 }
 } // namespace
 
-AnimatedButton::AnimatedButton(const juce::String& name) : juce::Button(name) { animator().addChangeListener(this); }
+AnimatedButton::AnimatedButton(const juce::String& name) : juce::Button(name)
+{
+    animator().addChangeListener(this);
+}
 
 AnimatedButton::~AnimatedButton()
 {
@@ -97,9 +103,8 @@ void AnimatedButton::setStrokedImages(OVIcons::IconFunction icon)
 void AnimatedButton::setFilledImages(OVIcons::IconFunction icon)
 {
     if (auto* theme = themeOf(*this))
-        setFilledImages(icon, theme->getTitlebarButtonNormalFillColour(),
-                        theme->getTitlebarButtonMouseOverFillColour(), theme->getTitlebarButtonMouseDownFillColour(),
-                        theme->getTitlebarButtonDisabledFillColour());
+        setFilledImages(icon, theme->getTitlebarButtonNormalFillColour(), theme->getTitlebarButtonMouseOverFillColour(),
+                        theme->getTitlebarButtonMouseDownFillColour(), theme->getTitlebarButtonDisabledFillColour());
 }
 
 void AnimatedButton::setEdgeIndent(int indent)

@@ -28,10 +28,22 @@ AttributedStringButton::AttributedStringButton(const juce::String& name) : juce:
     }
 }
 
-void AttributedStringButton::setCaption(const juce::String& text) { setText(caption, text); }
-void AttributedStringButton::setDescription1(const juce::String& text) { setText(description1, text); }
-void AttributedStringButton::setDescription2(const juce::String& text) { setText(description2, text); }
-void AttributedStringButton::setDescription3(const juce::String& text) { setText(description3, text); }
+void AttributedStringButton::setCaption(const juce::String& text)
+{
+    setText(caption, text);
+}
+void AttributedStringButton::setDescription1(const juce::String& text)
+{
+    setText(description1, text);
+}
+void AttributedStringButton::setDescription2(const juce::String& text)
+{
+    setText(description2, text);
+}
+void AttributedStringButton::setDescription3(const juce::String& text)
+{
+    setText(description3, text);
+}
 
 void AttributedStringButton::setText(juce::Label& label, const juce::String& text)
 {

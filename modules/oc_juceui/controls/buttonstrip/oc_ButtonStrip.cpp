@@ -23,7 +23,10 @@ void ButtonStrip::clearAllItems()
     items.clear();
 }
 
-void ButtonStrip::resized() { updateItemPositions(); }
+void ButtonStrip::resized()
+{
+    updateItemPositions();
+}
 
 int ButtonStrip::askSize(IButtonStripItemComponent& item, int height)
 {
@@ -70,9 +73,15 @@ void ButtonStrip::updateItemVisiblities(bool narrow)
     updateItemPositions();
 }
 
-void ButtonStrip::onMouseEnterGroup(const juce::MouseEvent&) { tellGroupState(true); }
+void ButtonStrip::onMouseEnterGroup(const juce::MouseEvent&)
+{
+    tellGroupState(true);
+}
 
-void ButtonStrip::onMouseExitGroup(const juce::MouseEvent&) { tellGroupState(false); }
+void ButtonStrip::onMouseExitGroup(const juce::MouseEvent&)
+{
+    tellGroupState(false);
+}
 
 void ButtonStrip::tellGroupState(bool isOver)
 {

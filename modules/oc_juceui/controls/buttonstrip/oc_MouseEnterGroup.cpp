@@ -33,9 +33,15 @@ MouseEnterGroup::Helper::~Helper()
         component->removeMouseListener(this);
 }
 
-void MouseEnterGroup::Helper::mouseEnter(const juce::MouseEvent& e) { record(e, true); }
+void MouseEnterGroup::Helper::mouseEnter(const juce::MouseEvent& e)
+{
+    record(e, true);
+}
 
-void MouseEnterGroup::Helper::mouseExit(const juce::MouseEvent& e) { record(e, false); }
+void MouseEnterGroup::Helper::mouseExit(const juce::MouseEvent& e)
+{
+    record(e, false);
+}
 
 void MouseEnterGroup::Helper::record(const juce::MouseEvent& e, bool over)
 {
@@ -45,6 +51,9 @@ void MouseEnterGroup::Helper::record(const juce::MouseEvent& e, bool over)
     triggerAsyncUpdate();
 }
 
-void MouseEnterGroup::Helper::handleAsyncUpdate() { group.updateState(); }
+void MouseEnterGroup::Helper::handleAsyncUpdate()
+{
+    group.updateState();
+}
 
 } // namespace oc

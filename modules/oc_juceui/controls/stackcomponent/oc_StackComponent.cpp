@@ -35,8 +35,8 @@ void StackComponent::push(juce::Component* page, bool deleteOnPop, bool setFocus
         setStackFocusIndex(getStackSize() - 1, animate);
 }
 
-void StackComponent::pushAfterExisting(juce::Component* existing, juce::Component* page, bool deleteOnPop,
-                                       bool animate, bool setFocus)
+void StackComponent::pushAfterExisting(juce::Component* existing, juce::Component* page, bool deleteOnPop, bool animate,
+                                       bool setFocus)
 {
     popComponentsAbove(existing, false, animate);
     push(page, deleteOnPop, setFocus, animate);
@@ -74,7 +74,10 @@ void StackComponent::popComponentsAboveIndex(int index, bool setFocus, bool anim
         pop(getStackSize() - index - 1, setFocus, animate);
 }
 
-void StackComponent::clearStack(bool animate) { pop(getStackSize(), false, animate); }
+void StackComponent::clearStack(bool animate)
+{
+    pop(getStackSize(), false, animate);
+}
 
 void StackComponent::aboutToClearStack()
 {
@@ -127,7 +130,10 @@ void StackComponent::setStackFocusContent(juce::Component* page, bool animate)
     setStackFocusIndex(indexOfContentComponent(page), animate);
 }
 
-void StackComponent::setStackFocusToTop(bool animate) { setStackFocusIndex(getStackSize() - 1, animate); }
+void StackComponent::setStackFocusToTop(bool animate)
+{
+    setStackFocusIndex(getStackSize() - 1, animate);
+}
 
 bool StackComponent::shouldContentComponentBeDeleted(juce::Component* page)
 {
@@ -165,7 +171,10 @@ void StackComponent::notifyContentChanged()
         listeners[i - 1]->stackComponentContentChanged(this);
 }
 
-void StackComponent::resized() { refreshLayout(); }
+void StackComponent::resized()
+{
+    refreshLayout();
+}
 
 void StackComponent::lookAndFeelChanged()
 {
@@ -195,7 +204,10 @@ void StackComponent::handleContentComponentRemoved(juce::Component* page, int, b
     removeAndDeleteIfMarked(page);
 }
 
-void StackComponent::handleStackFocusChange(juce::Component*, int, int, bool) { refreshLayout(); }
+void StackComponent::handleStackFocusChange(juce::Component*, int, int, bool)
+{
+    refreshLayout();
+}
 
 void StackComponent::removeAndDeleteIfMarked(juce::Component* page)
 {

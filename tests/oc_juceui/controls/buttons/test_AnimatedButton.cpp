@@ -98,7 +98,8 @@ TEST(TitlebarButton, ShowsTheNewThemesColoursAfterASwitch)
     OVLookAndFeel dark;
     OVLookAndFeelLight light;
     auto& animator = juce::Desktop::getInstance().getAnimator();
-    const auto shows = [&](TitlebarButton& button, juce::Colour colour) {
+    const auto shows = [&](TitlebarButton& button, juce::Colour colour)
+    {
         animator.cancelAllAnimations(true);
         const juce::Image image = test::renderComponent(button);
         return test::countPixels(image, [&](juce::Colour c) { return test::near(c, colour, 3); }) > 20;

@@ -34,7 +34,10 @@ public:
     int exits = 0;
 };
 
-void pump(int ms = 30) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+void pump(int ms = 30)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
+}
 
 TEST(ButtonStrip, PlacesItemsAtTheSpacingCentredVertically)
 {
@@ -168,10 +171,10 @@ TEST(ButtonStripTitlebarButton, GlyphShowsOnlyWhileTheMouseIsOverTheGroup)
     ButtonStripTitlebarButton button("close", 0, ButtonStripTitlebarButton::closeGlyph);
     button.setSize(20, 20);
     button.setOutlineColour(juce::Colours::red);
-    const auto darkPixels = [&] {
-        return test::countPixels(test::renderComponent(button), [](juce::Colour c) {
-            return c.getAlpha() > 40 && c.getRed() < 40 && c.getGreen() < 40;
-        });
+    const auto darkPixels = [&]
+    {
+        return test::countPixels(test::renderComponent(button), [](juce::Colour c)
+                                 { return c.getAlpha() > 40 && c.getRed() < 40 && c.getGreen() < 40; });
     };
     EXPECT_EQ(darkPixels(), 0);
     button.onMouseIsOverGroupChanged(true);

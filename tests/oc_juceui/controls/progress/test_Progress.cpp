@@ -12,7 +12,10 @@ namespace
 {
 
 // Timers are driven by hand, so the tests do not depend on the clock.
-void fire(LoadingBar& bar, int id) { bar.timerCallback(id); }
+void fire(LoadingBar& bar, int id)
+{
+    bar.timerCallback(id);
+}
 
 TEST(LoadingBar, RequestFinishedWithin250MsNeverShowsTheBar)
 {

@@ -134,10 +134,12 @@ TEST(MouseEnterGroup, MovingAcrossItemsGivesNoNoticeAndLeavingGivesOneExit)
     test::DefaultTheme installed(theme);
     ButtonStrip strip(0);
     FixedItem a(30), b(30);
-    strip.setBounds(20, 20, 60, 30);
+    ButtonStripTitlebarButton close("close", 0, ButtonStripTitlebarButton::closeGlyph);
+    strip.setBounds(20, 20, 90, 30);
     strip.addItem(&a, &a);
     strip.addItem(&b, &b);
-    test::ShownWindow window(strip, 120, 80);
+    strip.addItem(&close, &close);
+    test::ShownWindow window(strip, 140, 80);
     ASSERT_NE(window.content.getPeer(), nullptr);
     MouseThroughWindow mouse(window.content);
     mouse.moveTo(5, 5);
@@ -146,6 +148,7 @@ TEST(MouseEnterGroup, MovingAcrossItemsGivesNoNoticeAndLeavingGivesOneExit)
     pump();
     EXPECT_EQ(a.enters, 1);
     EXPECT_TRUE(strip.isMouseOverGroup());
+    EXPECT_TRUE(close.isMouseOverGroup());
     for (int x = 31; x < 75; x += 3)
         mouse.moveTo(x, 30);
     pump();
@@ -156,6 +159,7 @@ TEST(MouseEnterGroup, MovingAcrossItemsGivesNoNoticeAndLeavingGivesOneExit)
     EXPECT_EQ(a.exits, 1);
     EXPECT_EQ(b.exits, 1);
     EXPECT_FALSE(strip.isMouseOverGroup());
+    EXPECT_FALSE(close.isMouseOverGroup());
 }
 
 TEST(MouseEnterGroup, AWatchedComponentThatDiesFirstIsNotTouched)

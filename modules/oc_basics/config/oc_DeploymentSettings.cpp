@@ -28,6 +28,9 @@ const Entry& entryFor(DeploymentSettings::Setting setting)
           "9tPVRHsPGKB0E7d32ojcD27hGL3gqTDSyRuvxlC31vUgOQQHCANc3xfuBxDLUxcsqrfozckkEQTJgTMGf3cLB" },
         { S::ServiceOrigin, "SERVICE_ORIGIN", "https://www.orvane.de" },
         { S::InternationalOrigin, "INTERNATIONAL_ORIGIN", "https://www.orvane.com" },
+        // Placeholders: a deployment sets its own token and address.
+        { S::AnalyticsToken, "ANALYTICS_TOKEN", "00000000000000000000000000000000" },
+        { S::AnalyticsAppUrl, "ANALYTICS_APP_URL", "http://desktop.orvane.app/" },
     };
     for (const Entry& entry : entries)
         if (entry.setting == setting)

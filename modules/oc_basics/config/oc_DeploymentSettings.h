@@ -18,6 +18,8 @@ public:
         ScriptHashSuffix, // text appended to recorder scripts before hashing, 255 ASCII characters
         ServiceOrigin,       // "https://host" of the web service and the German web site, no trailing "/"
         InternationalOrigin, // "https://host" of the web site for every other language, no trailing "/"
+        AnalyticsToken,      // authentication token of the analytics server, 32 lower-case hexadecimal characters
+        AnalyticsAppUrl,     // the application's pseudo address in the analytics, "http://…/" ending in "/"
     };
 
     // The current value: the environment override when there is one, else the default.
@@ -34,6 +36,8 @@ public:
     static std::string ScriptHashSuffix() { return get(Setting::ScriptHashSuffix); }
     static std::string ServiceOrigin() { return get(Setting::ServiceOrigin); }
     static std::string InternationalOrigin() { return get(Setting::InternationalOrigin); }
+    static std::string AnalyticsToken() { return get(Setting::AnalyticsToken); }
+    static std::string AnalyticsAppUrl() { return get(Setting::AnalyticsAppUrl); }
 };
 
 } // namespace oc

@@ -206,7 +206,9 @@ bool VoteProvider::SyncVotesImpl()
 {
     WebAPIResult result(true);
     OCHttpRequestWorkerDelegate delegate(&worker);
-    if (WebAPI::LogUserActivity(&delegate, result, userActivities))
+    // An abort in mid-transfer ends as a transport error, not as a cancel: the delegate remembers it
+    // (it consumed the worker's interrupt).
+    if (WebAPI::LogUserActivity(&delegate, result, userActivities) || delegate.getShouldAbort())
         return true;
     return tracker.performBulkTrack(&worker);
 }

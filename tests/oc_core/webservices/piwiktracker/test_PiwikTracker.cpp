@@ -141,9 +141,13 @@ TEST_F(PiwikTrackerTest, GoalsCarryARevenueOnlyWhenItIsPositive)
         EXPECT_EQ(params["url"], "http%3A%2F%2Fdesktop.orvane.app%2Fgoal");
         EXPECT_EQ(params.count("action_name"), 0u);
         if (c.expected == nullptr)
+        {
             EXPECT_EQ(params.count("revenue"), 0u) << c.revenue;
+        }
         else
+        {
             EXPECT_EQ(params["revenue"], c.expected);
+        }
     }
     tracker.clearTrackingQueue();
     tracker.trackGoal(1);
@@ -235,7 +239,7 @@ TEST_F(PiwikTrackerTest, WithTrackingOffNothingIsStoredButEarlierRequestsAreSent
 
 TEST_F(PiwikTrackerTest, TheTokenTravelsOnlyInTheBulkBody)
 {
-    for (const std::string token : { std::string(kToken), std::string() })
+    for (const std::string& token : { std::string(kToken), std::string() })
     {
         SCOPED_TRACE(token);
         initialize(token);
@@ -246,7 +250,9 @@ TEST_F(PiwikTrackerTest, TheTokenTravelsOnlyInTheBulkBody)
         {
             EXPECT_EQ(row.getData().find("token_auth"), std::string::npos);
             if (!token.empty())
+            {
                 EXPECT_EQ(row.getData().find(token), std::string::npos);
+            }
         }
         const size_t before = analytics.bodies().size();
         tracker.performBulkTrack(nullptr);

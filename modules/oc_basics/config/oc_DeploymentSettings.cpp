@@ -34,6 +34,9 @@ const Entry& entryFor(DeploymentSettings::Setting setting)
         { S::AppleMusicTeamId, "APPLE_MUSIC_TEAM_ID", "" },
         { S::AppleMusicKeyId, "APPLE_MUSIC_KEY_ID", "" },
         { S::AppleMusicPrivateKey, "APPLE_MUSIC_PRIVATE_KEY", "" },
+        // Placeholders: a deployment sets its own token and address.
+        { S::AnalyticsToken, "ANALYTICS_TOKEN", "00000000000000000000000000000000" },
+        { S::AnalyticsAppUrl, "ANALYTICS_APP_URL", "http://desktop.orvane.app/" },
     };
     for (const Entry& entry : entries)
         if (entry.setting == setting)

@@ -23,6 +23,8 @@ public:
         AppleMusicTeamId,    // catalogue credentials: the developer team, no built-in value
         AppleMusicKeyId,     // the key identifier, no built-in value
         AppleMusicPrivateKey, // the EC P-256 key of that identifier as PKCS#8 PEM, no built-in value
+        AnalyticsToken,      // authentication token of the analytics server, 32 lower-case hexadecimal characters
+        AnalyticsAppUrl,     // the application's pseudo address in the analytics, "http://…/" ending in "/"
     };
 
     // The current value: the environment override when there is one, else the default.
@@ -44,6 +46,8 @@ public:
     static std::string AppleMusicTeamId() { return get(Setting::AppleMusicTeamId); }
     static std::string AppleMusicKeyId() { return get(Setting::AppleMusicKeyId); }
     static std::string AppleMusicPrivateKey() { return get(Setting::AppleMusicPrivateKey); }
+    static std::string AnalyticsToken() { return get(Setting::AnalyticsToken); }
+    static std::string AnalyticsAppUrl() { return get(Setting::AnalyticsAppUrl); }
 };
 
 } // namespace oc

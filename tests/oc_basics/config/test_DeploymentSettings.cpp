@@ -14,6 +14,12 @@ TEST(DeploymentSettings, DefaultsHaveTheLengthsTheServiceExpects)
     EXPECT_EQ(DeploymentSettings::defaultValue(Setting::CipherKey).size(), 32u);
     EXPECT_EQ(DeploymentSettings::defaultValue(Setting::CipherIV).size(), 16u);
     EXPECT_EQ(DeploymentSettings::defaultValue(Setting::ScriptHashSuffix).size(), 255u);
+    const std::string token = DeploymentSettings::defaultValue(Setting::AnalyticsToken);
+    EXPECT_EQ(token.size(), 32u);
+    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
+    const std::string appUrl = DeploymentSettings::defaultValue(Setting::AnalyticsAppUrl);
+    EXPECT_EQ(appUrl.rfind("http://", 0), 0u);
+    EXPECT_EQ(appUrl.back(), '/');
 }
 
 TEST(DeploymentSettings, EnvironmentOverridesTheDefaultWhenSetAndNotEmpty)
@@ -27,6 +33,8 @@ TEST(DeploymentSettings, EnvironmentOverridesTheDefaultWhenSetAndNotEmpty)
         { Setting::CipherKey, "ORVANE_CIPHER_KEY" },
         { Setting::CipherIV, "ORVANE_CIPHER_IV" },
         { Setting::ScriptHashSuffix, "ORVANE_SCRIPT_HASH_SUFFIX" },
+        { Setting::AnalyticsToken, "ORVANE_ANALYTICS_TOKEN" },
+        { Setting::AnalyticsAppUrl, "ORVANE_ANALYTICS_APP_URL" },
     };
     for (const Case& c : cases)
     {

@@ -16,6 +16,9 @@ public:
     // The stream a source switched to without a gap.
     virtual void AddCurrentStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream) = 0;
     virtual void RemoveStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream) = 0;
+    // The streams that become audible listen to play changes and crossfades.
+    virtual void AddPlaybackListener(AudioMixerPlaybackListener* listener, CallQueue* queue) = 0;
+    virtual void RemovePlaybackListener(AudioMixerPlaybackListener* listener) = 0;
 };
 
 } // namespace oc

@@ -106,6 +106,23 @@ public:
     {
     }
     void setVolumeFadeFactor(float) override {}
+    void SetPlay(bool) override {}
+    void SetVolume(float, bool) override {}
+    void updateReplayGain(bool, float) override {}
+    void SetCurrentSource(ReferenceCountedObjectPtr<IAudioSource>, float, float, bool) override {}
+    void SetNextStream(ReferenceCountedObjectPtr<IAudioStream2>, ReferenceCountedObjectPtr<IAudioStream2>) override {}
+    void setNextTrackRef(ReferenceCountedObjectPtr<ITrackRef>, ReferenceCountedObjectPtr<ITrackRef>) override {}
+    void setPlayPos(ReferenceCountedObjectPtr<ITrackRef>, int64_t) override {}
+    void restartAudioDeviceManager() override {}
+    void StartDevice() override {}
+    void StopDevice() override {}
+    void Disabled(bool) override {}
+    AudioDeviceManager* getDeviceManager() override { return nullptr; }
+    std::string dumpDeviceInfo() override { return {}; }
+    void AddListener(IAudioMixerListener*, CallQueue*) override {}
+    void RemoveListener(IAudioMixerListener*) override {}
+    void AddPlaybackListener(AudioMixerPlaybackListener*, CallQueue*) override {}
+    void RemovePlaybackListener(AudioMixerPlaybackListener*) override {}
     void SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut) override
     {
         calls.push_back("set " + std::to_string(fadeIn) + " " + std::to_string(fadeOut));

@@ -7,10 +7,15 @@
 namespace oc
 {
 
+class BufferPoolHolder;
+class OCGuiCallQueue;
+
 // The mixer as its sources see it; these run on the audio thread.
 class AudioMixer : public IAudioMixer
 {
 public:
+    static ReferenceCountedObjectPtr<AudioMixer> New(OCGuiCallQueue& guiQueue, BufferPoolHolder& pool);
+
     // The new source becomes current, fading in; the old one fades out and stays until its stream ends.
     virtual void SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut) = 0;
     // The stream a source switched to without a gap.

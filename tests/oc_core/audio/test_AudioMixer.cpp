@@ -12,9 +12,38 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
+
+// Counts allocations and frees made on a thread while it has counting switched on.
+namespace
+{
+thread_local bool countAllocations = false;
+std::atomic<int> allocationsCounted{ 0 };
+} // namespace
+
+void* operator new(std::size_t size)
+{
+    if (countAllocations)
+        ++allocationsCounted;
+    if (void* memory = std::malloc(size == 0 ? 1 : size))
+        return memory;
+    throw std::bad_alloc();
+}
+void operator delete(void* memory) noexcept
+{
+    if (countAllocations && memory != nullptr)
+        ++allocationsCounted;
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    operator delete(memory);
+}
 
 namespace oc
 {
@@ -184,7 +213,9 @@ TEST_P(AudioMixerGainTest, OutputIsTheStreamTimesVolumeClipped)
     for (const float sample : heard)
         ASSERT_FLOAT_EQ(sample, GetParam().heard);
     if (GetParam().mute)
+    {
         EXPECT_EQ(heard.front(), 0.0f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AudioMixerGainTest,
@@ -346,6 +377,85 @@ TEST_F(AudioMixerTest, DeviceReportListsTheVirtualOutput)
     EXPECT_NE(report.find(std::string(27, '=') + "\n"), std::string::npos);
     EXPECT_NE(report.find("Device: Virtual Output, transport type "), std::string::npos) << report;
     EXPECT_NE(report.find(std::string(29, '-') + "\n"), std::string::npos);
+}
+
+AudioDeviceDescription outputOnly(const std::string& name, uint32_t channels, double rate)
+{
+    AudioDeviceDescription description;
+    description.name = name;
+    description.outputStreams = { channels };
+    description.nominalSampleRate = rate;
+    return description;
+}
+
+// Makes a new virtual device the default output and waits until the mixer has handled the change.
+AudioObjectID switchDefaultOutput(AudioMixerImpl& mixer, const AudioDeviceDescription& description)
+{
+    const AudioObjectID added = VirtualAudio::addDevice(description);
+    VirtualAudio::setManualMode(added, true);
+    VirtualAudio::setDefaultOutputDevice(added);
+    VirtualAudio::waitForNotifications();
+    mixer.waitForManagerThread();
+    return added;
+}
+
+TEST_F(AudioMixerTest, DefaultOutputChangeWhilePausedLeavesTheDeviceClosed)
+{
+    ASSERT_NE(mixer->getDeviceManager()->getCurrentAudioDevice(), nullptr);
+    switchDefaultOutput(*mixer, outputOnly("Studio", 2, 44100));
+    EXPECT_EQ(mixer->getDeviceManager()->getCurrentAudioDevice(), nullptr);
+}
+
+TEST_F(AudioMixerTest, DefaultOutputChangeWhilePlayingPlaysOnTheNewDevice)
+{
+    play(new LevelStream(0.5f));
+    render(1);
+    device = switchDefaultOutput(*mixer, outputOnly("Studio", 2, 44100));
+    const std::vector<float> heard = render(2);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_FLOAT_EQ(heard.back(), 0.5f);
+}
+
+TEST_F(AudioMixerTest, OneChannelDeviceGetsChannelZeroOnly)
+{
+    mixer->SetVolume(0.5f, false);
+    play(new LevelStream(1.5f));
+    render(1);
+    device = switchDefaultOutput(*mixer, outputOnly("Mono", 1, 44100));
+    const std::vector<float> heard = render(2, 0, 1);
+    ASSERT_FALSE(heard.empty());
+    for (const float sample : heard)
+        ASSERT_FLOAT_EQ(sample, 0.75f);
+}
+
+TEST_F(AudioMixerTest, NewRateReachesFadingSourcesBeforeTheFirstCallback)
+{
+    ReferenceCountedObjectPtr<LevelStream> older(new LevelStream(0.25f));
+    ReferenceCountedObjectPtr<LevelStream> newer(new LevelStream(0.25f));
+    play(older);
+    play(newer);
+    render(1);
+    ASSERT_EQ(newer->preparedRate, 44100.0f);
+    device = switchDefaultOutput(*mixer, outputOnly("Studio48", 2, 48000));
+    EXPECT_EQ(older->preparedRate, 48000.0f);
+    EXPECT_EQ(newer->preparedRate, 48000.0f);
+}
+
+TEST_F(AudioMixerTest, SteadyStateCallbacksAllocateNothing)
+{
+    play(new LevelStream(0.25f));
+    play(new LevelStream(0.25f));
+    render(4);
+    // The callback is driven directly: the virtual device's own cycle is not the mixer's to keep free.
+    std::vector<float> left(512), right(512);
+    float* outputs[] = { left.data(), right.data() };
+    allocationsCounted = 0;
+    countAllocations = true;
+    for (int i = 0; i < 1000; ++i)
+        mixer->audioDeviceIOCallback(nullptr, 0, outputs, 2, 512);
+    countAllocations = false;
+    EXPECT_EQ(allocationsCounted.load(), 0);
+    EXPECT_FLOAT_EQ(left[511], 0.5f);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -377,6 +378,45 @@ TEST_F(AudioMixerTest, DeviceReportListsTheVirtualOutput)
     EXPECT_NE(report.find(std::string(27, '=') + "\n"), std::string::npos);
     EXPECT_NE(report.find("Device: Virtual Output, transport type "), std::string::npos) << report;
     EXPECT_NE(report.find(std::string(29, '-') + "\n"), std::string::npos);
+}
+
+// A stream whose destruction waits like the join of a decoding thread stalled on a recording.
+class StalledStream : public LevelStream
+{
+public:
+    StalledStream(std::atomic<bool>& release, std::atomic<bool>& destroyedOnCaller)
+        : LevelStream(0.5f), release(release), destroyedOnCaller(destroyedOnCaller), caller(std::this_thread::get_id())
+    {
+    }
+    ~StalledStream() override
+    {
+        destroyedOnCaller = std::this_thread::get_id() == caller;
+        while (!release)
+            std::this_thread::yield();
+    }
+
+private:
+    std::atomic<bool>& release;
+    std::atomic<bool>& destroyedOnCaller;
+    const std::thread::id caller;
+};
+
+TEST_F(AudioMixerTest, RemovingAStalledStreamNeverBlocksTheCallback)
+{
+    std::atomic<bool> release{ false };
+    std::atomic<bool> destroyedOnCaller{ true };
+    {
+        ReferenceCountedObjectPtr<LevelStream> stream(new StalledStream(release, destroyedOnCaller));
+        play(stream);
+        render(1);
+        stream->eos = true;
+    }
+    // The stream ends in this callback; its last reference leaves with the manager thread.
+    for (const float sample : render(2))
+        ASSERT_EQ(sample, 0.0f);
+    release = true;
+    mixer->waitForManagerThread();
+    EXPECT_FALSE(destroyedOnCaller.load());
 }
 
 AudioDeviceDescription outputOnly(const std::string& name, uint32_t channels, double rate)

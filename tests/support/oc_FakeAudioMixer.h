@@ -3,15 +3,18 @@
 // Header only: it needs the mixer interface of the audio engine, which the support library does not link.
 
 #include "oc_core/audio/oc_IAudioMixer.h"
+#include "oc_core/audio/oc_IAudioSource.h"
+#include "oc_core/audio/oc_IAudioStream2.h"
 #include "oc_data/general/oc_ITrackRef.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace oc::test
 {
 
-// A mixer that records the two calls made on it.
+// A mixer that records the track and fade-factor calls made on it; the other calls do nothing.
 class FakeAudioMixer : public IAudioMixer
 {
 public:
@@ -38,6 +41,22 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         fadeFactors.push_back(factor);
     }
+
+    void SetPlay(bool) override {}
+    void SetVolume(float, bool) override {}
+    void updateReplayGain(bool, float) override {}
+    void SetCurrentSource(ReferenceCountedObjectPtr<IAudioSource>, float, float, bool) override {}
+    void SetNextStream(ReferenceCountedObjectPtr<IAudioStream2>, ReferenceCountedObjectPtr<IAudioStream2>) override {}
+    void setNextTrackRef(ReferenceCountedObjectPtr<ITrackRef>, ReferenceCountedObjectPtr<ITrackRef>) override {}
+    void setPlayPos(ReferenceCountedObjectPtr<ITrackRef>, int64_t) override {}
+    void restartAudioDeviceManager() override {}
+    void StartDevice() override {}
+    void StopDevice() override {}
+    void Disabled(bool) override {}
+    AudioDeviceManager* getDeviceManager() override { return nullptr; }
+    std::string dumpDeviceInfo() override { return {}; }
+    void AddListener(IAudioMixerListener*, CallQueue*) override {}
+    void RemoveListener(IAudioMixerListener*) override {}
 
     std::vector<float> getFadeFactors() const
     {

@@ -1,0 +1,708 @@
+#include "oc_core/audio/oc_AudioMixerImpl.h"
+
+#include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODeviceType.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_data/general/oc_ITrackRef.h"
+
+#include "coreaudio/oc_CoreAudio.h"
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <mutex>
+
+namespace oc
+{
+
+namespace
+{
+constexpr size_t expectedSources = 8;
+const AudioObjectPropertyAddress defaultOutputAddress{ kAudioHardwarePropertyDefaultOutputDevice,
+                                                       kAudioObjectPropertyScopeGlobal, 0 };
+
+OSStatus onDefaultOutputChanged(AudioObjectID, uint32_t numberAddresses, const AudioObjectPropertyAddress* addresses,
+                                void* clientData)
+{
+    for (uint32_t i = 0; i < numberAddresses; ++i)
+    {
+        const AudioObjectPropertyAddress& address = addresses[i];
+        if (address.mSelector == defaultOutputAddress.mSelector && address.mScope == defaultOutputAddress.mScope
+            && address.mElement == defaultOutputAddress.mElement)
+        {
+            if (clientData != nullptr)
+                static_cast<AudioMixerImpl*>(clientData)->restartAudioDeviceManager();
+            break;
+        }
+    }
+    return 0;
+}
+
+bool containsIgnoringCase(const std::string& text, const std::string& part)
+{
+    const auto found = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char a, char b)
+                                   { return std::tolower(static_cast<unsigned char>(a))
+                                            == std::tolower(static_cast<unsigned char>(b)); });
+    return found != text.end();
+}
+} // namespace
+
+ReferenceCountedObjectPtr<AudioMixer> AudioMixer::New(OCGuiCallQueue& guiQueue, BufferPoolHolder& pool)
+{
+    return new AudioMixerImpl(guiQueue, pool);
+}
+
+AudioMixerImpl::AudioMixerImpl(OCGuiCallQueue& guiQueue, BufferPoolHolder& pool) : guiQueue(guiQueue), pool(&pool)
+{
+    activeSources.reserve(expectedSources);
+    retiredSources.reserve(expectedSources);
+    retiredStreams.reserve(expectedSources);
+    managerThread.start(this);
+}
+
+AudioMixerImpl::~AudioMixerImpl()
+{
+    try
+    {
+        managerThread.stop(true);
+    }
+    catch (...)
+    {
+    }
+}
+
+float AudioMixerImpl::clampGain(float value)
+{
+    if (value <= 0.0f)
+        return 1e-10f;
+    return std::min(value, 1.0f);
+}
+
+void AudioMixerImpl::waitForManagerThread()
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    bool ran = false;
+    managerThread.queuef(
+        [&]
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            ran = true;
+            done.notify_all();
+        });
+    std::unique_lock<std::mutex> lock(mutex);
+    done.wait(lock, [&] { return ran; });
+}
+
+// Caller's thread ----------------------------------------------------------------------------------------
+
+void AudioMixerImpl::SetPlay(bool play)
+{
+    managerThread.queue(&AudioMixerImpl::setPlayOnManagerThread, this, play);
+}
+
+void AudioMixerImpl::SetVolume(float newVolume, bool newMute)
+{
+    managerThread.queue(&AudioMixerImpl::setVolumeOnManagerThread, this, clampGain(newVolume), newMute);
+}
+
+void AudioMixerImpl::setVolumeFadeFactor(float factor)
+{
+    managerThread.queue(&AudioMixerImpl::setVolumeFadeFactorOnManagerThread, this, clampGain(factor));
+}
+
+void AudioMixerImpl::updateReplayGain(bool enabled, float preampDb)
+{
+    managerThread.queue(&AudioMixerImpl::updateReplayGainOnManagerThread, this, enabled, preampDb);
+}
+
+void AudioMixerImpl::SetCurrentSource(ReferenceCountedObjectPtr<IAudioSource> source, float fadeIn, float fadeOut,
+                                      bool play)
+{
+    managerThread.queue(&AudioMixerImpl::setCurrentSourceOnManagerThread, this, source, fadeIn, fadeOut, play);
+}
+
+void AudioMixerImpl::SetNextStream(ReferenceCountedObjectPtr<IAudioStream2> current,
+                                   ReferenceCountedObjectPtr<IAudioStream2> next)
+{
+    managerThread.queue(&AudioMixerImpl::setNextStreamOnManagerThread, this, current, next);
+}
+
+void AudioMixerImpl::setCurrentTrackRef(ReferenceCountedObjectPtr<ITrackRef> current,
+                                        ReferenceCountedObjectPtr<ITrackRef> next, float fadeIn, float fadeOut,
+                                        bool play, int64_t position, float playPosInterval)
+{
+    ReferenceCountedObjectPtr<IAudioSource> source;
+    if (current != nullptr)
+    {
+        const ReferenceCountedObjectPtr<IAudioStream2> currentStream =
+            IAudioStream2::New(current, pool->getPool(), replayGainEnabled, preamp, playPosInterval);
+        if (position >= 0)
+            currentStream->setPlayPos(position, true, false);
+        ReferenceCountedObjectPtr<IAudioStream2> nextStream;
+        if (next != nullptr)
+            nextStream = IAudioStream2::New(next, pool->getPool(), replayGainEnabled, preamp, playPosInterval);
+        source = IAudioSource::New(currentStream, nextStream, false);
+    }
+    SetCurrentSource(source, fadeIn, fadeOut, play);
+    if (!play || source != nullptr)
+        SetPlay(play);
+}
+
+void AudioMixerImpl::setNextTrackRef(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next)
+{
+    managerThread.queue(&AudioMixerImpl::setNextTrackRefOnManagerThread, this, current, next);
+}
+
+void AudioMixerImpl::setPlayPos(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position)
+{
+    managerThread.queue(&AudioMixerImpl::setPlayPosOnManagerThread, this, trackRef, position);
+}
+
+void AudioMixerImpl::restartAudioDeviceManager()
+{
+    managerThread.queuef(
+        [this]
+        {
+            stopDeviceOnManagerThread();
+            {
+                std::lock_guard<RecursiveMutex> guard(stateLock);
+                if (!state.play)
+                    return;
+                state.interrupted = false;
+            }
+            if (openDevice() && !callbackRegistered)
+            {
+                callbackRegistered = true;
+                deviceManager.addAudioCallback(this);
+            }
+        });
+}
+
+void AudioMixerImpl::StartDevice()
+{
+    if (disabled)
+        return;
+    managerThread.queue(&AudioMixerImpl::startDeviceOnManagerThread, this);
+}
+
+void AudioMixerImpl::StopDevice()
+{
+    managerThread.queue(&AudioMixerImpl::stopDeviceOnManagerThread, this);
+}
+
+void AudioMixerImpl::Disabled(bool flag)
+{
+    disabled = flag;
+}
+
+std::string AudioMixerImpl::dumpDeviceInfo()
+{
+    std::lock_guard<RecursiveMutex> guard(deviceManager.getAudioSetupLock());
+    std::string report;
+    for (AudioIODeviceType* type : deviceManager.getAvailableDeviceTypes())
+    {
+        report += "Device Type: " + type->getTypeName() + "\n";
+        report += std::string(27, '=') + "\n";
+        for (const std::string& name : type->getDeviceNames(false))
+        {
+            std::unique_ptr<AudioIODevice> device(type->createDevice(name, std::string()));
+            if (device == nullptr)
+                continue;
+            report += "Device: " + device->getName() + ", transport type " + device->getTransportTypeName() + "\n";
+            Array<uint32_t> ids;
+            std::vector<std::string> names;
+            device->getDataSourceIDs(false, ids, names);
+            for (const std::string& source : names)
+                report += "Data Source: " + source + "\n";
+            report += std::string(29, '-') + "\n";
+        }
+    }
+    return report;
+}
+
+void AudioMixerImpl::AddListener(IAudioMixerListener* listener, CallQueue* queue)
+{
+    managerThread.queue(&AudioMixerImpl::addListenerOnManagerThread, this, listener, queue);
+}
+
+void AudioMixerImpl::RemoveListener(IAudioMixerListener* listener)
+{
+    managerThread.queuef([this, listener] { listeners.remove(listener); });
+}
+
+void AudioMixerImpl::AddPlaybackListener(AudioMixerPlaybackListener* listener, CallQueue* queue)
+{
+    playbackListeners.add(listener, *queue);
+}
+
+void AudioMixerImpl::RemovePlaybackListener(AudioMixerPlaybackListener* listener)
+{
+    playbackListeners.remove(listener);
+}
+
+void AudioMixerImpl::audioDeviceError(const std::string& message)
+{
+    managerThread.queuef(
+        [this, message]
+        {
+            std::lock_guard<RecursiveMutex> guard(stateLock);
+            if (message == "iOS audio session interruption")
+            {
+                state.interrupted = true;
+                listeners.queue(&IAudioMixerListener::OnAudioMixerInterruptionStateChanged, true);
+            }
+            else if (message == "iOS audio session resumed")
+            {
+                state.interrupted = false;
+                listeners.queue(&IAudioMixerListener::OnAudioMixerInterruptionStateChanged, false);
+            }
+            else if (!containsIgnoringCase(message, "'who?'") && !containsIgnoringCase(message, "77686f3f"))
+                listeners.queue(&IAudioMixerListener::OnAudioMixerDeviceError, message);
+        });
+}
+
+// Manager thread -----------------------------------------------------------------------------------------
+
+void AudioMixerImpl::threadInit()
+{
+    startDeviceOnManagerThread();
+    scanner.Start();
+    AudioObjectAddPropertyListener(kAudioObjectSystemObject, &defaultOutputAddress, onDefaultOutputChanged, this);
+}
+
+void AudioMixerImpl::threadExit()
+{
+    AudioObjectRemovePropertyListener(kAudioObjectSystemObject, &defaultOutputAddress, onDefaultOutputChanged, this);
+    scanner.Stop();
+    stopDeviceOnManagerThread();
+    for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
+    {
+        if (source->getAudioStream() != nullptr)
+            RemoveStreamImpl(source->getAudioStream());
+        source->setCallbackQueue(this, nullptr);
+        retiredSources.push_back(source);
+    }
+    activeSources.clear();
+    audioQueue.synchronize();
+    retiredSources.clear();
+    retiredStreams.clear();
+    audioQueue.close();
+    std::lock_guard<RecursiveMutex> guard(stateLock);
+    state.source = nullptr;
+}
+
+void AudioMixerImpl::drainIfNoCallback()
+{
+    if (!callbackRegistered)
+        audioQueue.synchronize();
+}
+
+bool AudioMixerImpl::openDevice()
+{
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+        return true;
+    const std::string error = deviceManager.initialise(0, 2, std::string(), true, std::string(), nullptr);
+    if (!error.empty())
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "%s", error.c_str());
+        Options::setAudioDeviceState(std::string());
+    }
+    return deviceManager.getCurrentAudioDevice() != nullptr;
+}
+
+void AudioMixerImpl::startDeviceOnManagerThread()
+{
+    openDevice();
+}
+
+void AudioMixerImpl::stopDeviceOnManagerThread()
+{
+    if (callbackRegistered)
+    {
+        callbackRegistered = false;
+        deviceManager.removeAudioCallback(this);
+        audioQueue.synchronize();
+    }
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+    {
+        const std::string deviceState = deviceManager.createStateXml();
+        if (!deviceState.empty())
+            Options::setAudioDeviceState(deviceState);
+        deviceManager.closeAudioDevice();
+    }
+    audioQueue.synchronize();
+}
+
+void AudioMixerImpl::setPlayOnManagerThread(bool play)
+{
+    bool wasInterrupted = false;
+    {
+        std::lock_guard<RecursiveMutex> guard(stateLock);
+        if (state.play == play && !state.interrupted)
+            return;
+        wasInterrupted = state.interrupted;
+    }
+    if (wasInterrupted)
+        stopDeviceOnManagerThread();
+    {
+        std::lock_guard<RecursiveMutex> guard(stateLock);
+        state.play = play;
+        state.interrupted = false;
+    }
+    audioQueue.queue(&AudioMixerImpl::SetPlayImpl, this, play);
+    listeners.queue(&IAudioMixerListener::OnAudioMixerPlayChanged, play);
+    listeners.queue(&IAudioMixerListener::OnAudioMixerInterruptionStateChanged, false);
+    const bool open = openDevice();
+    if (play && open && !callbackRegistered)
+    {
+        callbackRegistered = true;
+        deviceManager.addAudioCallback(this);
+    }
+    else if (!play && callbackRegistered)
+    {
+        callbackRegistered = false;
+        deviceManager.removeAudioCallback(this);
+    }
+    drainIfNoCallback();
+}
+
+void AudioMixerImpl::setVolumeOnManagerThread(float newVolume, bool newMute)
+{
+    audioQueue.queue(&AudioMixerImpl::SetVolumeImpl, this, newVolume, newMute);
+    drainIfNoCallback();
+}
+
+void AudioMixerImpl::setVolumeFadeFactorOnManagerThread(float factor)
+{
+    audioQueue.queue(&AudioMixerImpl::setVolumeFadeFactorImpl, this, factor);
+}
+
+void AudioMixerImpl::updateReplayGainOnManagerThread(bool enabled, float preampDb)
+{
+    audioQueue.queue(&AudioMixerImpl::updateReplayGainImpl, this, enabled, preampDb);
+}
+
+void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<IAudioSource> source, float fadeIn,
+                                                     float fadeOut, bool play)
+{
+    if (!callbackRegistered && source != nullptr)
+    {
+        bool statePlay = false;
+        {
+            std::lock_guard<RecursiveMutex> guard(stateLock);
+            statePlay = state.play;
+        }
+        if ((statePlay || play) && openDevice())
+        {
+            callbackRegistered = true;
+            deviceManager.addAudioCallback(this);
+        }
+    }
+    ReferenceCountedObjectPtr<AudioSource> audioSource(dynamic_cast<AudioSource*>(source.get()));
+    audioQueue.queue(&AudioMixerImpl::SetCurrentSourceImpl, this, audioSource, fadeIn, fadeOut);
+    drainIfNoCallback();
+}
+
+void AudioMixerImpl::setNextStreamOnManagerThread(ReferenceCountedObjectPtr<IAudioStream2> current,
+                                                  ReferenceCountedObjectPtr<IAudioStream2> next)
+{
+    audioQueue.queue(&AudioMixerImpl::SetNextStreamImpl, this, current, next);
+    drainIfNoCallback();
+}
+
+void AudioMixerImpl::setNextTrackRefOnManagerThread(ReferenceCountedObjectPtr<ITrackRef> current,
+                                                    ReferenceCountedObjectPtr<ITrackRef> next)
+{
+    audioQueue.queue(&AudioMixerImpl::setNextTrackRefImpl, this, current, next);
+    drainIfNoCallback();
+}
+
+void AudioMixerImpl::setNextTrackRefWithStreamOnManagerThread(ReferenceCountedObjectPtr<IAudioStream2> current,
+                                                              ReferenceCountedObjectPtr<ITrackRef> next)
+{
+    ReferenceCountedObjectPtr<IAudioStream2> nextStream;
+    if (next != nullptr)
+        nextStream = IAudioStream2::New(next, pool->getPool(), replayGainEnabled, preamp, 1.0f);
+    setNextStreamOnManagerThread(current, nextStream);
+}
+
+void AudioMixerImpl::setPlayPosOnManagerThread(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position)
+{
+    audioQueue.queue(&AudioMixerImpl::setPlayPosImpl, this, trackRef, position);
+    drainIfNoCallback();
+}
+
+void AudioMixerImpl::addListenerOnManagerThread(IAudioMixerListener* listener, CallQueue* queue)
+{
+    std::lock_guard<RecursiveMutex> guard(stateLock);
+    listeners.add(listener, *queue);
+    if (state.sourceSet && state.source != nullptr && state.source->getAudioStream() != nullptr)
+        listeners.queue1(listener, &IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged,
+                         state.source->getAudioStream()->getITrackRef());
+    listeners.queue1(listener, &IAudioMixerListener::OnAudioMixerPlayChanged, state.play);
+    listeners.queue1(listener, &IAudioMixerListener::OnAudioMixerInterruptionStateChanged, state.interrupted);
+}
+
+void AudioMixerImpl::traceCallbackFailureOnManagerThread()
+{
+    CTracer::Instance()->Write(CTracer::ERROR, "AudioMixer: the device callback failed: %s", callbackFailure.c_str());
+}
+
+// Audio thread -------------------------------------------------------------------------------------------
+
+void AudioMixerImpl::SetPlayImpl(bool play)
+{
+    playing = play;
+    playbackListeners.queue(&AudioMixerPlaybackListener::OnPlayChanged, play);
+}
+
+void AudioMixerImpl::SetVolumeImpl(float newVolume, bool newMute)
+{
+    volume = newVolume;
+    mute = newMute ? 1.0f : 0.0f;
+    listeners.queue(&IAudioMixerListener::OnAudioMixerVolumeChanged, newVolume, newMute);
+}
+
+void AudioMixerImpl::setVolumeFadeFactorImpl(float factor)
+{
+    volumeFadeFactor = factor;
+}
+
+void AudioMixerImpl::updateReplayGainImpl(bool enabled, float preampDb)
+{
+    for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
+        source->updateReplayGain(enabled, preampDb);
+    replayGainEnabled = enabled;
+    preamp = preampDb;
+}
+
+void AudioMixerImpl::registerStream(AudioStream2* stream, float fadeIn)
+{
+    stream->addListener(this, &audioQueue);
+    playbackListeners.add(stream, audioQueue);
+    stream->PrepareToPlayImpl(sampleRate, fadeIn, &scanner, playing);
+}
+
+void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
+{
+    ReferenceCountedObjectPtr<AudioStream2> newStream;
+    if (source != nullptr)
+    {
+        source->setCallbackQueue(this, &audioQueue);
+        newStream = source->getAudioStream();
+    }
+    ReferenceCountedObjectPtr<AudioSource> oldSource;
+    {
+        std::lock_guard<RecursiveMutex> guard(stateLock);
+        oldSource = state.source;
+    }
+    ReferenceCountedObjectPtr<AudioStream2> oldStream;
+    if (oldSource != nullptr)
+    {
+        oldSource->setCallbackQueue(this, nullptr);
+        retiredSources.push_back(oldSource);
+        oldStream = oldSource->getAudioStream();
+    }
+    playbackListeners.call(&AudioMixerPlaybackListener::OnCrossfade, oldStream.get(), newStream.get(), fadeOut);
+    {
+        std::lock_guard<RecursiveMutex> guard(stateLock);
+        state.source = source;
+        state.sourceSet = true;
+    }
+    if (newStream != nullptr)
+    {
+        activeSources.insert(activeSources.begin(), source);
+        registerStream(newStream.get(), fadeIn);
+        listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, newStream->getITrackRef());
+    }
+    else
+        listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, ReferenceCountedObjectPtr<ITrackRef>());
+}
+
+void AudioMixerImpl::AddCurrentStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream)
+{
+    listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, stream->getITrackRef());
+    registerStream(stream.get(), 0.0f);
+}
+
+void AudioMixerImpl::RemoveStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream)
+{
+    stream->removeListener(this);
+    playbackListeners.remove(stream.get());
+    stream->StopListeningToMediaChanges();
+    retiredStreams.push_back(stream);
+}
+
+void AudioMixerImpl::SetNextStreamImpl(ReferenceCountedObjectPtr<IAudioStream2> current,
+                                       ReferenceCountedObjectPtr<IAudioStream2> next)
+{
+    if (current == nullptr)
+        return;
+    ReferenceCountedObjectPtr<AudioStream2> currentStream(dynamic_cast<AudioStream2*>(current.get()));
+    ReferenceCountedObjectPtr<AudioStream2> nextStream(dynamic_cast<AudioStream2*>(next.get()));
+    for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
+        source->setNextStream(currentStream, nextStream);
+}
+
+void AudioMixerImpl::setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next)
+{
+    if (current == nullptr)
+        return;
+    for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
+    {
+        const ReferenceCountedObjectPtr<AudioStream2>& stream = source->getAudioStream();
+        if (stream == nullptr || stream->getITrackRef() != current)
+            continue;
+        const ReferenceCountedObjectPtr<IAudioStream2> nextStream = source->getNextStream();
+        const ReferenceCountedObjectPtr<ITrackRef> nextRef =
+            nextStream == nullptr ? ReferenceCountedObjectPtr<ITrackRef>() : nextStream->getITrackRef();
+        if (nextRef == next)
+            continue;
+        const ReferenceCountedObjectPtr<IAudioStream2> currentStream(stream.get());
+        guiQueue.queuef([self = ReferenceCountedObjectPtr<AudioMixerImpl>(this), currentStream, next]
+                        { self->managerThread.queue(&AudioMixerImpl::setNextTrackRefWithStreamOnManagerThread,
+                                                    self.get(), currentStream, next); });
+    }
+}
+
+void AudioMixerImpl::setPlayPosImpl(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position)
+{
+    for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
+    {
+        const ReferenceCountedObjectPtr<AudioStream2>& stream = source->getAudioStream();
+        if (stream == nullptr || stream->getITrackRef() != trackRef)
+            continue;
+        stream->setPlayPos(position, true, false);
+        listeners.queue(&IAudioMixerListener::OnAudioMixerPlayPosChanged, trackRef, position);
+        return;
+    }
+}
+
+void AudioMixerImpl::audioDeviceAboutToStart(AudioIODevice* device)
+{
+    const float rate = static_cast<float>(device->getCurrentSampleRate());
+    if (rate != sampleRate)
+    {
+        for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
+            source->updateDeviceSampleRate(rate);
+        for (ReferenceCountedObjectPtr<AudioSource>& source : retiredSources)
+            source->updateDeviceSampleRate(rate);
+    }
+    sampleRate = rate;
+}
+
+void AudioMixerImpl::OnPlayPos(IAudioStream2* stream, int64_t frame)
+{
+    listeners.queue(&IAudioMixerListener::OnAudioMixerPlayPosChanged, stream->getITrackRef(), frame);
+}
+
+void AudioMixerImpl::OnPrepared(IAudioStream2* stream, int64_t inSample, int64_t outSample, int64_t lengthInFrames,
+                                long rate)
+{
+    listeners.queue(&IAudioMixerListener::OnAudioMixerTrackRefPrepared, stream->getITrackRef(), inSample, outSample,
+                    lengthInFrames, rate);
+}
+
+void AudioMixerImpl::beginProcessSources(int numSamples)
+{
+    for (size_t i = 0; i < activeSources.size();)
+    {
+        // A source may insert a new front source while it decides (a crossfade start).
+        ReferenceCountedObjectPtr<AudioSource> source = activeSources[i];
+        const bool goesOn = source->beginProcess(numSamples);
+        const auto at = std::find(activeSources.begin(), activeSources.end(), source);
+        if (goesOn)
+        {
+            i = static_cast<size_t>(at - activeSources.begin()) + 1;
+            continue;
+        }
+        retiredSources.push_back(source);
+        i = static_cast<size_t>(at - activeSources.begin());
+        activeSources.erase(at);
+    }
+}
+
+void AudioMixerImpl::handRetiredToManagerThread()
+{
+    // Releasing a stream joins its thread: that happens on the manager thread, never in the callback.
+    if (retiredSources.empty() && retiredStreams.empty())
+        return;
+    managerThread.queuef([sources = std::move(retiredSources), streams = std::move(retiredStreams)]() mutable
+                         {
+                             sources.clear();
+                             streams.clear();
+                         });
+    retiredSources.clear();
+    retiredStreams.clear();
+    retiredSources.reserve(expectedSources);
+    retiredStreams.reserve(expectedSources);
+}
+
+void AudioMixerImpl::mix(float** outputs, int numOutputs, int numSamples)
+{
+    juce::AudioBuffer<float> buffer(outputs, numOutputs, numSamples);
+    if (activeSources.empty())
+    {
+        bool hadSource = false;
+        {
+            std::lock_guard<RecursiveMutex> guard(stateLock);
+            hadSource = state.source != nullptr;
+        }
+        if (hadSource)
+            SetCurrentSourceImpl(nullptr, 0.0f, 0.0f);
+        buffer.clear();
+        return;
+    }
+    const int delivered = activeSources.front()->getAudioStream()->FillBufferImpl(buffer, true, numSamples);
+    if (delivered <= 0)
+        return;
+    juce::AudioBuffer<float> head(outputs, numOutputs, delivered);
+    for (size_t i = 1; i < activeSources.size(); ++i)
+        if (activeSources[i]->getAudioStream() != nullptr)
+            activeSources[i]->getAudioStream()->FillBufferImpl(head, false, delivered);
+    const float gain = mute != 0.0f ? 0.0f : volume * volumeFadeFactor;
+    head.applyGain(gain);
+    for (int channel = 0; channel < std::min(numOutputs, 2); ++channel)
+    {
+        float* samples = outputs[channel];
+        for (int frame = 0; frame < delivered; ++frame)
+            samples[frame] = std::clamp(samples[frame], -1.0f, 1.0f);
+    }
+}
+
+void AudioMixerImpl::audioDeviceIOCallback(const float**, int, float** outputs, int numOutputs, int numSamples)
+{
+    try
+    {
+        beginProcessSources(numSamples);
+        while (audioQueue.synchronize())
+        {
+        }
+        handRetiredToManagerThread();
+        mix(outputs, numOutputs, numSamples);
+    }
+    catch (const std::exception& error)
+    {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            std::fill(outputs[channel], outputs[channel] + numSamples, 0.0f);
+        if (!callbackFailed.exchange(true))
+        {
+            callbackFailure = error.what();
+            managerThread.queue(&AudioMixerImpl::traceCallbackFailureOnManagerThread, this);
+        }
+    }
+    catch (...)
+    {
+        for (int channel = 0; channel < numOutputs; ++channel)
+            std::fill(outputs[channel], outputs[channel] + numSamples, 0.0f);
+        if (!callbackFailed.exchange(true))
+        {
+            callbackFailure = "unknown exception";
+            managerThread.queue(&AudioMixerImpl::traceCallbackFailureOnManagerThread, this);
+        }
+    }
+}
+
+} // namespace oc

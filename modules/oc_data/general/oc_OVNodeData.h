@@ -27,6 +27,8 @@ public:
     // The node data of a browse entry of a server reply, by its "t" (missing: 0). Throws OrvaException for
     // a kind that no server entry may have or that is not known.
     static ReferenceCountedObjectPtr<OVNodeData> New(const rapidjson::Value& json);
+    // A fresh lookup of the source's kind (11 or 12) with the source copied in; throws OrvaException otherwise.
+    static ReferenceCountedObjectPtr<OVNodeData> Copy(const ReferenceCountedObjectPtr<IOVNodeData>& source);
 
     int32_t getKind() const override { return kind; }
     bool isTrackSource() const override { return TrackSourceKind::isTrackSource(kind); }

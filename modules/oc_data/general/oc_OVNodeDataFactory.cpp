@@ -3,6 +3,7 @@
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_JsonUtils.h"
+#include "oc_data/general/oc_LookupNodeDataHook.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
@@ -36,18 +37,14 @@ bool isPlainKind(int32_t kind)
     }
 }
 
-// Kinds a server entry may name but that are not built from one here. The lookups of kinds 2, 11 and 12
-// come with the browse lookups.
+// Kinds a server entry may name but that are not built from one.
 bool isUnsupportedKind(int32_t kind)
 {
     switch (kind)
     {
-    case NodeKind::serverLookup:
     case NodeKind::browseRadioStations:
     case NodeKind::browseStationLists:
     case NodeKind::browsePlaylists:
-    case NodeKind::radioStationsLookup:
-    case NodeKind::stationListsLookup:
     case NodeKind::browseFavorites:
     case NodeKind::browseRecentlyPlayed:
     case NodeKind::browseAllTracks:
@@ -64,6 +61,13 @@ ReferenceCountedObjectPtr<OVNodeData> newPlainEntry(int32_t kind, const rapidjso
                            JsonUtils::GetStringMemberFromJson(json, "ic", std::string()),
                            JsonUtils::GetStringMemberFromJson(json, "al", std::string()), std::string());
 }
+ReferenceCountedObjectPtr<OVNodeData> newLookup(int32_t kind, const rapidjson::Value& json)
+{
+    auto lookup = LookupNodeDataHook::fromJson(kind, json);
+    if (lookup == nullptr)
+        OC_THROW("Node type %d not supported", kind);
+    return lookup;
+}
 } // namespace
 
 ReferenceCountedObjectPtr<OVNodeData> OVNodeData::New(const rapidjson::Value& json)
@@ -77,6 +81,10 @@ ReferenceCountedObjectPtr<OVNodeData> OVNodeData::New(const rapidjson::Value& js
         return Radio::New(json);
     case NodeKind::personalRadio:
         return OVPersonalRadio::New(json);
+    case NodeKind::serverLookup:
+    case NodeKind::radioStationsLookup:
+    case NodeKind::stationListsLookup:
+        return newLookup(kind, json);
     case NodeKind::playlist:
         OC_THROW("Node type %d (Playlist) not supported", kind);
     case NodeKind::allFavorites:
@@ -89,6 +97,16 @@ ReferenceCountedObjectPtr<OVNodeData> OVNodeData::New(const rapidjson::Value& js
     if (isUnsupportedKind(kind))
         OC_THROW("Node type %d not supported", kind);
     OC_THROW("Unknown node type %d", kind);
+}
+
+ReferenceCountedObjectPtr<OVNodeData> OVNodeData::Copy(const ReferenceCountedObjectPtr<IOVNodeData>& source)
+{
+    if (source == nullptr)
+        OC_THROW("Cannot copy a missing lookup");
+    auto copied = LookupNodeDataHook::copy(source);
+    if (copied == nullptr)
+        OC_THROW("Node type %d cannot be copied", source->getKind());
+    return copied;
 }
 
 ReferenceCountedObjectPtr<OVNode> OVNode::New(const rapidjson::Value& json)

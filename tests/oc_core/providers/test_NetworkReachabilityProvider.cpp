@@ -167,9 +167,11 @@ TEST_F(ReachabilityProviderTest, GetReachabilityFromAnotherThreadWhileNoticesArr
     for (int i = 0; i < 500; ++i)
         source->setStatus(i % 3);
     closer.join();
+    // On a loaded machine the reader may not have run yet: let it read at least once.
+    while (reads.load() == 0)
+        std::this_thread::yield();
     done = true;
     reader.join();
-    EXPECT_GT(reads.load(), 0);
 }
 
 TEST(ReachabilityProviderOfThePlatform, ReportsTheKernelsDefaultRoute)

@@ -219,16 +219,18 @@ TEST_F(TrackRepositoryTest, MediaReadByIDIsNotAttachedToItsTrack)
     const int64_t mediaID = insertMedia(track, "bar.mp3")->getTrackMediaID();
     repos = restart();
 
-    const TrackPtr cachedTrack = repos->tracks.getTrackByID(track->getTrackID());
-    const MediaPtr other = insertMedia(cachedTrack, "second.mp3");
-    const int64_t secondID = other->getTrackMediaID();
-    repos = restart();
-    const MediaPtr media = repos->tracks.getTrackMediaByID(secondID);
+    // The track alone, without its media.
+    int rows = 0;
+    int built = 0;
+    repos->tracks.loadTracks(std::string(TrackRepository::m_getTrackPrefix) + "WHERE T.TrackID = ?",
+                             track->getTrackID(), rows, built);
+    ASSERT_EQ(built, 1);
+    const MediaPtr media = repos->tracks.getTrackMediaByID(mediaID);
     ASSERT_NE(media, nullptr);
     EXPECT_EQ(media->getTrack(), nullptr);
-    EXPECT_EQ(repos->tracks.getTrackMediaByID(secondID), media);
+    EXPECT_EQ(repos->tracks.getTrackByID(track->getTrackID())->getTrackMediaCount(), 0u);
+    EXPECT_EQ(repos->tracks.getTrackMediaByID(mediaID), media);
     EXPECT_EQ(repos->tracks.getTrackMediaByID(999999), nullptr);
-    (void)mediaID;
 }
 
 TEST_F(TrackRepositoryTest, LoadingMediaTwiceAttachesThemOnce)

@@ -1,0 +1,371 @@
+#include "oc_data/general/oc_TrackRepository.h"
+
+#include "oc_data/general/oc_AlbumRepository.h"
+#include "oc_data/general/oc_ArtistRepository.h"
+#include "oc_data/general/oc_ITrackMedia.h"
+#include "oc_data/general/oc_RadioRepository.h"
+#include "oc_data/general/oc_TrackList.h"
+
+#include <sqlite3.h>
+
+namespace oc
+{
+
+const char* const TrackRepository::m_getTrackPrefix =
+    "SELECT T.TrackID, T.Title, T.TrackNumber, T.MBID, T.ArtistID, T.AlbumID, T.Genre, T.Rating, T.ShopUrl, "
+    "T.AlreadyExported, T.MetadataSearchPerformed FROM Track T ";
+
+const char* const TrackRepository::m_getTrackMediasPrefix =
+    "SELECT TM.TrackMediaID, TM.TrackID, TM.SourceFeedID, TM.SourceFeedKind, TM.SourceFeedName, "
+    "TM.SourceFeedHomepage, TM.Filename, TM.ContentType, TM.StreamTag, TM.StreamInOffset, TM.PrimeOffset, "
+    "TM.InOffset, TM.InSample, TM.OutOffset, TM.OutSample, TM.NumberOfChannels, TM.SampleRate, "
+    "TM.LengthInFrames, TM.FileSize, TM.Partial, TM.NoPartialTrackCheck, TM.NoTrackLengthCheck, TM.Trimmed, "
+    "TM.Played, TM.Created, TM.Comment FROM TrackMedia TM ";
+
+namespace
+{
+const char* const kInsertTrack =
+    "INSERT INTO Track (Title, TrackNumber, MBID, ArtistID, AlbumID, Genre, Rating, ShopUrl, AlreadyExported, "
+    "MetadataSearchPerformed) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kUpdateTrack =
+    "UPDATE Track SET Title=?, TrackNumber=?, MBID=?, ArtistID=?, AlbumID=?, Genre=?, Rating=?, ShopUrl=?, "
+    "AlreadyExported=?, MetadataSearchPerformed=? WHERE TrackID = ?";
+const char* const kInsertTrackMedia =
+    "INSERT INTO TrackMedia (TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, InOffset, "
+    "InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, Partial, "
+    "NoPartialTrackCheck, NoTrackLengthCheck, Trimmed, Played, SourceFeedID, SourceFeedKind, SourceFeedName, "
+    "SourceFeedHomepage, Created, Comment) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char* const kUpdateTrackMedia =
+    "UPDATE TrackMedia SET TrackID=?, Filename=?, ContentType=?, StreamTag=?, StreamInOffset=?, PrimeOffset=?, "
+    "InOffset=?, InSample=?, OutOffset=?, OutSample=?, NumberOfChannels=?, SampleRate=?, LengthInFrames=?, "
+    "FileSize=?, Partial=?, NoPartialTrackCheck=?, NoTrackLengthCheck=?, Trimmed=?, Played=?, SourceFeedID=?, "
+    "SourceFeedKind=?, SourceFeedName=?, SourceFeedHomepage=?, Created=?, Comment=? WHERE TrackMediaID = ?";
+
+// Where the media columns that the repository reads itself begin.
+constexpr int kMediaBuildColumn = 2;
+} // namespace
+
+std::string TrackRepository::getArtistTitleCacheKey(const Track& track)
+{
+    const auto artist = track.getArtist();
+    return (artist != nullptr ? artist->Name() : std::string()) + "_" + track.getTitle();
+}
+
+TrackRepository::TrackPtr TrackRepository::getTrackByID(int64_t trackID)
+{
+    const auto cached = m_tracks.find(trackID);
+    if (cached != m_tracks.end())
+        return cached->second;
+
+    TrackPtr track;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getTrackPrefix) + "WHERE TrackID = ?", &statement);
+    DB()->BindInt64(&statement, 1, trackID);
+    if (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        int column = 1;
+        track = getTrack(statement, column, trackID);
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    if (track != nullptr)
+        fillTrackMedias(track);
+    return track;
+}
+
+TrackRepository::TrackPtr TrackRepository::getTrackByArtistTitle(const ArtistPtr& artist, const std::string& title)
+{
+    const auto cached = m_tracksByArtistTitle.find((artist != nullptr ? artist->Name() : std::string()) + "_" + title);
+    if (cached != m_tracksByArtistTitle.end())
+        return cached->second;
+
+    int64_t trackID = 0;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getTrackPrefix) + "WHERE Title = ? AND ArtistID = ?", &statement);
+    DB()->BindText(&statement, 1, title);
+    DB()->BindInt64(&statement, 2, artist != nullptr ? artist->ArtistID() : 0);
+    TrackPtr track;
+    if (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        trackID = sqlite3_column_int64(statement, 0);
+        // One row, one object: a track cached under its ID is handed out, never built a second time.
+        const auto byID = m_tracks.find(trackID);
+        if (byID != m_tracks.end())
+            track = byID->second;
+        else
+        {
+            int column = 1;
+            track = getTrack(statement, column, trackID);
+            trackID = 0;
+        }
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    if (track != nullptr && trackID == 0)
+        fillTrackMedias(track);
+    return track;
+}
+
+TrackRepository::TrackMediaPtr TrackRepository::getTrackMediaByID(int64_t trackMediaID)
+{
+    const auto cached = m_trackMedias.find(trackMediaID);
+    if (cached != m_trackMedias.end())
+        return cached->second;
+
+    TrackMediaPtr media;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getTrackMediasPrefix) + "WHERE TM.TrackMediaID = ?", &statement);
+    DB()->BindInt64(&statement, 1, trackMediaID);
+    if (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        int column = kMediaBuildColumn;
+        media = getTrackMedia(statement, column, trackMediaID);
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    return media;
+}
+
+void TrackRepository::insert(const TrackPtr& track)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(kInsertTrack, &statement);
+    int index = 1;
+    track->toDB(*DB(), &statement, index);
+    track->setTrackID(DB()->ExecInsert(&statement));
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    cacheTrack(track);
+}
+
+void TrackRepository::update(const TrackPtr& track)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(kUpdateTrack, &statement);
+    int index = 1;
+    track->toDB(*DB(), &statement, index);
+    DB()->BindInt64(&statement, index, track->getTrackID());
+    DB()->StepNonQuery(&statement);
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+
+    // The old artist and title must no longer find the track, the new ones must.
+    forgetArtistTitleKeyOf(track.get());
+    const auto cached = m_tracks.find(track->getTrackID());
+    if (cached != m_tracks.end() && cached->second == track)
+        m_tracksByArtistTitle[getArtistTitleCacheKey(*track)] = track;
+}
+
+void TrackRepository::deleteTrack(int64_t trackID)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare("DELETE FROM Track WHERE TrackID = ?", &statement);
+    DB()->BindInt64(&statement, 1, trackID);
+    DB()->StepNonQuery(&statement);
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+
+    const auto cached = m_tracks.find(trackID);
+    if (cached == m_tracks.end())
+        return;
+    m_tracksByArtistTitle.erase(getArtistTitleCacheKey(*cached->second));
+    forgetArtistTitleKeyOf(cached->second.get());
+    m_tracks.erase(cached);
+}
+
+void TrackRepository::deleteTrack(const TrackPtr& track)
+{
+    if (track != nullptr)
+        deleteTrack(track->getTrackID());
+}
+
+void TrackRepository::insert(const TrackMediaPtr& media)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(kInsertTrackMedia, &statement);
+    int index = 1;
+    media->toDB(*DB(), statement, index);
+    media->setTrackMediaID(DB()->ExecInsert(&statement));
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    m_trackMedias[media->getTrackMediaID()] = media;
+}
+
+void TrackRepository::update(const TrackMediaPtr& media)
+{
+    if (isLiveStreaming(media))
+        return;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(kUpdateTrackMedia, &statement);
+    int index = 1;
+    media->toDB(*DB(), statement, index);
+    DB()->BindInt64(&statement, index, media->getTrackMediaID());
+    DB()->StepNonQuery(&statement);
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+}
+
+void TrackRepository::deleteTrackMedia(int64_t trackMediaID)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare("DELETE FROM TrackMedia WHERE TrackMediaID = ?", &statement);
+    DB()->BindInt64(&statement, 1, trackMediaID);
+    DB()->StepNonQuery(&statement);
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    m_trackMedias.erase(trackMediaID);
+}
+
+void TrackRepository::deleteTrackMedia(const TrackMediaPtr& media)
+{
+    if (media != nullptr)
+        deleteTrackMedia(media->getTrackMediaID());
+}
+
+void TrackRepository::loadTracks(const std::string& query, int64_t listID, int& rowsRead, int& built)
+{
+    rowsRead = 0;
+    built = 0;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(query, &statement);
+    if (listID != 0)
+        DB()->BindInt64(&statement, 1, listID);
+    while (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        ++rowsRead;
+        const int64_t trackID = sqlite3_column_int64(statement, 0);
+        if (m_tracks.count(trackID) != 0)
+            continue;
+        int column = 1;
+        getTrack(statement, column, trackID);
+        ++built;
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+}
+
+void TrackRepository::loadTrackMedias(const std::string& query, int64_t listID, int& rowsRead, int& built)
+{
+    rowsRead = 0;
+    built = 0;
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(query, &statement);
+    if (listID != 0)
+        DB()->BindInt64(&statement, 1, listID);
+    while (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        ++rowsRead;
+        const int64_t trackID = sqlite3_column_int64(statement, 1);
+        const TrackMediaPtr media = takeOrBuildMedia(statement, built);
+        const auto track = m_tracks.find(trackID);
+        // Attached once: a media read again for another list is already in its track's list.
+        if (track != m_tracks.end() && media->getTrack() != track->second.get())
+            attach(track->second, media);
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+}
+
+TrackRepository::TrackPtr TrackRepository::getTrack(sqlite3_stmt* statement, int& column, int64_t trackID)
+{
+    TrackPtr track = new Track();
+    track->setTrackID(trackID);
+    track->setTitle(Database::ColumnText(statement, column++));
+    track->setTrackNumber(sqlite3_column_int(statement, column++));
+    track->setMBID(Database::ColumnText(statement, column++));
+    const int64_t artistID = sqlite3_column_int64(statement, column++);
+    if (artistID != 0 && m_artistRepository != nullptr)
+        track->setArtist(m_artistRepository->getByArtistID(artistID));
+    const int64_t albumID = sqlite3_column_int64(statement, column++);
+    if (albumID != 0 && m_albumRepository != nullptr)
+        track->setAlbum(m_albumRepository->getByAlbumID(albumID));
+    const bool genreIsNull = sqlite3_column_type(statement, column) == SQLITE_NULL;
+    track->setGenre(genreIsNull ? -1 : sqlite3_column_int(statement, column));
+    ++column;
+    track->setRating(sqlite3_column_int(statement, column++));
+    track->setShopUrl(Database::ColumnText(statement, column++));
+    track->setAlreadyExported(sqlite3_column_int(statement, column++) > 0);
+    track->setMetadataSearchPerformed(sqlite3_column_int(statement, column++) > 0);
+    cacheTrack(track);
+    return track;
+}
+
+TrackRepository::TrackMediaPtr TrackRepository::getTrackMedia(sqlite3_stmt* statement, int& column,
+                                                              int64_t trackMediaID)
+{
+    const int64_t feedID = sqlite3_column_int64(statement, column++);
+    ++column; // SourceFeedKind: the station is found by its ID alone.
+    ReferenceCountedObjectPtr<OVTrackSource> feed;
+    if (feedID != 0 && m_radioRepository != nullptr)
+        feed = m_radioRepository->getByID(feedID).get();
+    const std::string feedName = Database::ColumnText(statement, column++);
+    const std::string feedHomepage = Database::ColumnText(statement, column++);
+    const std::string filename = Database::ColumnText(statement, column++);
+    const std::string contentType = Database::ColumnText(statement, column++);
+    TrackMediaPtr media = TrackMedia::New(trackMediaID, feed, feedName, feedHomepage, filename, contentType);
+    media->fromDB(*DB(), statement, column);
+    m_trackMedias[media->getTrackMediaID()] = media;
+    return media;
+}
+
+TrackRepository::TrackMediaPtr TrackRepository::takeOrBuildMedia(sqlite3_stmt* statement, int& built)
+{
+    const int64_t trackMediaID = sqlite3_column_int64(statement, 0);
+    const auto cached = m_trackMedias.find(trackMediaID);
+    if (cached != m_trackMedias.end())
+        return cached->second;
+    int column = kMediaBuildColumn;
+    ++built;
+    return getTrackMedia(statement, column, trackMediaID);
+}
+
+void TrackRepository::fillTrackMedias(const TrackPtr& track)
+{
+    sqlite3_stmt* statement = nullptr;
+    DB()->Prepare(std::string(m_getTrackMediasPrefix) + "WHERE TrackID = ?", &statement);
+    DB()->BindInt64(&statement, 1, track->getTrackID());
+    int built = 0;
+    while (DB()->Step(&statement) == SQLITE_ROW)
+    {
+        const TrackMediaPtr media = takeOrBuildMedia(statement, built);
+        if (media->getTrack() != track.get())
+            attach(track, media);
+    }
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+}
+
+void TrackRepository::attach(const TrackPtr& track, const TrackMediaPtr& media)
+{
+    media->setTrack(track.get());
+    track->addTrackMedia(media);
+}
+
+void TrackRepository::cacheTrack(const TrackPtr& track)
+{
+    m_tracks[track->getTrackID()] = track;
+    m_tracksByArtistTitle[getArtistTitleCacheKey(*track)] = track;
+}
+
+void TrackRepository::forgetArtistTitleKeyOf(const Track* track)
+{
+    for (auto entry = m_tracksByArtistTitle.begin(); entry != m_tracksByArtistTitle.end(); ++entry)
+    {
+        if (entry->second.get() == track)
+        {
+            m_tracksByArtistTitle.erase(entry);
+            return;
+        }
+    }
+}
+
+bool TrackRepository::isLiveStreaming(const TrackMediaPtr& media) const
+{
+    if (media->getIsLiveStreaming())
+        return true;
+    return m_liveStreamingTrackRef != nullptr &&
+           m_liveStreamingTrackRef->getITrackMedia().get() == static_cast<ITrackMedia*>(media.get());
+}
+
+} // namespace oc

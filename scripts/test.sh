@@ -27,6 +27,7 @@ for bench in "$build_dir"/bench/bench_*; do
   fi
 done
 
-# UI tests need a display: run the whole suite under a virtual X server.
-xvfb-run -a -s "-screen 0 1280x800x24" \
+# UI tests need a display: run the whole suite under one virtual X server, which keeps its atoms between
+# test processes (-noreset).
+xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600

@@ -213,12 +213,27 @@ TEST_F(VoteProviderTest, TheProductWordCountsInAnyCase)
 
 TEST_F(VoteProviderTest, AnActivityLoggedDuringAnUploadAbortsItAndThePassRunsAgainAtOnce)
 {
-    std::mutex gate;
-    std::condition_variable changed;
-    bool uploading = false;
-    bool released = false;
-    int calls = 0;
-    api.route(kActivityPath, [&](const test::WebAPICall&) {
+    // The server's handler may still be returning when the test ends: its state lives as long as the handler.
+    struct Gate
+    {
+        std::mutex gate;
+        std::condition_variable changed;
+        bool uploading = false;
+        bool released = false;
+        int calls = 0;
+    };
+    auto shared = std::make_shared<Gate>();
+    std::mutex& gate = shared->gate;
+    std::condition_variable& changed = shared->changed;
+    bool& uploading = shared->uploading;
+    bool& released = shared->released;
+    int& calls = shared->calls;
+    api.route(kActivityPath, [shared](const test::WebAPICall&) {
+        std::mutex& gate = shared->gate;
+        std::condition_variable& changed = shared->changed;
+        bool& uploading = shared->uploading;
+        bool& released = shared->released;
+        int& calls = shared->calls;
         std::unique_lock<std::mutex> guard(gate);
         if (++calls == 1)
         {

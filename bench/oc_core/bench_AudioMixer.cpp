@@ -104,6 +104,8 @@ void CrossfadeCallback(benchmark::State& state)
         state.counters["share"] = callbacks == 0 ? 0.0 : (seconds / static_cast<double>(callbacks)) / (bufferFrames / deviceRate);
     }
     VirtualAudio::reset();
+    // Devices closed on the mixer's thread hand their last small objects to the message loop: let it run once.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     juce::MessageManager::deleteInstance();
 }
 BENCHMARK(CrossfadeCallback)->Unit(benchmark::kMicrosecond);

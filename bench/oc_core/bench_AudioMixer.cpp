@@ -1,9 +1,13 @@
 // The mixer's device callback during a crossfade of two MP3 streams resampled from 44100 to 48000 Hz,
 // driven by the virtual device in manual mode with 512-frame buffers. The figure to read is the counter
-// "share": time per callback over the buffer's duration.
+// "share": time per callback over the buffer's duration. Each callback is timed once both streams have
+// decoded ahead, so that it mixes real frames (unpaced, the loop outruns the decoders and times
+// callbacks that find nothing to play); the iterations stay within the 4 s of one crossfade.
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_core/audio/oc_AudioMixerImpl.h"
+#include "oc_core/audio/oc_AudioStream2Impl.h"
+#include "oc_core/audio/oc_ThreadedAudioSource.h"
 #include "oc_BenchFfmpeg.h"
 #include "../../tests/support/oc_TestTrackMedia.h"
 #include "../../tests/support/oc_TestTrackRef.h"
@@ -19,6 +23,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -66,6 +72,29 @@ oc::ReferenceCountedObjectPtr<oc::ITrackRef> trackRefOf(const std::filesystem::p
     return new oc::test::TestTrackRef(media.get());
 }
 
+oc::ReferenceCountedObjectPtr<oc::AudioStream2Impl> currentStream(oc::AudioMixerImpl& mixer)
+{
+    const oc::ReferenceCountedObjectPtr<oc::AudioSource> source = mixer.currentSource();
+    if (source == nullptr)
+        throw std::runtime_error("no current source");
+    return dynamic_cast<oc::AudioStream2Impl*>(source->getAudioStream().get());
+}
+
+// Waits until every stream has decoded ahead (or ended).
+void waitForDecodeAhead(const std::vector<oc::ReferenceCountedObjectPtr<oc::AudioStream2Impl>>& streams)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (const auto& stream : streams)
+        while (!stream->EOS() && stream->getDecodeAhead()->DecodedCount() < 2)
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw std::runtime_error("a stream decodes nothing");
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+}
+
+constexpr int crossfadeCallbacks = 360; // within 4 s at 48000 Hz: 375 buffers of 512 frames
+
 void CrossfadeCallback(benchmark::State& state)
 {
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
@@ -86,28 +115,43 @@ void CrossfadeCallback(benchmark::State& state)
     {
         oc::ReferenceCountedObjectPtr<oc::AudioMixerImpl> mixer(
             dynamic_cast<oc::AudioMixerImpl*>(oc::AudioMixer::New(gui, *pool).get()));
+        std::vector<oc::ReferenceCountedObjectPtr<oc::AudioStream2Impl>> streams;
         mixer->setCurrentTrackRef(trackRefOf(Recordings::get().first), nullptr, 0.0f, 0.0f, true, -1, 1.0f);
         mixer->waitForManagerThread();
-        VirtualAudio::render(device, 50);
+        VirtualAudio::render(device, 1);
+        streams.push_back(currentStream(*mixer));
+        for (int i = 0; i < 50; ++i)
+        {
+            waitForDecodeAhead(streams);
+            VirtualAudio::render(device, 1);
+        }
         mixer->setCurrentTrackRef(trackRefOf(Recordings::get().second), nullptr, 4.0f, 4.0f, true, -1, 1.0f);
         mixer->waitForManagerThread();
-        VirtualAudio::render(device, 5);
+        VirtualAudio::render(device, 1);
+        streams.push_back(currentStream(*mixer));
 
         int64_t callbacks = 0;
-        const auto start = std::chrono::steady_clock::now();
+        double seconds = 0.0;
         for (auto _ : state)
         {
+            waitForDecodeAhead(streams);
+            const auto start = std::chrono::steady_clock::now();
             VirtualAudio::render(device, 1);
+            const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(took);
+            seconds += took;
             ++callbacks;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (streams.front()->EOS() || streams.back()->EOS())
+            state.SkipWithError("a stream ended within the crossfade");
         state.counters["share"] = callbacks == 0 ? 0.0 : (seconds / static_cast<double>(callbacks)) / (bufferFrames / deviceRate);
+        streams.clear();
     }
     VirtualAudio::reset();
     // Devices closed on the mixer's thread hand their last small objects to the message loop: let it run once.
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
     juce::MessageManager::deleteInstance();
 }
-BENCHMARK(CrossfadeCallback)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CrossfadeCallback)->Iterations(crossfadeCallbacks)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

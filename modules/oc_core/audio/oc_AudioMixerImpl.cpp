@@ -95,6 +95,12 @@ void AudioMixerImpl::waitForManagerThread()
     done.wait(lock, [&] { return ran; });
 }
 
+ReferenceCountedObjectPtr<AudioSource> AudioMixerImpl::currentSource() const
+{
+    std::lock_guard<RecursiveMutex> guard(stateLock);
+    return state.source;
+}
+
 // Caller's thread ----------------------------------------------------------------------------------------
 
 void AudioMixerImpl::SetPlay(bool play)

@@ -72,6 +72,8 @@ public:
 
     // Runs every call queued so far on the manager thread (tests and shutdown).
     void waitForManagerThread();
+    // The state record's current source (tests).
+    ReferenceCountedObjectPtr<AudioSource> currentSource() const;
 
 private:
     struct State

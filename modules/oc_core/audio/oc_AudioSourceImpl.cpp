@@ -84,6 +84,11 @@ bool AudioSourceImpl::trySuccessorSwitch()
     const int64_t q = nextMedia->getStreamInOffset() + nextStream->CurrentInputEnd();
     if (q > p)
         return true;
+    // Before its first block the next stream reports its file's start, not where its audio goes on (after
+    // its in point): a switch there would skip to its first block. Once the current stream has moved on,
+    // SetInputPos makes it read.
+    if (q == p && nextStream->CurrentFrame() == 0)
+        return true;
     if (q < p && !nextStream->SetInputPos(p))
         return true;
     switchToNext();

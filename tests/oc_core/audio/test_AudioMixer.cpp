@@ -18,6 +18,8 @@
 #include <new>
 #include <thread>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 // Counts allocations and frees made on a thread while it has counting switched on.
@@ -57,14 +59,17 @@ class LevelStream : public AudioStream2
 public:
     explicit LevelStream(float level, int deliver = 1 << 20) : level(level), deliver(deliver) {}
 
-    void setPlayPos(int64_t, bool, bool) override {}
+    void setPlayPos(int64_t position, bool fadeIn, bool immediate) override
+    {
+        seeks.push_back({ position, fadeIn, immediate });
+    }
     ReferenceCountedObjectPtr<ITrackRef> getITrackRef() override { return trackRef; }
     void addListener(IAudioStream2::Listener*, CallQueue*) override {}
     void removeListener(IAudioStream2::Listener*) override {}
     void OnPlayChanged(bool play) override { played.push_back(play); }
     void OnCrossfade(AudioStream2*, AudioStream2*, float) override {}
     void PrepareToPlayImpl(float rate, float, AudioOutScanner2*, bool) override { preparedRate = rate; }
-    void updateReplayGain(bool, float) override {}
+    void updateReplayGain(bool enabled, float preamp) override { replayGain.push_back({ enabled, preamp }); }
     void updateDeviceSampleRateImpl(float rate) override { preparedRate = rate; }
     void StartListeningToMediaChanges(AudioOutScanner2*) override {}
     void StopListeningToMediaChanges() override {}
@@ -106,6 +111,8 @@ public:
     bool eos = false;
     float preparedRate = 0.0f;
     std::vector<bool> played;
+    std::vector<std::tuple<int64_t, bool, bool>> seeks;
+    std::vector<std::pair<bool, float>> replayGain;
 };
 
 // Records the mixer's events as texts, in order.
@@ -127,9 +134,15 @@ public:
         events.push_back(std::string("interrupted ") + (interrupted ? "1" : "0"));
     }
     void OnAudioMixerDeviceError(std::string message) override { events.push_back("error " + message); }
+    void OnAudioMixerPlayPosChanged(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position) override
+    {
+        events.push_back("position " + std::to_string(position));
+        positionTracks.push_back(trackRef);
+    }
 
     std::vector<std::string> events;
     std::vector<float> volumes;
+    std::vector<ReferenceCountedObjectPtr<ITrackRef>> positionTracks;
 };
 
 class AudioMixerTest : public ::testing::Test
@@ -479,6 +492,90 @@ TEST_F(AudioMixerTest, NewRateReachesFadingSourcesBeforeTheFirstCallback)
     device = switchDefaultOutput(*mixer, outputOnly("Studio48", 2, 48000));
     EXPECT_EQ(older->preparedRate, 48000.0f);
     EXPECT_EQ(newer->preparedRate, 48000.0f);
+}
+
+// A stream with a track reference that plays no media.
+ReferenceCountedObjectPtr<LevelStream> trackStream()
+{
+    ReferenceCountedObjectPtr<LevelStream> stream(new LevelStream(0.25f));
+    stream->trackRef = new test::TestTrackRef(nullptr);
+    return stream;
+}
+
+TEST_F(AudioMixerTest, SeekingReachesTheAudibleTrackOnlyAndIsReported)
+{
+    ReferenceCountedObjectPtr<LevelStream> older = trackStream();
+    ReferenceCountedObjectPtr<LevelStream> newer = trackStream();
+    play(older);
+    play(newer);
+    render(1);
+    listen();
+    mixer->waitForManagerThread();
+    events.synchronize();
+    listener.events.clear();
+
+    // The older track is still audible while it fades out; a track that does not play is not sought.
+    mixer->setPlayPos(older->trackRef, 5000);
+    mixer->setPlayPos(new test::TestTrackRef(nullptr), 7000);
+    mixer->waitForManagerThread();
+    render(1);
+    events.synchronize();
+    EXPECT_EQ(older->seeks, (std::vector<std::tuple<int64_t, bool, bool>>{ { 5000, true, false } }));
+    EXPECT_TRUE(newer->seeks.empty());
+    EXPECT_EQ(listener.events, std::vector<std::string>({ "position 5000" }));
+    EXPECT_EQ(listener.positionTracks, std::vector<ReferenceCountedObjectPtr<ITrackRef>>({ older->trackRef }));
+}
+
+TEST_F(AudioMixerTest, NextTrackReachesTheSourceThroughTheGuiQueueOnceAndAnEmptyNextRemovesIt)
+{
+    ReferenceCountedObjectPtr<LevelStream> stream = trackStream();
+    ReferenceCountedObjectPtr<IAudioSource> source = play(stream);
+    render(1);
+    const ReferenceCountedObjectPtr<ITrackRef> next(new test::TestTrackRef(nullptr));
+    // The audio thread only posts to the GUI queue; the manager thread makes the stream, and the next
+    // callback hands it to the source.
+    auto handOver = [&](ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> nextRef)
+    {
+        mixer->setNextTrackRef(current, nextRef);
+        mixer->waitForManagerThread();
+        render(1);
+        mixer->waitForManagerThread();
+        render(1);
+        const ReferenceCountedObjectPtr<IAudioStream2> before = source->getNextStream();
+        gui.synchronize();
+        mixer->waitForManagerThread();
+        render(1);
+        return before;
+    };
+
+    EXPECT_EQ(handOver(stream->trackRef, next), nullptr);
+    const ReferenceCountedObjectPtr<IAudioStream2> made = source->getNextStream();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getITrackRef(), next);
+
+    handOver(stream->trackRef, next);
+    EXPECT_EQ(source->getNextStream(), made);
+    handOver(new test::TestTrackRef(nullptr), new test::TestTrackRef(nullptr));
+    EXPECT_EQ(source->getNextStream(), made);
+    handOver(nullptr, new test::TestTrackRef(nullptr));
+    EXPECT_EQ(source->getNextStream(), made);
+
+    handOver(stream->trackRef, nullptr);
+    EXPECT_EQ(source->getNextStream(), nullptr);
+}
+
+TEST_F(AudioMixerTest, ReplayGainReachesEveryAudibleStream)
+{
+    ReferenceCountedObjectPtr<LevelStream> older = trackStream();
+    ReferenceCountedObjectPtr<LevelStream> newer = trackStream();
+    play(older);
+    play(newer);
+    render(1);
+    mixer->updateReplayGain(false, 2.5f);
+    mixer->waitForManagerThread();
+    render(1);
+    for (LevelStream* stream : { older.get(), newer.get() })
+        EXPECT_EQ(stream->replayGain, (std::vector<std::pair<bool, float>>{ { false, 2.5f } }));
 }
 
 TEST_F(AudioMixerTest, SteadyStateCallbacksAllocateNothing)

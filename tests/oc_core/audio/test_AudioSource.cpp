@@ -311,6 +311,27 @@ TEST_F(AudioSourceTest, SuccessorSwitchWaitsForThePositionsToMeet)
     EXPECT_FALSE(source->isSuccessor());
 }
 
+TEST_F(AudioSourceTest, NextStreamWithoutABlockHasNotMetTheCurrentOneAtItsFileStart)
+{
+    // The next media's file starts at 9000 and its track at 10100.
+    attach(makeMedia({ .streamInOffset = 1000 }), makeMedia({ .streamInOffset = 9000, .inOffset = 1100 }));
+    ASSERT_TRUE(source->isSuccessor());
+
+    // It reports its file's start (input end 0) before its first block: no switch yet.
+    current->inputEnd = 8000; // p = 9000 = q
+    EXPECT_TRUE(source->beginProcess(512));
+    EXPECT_TRUE(mixer.calls.empty());
+    EXPECT_TRUE(next->requestedInputPos.empty());
+
+    // Once it has taken its first block, positions that meet switch.
+    current->inputEnd = 9100; // p = 10100
+    next->inputEnd = 1100;
+    next->frame = 1152;
+    EXPECT_TRUE(source->beginProcess(512));
+    EXPECT_EQ(mixer.calls, std::vector<std::string>({ "add", "remove" }));
+    EXPECT_TRUE(next->requestedInputPos.empty());
+}
+
 TEST_F(AudioSourceTest, EndOfStreamWithUnplayedNextEndsTheSource)
 {
     attach(makeMedia({}), makeMedia({ .feedID = 2 }));

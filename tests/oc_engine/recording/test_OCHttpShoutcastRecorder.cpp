@@ -225,7 +225,10 @@ protected:
         while (sqlite3_step(statement) == SQLITE_ROW)
         {
             const auto text = [statement](int column)
-            { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(statement, column))); };
+            {
+                const unsigned char* value = sqlite3_column_text(statement, column);
+                return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+            };
             rows.push_back({ text(0), text(1), text(2), sqlite3_column_int64(statement, 3),
                              sqlite3_column_int64(statement, 4), sqlite3_column_int64(statement, 5) });
         }

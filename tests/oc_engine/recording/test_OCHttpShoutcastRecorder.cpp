@@ -1,6 +1,8 @@
-// The recorder over real transfers from the loopback server: registration and labels of the media, title
-// changes, the cut in the silence between two tones, refused streams and the station's script.
+// The recorder over real transfers from the loopback server, its library writing the rows into a real
+// "Orvane.db": registration and labels of the media, title changes, the cut in the silence between two
+// tones, refused streams, the station's script and a recording process that is killed.
 #include "oc_DatabaseLibrary.h"
+#include "oc_data/general/oc_LibraryTest.h"
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/info/oc_SystemInfo.h"
@@ -15,7 +17,6 @@
 #include "support/oc_Fixtures.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
-#include "oc_data/general/oc_LibraryTest.h"
 #include "support/oc_TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +151,8 @@ protected:
         feed->removeListener(&log);
         EXPECT_TRUE(library->waitUntilIdle());
         EXPECT_EQ(library->failures(), std::vector<std::string>());
+        // References hold their list: the cycle is broken as the library breaks it when it closes.
+        feed->list->clear();
     }
 
     // Tones of 440 Hz and 880 Hz (switching every 4 s) with the silences; commas are escaped for the

@@ -121,6 +121,9 @@ struct MediaRow
     int64_t streamInOffset = 0;
     int64_t inOffset = 0;
     int64_t outOffset = 0;
+    int64_t inSample = 0;
+    int64_t outSample = 0;
+    int64_t fileSize = 0;
 
     // Stream positions of the in and out points.
     int64_t streamIn() const { return streamInOffset + inOffset; }
@@ -221,7 +224,8 @@ protected:
         std::vector<MediaRow> rows;
         sqlite3_stmt* statement = nullptr;
         sqlite3_prepare_v2(probe->handle(),
-                           "SELECT A.Name, T.Title, TM.Filename, TM.StreamInOffset, TM.InOffset, TM.OutOffset "
+                           "SELECT A.Name, T.Title, TM.Filename, TM.StreamInOffset, TM.InOffset, TM.OutOffset, "
+                           "TM.InSample, TM.OutSample, TM.FileSize "
                            "FROM TrackMedia TM JOIN Track T ON T.TrackID = TM.TrackID "
                            "JOIN Artist A ON A.ArtistID = T.ArtistID ORDER BY TM.TrackMediaID",
                            -1, &statement, nullptr);
@@ -232,8 +236,9 @@ protected:
                 const unsigned char* value = sqlite3_column_text(statement, column);
                 return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
             };
-            rows.push_back({ text(0), text(1), text(2), sqlite3_column_int64(statement, 3),
-                             sqlite3_column_int64(statement, 4), sqlite3_column_int64(statement, 5) });
+            const auto number = [statement](int column) { return sqlite3_column_int64(statement, column); };
+            rows.push_back(
+                { text(0), text(1), text(2), number(3), number(4), number(5), number(6), number(7), number(8) });
         }
         sqlite3_finalize(statement);
         return rows;
@@ -676,12 +681,19 @@ TEST_F(OCHttpShoutcastRecorderTest, NothingReceivedIsLostWhenTheRecordingProcess
     EXPECT_LE(rows[1].streamOut(), 11 * kBytesPerSecond + 418);
     EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
     EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
-    // Every file is the stream's bytes from its first position; the finished ones reach past their out point.
+    // Every file is the stream's bytes from its first position. The finished ones were stored with their
+    // size on disk, their samples and their cue sheets.
     for (const MediaRow& row : rows)
     {
         const std::string bytes = test::readFileBytes(storage / row.filename);
         EXPECT_EQ(bytes, sent.substr(row.streamInOffset, bytes.size())) << row.filename;
-        EXPECT_GE(static_cast<int64_t>(bytes.size()), row.outOffset) << row.filename;
+    }
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(rows[i].fileSize, static_cast<int64_t>(std::filesystem::file_size(storage / rows[i].filename)));
+        EXPECT_LE(rows[i].outOffset, rows[i].fileSize);
+        EXPECT_LT(rows[i].inSample, rows[i].outSample);
+        EXPECT_TRUE(std::filesystem::exists((storage / rows[i].filename).replace_extension(".cue")));
     }
     // The file in progress decodes up to its last whole frame (418 bytes, 1152 samples at 44.1 kHz).
     const std::filesystem::path decoded = home.home() / "decoded.raw";

@@ -175,8 +175,9 @@ private:
         return artist;
     }
 
-    void storeNewMedia(const ReferenceCountedObjectPtr<TrackMedia>& media, const ReferenceCountedObjectPtr<TrackList>& list,
-                       const std::string& artistName, const std::string& title, bool allowDuplicate)
+    void storeNewMedia(const ReferenceCountedObjectPtr<TrackMedia>& media,
+                       const ReferenceCountedObjectPtr<TrackList>& list, const std::string& artistName,
+                       const std::string& title, bool allowDuplicate)
     {
         const ReferenceCountedObjectPtr<Artist> artist = artistNamed(artistName);
         ReferenceCountedObjectPtr<Track> track = tracks.getTrackByArtistTitle(artist, title);

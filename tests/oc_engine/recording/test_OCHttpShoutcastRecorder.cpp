@@ -653,7 +653,8 @@ TEST_F(OCHttpShoutcastRecorderTest, NothingReceivedIsLostWhenTheRecordingProcess
             const auto rows = mediaRows();
             return rows.size() == 3 && rows[1].outOffset > 0 &&
                    std::filesystem::exists((storage / rows[1].filename).replace_extension(".cue")) &&
-                   rows[2].streamInOffset + static_cast<int64_t>(std::filesystem::file_size(storage / rows[2].filename)) ==
+                   rows[2].streamInOffset +
+                           static_cast<int64_t>(std::filesystem::file_size(storage / rows[2].filename)) ==
                        static_cast<int64_t>(sent.size());
         }
         catch (const std::exception&)
@@ -670,7 +671,7 @@ TEST_F(OCHttpShoutcastRecorderTest, NothingReceivedIsLostWhenTheRecordingProcess
 
     const auto rows = mediaRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0].artist, "Test Radio");
+    EXPECT_EQ(rows[0].artist, "Test Radio"); // A's title only relabelled it
     EXPECT_EQ(rows[1].artist + " - " + rows[1].title, "B - Two");
     EXPECT_EQ(rows[2].artist + " - " + rows[2].title, "C - Three");
     EXPECT_EQ(count("Track"), "3");

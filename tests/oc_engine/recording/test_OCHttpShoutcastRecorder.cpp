@@ -1,6 +1,8 @@
-// The recorder over real transfers from the loopback server: registration and labels of the media, title
-// changes, the cut in the silence between two tones, refused streams and the station's script.
-#include "oc_FakeLibrary.h"
+// The recorder over real transfers from the loopback server, its library writing the rows into a real
+// "Orvane.db": registration and labels of the media, title changes, the cut in the silence between two
+// tones, refused streams, the station's script and a recording process that is killed.
+#include "oc_DatabaseLibrary.h"
+#include "oc_data/general/oc_LibraryTest.h"
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/info/oc_SystemInfo.h"
@@ -15,12 +17,13 @@
 #include "support/oc_Fixtures.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
-#include "support/oc_TempHome.h"
 #include "support/oc_TraceCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +31,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 namespace oc
 {
@@ -108,45 +112,72 @@ std::string icyBody(const std::string& audio, const std::map<int, std::string>& 
     return body;
 }
 
-class OCHttpShoutcastRecorderTest : public ::testing::Test
+// A media's row with its track's labels, as the library stored it.
+struct MediaRow
+{
+    std::string artist;
+    std::string title;
+    std::string filename;
+    int64_t streamInOffset = 0;
+    int64_t inOffset = 0;
+    int64_t outOffset = 0;
+    int64_t inSample = 0;
+    int64_t outSample = 0;
+    int64_t fileSize = 0;
+
+    // Stream positions of the in and out points.
+    int64_t streamIn() const { return streamInOffset + inOffset; }
+    int64_t streamOut() const { return streamInOffset + outOffset; }
+};
+
+// A silence from `from` to `to` seconds.
+struct Silence
+{
+    double from;
+    double to;
+};
+
+class OCHttpShoutcastRecorderTest : public test::LibraryTest
 {
 protected:
-    OCHttpShoutcastRecorderTest() : previousStorage(SystemInfo::getStorageDirectory())
+    OCHttpShoutcastRecorderTest()
     {
-        std::filesystem::create_directories(storage);
-        SystemInfo::setStorageDirectory(File(storage.string()));
         Options::RemovePartialMedias(false);
         Options::RemoveShortMedias(false);
         TracerScriptingBridge::Register();
         OCHttpShoutcastRecorderScriptingBridge::Register();
         feed->addListener(&log, queue);
+        stream.SearchWindowLength(4000);
     }
     ~OCHttpShoutcastRecorderTest() override
     {
         feed->removeListener(&log);
-        SystemInfo::setStorageDirectory(previousStorage);
+        EXPECT_TRUE(library->waitUntilIdle());
+        EXPECT_EQ(library->failures(), std::vector<std::string>());
+        // References hold their list: the cycle is broken as the library breaks it when it closes.
+        feed->list->clear();
     }
 
-    // Tones of 440 Hz and 880 Hz (switching every 4 s) with a second of silence from each given second;
-    // commas are escaped for the filter graph.
-    std::string tonesWithSilences(int seconds, const std::vector<int>& silences)
+    // Tones of 440 Hz and 880 Hz (switching every 4 s) with the silences; commas are escaped for the
+    // filter graph.
+    std::string tonesWithSilences(int seconds, const std::vector<Silence>& silences)
     {
         std::string expression = "sin(2*PI*(440+440*mod(floor(t/4)\\,2))*t)*0.5";
-        for (int at : silences)
-            expression =
-                "if(between(t\\," + std::to_string(at) + "\\," + std::to_string(at + 1) + ")\\,0\\," + expression + ")";
+        for (const Silence& silence : silences)
+            expression = "if(between(t\\," + std::to_string(silence.from) + "\\," + std::to_string(silence.to) +
+                         ")\\,0\\," + expression + ")";
         const std::filesystem::path file = home.home() / "tones.mp3";
         test::ffmpeg({ "-f", "lavfi", "-i", "aevalsrc=" + expression + ":s=44100:d=" + std::to_string(seconds), "-c:a",
                        "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", file.string() });
         return test::readFileBytes(file);
     }
 
-    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> record(const std::string& body, bool split,
-                                                              const std::string& contentType = "audio/mpeg",
-                                                              int searchWindowMs = 4000, bool dumpSearchWindows = false)
+    // Serves the body as a station stream; with hold the connection then stays open, silent, until the
+    // client goes.
+    void serve(const std::string& body, const std::string& contentType = "audio/mpeg", bool hold = false)
     {
         server.route("/radio",
-                     [body, contentType](const test::ServerRequest&, test::ServerReply& out)
+                     [body, contentType, hold](const test::ServerRequest&, test::ServerReply& out)
                      {
                          out.sendStatusLine("ICY 200 OK");
                          if (!contentType.empty())
@@ -158,25 +189,66 @@ protected:
                          for (size_t at = 0; at < body.size(); at += 4000)
                              if (!out.write(body.substr(at, 4000)))
                                  return;
+                         while (hold && out.pause(20))
+                         {
+                         }
                      });
+    }
+
+    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> newRecorder(ReferenceCountedObjectPtr<ILibrary> target,
+                                                                   bool split, bool dumpSearchWindows = false)
+    {
         ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
-            feed.get(), feed->listeners, library.get(), File::nonexistent, split, false, dumpSearchWindows);
-        RadioStream stream;
-        stream.SearchWindowLength(searchWindowMs);
+            feed.get(), feed->listeners, target, File::nonexistent, split, false, dumpSearchWindows);
         recorder->setRecordingParameters(stream);
         recorder->setUrl(server.url("/radio"));
-        recorder->execute();
-        queue.synchronize();
         return recorder;
     }
 
-    test::TempHome home;
-    std::filesystem::path storage = home.home() / "storage";
-    File previousStorage;
+    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> record(const std::string& body, bool split,
+                                                              const std::string& contentType = "audio/mpeg",
+                                                              bool dumpSearchWindows = false)
+    {
+        serve(body, contentType);
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder =
+            newRecorder(library.get(), split, dumpSearchWindows);
+        recorder->execute();
+        queue.synchronize();
+        EXPECT_TRUE(library->waitUntilIdle());
+        return recorder;
+    }
+
+    // Every media row in the order of registration.
+    std::vector<MediaRow> mediaRows()
+    {
+        std::vector<MediaRow> rows;
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(probe->handle(),
+                           "SELECT A.Name, T.Title, TM.Filename, TM.StreamInOffset, TM.InOffset, TM.OutOffset, "
+                           "TM.InSample, TM.OutSample, TM.FileSize "
+                           "FROM TrackMedia TM JOIN Track T ON T.TrackID = TM.TrackID "
+                           "JOIN Artist A ON A.ArtistID = T.ArtistID ORDER BY TM.TrackMediaID",
+                           -1, &statement, nullptr);
+        while (sqlite3_step(statement) == SQLITE_ROW)
+        {
+            const auto text = [statement](int column)
+            {
+                const unsigned char* value = sqlite3_column_text(statement, column);
+                return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+            };
+            const auto number = [statement](int column) { return sqlite3_column_int64(statement, column); };
+            rows.push_back(
+                { text(0), text(1), text(2), number(3), number(4), number(5), number(6), number(7), number(8) });
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+
     test::HttpTestEnvironment environment;
     test::LoopbackServer server;
     ReferenceCountedObjectPtr<FakeFeed> feed = new FakeFeed();
-    ReferenceCountedObjectPtr<test::FakeLibrary> library = new test::FakeLibrary();
+    ReferenceCountedObjectPtr<test::DatabaseLibrary> library = new test::DatabaseLibrary(databasePath);
+    RadioStream stream;
     ManualCallQueue queue { "listener" };
     EventLog log;
 };
@@ -205,12 +277,20 @@ TEST_F(OCHttpShoutcastRecorderTest, FirstMediaIsRegisteredWithStationAndTimeAndR
     const auto finished = library->calls("finishTrackMedia");
     ASSERT_EQ(finished.size(), 1u);
     EXPECT_EQ(finished[0].media->getFile().getSize(), static_cast<int64_t>(audio.size()));
+
+    // The relabelling is the stream manager's: the row keeps the station and the time.
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].artist, "Test Radio");
+    EXPECT_EQ(rows[0].title, added[0].title);
+    EXPECT_EQ(rows[0].filename, "medias/" + name);
+    EXPECT_EQ(rows[0].outOffset, static_cast<int64_t>(audio.size()));
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, TitleChangeIsCutInTheSilenceAndBothMediaMeetAtOneStreamPosition)
 {
     // Silence from 9 s to 10 s; the title changes at 9.5 s (period 18 ends at 152000 bytes).
-    const std::string audio = tonesWithSilences(16, { 9 });
+    const std::string audio = tonesWithSilences(16, { { 9, 10 } });
     record(icyBody(audio, { { 0, "Artist One - Song One" }, { 18, "Artist Two - Song Two" } }), true);
 
     const auto added = library->calls("addTrackMedia");
@@ -227,6 +307,15 @@ TEST_F(OCHttpShoutcastRecorderTest, TitleChangeIsCutInTheSilenceAndBothMediaMeet
     EXPECT_EQ(newMedia->getStreamInOffset() + newMedia->getInOffset(), oldMedia->getStreamInOffset() + cut);
     // Nothing received is lost: the old file holds the whole stream up to the cut search.
     EXPECT_EQ(newMedia->getStreamInOffset() + newMedia->getFile().getSize(), static_cast<int64_t>(audio.size()));
+
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 2u);
+    // The first title only relabels the first media (the stream manager stores that).
+    EXPECT_EQ(rows[0].artist, "Test Radio");
+    EXPECT_EQ(rows[1].artist + " - " + rows[1].title, "Artist Two - Song Two");
+    EXPECT_EQ(rows[0].outOffset, cut);
+    EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
+    EXPECT_EQ(count("Track"), "2");
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, WithoutSplitOneMediaKeepsEverythingAndTheWarningIsSent)
@@ -265,6 +354,9 @@ TEST_F(OCHttpShoutcastRecorderTest, AHostileTitleStaysInsideTheStorageFolder)
     ASSERT_EQ(added.size(), 2u);
     const std::filesystem::path file = added[1].media->getFile().getFullPathName();
     EXPECT_EQ(file.parent_path(), storage / "medias");
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::filesystem::path(rows[1].filename).parent_path(), "medias");
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, ScriptMarksNewTrackForDeletionAndFailingScriptsAreSwitchedOff)
@@ -357,10 +449,12 @@ TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
     const std::filesystem::path traceFile = home.home() / "child.log";
     const int64_t limit = 50000;
 
+    ASSERT_TRUE(library->waitUntilIdle());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0)
     {
+        // Only the calls are looked at: the library thread stayed in the parent.
         std::signal(SIGXFSZ, SIG_IGN);
         CTracer::Instance()->SetTraceFile(traceFile.string());
         CTracer::Instance()->SetTraceLevel(CTracer::ERROR);
@@ -428,8 +522,8 @@ TEST_F(OCHttpShoutcastRecorderTest, NativeFunctionsWithoutTheirRecorderFail)
 
 TEST_F(OCHttpShoutcastRecorderTest, SearchWindowsAreDumpedBesideTheOldFile)
 {
-    const std::string audio = tonesWithSilences(16, { 9 });
-    record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true, "audio/mpeg", 4000, true);
+    const std::string audio = tonesWithSilences(16, { { 9, 10 } });
+    record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true, "audio/mpeg", true);
     const auto finished = library->calls("finishTrackMedia");
     ASSERT_EQ(finished.size(), 2u);
     const std::filesystem::path old = finished[0].media->getFile().getFullPathName();
@@ -454,6 +548,161 @@ TEST_F(OCHttpShoutcastRecorderTest, AMissingStorageFolderEndsTheConnectionWithou
     EXPECT_NE(trace.text().find(unmounted.string()), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(unmounted));
     EXPECT_FALSE(std::filesystem::exists(storage / "medias"));
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeThePreRollAndTheNewInPointBecomesZero)
+{
+    // The change comes at 9.5 s (152000 bytes); the pre-roll starts 32768 bytes earlier, at 7.45 s. An
+    // offset of -3 s puts the 4 s window at [4.38 s, 8.48 s], where the silence from 6 s to 7 s lies
+    // before the new file's first byte.
+    stream.SearchWindowOffset(-3000);
+    const std::string audio = tonesWithSilences(12, { { 6, 7 } });
+    record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true);
+
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GE(rows[0].outOffset, 6 * kBytesPerSecond - 418);
+    EXPECT_LE(rows[0].outOffset, 7 * kBytesPerSecond + 418);
+    EXPECT_EQ(rows[1].streamInOffset, 152000 - 32768);
+    EXPECT_LT(rows[0].streamOut(), rows[1].streamInOffset);
+    EXPECT_EQ(rows[1].inOffset, 0);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint)
+{
+    // B comes at 4 s and C at 6 s, before B's window is complete: A's cut is forced in [1.95 s, 6 s],
+    // where the shortest silence is the start of the one from 5.6 s to 7 s, cut off at 6 s. B's own
+    // window [3.95 s, 8.05 s] holds that silence whole and a shorter one from 4.3 s to 5 s, which lies
+    // before B's in point.
+    const std::string audio = tonesWithSilences(10, { { 4.3, 5 }, { 5.6, 7 } });
+    record(icyBody(audio, { { 0, "A - One" }, { 7, "B - Two" }, { 11, "C - Three" } }), true);
+
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_GE(rows[0].outOffset, 5.6 * kBytesPerSecond);
+    EXPECT_LE(rows[0].outOffset, 6 * kBytesPerSecond);
+    EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
+    EXPECT_GT(rows[1].inOffset, 0);
+    EXPECT_EQ(rows[1].outOffset, rows[1].inOffset);
+    EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
+}
+
+namespace
+{
+// Kills and reaps the child when the test ends early.
+struct ChildGuard
+{
+    pid_t pid;
+    ~ChildGuard()
+    {
+        if (pid > 0)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+// Waits for the condition to hold or the child to end; false when neither happened in time.
+template <typename Condition> bool waitForOrChildEnd(pid_t child, Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition())
+    {
+        if (waitpid(child, nullptr, WNOHANG) != 0 || std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+} // namespace
+
+// A recording child is killed after two title changes: the two finished tracks keep their files and rows,
+// the track in progress has its row and a file that holds the stream up to the kill.
+TEST_F(OCHttpShoutcastRecorderTest, NothingReceivedIsLostWhenTheRecordingProcessIsKilled)
+{
+    // B comes at 5.5 s and C at 10.5 s, each half a second into a silence; the stream stops in the middle
+    // of a frame at 15.5 s and the connection stays open.
+    const std::string audio = tonesWithSilences(16, { { 5, 6 }, { 10, 11 } });
+    const std::string sent = audio.substr(0, 15 * kBytesPerSecond + kBytesPerSecond / 2 + 100);
+    serve(icyBody(sent, { { 0, "A - One" }, { 10, "B - Two" }, { 20, "C - Three" } }), "audio/mpeg", true);
+    ASSERT_TRUE(library->waitUntilIdle());
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        ReferenceCountedObjectPtr<test::DatabaseLibrary> childLibrary = new test::DatabaseLibrary(databasePath);
+        try
+        {
+            newRecorder(childLibrary.get(), true)->execute();
+        }
+        catch (...)
+        {
+        }
+        _exit(3);
+    }
+    ChildGuard guard { child };
+
+    // Ready once B's cut is stored with its cue sheet and C's file holds everything sent.
+    const auto ready = [&]
+    {
+        try
+        {
+            const auto rows = mediaRows();
+            return rows.size() == 3 && rows[1].outOffset > 0 &&
+                   std::filesystem::exists((storage / rows[1].filename).replace_extension(".cue")) &&
+                   rows[2].streamInOffset +
+                           static_cast<int64_t>(std::filesystem::file_size(storage / rows[2].filename)) ==
+                       static_cast<int64_t>(sent.size());
+        }
+        catch (const std::exception&)
+        {
+            return false; // the child is writing
+        }
+    };
+    ASSERT_TRUE(waitForOrChildEnd(child, ready)) << "the child ended or never got that far";
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    guard.pid = 0;
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].artist, "Test Radio"); // A's title only relabelled it
+    EXPECT_EQ(rows[1].artist + " - " + rows[1].title, "B - Two");
+    EXPECT_EQ(rows[2].artist + " - " + rows[2].title, "C - Three");
+    EXPECT_EQ(count("Track"), "3");
+    // Each cut lies in its silence, and the tracks meet there.
+    EXPECT_GE(rows[0].streamOut(), 5 * kBytesPerSecond - 418);
+    EXPECT_LE(rows[0].streamOut(), 6 * kBytesPerSecond + 418);
+    EXPECT_GE(rows[1].streamOut(), 10 * kBytesPerSecond - 418);
+    EXPECT_LE(rows[1].streamOut(), 11 * kBytesPerSecond + 418);
+    EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
+    EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
+    // Every file is the stream's bytes from its first position. The finished ones were stored with their
+    // size on disk, their samples and their cue sheets.
+    for (const MediaRow& row : rows)
+    {
+        const std::string bytes = test::readFileBytes(storage / row.filename);
+        EXPECT_EQ(bytes, sent.substr(row.streamInOffset, bytes.size())) << row.filename;
+    }
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(rows[i].fileSize, static_cast<int64_t>(std::filesystem::file_size(storage / rows[i].filename)));
+        EXPECT_LE(rows[i].outOffset, rows[i].fileSize);
+        EXPECT_LT(rows[i].inSample, rows[i].outSample);
+        EXPECT_TRUE(std::filesystem::exists((storage / rows[i].filename).replace_extension(".cue")));
+    }
+    // The file in progress decodes up to its last whole frame (418 bytes, 1152 samples at 44.1 kHz).
+    const std::filesystem::path decoded = home.home() / "decoded.raw";
+    test::ffmpeg({ "-i", (storage / rows[2].filename).string(), "-f", "s16le", "-ac", "1", decoded.string() });
+    const int64_t frames = static_cast<int64_t>(sent.size() - rows[2].streamInOffset) / 418;
+    const int64_t samples = static_cast<int64_t>(std::filesystem::file_size(decoded) / 2);
+    EXPECT_GE(samples, (frames - 2) * 1152);
+    EXPECT_LE(samples, (frames + 1) * 1152);
 }
 
 } // namespace oc

@@ -1,4 +1,5 @@
 #include "oc_WaveformTestSupport.h"
+#include "support/oc_TestTrackMedia.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_engine/waveform/oc_SimpleGraphics.h"
 #include "oc_engine/waveform/oc_WaveFormThumbnail.h"
@@ -136,8 +137,10 @@ TEST_F(WaveFormThumbnailTest, UndecodableMediaHasNoLengthNoEnvelopesAndDrawsNoth
 
 TEST_F(WaveFormThumbnailTest, TrackReferenceGivesTheFileAndContentTypeOfItsMedia)
 {
-    ReferenceCountedObjectPtr<ITrackRef> ref(new test::MediaOnlyTrackRef(
-        ReferenceCountedObjectPtr<ITrackMedia>(new test::FileOnlyTrackMedia(File(sine().string()), "audio/mpeg"))));
+    ReferenceCountedObjectPtr<test::TestTrackMedia> media(new test::TestTrackMedia(File(sine().string())));
+    media->setContentType("audio/mpeg");
+    media->setWritingHasFinished(true);
+    ReferenceCountedObjectPtr<ITrackRef> ref(new test::MediaOnlyTrackRef(ReferenceCountedObjectPtr<ITrackMedia>(media.get())));
     ReferenceCountedObjectPtr<WaveFormThumbnail> thumbnail =
         WaveFormThumbnail::New(ref, thread, true, samplesPerThumbnailSample, 0);
     test::runTimeSlices(thread);

@@ -78,8 +78,8 @@ void reset()
     out->forcePropertyData({ kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyScopeOutput, 0 }, sizeof(volume),
                            &volume);
     uint32_t transport = kAudioDeviceTransportTypeVirtual;
-    out->forcePropertyData({ kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal, 0 },
-                           sizeof(transport), &transport);
+    out->forcePropertyData({ kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal, 0 }, sizeof(transport),
+                           &transport);
     hardware.setDefaultDevice(false, hardware.virtualOutputDevice());
     hardware.setDefaultDevice(true, 0);
     waitForNotifications();

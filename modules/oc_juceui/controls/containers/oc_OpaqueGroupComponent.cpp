@@ -23,9 +23,7 @@ template <typename Value> bool assignIfChanged(Value& stored, const Value& value
 } // namespace
 
 OpaqueGroupComponent::OpaqueGroupComponent(const juce::String& name, const juce::String& caption)
-    : juce::Component(name),
-      caption(caption),
-      outlineColour(OVLookAndFeel::getLightThemeSeparatorColor2()),
+    : juce::Component(name), caption(caption), outlineColour(OVLookAndFeel::getLightThemeSeparatorColor2()),
       textColour(OVLookAndFeel::getLightThemeSecondaryTextColor()),
       backgroundColour(OVLookAndFeel::getLightThemeBackgroundColor3())
 {

@@ -26,8 +26,8 @@ void RoundContainerComponent::layout(int, int height)
     {
         if (!child->isVisible() || child->getHeight() == 0)
             continue;
-        const int width = static_cast<int>(
-            std::ceil(static_cast<double>(child->getWidth()) / child->getHeight() * childHeight));
+        const int width =
+            static_cast<int>(std::ceil(static_cast<double>(child->getWidth()) / child->getHeight() * childHeight));
         child->setBounds(x, inset, width, childHeight);
         x += width + inset;
     }

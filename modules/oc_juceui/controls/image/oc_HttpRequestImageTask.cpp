@@ -24,13 +24,8 @@ HttpRequestImageTask::HttpRequestImageTask(const std::string& url, const File& c
                                            PlaceholderFactory placeholderFactory,
                                            juce::Component::SafePointer<HttpImageComponent> component,
                                            OCGuiCallQueue& queue)
-    : ThreadPoolJob("HttpRequestImageTask"),
-      request(cacheFile),
-      cacheFile(cacheFile),
-      url(url),
-      component(std::move(component)),
-      queue(queue),
-      state(std::make_shared<State>()),
+    : ThreadPoolJob("HttpRequestImageTask"), request(cacheFile), cacheFile(cacheFile), url(url),
+      component(std::move(component)), queue(queue), state(std::make_shared<State>()),
       placeholderFactory(std::move(placeholderFactory))
 {
     request.setDelegate(this);

@@ -197,7 +197,8 @@ TEST_F(ContainersTest, SeparatorsDrawOneLineThroughTheMiddleAndFollowTheTheme)
     EXPECT_TRUE(test::near(v.getPixelAt(4, 20), dark.getSeparatorColour()));
     EXPECT_EQ(test::countPixels(v, [](juce::Colour c) { return c.getAlpha() > 0; }), 40);
 
-    for (juce::Component* separator : { static_cast<juce::Component*>(&horizontal), static_cast<juce::Component*>(&vertical) })
+    for (juce::Component* separator :
+         { static_cast<juce::Component*>(&horizontal), static_cast<juce::Component*>(&vertical) })
     {
         bool self = true, children = true;
         separator->getInterceptsMouseClicks(self, children);

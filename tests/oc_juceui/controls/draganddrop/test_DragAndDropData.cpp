@@ -170,8 +170,8 @@ public:
         const auto send = [peer](float x, juce::ModifierKeys modifiers)
         {
             peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, { x, 30.0f }, modifiers,
-                                   juce::MouseInputSource::defaultPressure,
-                                   juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                   juce::Time::currentTimeMillis());
             juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         };
         const juce::ModifierKeys down(juce::ModifierKeys::leftButtonModifier);

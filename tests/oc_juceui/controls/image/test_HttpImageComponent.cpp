@@ -130,8 +130,7 @@ protected:
     test::LoopbackServer server;
     OCGuiCallQueue gui;
     ThreadPool pool { 3 };
-    std::unique_ptr<HttpImageComponent> component =
-        std::make_unique<HttpImageComponent>("logo", false, gui, pool);
+    std::unique_ptr<HttpImageComponent> component = std::make_unique<HttpImageComponent>("logo", false, gui, pool);
     juce::File folder;
     File cacheFile { std::string() };
     std::atomic<int> placeholdersMade { 0 };

@@ -19,8 +19,8 @@ juce::Image cover()
 {
     juce::Image image(juce::Image::ARGB, 64, 48, true, juce::SoftwareImageType());
     juce::Graphics g(image);
-    g.setGradientFill(juce::ColourGradient(juce::Colours::orange, 0.0f, 0.0f, juce::Colours::purple, 64.0f, 48.0f,
-                                           false));
+    g.setGradientFill(
+        juce::ColourGradient(juce::Colours::orange, 0.0f, 0.0f, juce::Colours::purple, 64.0f, 48.0f, false));
     g.fillAll();
     g.setColour(juce::Colours::white);
     g.fillEllipse(20.0f, 12.0f, 24.0f, 24.0f);

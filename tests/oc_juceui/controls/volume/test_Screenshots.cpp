@@ -73,7 +73,8 @@ TEST(Screenshots, VolumeControlInBothThemes)
     {
         OCGuiCallQueue gui;
         ReferenceCountedObjectPtr<BufferPoolHolder> pool(new BufferPoolHolder());
-        ReferenceCountedObjectPtr<AudioMixerImpl> mixer = dynamic_cast<AudioMixerImpl*>(AudioMixer::New(gui, *pool).get());
+        ReferenceCountedObjectPtr<AudioMixerImpl> mixer =
+            dynamic_cast<AudioMixerImpl*>(AudioMixer::New(gui, *pool).get());
         mixer->StartDevice();
         mixer->waitForManagerThread();
         Host host(gui, mixer.get());
@@ -86,7 +87,8 @@ TEST(Screenshots, VolumeControlInBothThemes)
             ASSERT_TRUE(sheet.routed.getRoutingButton().isVisible());
             const auto shoot = [&](const char* state)
             {
-                for (juce::LookAndFeel* theme : { static_cast<juce::LookAndFeel*>(&dark), static_cast<juce::LookAndFeel*>(&light) })
+                for (juce::LookAndFeel* theme :
+                     { static_cast<juce::LookAndFeel*>(&dark), static_cast<juce::LookAndFeel*>(&light) })
                 {
                     sheet.setLookAndFeel(theme);
                     const juce::Image shot = sheet.createComponentSnapshot(sheet.getLocalBounds(), true, 1.0f);

@@ -157,7 +157,8 @@ bool showsIcon(juce::DrawableButton& button, SingleColourIcon icon, const OVLook
     // The button fits its images to its size; the copy is drawn without that placement.
     std::unique_ptr<juce::Drawable> shown = button.getNormalImage()->createCopy();
     shown->setTransform({});
-    std::unique_ptr<juce::Drawable> expected((OVLookAndFeel::getIcons().*icon)(theme.getTitlebarButtonNormalFillColour()));
+    std::unique_ptr<juce::Drawable> expected(
+        (OVLookAndFeel::getIcons().*icon)(theme.getTitlebarButtonNormalFillColour()));
     return test::samePixels(renderDrawable(*shown), renderDrawable(*expected));
 }
 
@@ -177,10 +178,11 @@ protected:
         VirtualAudio::reset();
         // The machine's own output is built in, so that only added devices count as other outputs.
         const uint32_t builtIn = kAudioDeviceTransportTypeBuiltIn;
-        ASSERT_EQ(VirtualAudio::changeProperty(VirtualAudio::outputDevice(),
-                                               { kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal, 0 },
-                                               sizeof(builtIn), &builtIn),
-                  noErr);
+        ASSERT_EQ(
+            VirtualAudio::changeProperty(VirtualAudio::outputDevice(),
+                                         { kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal, 0 },
+                                         sizeof(builtIn), &builtIn),
+            noErr);
         Options::Volume(0.75f);
         real = dynamic_cast<AudioMixerImpl*>(AudioMixer::New(gui, *pool).get());
         real->StartDevice();
@@ -360,7 +362,7 @@ TEST_F(VolumeComponentTest, EveryTransportButTheBuiltInOnesCountsAsAnotherOutput
         uint32_t transport;
         bool shows;
     };
-    const Case cases[] = { { kAudioDeviceTransportTypeBuiltIn, false }, { kAudioDeviceTransportTypeUnknown, false },
+    const Case cases[] = { { kAudioDeviceTransportTypeBuiltIn, false },  { kAudioDeviceTransportTypeUnknown, false },
                            { kAudioDeviceTransportTypeBluetooth, true }, { kAudioDeviceTransportTypeAirPlay, true },
                            { kAudioDeviceTransportTypeHDMI, true },      { kAudioDeviceTransportTypeVirtual, true } };
     VolumeComponent& volume = make(true);
@@ -370,17 +372,18 @@ TEST_F(VolumeComponentTest, EveryTransportButTheBuiltInOnesCountsAsAnotherOutput
         description.transportType = c.transport;
         const AudioObjectID device = VirtualAudio::addDevice(description);
         VirtualAudio::waitForNotifications();
-        ASSERT_TRUE(waitUntil([&] {
-            const auto names = real->getDeviceManager()->getCurrentDeviceTypeObject()->getDeviceNames(false);
-            return names.size() == 2;
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&]
+            {
+                const auto names = real->getDeviceManager()->getCurrentDeviceTypeObject()->getDeviceNames(false);
+                return names.size() == 2;
+            }));
         volume.updateAirplayButtonVisibility();
         EXPECT_EQ(volume.getRoutingButton().isVisible(), c.shows) << c.transport;
         VirtualAudio::removeDevice(device);
         VirtualAudio::waitForNotifications();
-        ASSERT_TRUE(waitUntil([&] {
-            return real->getDeviceManager()->getCurrentDeviceTypeObject()->getDeviceNames(false).size() == 1;
-        }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return real->getDeviceManager()->getCurrentDeviceTypeObject()->getDeviceNames(false).size() == 1; }));
     }
 }
 

@@ -334,6 +334,22 @@ OSStatus AudioDevice::setProperty(const AudioObjectPropertyAddress& a, uint32_t 
             notifyChange(a.mSelector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster);
         return noErr;
     }
+    case kAudioDevicePropertyTransportType:
+    {
+        // Only the hardware changes it (a test describing the machine's built-in output).
+        if (!force)
+            return kAudioHardwareIllegalOperationError;
+        if (size != sizeof(uint32_t))
+            return kAudioHardwareBadPropertySizeError;
+        uint32_t transport = 0;
+        std::memcpy(&transport, data, sizeof(transport));
+        const bool changed = transport != desc.transportType;
+        desc.transportType = transport;
+        guard.unlock();
+        if (changed)
+            notifyChange(a.mSelector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster);
+        return noErr;
+    }
     case kAudioDevicePropertyDataSource:
     {
         if (a.mScope != kAudioObjectPropertyScopeOutput || desc.outputDataSources.empty())

@@ -77,6 +77,9 @@ void reset()
     float volume = 1.0f;
     out->forcePropertyData({ kAudioDevicePropertyVolumeScalar, kAudioObjectPropertyScopeOutput, 0 }, sizeof(volume),
                            &volume);
+    uint32_t transport = kAudioDeviceTransportTypeVirtual;
+    out->forcePropertyData({ kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal, 0 }, sizeof(transport),
+                           &transport);
     hardware.setDefaultDevice(false, hardware.virtualOutputDevice());
     hardware.setDefaultDevice(true, 0);
     waitForNotifications();

@@ -204,6 +204,27 @@ TEST_F(VirtualAudioTest, RemovingAListenerWaitsForItsCallInProgress)
     releaser.join();
 }
 
+TEST_F(VirtualAudioTest, OnlyTheHardwareChangesTheTransportAndResetRestoresIt)
+{
+    const AudioObjectID out = VirtualAudio::outputDevice();
+    const auto transport = address(kAudioDevicePropertyTransportType);
+    ListenerLog log;
+    ASSERT_EQ(AudioObjectAddPropertyListener(out, &transport, &ListenerLog::proc, &log), noErr);
+    const uint32_t usb = kAudioDeviceTransportTypeUSB;
+    EXPECT_NE(AudioObjectSetPropertyData(out, &transport, 0, nullptr, sizeof(usb), &usb), noErr);
+    EXPECT_EQ(VirtualAudio::changeProperty(out, transport, sizeof(usb), &usb), noErr);
+    uint32_t now = 0;
+    EXPECT_EQ(readValue(out, transport, now), noErr);
+    EXPECT_EQ(now, kAudioDeviceTransportTypeUSB);
+    VirtualAudio::waitForNotifications();
+    EXPECT_EQ(log.count(), 1u);
+    EXPECT_EQ(AudioObjectRemovePropertyListener(out, &transport, &ListenerLog::proc, &log), noErr);
+
+    VirtualAudio::reset();
+    EXPECT_EQ(readValue(out, transport, now), noErr);
+    EXPECT_EQ(now, kAudioDeviceTransportTypeVirtual);
+}
+
 TEST_F(VirtualAudioTest, RefusedSettersAndOutOfRangeValuesFail)
 {
     AudioDeviceDescription d;

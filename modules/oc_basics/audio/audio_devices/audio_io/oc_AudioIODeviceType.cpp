@@ -34,6 +34,11 @@ void AudioIODeviceType::callDeviceChangeListeners()
             listeners[i - 1]->audioDeviceListChanged();
 }
 
+std::vector<std::string> AudioIODeviceType::getTransportTypeNames(bool wantInputNames) const
+{
+    return std::vector<std::string>(getDeviceNames(wantInputNames).size());
+}
+
 AudioIODeviceType* AudioIODeviceType::createAudioIODeviceType_WASAPI(bool)
 {
     return nullptr;

@@ -38,6 +38,9 @@ public:
     virtual bool hasSeparateInputsAndOutputs() const = 0;
     // A new device owned by the caller, or null.
     virtual AudioIODevice* createDevice(const std::string& outputDeviceName, const std::string& inputDeviceName) = 0;
+    // The transport of each listed device as AudioIODevice::getTransportTypeName() gives it, in the order of
+    // getDeviceNames(), read without creating or opening a device. Types that cannot tell give empty names.
+    virtual std::vector<std::string> getTransportTypeNames(bool wantInputNames) const;
 
     // Adds a listener once; null is ignored.
     void addListener(Listener* listener);

@@ -638,7 +638,12 @@ uint32_t CoreAudioInternal::getTransportType()
 
 std::string CoreAudioInternal::getTransportTypeName()
 {
-    switch (getTransportType())
+    return transportTypeName(getTransportType());
+}
+
+std::string CoreAudioInternal::transportTypeName(uint32_t transport)
+{
+    switch (transport)
     {
     case 0:
         return "Unknown";

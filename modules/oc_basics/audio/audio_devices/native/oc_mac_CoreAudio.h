@@ -56,6 +56,8 @@ public:
 
     uint32_t getTransportType();
     std::string getTransportTypeName();
+    // "Unknown" for 0, "Builtin", "Airplay", "Bluetooth", "USB", "Firewire", else "To be defined".
+    static std::string transportTypeName(uint32_t transport);
     void getDataSourceIDs(bool isInput, Array<uint32_t>& ids);
     std::string getDataSourceName(bool isInput, uint32_t id);
     void selectDataSourcesForOutput(const Array<uint32_t>& ids);

@@ -136,6 +136,24 @@ std::vector<std::string> CoreAudioIODeviceType::getDeviceNames(bool wantInputNam
     return wantInputNames ? lists.inputDeviceNames : lists.outputDeviceNames;
 }
 
+std::vector<std::string> CoreAudioIODeviceType::getTransportTypeNames(bool wantInputNames) const
+{
+    std::lock_guard<RecursiveMutex> guard(listLock);
+    const Array<AudioObjectID>& ids = wantInputNames ? lists.inputIds : lists.outputIds;
+    std::vector<std::string> names;
+    for (const AudioObjectID id : ids)
+    {
+        const AudioObjectPropertyAddress a { kAudioDevicePropertyTransportType, kAudioObjectPropertyScopeGlobal,
+                                             kAudioObjectPropertyElementMaster };
+        uint32_t transport = 0;
+        uint32_t size = sizeof(transport);
+        if (AudioObjectGetPropertyData(id, &a, 0, nullptr, &size, &transport) != noErr || size != sizeof(transport))
+            transport = 0;
+        names.push_back(CoreAudioInternal::transportTypeName(transport));
+    }
+    return names;
+}
+
 int CoreAudioIODeviceType::getDefaultDeviceIndex(bool forInput) const
 {
     const AudioObjectPropertyAddress a { forInput ? kAudioHardwarePropertyDefaultInputDevice

@@ -22,6 +22,8 @@ public:
 
     void scanForDevices() override;
     std::vector<std::string> getDeviceNames(bool wantInputNames) const override;
+    // From each listed device's transport-type property; opening a device object would open its PCM.
+    std::vector<std::string> getTransportTypeNames(bool wantInputNames) const override;
     // 0 when the default device cannot be read or is not listed.
     int getDefaultDeviceIndex(bool forInput) const override;
     int getIndexOfDevice(AudioIODevice* device, bool asInput) const override;

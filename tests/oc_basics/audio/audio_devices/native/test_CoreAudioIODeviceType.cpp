@@ -69,6 +69,40 @@ TEST_F(CoreAudioIODeviceTypeTest, DevicesAreListedByDirection)
     EXPECT_EQ(type->createDevice("duplex", ""), nullptr); // exact names only
 }
 
+TEST_F(CoreAudioIODeviceTypeTest, TransportNamesFollowTheListedDevicesAsTheDevicesNameThem)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t transport;
+        const char* expected;
+    };
+    const Case cases[] = { { "Speakers", kAudioDeviceTransportTypeBuiltIn, "Builtin" },
+                           { "Headset", kAudioDeviceTransportTypeBluetooth, "Bluetooth" },
+                           { "Interface", kAudioDeviceTransportTypeUSB, "USB" },
+                           { "Mic", kAudioDeviceTransportTypeUSB, nullptr }, // input only: not an output
+                           { "Screen", kAudioDeviceTransportTypeHDMI, "To be defined" },
+                           { "Odd", kAudioDeviceTransportTypeUnknown, "Unknown" } };
+    std::vector<std::string> expected { "To be defined" }; // the virtual output
+    for (const Case& c : cases)
+    {
+        AudioDeviceDescription d = c.expected != nullptr ? device(c.name, { 2 }, {}) : device(c.name, {}, { 1 });
+        d.transportType = c.transport;
+        VirtualAudio::addDevice(d);
+        if (c.expected != nullptr)
+            expected.push_back(c.expected);
+    }
+    auto type = scannedType();
+    EXPECT_EQ(type->getTransportTypeNames(false), expected);
+    EXPECT_EQ(type->getTransportTypeNames(true), (std::vector<std::string> { "USB" }));
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        std::unique_ptr<AudioIODevice> created(type->createDevice(type->getDeviceNames(false)[i], ""));
+        ASSERT_NE(created, nullptr);
+        EXPECT_EQ(created->getTransportTypeName(), expected[i]);
+    }
+}
+
 TEST_F(CoreAudioIODeviceTypeTest, TwoWayDeviceIsOneDeviceWithBothIndexes)
 {
     VirtualAudio::addDevice(device("Mic", {}, { 2 }));

@@ -1,0 +1,114 @@
+#include "oc_juceui/controls/image/oc_HttpRequestImageTask.h"
+
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_juceui/controls/image/oc_HttpImageComponent.h"
+#include "oc_juceui/controls/image/oc_ImageHeader.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+namespace oc
+{
+
+HttpRequestImage::HttpRequestImage(const File& cacheFile) : OCHttpRequestFile(cacheFile, "", "") {}
+
+bool HttpRequestImage::finishedImpl()
+{
+    getPath().deleteFile();
+    return OCHttpRequestFile::finishedImpl();
+}
+
+HttpRequestImageTask::HttpRequestImageTask(const std::string& url, const File& cacheFile,
+                                           PlaceholderFactory placeholderFactory,
+                                           juce::Component::SafePointer<HttpImageComponent> component,
+                                           OCGuiCallQueue& queue)
+    : ThreadPoolJob("HttpRequestImageTask"), request(cacheFile), cacheFile(cacheFile), url(url),
+      component(std::move(component)), queue(queue), state(std::make_shared<State>()),
+      placeholderFactory(std::move(placeholderFactory))
+{
+    request.setDelegate(this);
+    request.setUrl(url);
+    request.setMaximumResponseLength(maximumBodyBytes);
+}
+
+HttpRequestImageTask::~HttpRequestImageTask() = default;
+
+bool HttpRequestImageTask::isFetchable(const std::string& url)
+{
+    return StringUtils::StartsWithCi(url, "http://") || StringUtils::StartsWithCi(url, "https://");
+}
+
+juce::Image HttpRequestImageTask::loadFromCache(const File& cacheFile)
+{
+    if (!cacheFile.existsAsFile())
+        return {};
+    juce::Image loaded;
+    {
+        juce::FileInputStream stream(juce::File(juce::String::fromUTF8(cacheFile.getFullPathName().c_str())));
+        ImageHeader header;
+        // The header is checked first, so that a hostile file cannot make the decoder allocate gigabytes.
+        if (stream.openedOk() && ImageHeader::read(stream, header) && header.width > 0 && header.height > 0 &&
+            header.width <= maximumSide && header.height <= maximumSide && stream.setPosition(0))
+            loaded = juce::ImageFileFormat::loadFrom(stream);
+    }
+    if (!loaded.isValid())
+        cacheFile.deleteFile();
+    return loaded;
+}
+
+// Rows scroll past quickly: a task that is stopped within this time never downloads.
+void HttpRequestImageTask::waitBeforeDownload()
+{
+    state->waitedBeforeDownload.store(true);
+    for (int i = 0; i < 6 && !getShouldAbort(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+}
+
+bool HttpRequestImageTask::download()
+{
+    request.execute();
+    return request.getSuccess();
+}
+
+ThreadPoolJob::JobStatus HttpRequestImageTask::runJob()
+{
+    try
+    {
+        image = loadFromCache(cacheFile);
+        if (!image.isValid() && !getShouldAbort() && isFetchable(url))
+        {
+            waitBeforeDownload();
+            if (!getShouldAbort() && download())
+            {
+                if (getShouldAbort())
+                {
+                    postResult();
+                    return jobHasFinished;
+                }
+                image = loadFromCache(cacheFile);
+            }
+        }
+        if (!getShouldAbort() && !image.isValid())
+            placeholder.reset(placeholderFactory());
+    }
+    catch (const std::exception&)
+    {
+        // A failed load shows what there is: nothing, or the placeholder made before the failure.
+    }
+    postResult();
+    return jobHasFinished;
+}
+
+void HttpRequestImageTask::postResult()
+{
+    queue.queuef(
+        [target = component, identity = state, loaded = image, drawable = placeholder]() mutable
+        {
+            if (auto* c = target.getComponent())
+                c->onHttpRequestImageTaskFinished(identity, loaded, std::move(drawable));
+        });
+}
+
+} // namespace oc

@@ -10,6 +10,7 @@
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/library/oc_LibraryState.h"
 
 #include <map>
 #include <string>
@@ -87,6 +88,23 @@ public:
     }
 
     // The export uses nothing else of the library.
+    ReferenceCountedObjectPtr<OVNode> getFavoritesNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override { return nullptr; }
+    void storeProperty(const std::string&, const std::string&) override {}
+    void storeProperty(const std::string&, bool) override {}
+    void storeProperty(const std::string&, int64_t) override {}
+    void storeProperty(const std::string&, double) override {}
+    void updateOptions() override {}
+    void trackPageView(const std::string&, const std::string&) override {}
+    void startPurgingTimer() override {}
+    SharedData<LibraryState>& getSharedState() override { return sharedState; }
+    SharedData<LibraryState> sharedState;
+
     void addListener(Listener*, CallQueue&) override {}
     void removeListener(Listener*) override {}
     void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,

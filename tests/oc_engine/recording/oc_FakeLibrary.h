@@ -2,6 +2,7 @@
 
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/library/oc_LibraryState.h"
 
 #include <mutex>
 #include <string>
@@ -71,6 +72,24 @@ public:
     {
         record("setAlreadyExported", nullptr, {}, {}, false);
     }
+
+    // Not used by the recorder and the export.
+    ReferenceCountedObjectPtr<OVNode> getFavoritesNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override { return nullptr; }
+    void storeProperty(const std::string&, const std::string&) override {}
+    void storeProperty(const std::string&, bool) override {}
+    void storeProperty(const std::string&, int64_t) override {}
+    void storeProperty(const std::string&, double) override {}
+    void updateOptions() override {}
+    void trackPageView(const std::string&, const std::string&) override {}
+    void startPurgingTimer() override {}
+    SharedData<LibraryState>& getSharedState() override { return sharedState; }
+    SharedData<LibraryState> sharedState;
 
     std::vector<Call> calls() const
     {

@@ -175,6 +175,16 @@ TEST_F(LibraryTest, WorkersAreStartedWithTheThreadAndStoppedAtTheEnd)
     EXPECT_EQ(workerCalls.snapshot(), expected);
 }
 
+TEST_F(LibraryTest, LoadsAndStopsWithTheRealWorkers)
+{
+    library = Library::New(databasePath(), *logProvider, *voteProvider, streamManager);
+    library->addListener(&events, listenerThread);
+    ASSERT_TRUE(waitForLoaded());
+    ASSERT_TRUE(fence());
+    releaseLibrary();
+    EXPECT_TRUE(traceLines("ERROR", "").empty());
+}
+
 TEST_F(LibraryTest, WorkerCallbacksRunOnTheLibraryThreadAndKeepItAlive)
 {
     createLoadedLibrary();

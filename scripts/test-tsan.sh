@@ -24,6 +24,7 @@ targets=(
   test_oc_core_providers
   test_platform_systemconfiguration
   test_oc_data_tracklist_concurrency
+  test_oc_engine_library
 )
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"

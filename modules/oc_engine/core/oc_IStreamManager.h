@@ -12,8 +12,11 @@
 namespace oc
 {
 
-// The stream manager's records and state values as views see them: the snapshot its listeners receive
-// and the display texts of each state.
+class CallQueue;
+class TrackList;
+
+// The stream manager: streams and records the track sources handed to it. Its records and state values as
+// views see them: the snapshot its listeners receive and the display texts of each state.
 class IStreamManager
 {
 public:
@@ -52,6 +55,29 @@ public:
         // Keyed by the source's identity (its address), so iteration follows those identities.
         std::map<const OVTrackSource*, ActiveTrackSource> activeTrackSources;
     };
+
+    // Callbacks, each posted to the call queue the listener registered with.
+    class Listener
+    {
+    public:
+        virtual void onStreamManagerStateChanged(StreamManagerState state) = 0;
+        virtual void onStreamManagerMessage(std::string title, std::string text) {}
+
+    protected:
+        ~Listener() = default;
+    };
+
+    virtual ~IStreamManager() = default;
+
+    // Queued onto the worker: the source becomes active with these flags and starts streaming or recording.
+    virtual void addActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                      ReferenceCountedObjectPtr<TrackList> list, ReferenceCountedObjectPtr<ITrackRef> ref,
+                                      bool live, bool splitStream, bool tracksOnly, bool background) = 0;
+    // Queued onto the worker: stops the source unless keepBackground is set and it records in the background.
+    virtual void removeActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source, bool keepBackground) = 0;
+    // The new listener alone is then posted the current state.
+    virtual void addListener(Listener* listener, CallQueue& queue) = 0;
+    virtual void removeListener(Listener* listener) = 0;
 
     // Fills title and text with the translated display texts of a state; states from Stopped on leave
     // them as they were unless showStopped is set.

@@ -1,7 +1,12 @@
 #pragma once
 
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_basics/threads/oc_SharedData.h"
+#include "oc_data/general/oc_IOVNode.h"
+#include "oc_data/general/oc_IOVNodeData.h"
 #include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_ITrackMedia.h"
+#include "oc_data/general/oc_ITrackRef.h"
 
 #include <cstdint>
 #include <map>
@@ -11,24 +16,47 @@
 namespace oc
 {
 
+class Album;
+class Artist;
 class CallQueue;
-class ITrackRef;
+class OVNode;
 class OVPersonalRadio;
 class OVTrackSource;
 class Radio;
 class TrackList;
 class TrackMedia;
+struct LibraryState;
 
-// The library service as the stream reception and the track export see it: it owns the main database and its repositories on
-// its own "Library" thread. Every operation only queues its work onto that thread and returns at once.
+// The library service: it owns the main database and its repositories on its own "Library" thread. The
+// node getters, listener registration and the shared state are synchronous; every other operation only
+// queues its work onto that thread and returns at once, and the work runs in call order.
 class ILibrary : public ReferenceCountedObject
 {
 public:
-    // Callbacks, each queued onto the call queue the listener registered with.
+    // Callbacks, each posted to the call queue the listener registered with. Answers to a request carry the
+    // caller's context unchanged; every listener receives every event.
     class Listener
     {
     public:
         virtual ~Listener() = default;
+
+        // The database is open; also replayed to each listener that registers later.
+        virtual void onLibraryLoaded() {}
+        virtual void onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode> requestNode,
+                                           ReferenceCountedObjectPtr<IOVNode> resultNode)
+        {
+        }
+        virtual void onLibraryTrackSourcePrepared(void* context, ReferenceCountedObjectPtr<IOVNode> node,
+                                                  ReferenceCountedObjectPtr<OVTrackSource> source,
+                                                  ReferenceCountedObjectPtr<TrackList> trackList)
+        {
+        }
+        virtual void onLibraryDataAdded(void* context, ReferenceCountedObjectPtr<IOVNode> requestNode,
+                                        ReferenceCountedObjectPtr<IOVNode> listNode,
+                                        ReferenceCountedObjectPtr<IOVNode> newNode)
+        {
+        }
+        virtual void onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data) {}
         // A station became a member of a personal radio.
         virtual void onLibraryAddFeed(ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio,
                                       ReferenceCountedObjectPtr<Radio> radio)
@@ -39,16 +67,75 @@ public:
                                          ReferenceCountedObjectPtr<Radio> radio)
         {
         }
+        // Frame -1: no position. Replayed to later listeners with no reference, frame -1 and play false.
+        virtual void onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode> node,
+                                                   ReferenceCountedObjectPtr<OVTrackSource> source,
+                                                   ReferenceCountedObjectPtr<TrackList> trackList,
+                                                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play,
+                                                   bool tracksOnly, bool live, bool splitStream)
+        {
+        }
+        virtual void onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                                 ReferenceCountedObjectPtr<TrackList> trackList, bool tracksOnly,
+                                                 bool live, bool splitStream)
+        {
+        }
         virtual void onLibraryAddTrackRef(ReferenceCountedObjectPtr<ITrackRef> ref) {}
+        // Asks that the references be removed; answered with deleteTrackRefsFromPlaylist.
+        virtual void onLibraryWantRemoveTrackRefs(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) {}
+        // Duplicates found when a recording finished; answered with removeTrackRefsFromPlaylist.
+        virtual void onLibraryShouldRemoveTrackRefs(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs)
+        {
+        }
         virtual void onLibraryRemoveTrackRefs(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) {}
+        virtual void onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track) {}
+        virtual void onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media) {}
+        virtual void onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist,
+                                           ReferenceCountedObjectPtr<Album> album)
+        {
+        }
         // The track source is about to be removed.
         virtual void onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) {}
+        virtual void onLibraryRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) {}
+        virtual void onLibraryAppendTracksShouldAddDuplicates(void* context,
+                                                              std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                              ReferenceCountedObjectPtr<OVTrackSource> source, bool move)
+        {
+        }
+        virtual void onLibraryAppendTracksFinished(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                   ReferenceCountedObjectPtr<OVTrackSource> source, bool move)
+        {
+        }
+        virtual void onLibraryInsertTracksAfterShouldAddDuplicates(
+            void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+            ReferenceCountedObjectPtr<ITrackRef> anchor, bool move)
+        {
+        }
+        virtual void onLibraryInsertTracksAfterFinished(void* context,
+                                                        std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                        ReferenceCountedObjectPtr<ITrackRef> anchor, bool move)
+        {
+        }
+        virtual void onLibraryRecordingTrackSourcesChanged() {}
+        virtual void onLibraryGetRecordingTrackSourcesFinished(
+            void* context, std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources)
+        {
+        }
     };
 
     ~ILibrary() override = default;
 
     virtual void addListener(Listener* listener, CallQueue& queue) = 0;
     virtual void removeListener(Listener* listener) = 0;
+
+    // The shared template nodes of the fixed trees: callers copy them before changing them.
+    virtual ReferenceCountedObjectPtr<OVNode> getFavoritesNode() = 0;
+    virtual ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() = 0;
+    virtual ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() = 0;
+    virtual ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() = 0;
+    virtual ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() = 0;
+    virtual ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() = 0;
+    virtual ReferenceCountedObjectPtr<OVNode> getAllTracksNode() = 0;
 
     // Links the media to the track of that artist and title (both made when missing; an empty artist is the
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
@@ -65,10 +152,13 @@ public:
                                   const std::string& title, const std::string& album, int year, int trackNumber,
                                   int rating, int genre, const std::string& comment, bool trimmed) = 0;
     // Stores the finished media and applies the rules for a finished recording: a media to be deleted loses
-    // its references, any other gets its cue sheet and is logged.
+    // its references, any other gets its cue sheet and is logged. A media never stored is dropped.
     virtual void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                   ReferenceCountedObjectPtr<TrackList> trackList) = 0;
-    // Records a user activity of the type for the station (500: station unavailable).
+    // Sets or clears the exported flag of the tracks, stores it and tells the listeners that the tracks changed.
+    virtual void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) = 0;
+    // Records a user activity of the type (a UserActivityType; 500: station unavailable) for the station;
+    // nothing for a station without server id.
     virtual void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) = 0;
     // Replaces the station's stored streams by its current stream list.
     virtual void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) = 0;
@@ -76,8 +166,23 @@ public:
     // Removes each reference from its playlist, the text being the reason recorded for it; the listeners
     // then get onLibraryRemoveTrackRefs.
     virtual void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
-    // Sets or clears the exported flag of the tracks, stores it and tells the listeners that the tracks changed.
-    virtual void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) = 0;
+
+    // Writes the row of the key into the Property table; the other two value columns get 0 or "". Keys of
+    // secret settings are refused: they belong in the credential store.
+    virtual void storeProperty(const std::string& key, const std::string& value) = 0;
+    virtual void storeProperty(const std::string& key, bool value) = 0;
+    virtual void storeProperty(const std::string& key, int64_t value) = 0;
+    virtual void storeProperty(const std::string& key, double value) = 0;
+    // A literal is text, not the bool it would otherwise convert to.
+    void storeProperty(const std::string& key, const char* value) { storeProperty(key, std::string(value)); }
+    // Writes every setting to the main database.
+    virtual void updateOptions() = 0;
+    virtual void trackPageView(const std::string& path, const std::string& actionName) = 0;
+
+    // Paces the purge of unused entries: one step at a time on the library thread.
+    virtual void startPurgingTimer() = 0;
+    // Read or changed only while holding its lock (its access objects).
+    virtual SharedData<LibraryState>& getSharedState() = 0;
 };
 
 } // namespace oc

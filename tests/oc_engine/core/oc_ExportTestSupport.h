@@ -9,7 +9,7 @@
 #include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_Track.h"
-#include "oc_engine/library/oc_ILibrary.h"
+#include "support/oc_NullLibrary.h"
 
 #include <map>
 #include <string>
@@ -77,7 +77,7 @@ public:
     std::map<int, std::string> columns;
 };
 
-class ExportedMarks : public ILibrary
+class ExportedMarks : public NullLibrary
 {
 public:
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override
@@ -85,25 +85,6 @@ public:
         for (const auto& track : tracks)
             marked.push_back({ track.get(), exported });
     }
-
-    // The export uses nothing else of the library.
-    void addListener(Listener*, CallQueue&) override {}
-    void removeListener(Listener*) override {}
-    void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
-                       const std::string&, const std::string&, bool, bool) override
-    {
-    }
-    void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia>) override {}
-    void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackMedia>,
-                          const std::string&, const std::string&, const std::string&, int, int, int, int,
-                          const std::string&, bool) override
-    {
-    }
-    void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) override {}
-    void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override {}
-    void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override {}
-    void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) override {}
-    void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
 
     std::vector<std::pair<ITrack*, bool>> marked;
 };

@@ -9,6 +9,7 @@
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRepository.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "support/oc_NullLibrary.h"
 
 #include <exception>
 #include <filesystem>
@@ -24,7 +25,7 @@ namespace oc::test
 // moment, and its work is queued onto a "Library" thread that writes the artist, track and media rows
 // through the real repositories into an existing "Orvane.db" and keeps the track list's references.
 // The track references exist in memory only: the rows of track lists are not written.
-class DatabaseLibrary : public ILibrary, private ThreadWithCallQueue::EntryPoints
+class DatabaseLibrary : public NullLibrary, private ThreadWithCallQueue::EntryPoints
 {
 public:
     struct Call

@@ -1,0 +1,477 @@
+#include "oc_engine/library/oc_LibraryImp.h"
+
+#include "oc_basics/database/oc_OrvaneDatabase.h"
+#include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/settings/oc_OptionsKeys.h"
+#include "oc_core/entities/oc_UserActivityType.h"
+#include "oc_core/providers/oc_LogProvider.h"
+#include "oc_core/providers/oc_VoteProvider.h"
+#include "oc_data/general/oc_Genre.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_TrackMedia.h"
+#include "oc_engine/core/oc_IStreamManager.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace oc
+{
+
+namespace
+{
+
+constexpr int firstPurgeDelayMs = 1000;
+constexpr int purgeAgainSoonMs = 1000;
+constexpr int purgeIdleDelayMs = 15000;
+
+// One trace line per failure, whatever the message holds.
+std::string onOneLine(std::string text)
+{
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+bool equalsIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y)
+                      { return std::tolower(x) == std::tolower(y); });
+}
+
+} // namespace
+
+const char* const LibraryImp::m_libraryScriptingPlugin =
+    "\n"
+    "\t\t\tvar tracer = require('tracer');\n"
+    "\t\t\t\n"
+    "\t\t\tlibrary.on('TrackChanged').subscribe(function (track) {\n"
+    "\t\t\t\ttracer.info('library.onTrackChanged: \"' + track.getFeedName() + '\". \"' + track.getArtist() + "
+    "'\" - \"' + track.getTitle() + '\", album art searched: ' + track.getAlbumArtSearchIsFinished());\n"
+    "\t\t\t});\n"
+    "\t\t\t\n"
+    "\t\t";
+
+ReferenceCountedObjectPtr<Library> Library::New(const std::string& databasePath, LogProvider& logProvider,
+                                                VoteProvider& voteProvider, IStreamManager& streamManager)
+{
+    return new LibraryImp(databasePath, logProvider, voteProvider, streamManager, [](ThreadPool& pool) {
+        return LibraryImp::Workers(std::make_unique<MusicBrainzSearchWorker>(pool),
+                                   std::make_unique<AlbumArtSearchWorker>(pool));
+    });
+}
+
+ReferenceCountedObjectPtr<Library> Library::New(const std::string& databasePath, LogProvider& logProvider,
+                                                VoteProvider& voteProvider, IStreamManager& streamManager,
+                                                std::unique_ptr<IMetadataSearchWorker> metadataWorker,
+                                                std::unique_ptr<IAlbumArtWorker> albumArtWorker)
+{
+    auto workers = std::make_shared<LibraryImp::Workers>(std::move(metadataWorker), std::move(albumArtWorker));
+    return new LibraryImp(databasePath, logProvider, voteProvider, streamManager,
+                          [workers](ThreadPool&) { return std::move(*workers); });
+}
+
+LibraryImp::LibraryImp(const std::string& databasePath, LogProvider& logProvider, VoteProvider& voteProvider,
+                       IStreamManager& streamManager, const WorkerFactory& makeWorkers)
+    : m_databasePath(databasePath), m_logProvider(logProvider), m_voteProvider(voteProvider),
+      m_streamManager(streamManager)
+{
+    Workers workers = makeWorkers(m_pool);
+    m_musicBrainzProvider = std::move(workers.first);
+    m_albumArtProvider = std::move(workers.second);
+    m_pool.setThreadPriorities(0);
+    m_thread.start(this);
+}
+
+LibraryImp::~LibraryImp()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_timerLock);
+        m_closing = true;
+    }
+    stopTimer();
+    m_thread.stop(true);
+    if (!m_workersStopped)
+        stopWorkers();
+}
+
+// ---- Thread start and end
+
+void LibraryImp::threadInit()
+{
+    m_musicBrainzProvider->addListener(this, &m_thread);
+    m_musicBrainzProvider->start();
+    m_albumArtProvider->addListener(this, &m_thread);
+    m_albumArtProvider->start();
+
+    m_database = OrvaneDatabase::Create(m_databasePath);
+    Genre::InitializeGenreList(m_database);
+
+    m_radioRepository.Init(m_database);
+    m_artistRepository.Init(m_database);
+    m_albumRepository.Init(m_database);
+    m_personalRadioRepository.Init(m_database);
+    m_personalRadioRepository.setRadioRepository(&m_radioRepository);
+    m_playlistRepository.Init(m_database);
+    m_trackRepository.Init(m_database);
+    m_trackRepository.setRadioRepository(&m_radioRepository);
+    m_trackRepository.setArtistRepository(&m_artistRepository);
+    m_trackRepository.setAlbumRepository(&m_albumRepository);
+
+    loadScriptPlugin();
+
+    SharedData<LibraryState>::WriteAccess state(m_sharedState);
+    state->loaded = true;
+    m_listeners.queue(&ILibrary::Listener::onLibraryLoaded);
+}
+
+void LibraryImp::loadScriptPlugin()
+{
+    m_scriptEngine = JavaScriptEngine::Create();
+    std::string error;
+    if (!m_scriptEngine->eval("var library = require('library');", error))
+        OC_THROW("Loading library module failed: %s", error.c_str());
+    if (!m_scriptEngine->attachNativeInstance("library", this, error))
+        OC_THROW("Attaching native instance to library module failed: %s", error.c_str());
+    if (!m_scriptEngine->eval(m_libraryScriptingPlugin, error))
+        OC_THROW("Loading library plugin failed: %s", error.c_str());
+}
+
+void LibraryImp::threadExit()
+{
+    stopWorkers();
+}
+
+void LibraryImp::stopWorkers()
+{
+    m_musicBrainzProvider->removeListener(this);
+    m_albumArtProvider->removeListener(this);
+    m_musicBrainzProvider->stop();
+    m_albumArtProvider->stop();
+    m_workersStopped = true;
+}
+
+void LibraryImp::runGuarded(const char* operation, const std::function<void()>& work)
+{
+    try
+    {
+        work();
+    }
+    catch (const std::exception& e)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "%s failed: %s", operation, onOneLine(e.what()).c_str());
+    }
+    catch (...)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "%s failed: unknown exception", operation);
+    }
+}
+
+// ---- Listeners and the shared state
+
+void LibraryImp::addListener(ILibrary::Listener* listener, CallQueue& queue)
+{
+    // Registration and replay under one lock, so that no state change falls between them.
+    SharedData<LibraryState>::WriteAccess state(m_sharedState);
+    m_listeners.add(listener, queue);
+    if (!state->loaded)
+        return;
+    m_listeners.queue1(listener, &ILibrary::Listener::onLibraryLoaded);
+    if (state->trackSourceActivated)
+        m_listeners.queue1(listener, &ILibrary::Listener::onLibraryTrackSourceActivated, state->activeNode,
+                           state->activeTrackSource, state->activeTrackList, ReferenceCountedObjectPtr<ITrackRef>(),
+                           int64_t(-1), false, state->tracksOnly, state->live, state->splitStream);
+    else if (state->trackSourceResumed)
+        m_listeners.queue1(listener, &ILibrary::Listener::onLibraryTrackSourceResumed, state->resumedTrackSource,
+                           state->activeTrackList, state->tracksOnly, state->live, state->splitStream);
+}
+
+void LibraryImp::removeListener(ILibrary::Listener* listener)
+{
+    m_listeners.remove(listener);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::templateNode(ReferenceCountedObjectPtr<OVNode> LibraryData::*member)
+{
+    SharedData<LibraryState>::ReadAccess state(m_sharedState);
+    return state->data.*member;
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getFavoritesNode()
+{
+    return templateNode(&LibraryData::m_allFavorites);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getYourRadioStationsNode()
+{
+    return templateNode(&LibraryData::m_yourRadioStations);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getYourPersonalRadiosNode()
+{
+    return templateNode(&LibraryData::m_yourPersonalRadios);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getPersonalRadioSelectionNode()
+{
+    return templateNode(&LibraryData::m_personalRadioSelection);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getYourPlaylistsNode()
+{
+    return templateNode(&LibraryData::m_yourPlaylists);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getPlaylistSelectionNode()
+{
+    return templateNode(&LibraryData::m_playlistSelection);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getAllTracksNode()
+{
+    return templateNode(&LibraryData::m_allTracks);
+}
+
+ReferenceCountedObjectPtr<OVNode> LibraryImp::getListViewTree(int tree)
+{
+    switch (tree)
+    {
+    case 0:
+        return templateNode(&LibraryData::m_radios);
+    case 1:
+        return templateNode(&LibraryData::m_personalRadios);
+    case 3:
+        return templateNode(&LibraryData::m_radioSelection);
+    case 4:
+        return templateNode(&LibraryData::m_personalRadioSelection);
+    default:
+        // The track-source selection (5) and the main menus (6 to 8) come with the menu model.
+        return nullptr;
+    }
+}
+
+// ---- Recorded media and track sources
+
+void LibraryImp::addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
+                               const std::string& artist, const std::string& title, bool allowDuplicate,
+                               bool lookUpMetadata)
+{
+    post("doAddTrackMedia", &LibraryImp::doAddTrackMedia, media, trackList, artist, title, allowDuplicate,
+         lookUpMetadata);
+}
+
+void LibraryImp::updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media)
+{
+    post("doUpdateTrackMedia", &LibraryImp::doUpdateTrackMedia, media);
+}
+
+void LibraryImp::updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                  ReferenceCountedObjectPtr<TrackMedia> media, const std::string& artist,
+                                  const std::string& title, const std::string& album, int year, int trackNumber,
+                                  int rating, int genre, const std::string& comment, bool trimmed)
+{
+    post("doUpdateTrackMediaContent", &LibraryImp::doUpdateTrackMediaContent, source, media, artist, title, album, year,
+         trackNumber, rating, genre, comment, trimmed);
+}
+
+void LibraryImp::finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
+                                  ReferenceCountedObjectPtr<TrackList> trackList)
+{
+    if (media != nullptr && media->getTrackMediaID() != 0)
+        post("doFinishTrackMedia", &LibraryImp::doFinishTrackMedia, media, trackList);
+}
+
+void LibraryImp::setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported)
+{
+    post("doSetAlreadyExported", &LibraryImp::doSetAlreadyExported, std::move(tracks), exported);
+}
+
+void LibraryImp::trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio)
+{
+    post("doTrackActivity", &LibraryImp::doTrackActivity, activityType, radio);
+}
+
+void LibraryImp::updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio)
+{
+    post("doUpdateRadioStationStreams", &LibraryImp::doUpdateRadioStationStreams, radio);
+}
+
+void LibraryImp::deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source)
+{
+    post("doDeleteTrackSourceFromLibrary", &LibraryImp::doDeleteTrackSourceFromLibrary, source);
+}
+
+void LibraryImp::removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs)
+{
+    post("doRemoveTrackRefsFromPlaylist", &LibraryImp::doRemoveTrackRefsFromPlaylist, std::move(refs));
+}
+
+// The media and track-source work is built with the track lists; until then these calls are accepted and
+// have no effect.
+void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
+                                 std::string, std::string, bool, bool)
+{
+}
+
+void LibraryImp::doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia>) {}
+
+void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<OVTrackSource>,
+                                           ReferenceCountedObjectPtr<TrackMedia>, std::string, std::string,
+                                           std::string, int, int, int, int, std::string, bool)
+{
+}
+
+void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) {}
+
+void LibraryImp::doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) {}
+
+void LibraryImp::doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) {}
+
+void LibraryImp::doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) {}
+
+void LibraryImp::doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) {}
+
+// ---- Activity, page views, settings and properties
+
+void LibraryImp::doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio)
+{
+    m_voteProvider.LogActivity(static_cast<UserActivityType::eUserActivityType>(activityType),
+                               VoteProvider::StationPtr(radio));
+}
+
+void LibraryImp::trackPageView(const std::string& path, const std::string& actionName)
+{
+    post("doTrackPageView", &LibraryImp::doTrackPageView, path, actionName);
+}
+
+void LibraryImp::doTrackPageView(std::string path, std::string actionName)
+{
+    m_voteProvider.trackPageView(path, actionName);
+}
+
+void LibraryImp::updateOptions()
+{
+    post("doUpdateOptions", &LibraryImp::doUpdateOptions);
+}
+
+void LibraryImp::doUpdateOptions()
+{
+    Options::Save();
+}
+
+bool LibraryImp::isSecretSettingKey(const std::string& key)
+{
+#define OC_MATCH_SECRET(Name)                                                                                          \
+    if (equalsIgnoringCase(key, #Name))                                                                                \
+        return true;
+    OC_OPTIONS_SECRET_SETTINGS(OC_MATCH_SECRET)
+#undef OC_MATCH_SECRET
+    return false;
+}
+
+template <typename Value, typename Member>
+void LibraryImp::postStoreProperty(const char* operation, Member member, const std::string& key, const Value& value)
+{
+    if (isSecretSettingKey(key))
+    {
+        CTracer::Instance()->Write(CTracer::WARNING, "Property %s not stored: secret settings stay in the credential store",
+                                   onOneLine(key).c_str());
+        return;
+    }
+    post(operation, member, key, value);
+}
+
+void LibraryImp::storeProperty(const std::string& key, const std::string& value)
+{
+    postStoreProperty("doStorePropertyString", &LibraryImp::doStorePropertyString, key, value);
+}
+
+void LibraryImp::storeProperty(const std::string& key, bool value)
+{
+    postStoreProperty("doStorePropertyBool", &LibraryImp::doStorePropertyBool, key, value);
+}
+
+void LibraryImp::storeProperty(const std::string& key, int64_t value)
+{
+    postStoreProperty("doStorePropertyInt64", &LibraryImp::doStorePropertyInt64, key, value);
+}
+
+void LibraryImp::storeProperty(const std::string& key, double value)
+{
+    postStoreProperty("doStorePropertyDouble", &LibraryImp::doStorePropertyDouble, key, value);
+}
+
+void LibraryImp::doStorePropertyString(std::string key, std::string value)
+{
+    m_database->Store(key, value);
+}
+
+void LibraryImp::doStorePropertyBool(std::string key, bool value)
+{
+    m_database->Store(key, value);
+}
+
+void LibraryImp::doStorePropertyInt64(std::string key, int64_t value)
+{
+    m_database->Store(key, static_cast<long long>(value));
+}
+
+void LibraryImp::doStorePropertyDouble(std::string key, double value)
+{
+    m_database->Store(key, value);
+}
+
+// ---- Metadata and album-art workers
+
+void LibraryImp::onMusicBrainzSearchFinished(MusicBrainzProvider::TrackPtr track, MusicBrainzProvider::MediaPtr media,
+                                             MusicBrainzMetadata metadata)
+{
+    // The results are stored with the metadata completion; the guard keeps a failure from ending the thread.
+    runGuarded("onMusicBrainzSearchFinished", [] {});
+}
+
+void LibraryImp::onAlbumArtSearchFinished(AlbumArtProvider::WorkPtr work)
+{
+    runGuarded("onAlbumArtSearchFinished", [] {});
+}
+
+// ---- Purge timer
+
+void LibraryImp::startPurgingTimer()
+{
+    std::lock_guard<std::mutex> guard(m_timerLock);
+    if (!m_closing)
+        startTimer(firstPurgeDelayMs);
+}
+
+void LibraryImp::timerCallback()
+{
+    std::lock_guard<std::mutex> guard(m_timerLock);
+    stopTimer();
+    if (!m_closing)
+        post("doPurgeUnusedEntry", &LibraryImp::doPurgeUnusedEntry);
+}
+
+void LibraryImp::doPurgeUnusedEntry()
+{
+    bool removed = false;
+    runGuarded("doPurgeUnusedEntry", [&] { removed = purgeUnusedEntry(); });
+    restartPurgingTimer(removed);
+}
+
+bool LibraryImp::purgeUnusedEntry()
+{
+    // Unused media and the background metadata search come with the purge of the track repository.
+    return false;
+}
+
+void LibraryImp::restartPurgingTimer(bool removedSomething)
+{
+    std::lock_guard<std::mutex> guard(m_timerLock);
+    if (!m_closing && !m_thread.isStopped())
+        startTimer(removedSomething ? purgeAgainSoonMs : purgeIdleDelayMs);
+}
+
+} // namespace oc

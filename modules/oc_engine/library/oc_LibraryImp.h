@@ -1,0 +1,173 @@
+#pragma once
+
+#include "oc_basics/database/oc_Database.h"
+#include "oc_basics/events/oc_Listeners.h"
+#include "oc_basics/events/oc_Timer.h"
+#include "oc_basics/scripting/oc_JavaScriptEngine.h"
+#include "oc_basics/threads/oc_SharedData.h"
+#include "oc_basics/threads/oc_ThreadPool.h"
+#include "oc_basics/threads/oc_ThreadWithCallQueue.h"
+#include "oc_data/general/oc_AlbumRepository.h"
+#include "oc_data/general/oc_ArtistRepository.h"
+#include "oc_data/general/oc_OVPersonalRadioRepository.h"
+#include "oc_data/general/oc_OVPlaylistRepository.h"
+#include "oc_data/general/oc_RadioRepository.h"
+#include "oc_data/general/oc_TrackRepository.h"
+#include "oc_engine/library/oc_Library.h"
+#include "oc_engine/library/oc_LibraryWorkers.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+namespace oc
+{
+
+class IStreamManager;
+class LogProvider;
+class VoteProvider;
+
+// The library service. Every queued operation runs on "Library" inside a guard: a failing call is traced
+// and the thread goes on with the next one. Only a failed thread start (the database or the script plugin)
+// ends the thread; the node getters keep working on the fixed trees then.
+class LibraryImp final : public Library,
+                         public Timer,
+                         public MusicBrainzProvider::Listener,
+                         public AlbumArtProvider::Listener,
+                         public ThreadWithCallQueue::EntryPoints
+{
+public:
+    using Workers = std::pair<std::unique_ptr<IMetadataSearchWorker>, std::unique_ptr<IAlbumArtWorker>>;
+    // Makes the two workers on the library's pool.
+    using WorkerFactory = std::function<Workers(ThreadPool&)>;
+
+    LibraryImp(const std::string& databasePath, LogProvider& logProvider, VoteProvider& voteProvider,
+               IStreamManager& streamManager, const WorkerFactory& makeWorkers);
+    // Stops the purge timer, then the thread (the calls queued before still run), then releases the members.
+    ~LibraryImp() override;
+
+    void addListener(ILibrary::Listener* listener, CallQueue& queue) override;
+    void removeListener(ILibrary::Listener* listener) override;
+
+    ReferenceCountedObjectPtr<OVNode> getFavoritesNode() override;
+    ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() override;
+    ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() override;
+    ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() override;
+    ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override;
+    ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override;
+    ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override;
+    ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
+
+    void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
+                       const std::string& artist, const std::string& title, bool allowDuplicate,
+                       bool lookUpMetadata) override;
+    void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media) override;
+    void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> source, ReferenceCountedObjectPtr<TrackMedia> media,
+                          const std::string& artist, const std::string& title, const std::string& album, int year,
+                          int trackNumber, int rating, int genre, const std::string& comment, bool trimmed) override;
+    void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
+                          ReferenceCountedObjectPtr<TrackList> trackList) override;
+    void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override;
+    void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) override;
+    void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) override;
+    void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override;
+
+    using ILibrary::storeProperty;
+    void storeProperty(const std::string& key, const std::string& value) override;
+    void storeProperty(const std::string& key, bool value) override;
+    void storeProperty(const std::string& key, int64_t value) override;
+    void storeProperty(const std::string& key, double value) override;
+    void updateOptions() override;
+    void trackPageView(const std::string& path, const std::string& actionName) override;
+
+    void startPurgingTimer() override;
+    SharedData<LibraryState>& getSharedState() override { return m_sharedState; }
+
+    void threadInit() override;
+    void threadExit() override;
+    void onMusicBrainzSearchFinished(MusicBrainzProvider::TrackPtr track, MusicBrainzProvider::MediaPtr media,
+                                     MusicBrainzMetadata metadata) override;
+    void onAlbumArtSearchFinished(AlbumArtProvider::WorkPtr work) override;
+    void timerCallback() override;
+
+    // The built-in plugin the thread start evaluates in the library's script engine.
+    static const char* const m_libraryScriptingPlugin;
+
+    // Runs the work; an exception is traced as "<operation> failed: <message>" at ERROR, on one line.
+    static void runGuarded(const char* operation, const std::function<void()>& work);
+
+    // Keys of settings that hold secrets; they are kept in the credential store, never in the database.
+    static bool isSecretSettingKey(const std::string& key);
+
+private:
+    // Queues member(copies of args) onto "Library", inside the guard.
+    template <typename Member, typename... Args> void post(const char* operation, Member member, Args&&... args)
+    {
+        m_thread.queuef([this, operation, member, ... copies = std::decay_t<Args>(std::forward<Args>(args))]() mutable
+                        { runGuarded(operation, [&] { std::invoke(member, this, copies...); }); });
+    }
+
+    ReferenceCountedObjectPtr<OVNode> templateNode(ReferenceCountedObjectPtr<OVNode> LibraryData::*member);
+    void loadScriptPlugin();
+    void stopWorkers();
+    // Queues the property write unless the key names a secret setting.
+    template <typename Value, typename Member> void postStoreProperty(const char* operation, Member member,
+                                                                       const std::string& key, const Value& value);
+
+    void doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
+                         std::string artist, std::string title, bool allowDuplicate, bool lookUpMetadata);
+    void doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media);
+    void doUpdateTrackMediaContent(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                   ReferenceCountedObjectPtr<TrackMedia> media, std::string artist, std::string title,
+                                   std::string album, int year, int trackNumber, int rating, int genre,
+                                   std::string comment, bool trimmed);
+    void doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList);
+    void doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported);
+    void doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio);
+    void doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio);
+    void doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs);
+    void doStorePropertyString(std::string key, std::string value);
+    void doStorePropertyBool(std::string key, bool value);
+    void doStorePropertyInt64(std::string key, int64_t value);
+    void doStorePropertyDouble(std::string key, double value);
+    void doUpdateOptions();
+    void doTrackPageView(std::string path, std::string actionName);
+    // One purge step, then the timer again: 1 s after a step that removed something, 15 s otherwise.
+    void doPurgeUnusedEntry();
+    // Removes at most one unused entry; true when it removed one.
+    bool purgeUnusedEntry();
+    void restartPurgingTimer(bool removedSomething);
+
+    std::string m_databasePath;
+    ThreadWithCallQueue m_thread { "Library" };
+    ThreadPool m_pool { 1 };
+    std::unique_ptr<IMetadataSearchWorker> m_musicBrainzProvider;
+    std::unique_ptr<IAlbumArtWorker> m_albumArtProvider;
+    ReferenceCountedObjectPtr<Database> m_database;
+    RadioRepository m_radioRepository;
+    OVPersonalRadioRepository m_personalRadioRepository;
+    OVPlaylistRepository m_playlistRepository;
+    ArtistRepository m_artistRepository;
+    AlbumRepository m_albumRepository { m_artistRepository };
+    TrackRepository m_trackRepository;
+    LogProvider& m_logProvider;
+    VoteProvider& m_voteProvider;
+    IStreamManager& m_streamManager;
+    std::unique_ptr<JavaScriptEngine> m_scriptEngine;
+    SharedData<LibraryState> m_sharedState;
+    Listeners<ILibrary::Listener> m_listeners;
+
+    // Orders the purge timer's start, its callback and the shutdown, so that no tick queues onto a
+    // thread that is being stopped.
+    std::mutex m_timerLock;
+    bool m_closing = false;
+    // Set by threadExit; a failed thread start leaves the workers to the destructor.
+    bool m_workersStopped = false;
+};
+
+} // namespace oc

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/library/oc_LibraryState.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace oc::test
+{
+
+// A library that does nothing: test doubles derive from it and override only what their test uses, so the
+// interface can grow without touching every double. Header-only: it needs oc_engine.
+class NullLibrary : public ILibrary
+{
+public:
+    using ILibrary::storeProperty;
+
+    void addListener(Listener*, CallQueue&) override {}
+    void removeListener(Listener*) override {}
+
+    ReferenceCountedObjectPtr<OVNode> getFavoritesNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override { return nullptr; }
+
+    void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
+                       const std::string&, const std::string&, bool, bool) override
+    {
+    }
+    void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia>) override {}
+    void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackMedia>,
+                          const std::string&, const std::string&, const std::string&, int, int, int, int,
+                          const std::string&, bool) override
+    {
+    }
+    void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) override {}
+    void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) override {}
+    void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override {}
+    void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override {}
+    void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) override {}
+    void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
+
+    void storeProperty(const std::string&, const std::string&) override {}
+    void storeProperty(const std::string&, bool) override {}
+    void storeProperty(const std::string&, int64_t) override {}
+    void storeProperty(const std::string&, double) override {}
+    void updateOptions() override {}
+    void trackPageView(const std::string&, const std::string&) override {}
+    void startPurgingTimer() override {}
+    SharedData<LibraryState>& getSharedState() override { return sharedState; }
+
+private:
+    SharedData<LibraryState> sharedState;
+};
+
+} // namespace oc::test

@@ -121,6 +121,21 @@ protected:
         feed = nullptr;
     }
 
+    // Every media handed to the library was finished, those of stopped connections too.
+    void expectEveryMediaFinished(size_t mediaCount)
+    {
+        std::set<TrackMedia*> added, finished;
+        for (const auto& call : library->calls("addTrackMedia"))
+            added.insert(call.media.get());
+        for (const auto& call : library->calls("finishTrackMedia"))
+        {
+            finished.insert(call.media.get());
+            EXPECT_TRUE(call.writingHasFinished);
+        }
+        EXPECT_EQ(added.size(), mediaCount);
+        EXPECT_EQ(finished, added);
+    }
+
     std::string closedAddress()
     {
         test::LoopbackServer closed;
@@ -287,7 +302,7 @@ TEST_F(FeedFailoverTest, ShortConnectionsAreSpacedOutAndGiveWayAfterThree)
     EXPECT_EQ(a[1] - a[0], 1000u);
     EXPECT_EQ(a[2] - a[1], 2000u);
     EXPECT_EQ(routes.timesOf("/b")[0], a[2]) << "the next stream at once";
-    EXPECT_EQ(log.count("mediafinished"), log.count("new"));
+    expectEveryMediaFinished(4);
 }
 
 TEST_F(FeedFailoverTest, RefreshedStreamsWithTheSameUrlsInAnotherOrderAndCaseStoreNothing)
@@ -405,13 +420,7 @@ TEST_F(FeedFailoverTest, AHookThatThrowsLeavesTheFeedRunningAndItsMediaFinished)
     ASSERT_GE(finished.size(), 1u);
     EXPECT_EQ(finished[0].media.get(), log.of("new")[0].media.get());
     EXPECT_TRUE(finished[0].writingHasFinished);
-    std::set<TrackMedia*> added, done;
-    for (const auto& call : library->calls("addTrackMedia"))
-        added.insert(call.media.get());
-    for (const auto& call : finished)
-        done.insert(call.media.get());
-    EXPECT_EQ(added.size(), 2u);
-    EXPECT_EQ(done, added) << "every media finished, the one of the stopped connection too";
+    expectEveryMediaFinished(2);
     EXPECT_NE(trace.text().find("the library refused the media"), std::string::npos);
     const std::vector<uint32_t> times = routes.timesOf("/a");
     EXPECT_EQ(times[1] - times[0], 1000u) << "counted as a short connection";

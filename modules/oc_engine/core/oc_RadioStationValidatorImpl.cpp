@@ -205,9 +205,10 @@ bool RadioStationValidatorImpl::validateRadioStation(ThreadWithCallQueue& thread
         }
         catch (const std::exception& failure)
         {
+            run.failure = translated("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what());
             SharedData<Status>::WriteAccess current(status);
             current->state = Failed;
-            current->message = translated("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what());
+            current->message = run.failure;
             notify();
         }
     }
@@ -218,7 +219,13 @@ bool RadioStationValidatorImpl::validateRadioStation(ThreadWithCallQueue& thread
 void RadioStationValidatorImpl::finish(Run& run, std::vector<RadioStream>& result)
 {
     SharedData<Status>::WriteAccess current(status);
-    if (current->state != Failed)
+    if (!run.failure.empty())
+    {
+        // Later probes went on in state 1; the run ends failed.
+        current->state = Failed;
+        current->message = run.failure;
+    }
+    else
     {
         std::stable_sort(playlists.begin(), playlists.end(),
                          [](const RadioPlaylist& a, const RadioPlaylist& b) { return a.Bitrate() > b.Bitrate(); });

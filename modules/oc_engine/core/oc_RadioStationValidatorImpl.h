@@ -53,6 +53,8 @@ private:
         std::string name;
         std::string genre;
         std::string homepage;
+        // An exception ended a playlist: the run's result is not stored.
+        std::string failure;
     };
 
     void threadInit() override;

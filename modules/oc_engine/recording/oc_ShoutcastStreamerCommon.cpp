@@ -57,6 +57,7 @@ void ShoutcastStreamerCommon::signalStop()
 {
     if (!thread)
         return;
+    stopSignalled = true;
     workerDelegate.interrupt();
     thread->queue(&ShoutcastStreamerCommon::doStop, this);
 }
@@ -122,14 +123,23 @@ bool ShoutcastStreamerCommon::stopping()
     return stopFlag || workerDelegate.getShouldAbort();
 }
 
+// Once the feed ends the worker sleeps until its stop arrives: asking to be called again at once would
+// spin the thread between signalStop and stop.
 bool ShoutcastStreamerCommon::threadIdle()
+{
+    if (!stopSignalled)
+        runFeed();
+    return false;
+}
+
+void ShoutcastStreamerCommon::runFeed()
 {
     bool firstPass = true;
     for (;;)
     {
         std::vector<RadioStream> working = station->Streams();
         if (streamRadioStation(working))
-            return true;
+            return;
         if (!firstPass)
         {
             CTracer::Instance()->Write(CTracer::ERROR, "%s, unable to connect at all, no working streams found",
@@ -140,15 +150,15 @@ bool ShoutcastStreamerCommon::threadIdle()
                             ReferenceCountedObjectPtr<IShoutcastStreamer>(this));
             // A stop during the wait also skips the refresh.
             if (waitWhileUnavailable())
-                return true;
+                return;
         }
         listeners.queue(&StreamerEvents::onShoutcastStreamerUpdatingStreams,
                         ReferenceCountedObjectPtr<IShoutcastStreamer>(this));
         const std::vector<RadioPlaylist> playlists = station->Playlists();
         if (refreshStreamsFromPlaylists(playlists, working))
-            return true;
+            return;
         if (working.empty() && station->getServerID() > 0 && refreshStreamsFromServer(working))
-            return true;
+            return;
         takeRefreshedStreams(working);
         firstPass = false;
     }

@@ -83,6 +83,8 @@ private:
     };
 
     bool threadIdle() override;
+    // Connects, fails over and refreshes until the feed is to end.
+    void runFeed();
     void doStop();
     bool stopping();
     // True when the feed is stopping, false when every stream was dropped.
@@ -102,6 +104,8 @@ private:
     ReferenceCountedObjectPtr<TrackList> trackList;
     ReferenceCountedObjectPtr<Radio> station;
     std::atomic<bool> stopFlag { false };
+    // Set by signalStop, before the abort reaches the running transfer.
+    std::atomic<bool> stopSignalled { false };
     // The wait after the next short connection; back to the first delay after a long one.
     int retryDelayMs = firstRetryDelayMs;
 };

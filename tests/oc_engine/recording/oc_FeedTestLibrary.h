@@ -20,6 +20,10 @@ class FeedTestLibrary : public ILibrary
 public:
     struct Call
     {
+        explicit Call(const std::string& operation, ReferenceCountedObjectPtr<TrackMedia> media = nullptr)
+            : operation(operation), media(media)
+        {
+        }
         std::string operation;
         ReferenceCountedObjectPtr<TrackMedia> media;
         int activityType = 0;
@@ -35,47 +39,47 @@ public:
     void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList>,
                        const std::string&, const std::string&, bool, bool) override
     {
-        record({ "addTrackMedia", media });
+        record(Call("addTrackMedia", media));
         if (throwOnNextAdd.exchange(false))
             OC_THROW("the library refused the media");
     }
-    void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media) override { record({ "updateTrackMedia", media }); }
+    void updateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media) override { record(Call("updateTrackMedia", media)); }
     void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackMedia> media,
                           const std::string&, const std::string&, const std::string&, int, int, int, int,
                           const std::string&, bool) override
     {
-        record({ "updateTrackMediaContent", media });
+        record(Call("updateTrackMediaContent", media));
     }
     void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList>) override
     {
-        Call call { "finishTrackMedia", media };
+        Call call("finishTrackMedia", media);
         call.writingHasFinished = media->getWritingHasFinished();
         record(call);
     }
     void trackActivity(int type, ReferenceCountedObjectPtr<Radio>) override
     {
-        Call call { "trackActivity" };
+        Call call("trackActivity");
         call.activityType = type;
         record(call);
     }
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) override
     {
-        Call call { "updateRadioStationStreams" };
+        Call call("updateRadioStationStreams");
         for (const RadioStream& stream : radio->Streams())
             call.streamUrls.push_back(stream.Url());
         record(call);
     }
     void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) override
     {
-        record({ "deleteTrackSourceFromLibrary" });
+        record(Call("deleteTrackSourceFromLibrary"));
     }
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override
     {
-        record({ "removeTrackRefsFromPlaylist" });
+        record(Call("removeTrackRefsFromPlaylist"));
     }
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) override
     {
-        record({ "setAlreadyExported" });
+        record(Call("setAlreadyExported"));
     }
 
     std::vector<Call> calls(const std::string& operation) const

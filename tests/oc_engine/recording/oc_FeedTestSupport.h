@@ -53,50 +53,62 @@ public:
 
     void onShoutcastStreamerStarted(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url) override
     {
-        events.push_back({ "started", url });
+        add("started", url);
     }
     void onShoutcastStreamerConnected(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url,
                                       const std::string&, const std::string&, const std::string&, int, int) override
     {
-        events.push_back({ "connected", url });
+        add("connected", url);
     }
     void onShoutcastStreamerStationUnavailable(ReferenceCountedObjectPtr<IShoutcastStreamer>) override
     {
-        events.push_back({ "unavailable" });
+        add("unavailable");
     }
     void onShoutcastStreamerUpdatingStreams(ReferenceCountedObjectPtr<IShoutcastStreamer>) override
     {
-        events.push_back({ "updating" });
+        add("updating");
     }
     void onShoutcastStreamerStreamsUpdated(ReferenceCountedObjectPtr<IShoutcastStreamer>) override
     {
-        events.push_back({ "updated" });
+        add("updated");
     }
     void onShoutcastStreamerNewMedia(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url,
                                      ReferenceCountedObjectPtr<TrackMedia> media, const std::string& artist,
                                      const std::string& title) override
     {
-        events.push_back({ "new", url, media, artist, title });
+        add("new", url, media, artist, title);
     }
     void onShoutcastStreamerMediaChanged(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url,
                                          ReferenceCountedObjectPtr<TrackMedia> media, const std::string& artist,
                                          const std::string& title) override
     {
-        events.push_back({ "changed", url, media, artist, title });
+        add("changed", url, media, artist, title);
     }
     void onShoutcastStreamerMediaFinished(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url,
                                           ReferenceCountedObjectPtr<TrackMedia> media) override
     {
-        events.push_back({ "mediafinished", url, media });
+        add("mediafinished", url, media);
     }
     void onShoutcastStreamerFinished(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url) override
     {
-        events.push_back({ "finished", url });
+        add("finished", url);
     }
     void onShoutcastStreamerMessage(ReferenceCountedObjectPtr<IShoutcastStreamer>, const std::string& url,
                                     const std::string& text) override
     {
-        events.push_back({ "message", url, nullptr, {}, text });
+        add("message", url, nullptr, {}, text);
+    }
+
+    void add(const std::string& kind, const std::string& url = {}, ReferenceCountedObjectPtr<TrackMedia> media = nullptr,
+             const std::string& artist = {}, const std::string& title = {})
+    {
+        Event event;
+        event.kind = kind;
+        event.url = url;
+        event.media = media;
+        event.artist = artist;
+        event.title = title;
+        events.push_back(event);
     }
 
     size_t count(const std::string& kind, const std::string& url = {}) const

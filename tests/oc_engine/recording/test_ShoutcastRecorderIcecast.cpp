@@ -42,8 +42,11 @@ TEST(RecordingFeedIcecast, AMountWhoseSourceWentIsDroppedAndTheNextRecordedInThe
                    "-b:a", "128k", "-id3v2_version", "0", "-write_xing", "0", fixture.string() });
     test::HttpTestEnvironment environment;
     test::IcecastServer icecast;
-    icecast.startSource("/a", fixture, { "Mount A" });
-    icecast.startSource("/b", fixture, { "Mount B" });
+    test::IcecastServer::SourceInfo info;
+    info.name = "Mount A";
+    icecast.startSource("/a", fixture, info);
+    info.name = "Mount B";
+    icecast.startSource("/b", fixture, info);
 
     ReferenceCountedObjectPtr<Radio> station = Radio::New();
     station->setName("Icecast Radio");

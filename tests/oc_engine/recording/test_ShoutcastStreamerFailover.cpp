@@ -225,14 +225,12 @@ TEST_F(FeedFailoverTest, StreamsThatAreNotAudioAreDroppedAndAnAacpStreamIsKept)
         routes.route(next, { TimedRoutes::streaming() });
         setStreams({ first, next });
         startRecorder(clock);
-        if (c.kept)
-            ASSERT_TRUE(waitUntil([&] { return routes.countOf(first) >= 3; })) << c.reply.contentType;
-        else
-            ASSERT_TRUE(waitUntil([&] { return routes.countOf(next) >= 1; })) << c.reply.contentType;
+        const bool reached = c.kept ? waitUntil([&] { return routes.countOf(first) >= 3; })
+                                    : waitUntil([&] { return routes.countOf(next) >= 1; });
+        ASSERT_TRUE(reached) << c.reply.contentType;
         end();
         EXPECT_EQ(routes.countOf(next), c.kept ? 0u : 1u) << c.reply.contentType;
-        if (!c.kept)
-            EXPECT_EQ(routes.countOf(first), 1u) << c.reply.contentType;
+        EXPECT_EQ(routes.countOf(first) == 1, !c.kept) << c.reply.contentType;
     }
 }
 

@@ -1,0 +1,349 @@
+#include "oc_engine/core/oc_RadioStationValidatorImpl.h"
+
+#include "oc_basics/diagnostic/oc_TraceLine.h"
+#include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_core/io/oc_OCHttpAnalyzer.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace oc
+{
+
+namespace
+{
+const int kUnauthorized = 401;
+
+// Addresses are shown to the user and traced: never with their credentials.
+std::string shown(const std::string& url)
+{
+    std::string text = url;
+    text.resize(TraceLine::removeUserInfo(text.data(), text.size()));
+    return text;
+}
+
+std::string translated(const std::string& key, const std::string& url, const std::string& contentType = {},
+                       const std::string& error = {})
+{
+    std::string text = Resources::Translate(key);
+    StringUtils::ReplaceAllCi("{url}", shown(url), text);
+    StringUtils::ReplaceAllCi("{contenttype}", contentType, text);
+    StringUtils::ReplaceAllCi("{errormsg}", error, text);
+    return text;
+}
+
+std::string lowerCase(std::string text)
+{
+    return StringUtils::ToLowerCase(text);
+}
+
+bool holdsAddress(const std::vector<RadioStream>& streams, const std::string& url)
+{
+    return std::any_of(streams.begin(), streams.end(),
+                       [&](const RadioStream& stream) { return StringUtils::EqualsCi(stream.Url(), url); });
+}
+
+void appendNew(std::vector<RadioStream>& target, const std::vector<RadioStream>& streams)
+{
+    for (const RadioStream& stream : streams)
+        if (!holdsAddress(target, stream.Url()))
+            target.push_back(stream);
+}
+
+RadioPlaylist playlistOf(const std::string& url)
+{
+    RadioPlaylist playlist;
+    playlist.Url(url);
+    return playlist;
+}
+
+std::string trimmedCopy(std::string text)
+{
+    return StringUtils::Trim(text);
+}
+} // namespace
+
+ReferenceCountedObjectPtr<IRadioStationValidator> IRadioStationValidator::New()
+{
+    return new RadioStationValidatorImpl(std::vector<RadioPlaylist>());
+}
+
+ReferenceCountedObjectPtr<IRadioStationValidator> IRadioStationValidator::New(const std::string& url)
+{
+    return new RadioStationValidatorImpl(std::vector<RadioPlaylist> { playlistOf(url) });
+}
+
+ReferenceCountedObjectPtr<IRadioStationValidator> IRadioStationValidator::New(std::vector<std::string> urls)
+{
+    std::vector<RadioPlaylist> playlists;
+    for (const std::string& url : urls)
+        playlists.push_back(playlistOf(url));
+    return new RadioStationValidatorImpl(std::move(playlists));
+}
+
+ReferenceCountedObjectPtr<IRadioStationValidator> IRadioStationValidator::New(const std::string& playlistText,
+                                                                              const std::string& contentType)
+{
+    return new RadioStationValidatorImpl(playlistText, contentType);
+}
+
+ReferenceCountedObjectPtr<IRadioStationValidator> IRadioStationValidator::New(const std::vector<RadioPlaylist>& playlists)
+{
+    return new RadioStationValidatorImpl(playlists);
+}
+
+RadioStationValidatorImpl::RadioStationValidatorImpl(std::vector<RadioPlaylist> playlists)
+    : playlists(std::move(playlists))
+{
+}
+
+RadioStationValidatorImpl::RadioStationValidatorImpl(const std::string& playlistText, const std::string& contentType)
+    : playlistText(trimmedCopy(playlistText)), playlistContentType(trimmedCopy(contentType))
+{
+}
+
+RadioStationValidatorImpl::~RadioStationValidatorImpl()
+{
+    stop();
+}
+
+void RadioStationValidatorImpl::addListener(Listener* listener, CallQueue& queue)
+{
+    SharedData<Status>::WriteAccess current(status);
+    listeners.add(listener, queue);
+    listeners.queue1(listener, &Listener::onRadioStationValidatorStatusChanged, current->state, current->streams,
+                     current->name, current->genre, current->homepage, current->message);
+}
+
+void RadioStationValidatorImpl::removeListener(Listener* listener)
+{
+    listeners.remove(listener);
+}
+
+std::vector<RadioPlaylist> RadioStationValidatorImpl::getPlaylists() const
+{
+    return playlists;
+}
+
+void RadioStationValidatorImpl::setPlaylists(const std::vector<RadioPlaylist>& list)
+{
+    playlists = list;
+}
+
+void RadioStationValidatorImpl::validateRadioStationAsync()
+{
+    std::lock_guard<std::mutex> guard(workerLock);
+    if (!worker)
+    {
+        worker = std::make_unique<ThreadWithCallQueue>("Radio Station Validator");
+        worker->start(this);
+    }
+    ThreadWithCallQueue* thread = worker.get();
+    worker->queuef(
+        [this, thread]
+        {
+            // Queuing this call interrupted the worker: that is no request to stop it.
+            thread->interruptionPoint();
+            validateRadioStation(*thread);
+        });
+}
+
+void RadioStationValidatorImpl::stop()
+{
+    std::unique_ptr<ThreadWithCallQueue> ending;
+    {
+        std::lock_guard<std::mutex> guard(workerLock);
+        ending = std::move(worker);
+    }
+    if (ending)
+        ending->stop(true);
+}
+
+IRadioStationValidator::State RadioStationValidatorImpl::getResult()
+{
+    return SharedData<Status>::ReadAccess(status)->state;
+}
+
+std::vector<RadioStream> RadioStationValidatorImpl::getStreams()
+{
+    return SharedData<Status>::ReadAccess(status)->streams;
+}
+
+void RadioStationValidatorImpl::threadInit()
+{
+    InterruptibleThread::getCurrentThread()->interruptionPoint();
+}
+
+void RadioStationValidatorImpl::appendPlaylistTextAddresses()
+{
+    if (playlistText.empty())
+        return;
+    for (const std::string& url :
+         RadioPlaylist::AnalyzePlaylistStream(std::string(), playlistContentType, playlistText, playlistTextLimit))
+        playlists.push_back(playlistOf(url));
+}
+
+bool RadioStationValidatorImpl::validateRadioStation(ThreadWithCallQueue& thread)
+{
+    appendPlaylistTextAddresses();
+    Run run;
+    run.thread = &thread;
+    std::vector<RadioStream> result;
+    for (RadioPlaylist& playlist : playlists)
+    {
+        try
+        {
+            std::vector<RadioStream> found;
+            if (probePlaylist(run, playlist, found))
+            {
+                setFinalState(Stopped);
+                return true;
+            }
+            appendNew(result, found);
+        }
+        catch (const std::exception& failure)
+        {
+            run.failure = translated("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what());
+            SharedData<Status>::WriteAccess current(status);
+            current->state = Failed;
+            current->message = run.failure;
+            notify();
+        }
+    }
+    finish(run, result);
+    return false;
+}
+
+void RadioStationValidatorImpl::finish(Run& run, std::vector<RadioStream>& result)
+{
+    SharedData<Status>::WriteAccess current(status);
+    if (!run.failure.empty())
+    {
+        // Later probes went on in state 1; the run ends failed.
+        current->state = Failed;
+        current->message = run.failure;
+    }
+    else
+    {
+        std::stable_sort(playlists.begin(), playlists.end(),
+                         [](const RadioPlaylist& a, const RadioPlaylist& b) { return a.Bitrate() > b.Bitrate(); });
+        current->message.clear();
+        if (result.empty())
+            current->state = NoStreamFound;
+        else
+        {
+            std::stable_sort(result.begin(), result.end(),
+                             [](const RadioStream& a, const RadioStream& b) { return a.Bitrate() > b.Bitrate(); });
+            current->state = StreamsFound;
+            current->streams = result;
+            current->name = run.name;
+            current->genre = run.genre;
+            current->homepage = run.homepage;
+        }
+    }
+    notify();
+}
+
+bool RadioStationValidatorImpl::probePlaylist(Run& run, RadioPlaylist& playlist, std::vector<RadioStream>& found)
+{
+    playlist.Bitrate(0);
+    std::vector<RadioStream> probed;
+    try
+    {
+        if (probeAddress(run, playlist.Url(), playlist, probed, 0))
+            return true;
+    }
+    catch (const std::exception& failure)
+    {
+        setProgress(translated("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what()));
+        return false;
+    }
+    appendNew(found, probed);
+    return false;
+}
+
+// Each address is probed once per run, and playlists are followed only so deep: playlists that list
+// themselves or each other end.
+bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, RadioPlaylist& playlist,
+                                             std::vector<RadioStream>& found, int depth)
+{
+    if (!run.probed.insert(lowerCase(url)).second)
+        return false;
+    {
+        SharedData<Status>::WriteAccess current(status);
+        current->state = Validating;
+        current->message = Resources::Translate("Validating") + " " + shown(url);
+        notify();
+    }
+
+    OCHttpRequestWorkerDelegate delegate(run.thread);
+    OCHttpAnalyzer request;
+    request.setUrl(url);
+    request.setDelegate(&delegate);
+    request.execute();
+
+    if (request.getCancelled() || delegate.getShouldAbort())
+        return true;
+    if (!request.wasConnected())
+    {
+        setProgress(translated("Error: connection to {url} failed", url));
+        return false;
+    }
+    if (holdsAddress(found, url))
+        return false;
+
+    const std::string& contentType = request.getResponseContentType();
+    if (request.getResponseCode() == kUnauthorized)
+        setProgress(translated("Error: {url} needs authentification", url));
+    else if (request.isAudio())
+    {
+        setProgress(translated("{url} is audio stream with content type {contenttype}", url, contentType));
+        const RadioStream stream = request.createStream();
+        run.name = stream.IcyName();
+        run.homepage = stream.IcyUrl();
+        run.genre = stream.IcyGenre();
+        playlist.Bitrate(std::max(playlist.Bitrate(), stream.Bitrate()));
+        found.push_back(stream);
+    }
+    else if (request.isPlaylist())
+    {
+        setProgress(translated("{url} is playlist with content type {contenttype}", url, contentType));
+        if (depth >= maximumPlaylistDepth)
+            return false;
+        const std::string finalUrl = request.getUrl();
+        for (const std::string& entry :
+             RadioPlaylist::AnalyzePlaylistStream(finalUrl, contentType, request.getResponse(), 0))
+            // A stop inside the playlist ends the whole validation, not only this entry.
+            if (probeAddress(run, entry, playlist, found, depth + 1))
+                return true;
+    }
+    else
+        setProgress(translated("Error: {url} has unsupported content type {contenttype}", url, contentType));
+    return false;
+}
+
+void RadioStationValidatorImpl::setProgress(const std::string& message)
+{
+    SharedData<Status>::WriteAccess current(status);
+    current->message = message;
+    notify();
+}
+
+void RadioStationValidatorImpl::setFinalState(State state)
+{
+    SharedData<Status>::WriteAccess current(status);
+    current->state = state;
+    current->message.clear();
+    notify();
+}
+
+void RadioStationValidatorImpl::notify()
+{
+    SharedData<Status>::ReadAccess current(status);
+    listeners.queue(&Listener::onRadioStationValidatorStatusChanged, current->state, current->streams, current->name,
+                    current->genre, current->homepage, current->message);
+}
+
+} // namespace oc

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "oc_basics/events/oc_Listeners.h"
+#include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
+#include "oc_basics/threads/oc_ThreadWithCallQueue.h"
+#include "oc_basics/time/oc_Clock.h"
+#include "oc_core/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
+#include "oc_core/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
+#include "oc_data/general/oc_RadioPlaylist.h"
+#include "oc_data/general/oc_RadioStream.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace oc
+{
+
+class ILibrary;
+class OVTrackSource;
+class Radio;
+class TrackList;
+
+// A feed and its thread: connects to the station's streams one after the other, each time with a fresh
+// ICY request from createStreamer. A stream that fails is dropped from the working list; one that
+// streamed and ended is connected again. When no stream works the station is reported unavailable, its
+// streams are refreshed from its playlists or the web service, and the feed starts over, until stopped.
+class ShoutcastStreamerCommon : public IShoutcastStreamer, private ThreadWithCallQueue::EntryPoints
+{
+public:
+    ~ShoutcastStreamerCommon() override;
+
+    void start() override;
+    // Aborts the running transfer and queues the stop onto the feed thread.
+    void signalStop() override;
+    // Stops the feed thread, waits for it and deletes it.
+    void stop() override;
+    ReferenceCountedObjectPtr<OVTrackSource> getTrackSource() override;
+    ReferenceCountedObjectPtr<TrackList> getTrackList() override;
+    ReferenceCountedObjectPtr<Radio> getFeed() override;
+    void addListener(Listener* listener, CallQueue& queue) override;
+    void removeListener(Listener* listener) override;
+
+    // A new request for one connection to the stream.
+    virtual ReferenceCountedObjectPtr<OCHttpShoutcast> createStreamer(const RadioStream& stream) = 0;
+
+    // True when some URL of one list has no equal (letter case ignored) in the other.
+    static bool streamsAreDifferent(const std::vector<RadioStream>& a, const std::vector<RadioStream>& b);
+
+    // A connection that streamed this long is connected again at once.
+    static constexpr uint32_t longConnectionMs = 10000;
+    // After a shorter one the feed waits, from the first delay doubling up to the last.
+    static constexpr int firstRetryDelayMs = 1000;
+    static constexpr int maximumRetryDelayMs = 30000;
+    // This many short connections in a row drop the stream for the pass.
+    static constexpr int shortConnectionsPerStream = 3;
+    // The wait between two passes that found no working stream.
+    static constexpr int unavailableSleeps = 20;
+    static constexpr int unavailableSleepMs = 500;
+
+protected:
+    ShoutcastStreamerCommon(std::unique_ptr<ThreadWithCallQueue> thread, ReferenceCountedObjectPtr<ILibrary> library,
+                            ReferenceCountedObjectPtr<OVTrackSource> trackSource,
+                            ReferenceCountedObjectPtr<TrackList> trackList, ReferenceCountedObjectPtr<Radio> station,
+                            bool dumpStream, Clock& clock);
+
+    // Sets URL, abort hook and the station's title order on a new request.
+    void prepareRequest(OCHttpShoutcast& request, const RadioStream& stream);
+
+    ReferenceCountedObjectPtr<ILibrary> library;
+    bool dumpStream;
+    Listeners<Listener> listeners;
+    Clock& clock;
+
+private:
+    enum class Outcome
+    {
+        Stopping,
+        Failed,       // no headers, a status other than 200 or no audio: the stream is dropped
+        Streamed,     // streamed long enough to be connected again at once
+        ShortStreamed // ended early, or an exception ended the attempt
+    };
+
+    bool threadIdle() override;
+    // Connects, fails over and refreshes until the feed is to end.
+    void runFeed();
+    void doStop();
+    bool stopping();
+    // True when the feed is stopping, false when every stream was dropped.
+    bool streamRadioStation(std::vector<RadioStream>& streams);
+    Outcome connect(const RadioStream& stream);
+    // True when a stop ended the wait.
+    bool waitAfterShortConnection();
+    bool waitWhileUnavailable();
+    // The refreshes report an abort (or cancel) of their requests.
+    bool refreshStreamsFromPlaylists(const std::vector<RadioPlaylist>& playlists, std::vector<RadioStream>& streams);
+    bool refreshStreamsFromServer(std::vector<RadioStream>& streams);
+    void takeRefreshedStreams(const std::vector<RadioStream>& streams);
+
+    std::unique_ptr<ThreadWithCallQueue> thread;
+    OCHttpRequestWorkerDelegate workerDelegate;
+    ReferenceCountedObjectPtr<OVTrackSource> trackSource;
+    ReferenceCountedObjectPtr<TrackList> trackList;
+    ReferenceCountedObjectPtr<Radio> station;
+    std::atomic<bool> stopFlag { false };
+    // Set by signalStop, before the abort reaches the running transfer.
+    std::atomic<bool> stopSignalled { false };
+    // The wait after the next short connection; back to the first delay after a long one.
+    int retryDelayMs = firstRetryDelayMs;
+};
+
+} // namespace oc

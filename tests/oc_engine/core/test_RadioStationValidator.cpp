@@ -1,0 +1,281 @@
+// The station address validator against the loopback server: audio replies, playlists followed to their
+// streams, duplicates, the error texts, playlist texts, a stop during a probe and playlists that list
+// themselves.
+#include "oc_NoticeQueue.h"
+
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_engine/core/oc_IRadioStationValidator.h"
+#include "support/oc_HttpTestEnvironment.h"
+#include "support/oc_LoopbackServer.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+namespace oc
+{
+
+namespace
+{
+using State = IRadioStationValidator::State;
+
+struct Notice
+{
+    State state;
+    std::vector<RadioStream> streams;
+    std::string name;
+    std::string message;
+};
+
+class NoticeLog : public IRadioStationValidator::Listener
+{
+public:
+    void onRadioStationValidatorStatusChanged(IRadioStationValidator::State state, std::vector<RadioStream> streams,
+                                              std::string name, std::string, std::string,
+                                              std::string message) override
+    {
+        notices.push_back({ state, streams, name, message });
+    }
+
+    // The texts of the notices during the validation, each once where it repeats.
+    std::vector<std::string> progressTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const Notice& notice : notices)
+            if (notice.state == IRadioStationValidator::Validating && (texts.empty() || texts.back() != notice.message))
+                texts.push_back(notice.message);
+        return texts;
+    }
+    bool finished() const
+    {
+        return !notices.empty() && notices.back().state >= IRadioStationValidator::StreamsFound;
+    }
+
+    std::vector<Notice> notices;
+};
+
+std::string filled(const std::string& key, const std::string& url, const std::string& contentType = {})
+{
+    std::string text = Resources::Translate(key);
+    StringUtils::ReplaceAllCi("{url}", url, text);
+    StringUtils::ReplaceAllCi("{contenttype}", contentType, text);
+    return text;
+}
+
+std::string validating(const std::string& url)
+{
+    return Resources::Translate("Validating") + " " + url;
+}
+
+class RadioStationValidatorTest : public ::testing::Test
+{
+protected:
+    RadioStationValidatorTest()
+    {
+        stream(kbps64, 64);
+        stream(kbps128, 128);
+    }
+
+    // An endless MP3 stream announcing the bit rate.
+    void stream(const std::string& path, int kbps)
+    {
+        test::IcyStream icy;
+        icy.headers = { { "icy-name", "Radio " + std::to_string(kbps) }, { "icy-br", std::to_string(kbps) } };
+        server.icyStream(path, icy);
+    }
+
+    // Runs the validation on the validator's own worker up to its final notice.
+    NoticeLog& validate(ReferenceCountedObjectPtr<IRadioStationValidator> validator)
+    {
+        subject = validator;
+        subject->addListener(&log, notices);
+        subject->validateRadioStationAsync();
+        EXPECT_TRUE(notices.waitUntil([&] { return log.finished(); }));
+        return log;
+    }
+
+    ~RadioStationValidatorTest() override
+    {
+        if (subject != nullptr)
+        {
+            subject->stop();
+            subject->removeListener(&log);
+        }
+    }
+
+    // An address where nothing listens.
+    std::string closedAddress()
+    {
+        test::LoopbackServer closed;
+        const std::string url = closed.url("/nothing");
+        closed.stop();
+        return url;
+    }
+
+    const std::string kbps64 = "/64";
+    const std::string kbps128 = "/128";
+    test::HttpTestEnvironment environment;
+    test::LoopbackServer server;
+    test::NoticeQueue notices;
+    NoticeLog log;
+    ReferenceCountedObjectPtr<IRadioStationValidator> subject;
+};
+} // namespace
+
+TEST_F(RadioStationValidatorTest, AnAudioReplyGivesOneStreamWithItsBitrate)
+{
+    const std::string url = server.url(kbps128);
+    NoticeLog& result = validate(IRadioStationValidator::New(url));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::StreamsFound);
+    const std::vector<RadioStream> streams = subject->getStreams();
+    ASSERT_EQ(streams.size(), 1u);
+    EXPECT_EQ(streams[0].Url(), url);
+    EXPECT_EQ(streams[0].Bitrate(), 128);
+    ASSERT_EQ(subject->getPlaylists().size(), 1u);
+    EXPECT_EQ(subject->getPlaylists()[0].Bitrate(), 128);
+    EXPECT_EQ(result.notices.back().name, "Radio 128");
+    EXPECT_EQ(result.notices.back().message, "");
+    EXPECT_EQ(result.progressTexts(),
+              (std::vector<std::string> { validating(url),
+                                          filled("{url} is audio stream with content type {contenttype}", url,
+                                               "audio/mpeg") }));
+}
+
+TEST_F(RadioStationValidatorTest, APlaylistIsFollowedToItsStreamsBestBitrateFirst)
+{
+    const std::string list = server.url("/list.pls");
+    server.reply("/list.pls", 200, "audio/x-scpls",
+                 "[playlist]\nNumberOfEntries=2\nFile1=" + server.url(kbps64) + "\nFile2=" + server.url(kbps128) +
+                     "\nVersion=2\n");
+    NoticeLog& result = validate(IRadioStationValidator::New(list));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::StreamsFound);
+    const std::vector<RadioStream> streams = subject->getStreams();
+    ASSERT_EQ(streams.size(), 2u);
+    EXPECT_EQ(streams[0].Url(), server.url(kbps128));
+    EXPECT_EQ(streams[0].Bitrate(), 128);
+    EXPECT_EQ(streams[1].Bitrate(), 64);
+    EXPECT_EQ(subject->getPlaylists()[0].Bitrate(), 128);
+    const std::string audio = "{url} is audio stream with content type {contenttype}";
+    EXPECT_EQ(result.progressTexts(),
+              (std::vector<std::string> {
+                  validating(list), filled("{url} is playlist with content type {contenttype}", list, "audio/x-scpls"),
+                  validating(server.url(kbps64)), filled(audio, server.url(kbps64), "audio/mpeg"),
+                  validating(server.url(kbps128)), filled(audio, server.url(kbps128), "audio/mpeg") }));
+}
+
+TEST_F(RadioStationValidatorTest, AnAddressListedTwiceOrInAnotherLetterCaseIsKeptOnce)
+{
+    const std::string url = server.url(kbps128);
+    server.reply("/twice.m3u", 200, "audio/x-mpegurl", url + "\n" + url + "\n");
+    std::string upper = url;
+    upper.replace(0, 4, "HTTP");
+    validate(IRadioStationValidator::New(std::vector<std::string> { server.url("/twice.m3u"), upper }));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::StreamsFound);
+    EXPECT_EQ(subject->getStreams().size(), 1u);
+    EXPECT_EQ(server.requestCount(kbps128), 1u);
+}
+
+TEST_F(RadioStationValidatorTest, FailingAddressesGiveTheirTextsAndThenNoStream)
+{
+    server.reply("/secret", 401, "text/html", "who are you");
+    server.reply("/video", 200, "application/ogg", std::string(2000, 'o'));
+    const std::string closed = closedAddress();
+    std::string withCredentials = closed;
+    withCredentials.replace(0, 7, "http://listener:hunter2@");
+    struct Case
+    {
+        std::string address;
+        std::string shown;
+        std::string text;
+    } cases[] = {
+        { server.url("/secret"), server.url("/secret"),
+          filled("Error: {url} needs authentification", server.url("/secret")) },
+        { closed, closed, filled("Error: connection to {url} failed", closed) },
+        { withCredentials, closed, filled("Error: connection to {url} failed", closed) },
+        { server.url("/video"), server.url("/video"),
+          filled("Error: {url} has unsupported content type {contenttype}", server.url("/video"), "application/ogg") },
+    };
+    for (const Case& c : cases)
+    {
+        NoticeLog caseLog;
+        test::NoticeQueue caseNotices;
+        ReferenceCountedObjectPtr<IRadioStationValidator> validator = IRadioStationValidator::New(c.address);
+        validator->addListener(&caseLog, caseNotices);
+        validator->validateRadioStationAsync();
+        ASSERT_TRUE(caseNotices.waitUntil([&] { return caseLog.finished(); })) << c.address;
+        validator->stop();
+        validator->removeListener(&caseLog);
+
+        EXPECT_EQ(caseLog.progressTexts(), (std::vector<std::string> { validating(c.shown), c.text })) << c.address;
+        EXPECT_EQ(caseLog.notices.back().state, IRadioStationValidator::NoStreamFound) << c.address;
+        EXPECT_EQ(caseLog.notices.back().message, "") << c.address;
+        for (const Notice& notice : caseLog.notices)
+            EXPECT_EQ(notice.message.find("hunter2"), std::string::npos) << notice.message;
+    }
+}
+
+TEST_F(RadioStationValidatorTest, APlaylistTextOfFifteenAddressesValidatesTheFirstTen)
+{
+    std::string text = "  ";
+    for (int i = 0; i < 15; ++i)
+    {
+        stream("/s" + std::to_string(i), 32 + i);
+        text += server.url("/s" + std::to_string(i)) + "\n";
+    }
+    validate(IRadioStationValidator::New(text + "  ", "audio/x-mpegurl"));
+
+    EXPECT_EQ(subject->getPlaylists().size(), 10u);
+    EXPECT_EQ(subject->getStreams().size(), 10u);
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(server.requestCount("/s" + std::to_string(i)), i < 10 ? 1u : 0u) << i;
+    EXPECT_EQ(subject->getStreams()[0].Bitrate(), 41);
+}
+
+TEST_F(RadioStationValidatorTest, AStopDuringAProbeEndsWithStateFourAndAnEmptyMessage)
+{
+    subject = IRadioStationValidator::New(server.url("/stall?head=1"));
+    subject->addListener(&log, notices);
+    subject->validateRadioStationAsync();
+    ASSERT_TRUE(notices.waitUntil([&] { return server.requestCount("/stall") == 1; }));
+    subject->stop();
+    ASSERT_TRUE(notices.waitUntil([&] { return log.finished(); }));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::Stopped);
+    EXPECT_EQ(log.notices.back().state, IRadioStationValidator::Stopped);
+    EXPECT_EQ(log.notices.back().message, "");
+}
+
+TEST_F(RadioStationValidatorTest, PlaylistsThatListThemselvesOrEachOtherEnd)
+{
+    server.reply("/self.m3u", 200, "audio/x-mpegurl",
+                 server.url("/self.m3u") + "\n" + server.url("/other.m3u") + "\n");
+    server.reply("/other.m3u", 200, "audio/x-mpegurl",
+                 server.url("/self.m3u") + "\n" + server.url("/deeper1.m3u") + "\n");
+    // A chain deeper than is followed: its stream at the end is never reached.
+    for (int level = 1; level <= 6; ++level)
+        server.reply("/deeper" + std::to_string(level) + ".m3u", 200, "audio/x-mpegurl",
+                     level < 6 ? server.url("/deeper" + std::to_string(level + 1) + ".m3u") : server.url(kbps64));
+    validate(IRadioStationValidator::New(server.url("/self.m3u")));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::NoStreamFound);
+    EXPECT_EQ(server.requestCount("/self.m3u"), 1u);
+    EXPECT_EQ(server.requestCount("/other.m3u"), 1u);
+    EXPECT_EQ(server.requestCount("/deeper4.m3u"), 1u);
+    EXPECT_EQ(server.requestCount("/deeper5.m3u"), 0u);
+    EXPECT_EQ(server.requestCount(kbps64), 0u);
+}
+
+TEST_F(RadioStationValidatorTest, TheNewListenerGetsTheCurrentStateAtOnce)
+{
+    subject = IRadioStationValidator::New(server.url(kbps128));
+    subject->addListener(&log, notices);
+    notices.synchronize();
+    ASSERT_EQ(log.notices.size(), 1u);
+    EXPECT_EQ(log.notices[0].state, IRadioStationValidator::NotStarted);
+}
+
+} // namespace oc

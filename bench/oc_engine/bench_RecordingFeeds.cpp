@@ -11,6 +11,7 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "support/oc_NullLibrary.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
 #include "oc_engine/recording/oc_ShoutcastRecorder.h"
 
@@ -161,11 +162,9 @@ private:
 };
 
 // Collects the finished media and the CPU clocks of the feed threads.
-class CountingLibrary : public oc::ILibrary
+class CountingLibrary : public oc::test::NullLibrary
 {
 public:
-    void addListener(Listener*, oc::CallQueue&) override {}
-    void removeListener(Listener*) override {}
     // Runs on the feed thread at the first audio bytes: what the thread used until then is the connection's
     // set-up (thread, script engine, transfer); its clock is read again later, while the thread still lives.
     void addTrackMedia(oc::ReferenceCountedObjectPtr<oc::TrackMedia>, oc::ReferenceCountedObjectPtr<oc::TrackList>,
@@ -178,12 +177,6 @@ public:
         feedClocks.push_back(clock);
         setupSeconds += cpu;
     }
-    void updateTrackMedia(oc::ReferenceCountedObjectPtr<oc::TrackMedia>) override {}
-    void updateTrackMedia(oc::ReferenceCountedObjectPtr<oc::OVTrackSource>, oc::ReferenceCountedObjectPtr<oc::TrackMedia>,
-                          const std::string&, const std::string&, const std::string&, int, int, int, int,
-                          const std::string&, bool) override
-    {
-    }
     void finishTrackMedia(oc::ReferenceCountedObjectPtr<oc::TrackMedia> media,
                           oc::ReferenceCountedObjectPtr<oc::TrackList>) override
     {
@@ -194,11 +187,6 @@ public:
         finished.push_back({ media->getFeedName(), media->getFile().getFullPathName() });
         changed.notify_all();
     }
-    void trackActivity(int, oc::ReferenceCountedObjectPtr<oc::Radio>) override {}
-    void updateRadioStationStreams(oc::ReferenceCountedObjectPtr<oc::Radio>) override {}
-    void deleteTrackSourceFromLibrary(oc::ReferenceCountedObjectPtr<oc::OVTrackSource>) override {}
-    void removeTrackRefsFromPlaylist(std::map<oc::ReferenceCountedObjectPtr<oc::ITrackRef>, std::string>) override {}
-    void setAlreadyExported(std::vector<oc::ReferenceCountedObjectPtr<oc::ITrack>>, bool) override {}
 
     bool waitForAll(size_t count)
     {

@@ -3,7 +3,7 @@
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackMedia.h"
-#include "oc_engine/library/oc_ILibrary.h"
+#include "support/oc_NullLibrary.h"
 
 #include <atomic>
 #include <mutex>
@@ -15,7 +15,7 @@ namespace oc::test
 
 // The library as a feed sees it: records the calls the feed and its requests make, with what the
 // station's stream list held when its streams were stored. It stores nothing.
-class FeedTestLibrary : public ILibrary
+class FeedTestLibrary : public NullLibrary
 {
 public:
     struct Call
@@ -34,8 +34,6 @@ public:
     // The next addTrackMedia throws, as a failing library call inside a request's hook would.
     std::atomic<bool> throwOnNextAdd { false };
 
-    void addListener(Listener*, CallQueue&) override {}
-    void removeListener(Listener*) override {}
     void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList>,
                        const std::string&, const std::string&, bool, bool) override
     {

@@ -155,8 +155,9 @@ private:
     // Adds one reference per media, inserted with one statement; the tracks without media come back.
     void fillAllTracksTrackList(const TrackListPtr& list, std::vector<TrackPtr>& withoutMedia);
     int64_t insertTrackRef(int64_t trackListID, int64_t trackID, int64_t trackMediaID, int32_t pos, bool pinned);
-    int64_t insertTrackRef(sqlite3_stmt* statement, const TrackRef& ref);
-    int64_t insertTrackRef(sqlite3_stmt* statement, int64_t trackListID, int64_t trackID, int64_t trackMediaID,
+    // The statement forms reset the prepared insert for the next row; a failure finalizes it.
+    int64_t insertTrackRef(sqlite3_stmt** statement, const TrackRef& ref);
+    int64_t insertTrackRef(sqlite3_stmt** statement, int64_t trackListID, int64_t trackID, int64_t trackMediaID,
                            int32_t pos, bool pinned);
     void increasePos(int64_t trackListID, int32_t pos);
     int64_t readTrackListID(const SourcePtr& source);

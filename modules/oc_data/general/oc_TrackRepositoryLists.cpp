@@ -337,7 +337,7 @@ void TrackRepository::fillAllTracksTrackList(const TrackListPtr& list, std::vect
     {
         TrackList::SharedState::ReadAccess state(list->getState());
         for (const TrackRef& ref : state->trackRefs)
-            insertTrackRef(statement, ref);
+            insertTrackRef(&statement, ref);
     }
     catch (...)
     {
@@ -451,29 +451,29 @@ int64_t TrackRepository::insertTrackRef(int64_t trackListID, int64_t trackID, in
     }
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare(m_insertTrackRef, &statement);
-    const int64_t trackRefID = insertTrackRef(statement, trackListID, trackID, trackMediaID, pos, pinned);
+    const int64_t trackRefID = insertTrackRef(&statement, trackListID, trackID, trackMediaID, pos, pinned);
     DB()->Finalize(&statement);
     if (savepoint != nullptr)
         savepoint->release();
     return trackRefID;
 }
 
-int64_t TrackRepository::insertTrackRef(sqlite3_stmt* statement, const TrackRef& ref)
+int64_t TrackRepository::insertTrackRef(sqlite3_stmt** statement, const TrackRef& ref)
 {
     return insertTrackRef(statement, ref.getTrackList()->getTrackListID(), trackIDOf(ref), trackMediaIDOf(ref),
                           ref.getPos(), ref.getPinned());
 }
 
-int64_t TrackRepository::insertTrackRef(sqlite3_stmt* statement, int64_t trackListID, int64_t trackID,
+int64_t TrackRepository::insertTrackRef(sqlite3_stmt** statement, int64_t trackListID, int64_t trackID,
                                         int64_t trackMediaID, int32_t pos, bool pinned)
 {
-    DB()->BindInt64(&statement, 1, trackListID);
-    DB()->BindInt64(&statement, 2, trackID);
-    DB()->BindInt64(&statement, 3, trackMediaID);
-    DB()->BindInt(&statement, 4, pos);
-    DB()->BindBool(&statement, 5, pinned);
-    const int64_t trackRefID = DB()->ExecInsert(&statement);
-    DB()->Reset(&statement);
+    DB()->BindInt64(statement, 1, trackListID);
+    DB()->BindInt64(statement, 2, trackID);
+    DB()->BindInt64(statement, 3, trackMediaID);
+    DB()->BindInt(statement, 4, pos);
+    DB()->BindBool(statement, 5, pinned);
+    const int64_t trackRefID = DB()->ExecInsert(statement);
+    DB()->Reset(statement);
     return trackRefID;
 }
 

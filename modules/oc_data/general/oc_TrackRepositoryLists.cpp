@@ -198,6 +198,9 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
     std::vector<TrackMediaPtr> closed;
     std::vector<TrackRefPtr> dropped;
     const bool finishesRecordings = source == nullptr || !source->isAllTracks();
+    // The media of a list share one or a few folders: each is asked once per run of equal folders.
+    std::string folderAsked;
+    bool folderPresent = true;
     for (const TrackRefRow& row : readTrackRefRows(trackListID, sortByTitle))
     {
         const TrackPtr track = getTrackByID(row.trackID);
@@ -222,10 +225,16 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
         if (media != nullptr)
         {
             const File& file = media->getFile();
+            const File folder = file.getParentDirectory();
+            if (folder.getFullPathName() != folderAsked || folderAsked.empty())
+            {
+                folderAsked = folder.getFullPathName();
+                folderPresent = folderIsPresent(folder);
+            }
             // Behind a folder that is not there (an unmounted disk) the media is left exactly as it is.
-            if (!folderIsPresent(file.getParentDirectory()))
+            if (!folderPresent)
                 continue;
-            const bool fileExists = file.existsAsFile();
+            const bool fileExists = file.exists();
             if (!fileExists)
                 media->setDeleted(true, Resources::Translate("File missing"));
             if (finishesRecordings && fileExists && needsClosing(*media))

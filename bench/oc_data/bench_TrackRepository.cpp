@@ -55,26 +55,6 @@ void exec(sqlite3* db, const std::string& sql)
     }
 }
 
-// Runs the insert once for each i in [1, count] with the values the binder gives it.
-template <typename Binder> void insertRows(sqlite3* db, const char* sql, int count, Binder bind)
-{
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-    for (int i = 1; i <= count; ++i)
-    {
-        bind(statement, i);
-        if (sqlite3_step(statement) != SQLITE_DONE)
-            throw std::runtime_error(sqlite3_errmsg(db));
-        sqlite3_reset(statement);
-    }
-    sqlite3_finalize(statement);
-}
-
-void bindText(sqlite3_stmt* statement, int index, const std::string& text)
-{
-    sqlite3_bind_text(statement, index, text.c_str(), -1, SQLITE_TRANSIENT);
-}
-
 std::string numbered(const char* prefix, int number)
 {
     char text[32];
@@ -88,8 +68,13 @@ class BenchLibrary
 public:
     BenchLibrary()
     {
-        char pattern[] = "/tmp/oc_bench_tracks_XXXXXX";
-        folder = mkdtemp(pattern);
+        // 100,000 files are made and removed in every run: in memory where the system offers it.
+        std::string pattern = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                                  ? "/dev/shm/oc_bench_tracks_XXXXXX"
+                                  : "/tmp/oc_bench_tracks_XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make " + pattern);
+        folder = pattern;
         const std::filesystem::path storage = folder / "Storage";
         std::filesystem::create_directories(storage / "medias");
         SystemInfo::setStorageDirectory(File(storage.string()));
@@ -112,46 +97,29 @@ public:
     int allTracksListID = 0;
 
 private:
+    // Every row made by SQLite itself from a counter, in one transaction.
     static void fill(sqlite3* db)
     {
+        const auto counted = [](int count)
+        { return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) + ") "; };
         exec(db, "BEGIN TRANSACTION");
-        insertRows(db, "INSERT INTO Artist (Name) VALUES (?)", kArtists,
-                   [](sqlite3_stmt* s, int i) { bindText(s, 1, numbered("Artist", i)); });
-        insertRows(db, "INSERT INTO Album (Name, ArtistID) VALUES (?, ?)", kAlbums,
-                   [](sqlite3_stmt* s, int i)
-                   {
-                       bindText(s, 1, numbered("Album", i));
-                       sqlite3_bind_int(s, 2, (i % kArtists) + 1);
-                   });
+        exec(db, counted(kArtists) + "INSERT INTO Artist (Name) SELECT printf('Artist %06d', i) FROM n");
+        exec(db, counted(kAlbums) + "INSERT INTO Album (Name, ArtistID) SELECT printf('Album %06d', i), i % " +
+                     std::to_string(kArtists) + " + 1 FROM n");
         // Titles in another order than the IDs, so that sorting has work to do.
-        insertRows(db, "INSERT INTO Track (Title, ArtistID, AlbumID, Genre) VALUES (?, ?, ?, -1)", kTracks,
-                   [](sqlite3_stmt* s, int i)
-                   {
-                       bindText(s, 1, numbered("Title", static_cast<int>((int64_t(i) * 7919) % kTracks)));
-                       sqlite3_bind_int(s, 2, (i % kArtists) + 1);
-                       sqlite3_bind_int(s, 3, (i % kAlbums) + 1);
-                   });
-        insertRows(db,
-                   "INSERT INTO TrackMedia (TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, "
-                   "InOffset, InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, "
-                   "SourceFeedID, SourceFeedKind, SourceFeedName, Created) VALUES (?, ?, 'audio/mpeg', 0, 0, 0, 0, "
-                   "0, 16, 7938000, 2, 44100, 7938000, 16, 0, 0, ?, ?)",
-                   kTracks,
-                   [](sqlite3_stmt* s, int i)
-                   {
-                       sqlite3_bind_int(s, 1, i);
-                       bindText(s, 2, "medias/" + numbered("m", i) + ".mp3");
-                       bindText(s, 3, numbered("Station", i % 300));
-                       sqlite3_bind_int64(s, 4, 1700000000LL + i);
-                   });
+        exec(db, counted(kTracks) + "INSERT INTO Track (Title, ArtistID, AlbumID, Genre) SELECT printf('Title %06d', "
+                                    "(i * 7919) % " + std::to_string(kTracks) + "), i % " + std::to_string(kArtists) +
+                     " + 1, i % " + std::to_string(kAlbums) + " + 1, -1 FROM n");
+        exec(db, counted(kTracks) +
+                     "INSERT INTO TrackMedia (TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, "
+                     "InOffset, InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, "
+                     "FileSize, SourceFeedID, SourceFeedKind, SourceFeedName, Created) SELECT i, printf('medias/m "
+                     "%06d.mp3', i), 'audio/mpeg', 0, 0, 0, 0, 0, 16, 7938000, 2, 44100, 7938000, 16, 0, 0, "
+                     "printf('Station %06d', i % 300), 1700000000 + i FROM n");
         exec(db, "INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) VALUES (" +
                      std::to_string(AllTracksTrackSource::Identifier()) + ", 62, 0, 0)");
-        insertRows(db, "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) VALUES (1, ?, ?, 0)", kTracks,
-                   [](sqlite3_stmt* s, int i)
-                   {
-                       sqlite3_bind_int(s, 1, i);
-                       sqlite3_bind_int(s, 2, i);
-                   });
+        exec(db, counted(kTracks) + "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT "
+                                    "(SELECT TrackListID FROM TrackList WHERE TrackSourceKind = 62), i, i, 0 FROM n");
         exec(db, "COMMIT TRANSACTION");
     }
 
@@ -198,23 +166,24 @@ struct Repositories
     TrackRepository tracks;
 };
 
-// The library with its all-tracks list loaded, kept for the whole run.
-struct LoadedList
+// The repositories of the first load, kept with their loaded list for the benchmarks that read it.
+std::unique_ptr<Repositories>& loadedSlot()
 {
-    LoadedList() : repositories(library().database), list(repositories.load())
-    {
-        if (list == nullptr || list->getCount() != kTracks)
-            throw std::runtime_error("the all-tracks list did not load whole");
-    }
+    library();
+    static std::unique_ptr<Repositories> slot;
+    return slot;
+}
 
-    Repositories repositories;
-    ReferenceCountedObjectPtr<TrackList> list;
-};
-
-LoadedList& loaded()
+// The all-tracks list of the kept repositories, loaded here when no first load has run.
+ReferenceCountedObjectPtr<TrackList> loadedList()
 {
-    static LoadedList instance;
-    return instance;
+    std::unique_ptr<Repositories>& slot = loadedSlot();
+    if (slot == nullptr)
+        slot = std::make_unique<Repositories>(library().database);
+    const ReferenceCountedObjectPtr<TrackList> list = slot->load();
+    if (list == nullptr || list->getCount() != kTracks)
+        throw std::runtime_error("the all-tracks list did not load whole");
+    return list;
 }
 
 // Steps through a query and reads every column, as the repository's reads do.
@@ -270,6 +239,8 @@ void BM_AllTracksFirstLoad(benchmark::State& state)
         loading += std::chrono::steady_clock::now() - start;
         benchmark::DoNotOptimize(list.get());
         state.PauseTiming();
+        if (loadedSlot() == nullptr)
+            loadedSlot() = std::move(repositories);
         repositories.reset();
         state.ResumeTiming();
     }
@@ -290,12 +261,12 @@ void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
 
 void BM_SortedPageFromList(benchmark::State& state)
 {
-    LoadedList& bench = loaded();
+    const ReferenceCountedObjectPtr<TrackList> list = loadedList();
     for (auto _ : state)
     {
         std::vector<std::array<std::string, kPageColumns.size()>> page;
         page.reserve(kPageSize);
-        TrackList::SharedState::ReadAccess access(bench.list->getState());
+        TrackList::SharedState::ReadAccess access(list->getState());
         auto ref = access->trackRefs.begin();
         for (int i = 0; i < kPageStart; ++i)
             ++ref;
@@ -324,12 +295,12 @@ void BM_SortedPagePlainQuery(benchmark::State& state)
 
 void BM_WholeSortedListFromList(benchmark::State& state)
 {
-    LoadedList& bench = loaded();
+    const ReferenceCountedObjectPtr<TrackList> list = loadedList();
     for (auto _ : state)
     {
         std::vector<std::pair<std::string, std::string>> rows;
         rows.reserve(kTracks);
-        TrackList::SharedState::ReadAccess access(bench.list->getState());
+        TrackList::SharedState::ReadAccess access(list->getState());
         for (const TrackRef& ref : access->trackRefs)
             rows.emplace_back(ref.getColumnString(1), ref.getColumnString(3));
         benchmark::DoNotOptimize(rows.data());

@@ -55,10 +55,11 @@ void exec(sqlite3* db, const std::string& sql)
     }
 }
 
-std::string numbered(const char* prefix, int number)
+// As the rows name them: "m000001.mp3".
+std::string mediaFileName(int number)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%s %06d", prefix, number);
+    std::snprintf(text, sizeof text, "m%06d.mp3", number);
     return text;
 }
 
@@ -101,7 +102,10 @@ private:
     static void fill(sqlite3* db)
     {
         const auto counted = [](int count)
-        { return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) + ") "; };
+        {
+            return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(count) + ") ";
+        };
         exec(db, "BEGIN TRANSACTION");
         exec(db, counted(kArtists) + "INSERT INTO Artist (Name) SELECT printf('Artist %06d', i) FROM n");
         exec(db, counted(kAlbums) + "INSERT INTO Album (Name, ArtistID) SELECT printf('Album %06d', i), i % " +
@@ -113,8 +117,9 @@ private:
         exec(db, counted(kTracks) +
                      "INSERT INTO TrackMedia (TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, "
                      "InOffset, InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, "
-                     "FileSize, SourceFeedID, SourceFeedKind, SourceFeedName, Created) SELECT i, printf('medias/m "
-                     "%06d.mp3', i), 'audio/mpeg', 0, 0, 0, 0, 0, 16, 7938000, 2, 44100, 7938000, 16, 0, 0, "
+                     "FileSize, SourceFeedID, SourceFeedKind, SourceFeedName, Created) SELECT i, "
+                     "printf('medias/m%06d.mp3', i), 'audio/mpeg', 0, 0, 0, 0, 0, 16, 7938000, 2, 44100, 7938000, "
+                     "16, 0, 0, "
                      "printf('Station %06d', i % 300), 1700000000 + i FROM n");
         exec(db, "INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) VALUES (" +
                      std::to_string(AllTracksTrackSource::Identifier()) + ", 62, 0, 0)");
@@ -127,11 +132,13 @@ private:
     {
         for (int i = 1; i <= kTracks; ++i)
         {
-            const std::string path = (medias / (numbered("m", i) + ".mp3")).string();
+            const std::string path = (medias / mediaFileName(i)).string();
             const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-            if (fd < 0 || ::write(fd, "0123456789abcdef", 16) != 16)
+            const bool written = fd >= 0 && ::write(fd, "0123456789abcdef", 16) == 16;
+            if (fd >= 0)
+                ::close(fd);
+            if (!written)
                 throw std::runtime_error("cannot write " + path);
-            ::close(fd);
         }
     }
 

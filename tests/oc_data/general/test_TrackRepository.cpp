@@ -1,12 +1,4 @@
-#include "oc_data/general/oc_TrackRepository.h"
-
-#include "oc_TrackMediaTest.h"
-#include "oc_data/general/oc_AlbumRepository.h"
-#include "oc_data/general/oc_ArtistRepository.h"
-#include "oc_data/general/oc_Genre.h"
-#include "oc_data/general/oc_RadioRepository.h"
-#include "oc_data/general/oc_TrackList.h"
-#include "oc_data/general/oc_TrackRef.h"
+#include "oc_TrackRepositoryTest.h"
 
 #include <memory>
 
@@ -18,67 +10,7 @@ namespace
 using TrackPtr = ReferenceCountedObjectPtr<Track>;
 using MediaPtr = ReferenceCountedObjectPtr<TrackMedia>;
 using ArtistPtr = ReferenceCountedObjectPtr<Artist>;
-
-// Repositories started as the library starts them, on the test's real library file.
-struct Repositories
-{
-    explicit Repositories(const ReferenceCountedObjectPtr<Database>& database)
-        : artists(database), albums(database, artists), radios(database)
-    {
-        tracks.Init(database);
-        tracks.setRadioRepository(&radios);
-        tracks.setArtistRepository(&artists);
-        tracks.setAlbumRepository(&albums);
-    }
-
-    ArtistRepository artists;
-    AlbumRepository albums;
-    RadioRepository radios;
-    TrackRepository tracks;
-};
-
-class TrackRepositoryTest : public test::TrackMediaTest
-{
-protected:
-    TrackRepositoryTest() { Genre::InitializeGenreList(database); }
-
-    // A fresh set of repositories: empty caches over what the last one wrote.
-    std::unique_ptr<Repositories> restart() { return std::make_unique<Repositories>(database); }
-
-    ArtistPtr insertArtist(const std::string& name)
-    {
-        ArtistPtr artist = new Artist();
-        artist->Name(name);
-        repos->artists.insert(artist);
-        return artist;
-    }
-
-    TrackPtr insertTrack(const ArtistPtr& artist, const std::string& title)
-    {
-        TrackPtr track = new Track();
-        track->setArtist(artist);
-        track->setTitle(title);
-        repos->tracks.insert(track);
-        return track;
-    }
-
-    MediaPtr insertMedia(const TrackPtr& track, const std::string& name)
-    {
-        MediaPtr media = mediaOf("medias/" + name);
-        media->setTrack(track.get());
-        media->setComments("comment of " + name);
-        repos->tracks.insert(media);
-        track->addTrackMedia(media);
-        return media;
-    }
-
-    std::string mediaOfTrack(int64_t trackID)
-    {
-        return probe->row("SELECT group_concat(Filename) FROM TrackMedia WHERE TrackID = " + std::to_string(trackID));
-    }
-
-    std::unique_ptr<Repositories> repos = restart();
-};
+using test::TrackRepositoryTest;
 
 TEST_F(TrackRepositoryTest, RowsWrittenAreReadBackWithArtistAlbumAndMedia)
 {

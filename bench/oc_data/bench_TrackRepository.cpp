@@ -1,0 +1,335 @@
+// The all-tracks list of a library of 100,000 recordings (tracks, media with a small file each, and one
+// all-tracks reference each), built in the run. Measured: the first load of the list against the three
+// plain queries it stands for (counter "vs_plain"), and, from the loaded list, one sorted page (50
+// references from position 50,000 with title, artist, album, duration and source) and the whole sorted list
+// (title and artist), each against SQLite reading the same rows.
+
+#include "oc_basics/database/oc_OrvaneDatabase.h"
+#include "oc_basics/files/oc_File.h"
+#include "oc_basics/info/oc_SystemInfo.h"
+#include "oc_data/general/oc_AlbumRepository.h"
+#include "oc_data/general/oc_AllTracksTrackSource.h"
+#include "oc_data/general/oc_ArtistRepository.h"
+#include "oc_data/general/oc_Genre.h"
+#include "oc_data/general/oc_RadioRepository.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/general/oc_TrackRef.h"
+#include "oc_data/general/oc_TrackRepository.h"
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using namespace oc;
+
+constexpr int kTracks = 100000;
+constexpr int kArtists = 2000;
+constexpr int kAlbums = 10000;
+constexpr int kPageStart = 50000;
+constexpr int kPageSize = 50;
+// Title, duration, artist, album, source.
+constexpr std::array<int, 5> kPageColumns { 1, 2, 3, 4, 5 };
+
+void exec(sqlite3* db, const std::string& sql)
+{
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+    {
+        const std::string message = error != nullptr ? error : "?";
+        sqlite3_free(error);
+        throw std::runtime_error(message);
+    }
+}
+
+// As the rows name them: "m000001.mp3".
+std::string mediaFileName(int number)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "m%06d.mp3", number);
+    return text;
+}
+
+// A library file and storage folder in a fresh temporary folder, removed at the end of the run.
+class BenchLibrary
+{
+public:
+    BenchLibrary()
+    {
+        // 100,000 files are made and removed in every run: in memory where the system offers it.
+        std::string pattern = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
+                                  ? "/dev/shm/oc_bench_tracks_XXXXXX"
+                                  : "/tmp/oc_bench_tracks_XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make " + pattern);
+        folder = pattern;
+        const std::filesystem::path storage = folder / "Storage";
+        std::filesystem::create_directories(storage / "medias");
+        SystemInfo::setStorageDirectory(File(storage.string()));
+        const std::string path = (folder / "Orvane.db").string();
+        {
+            auto created = OrvaneDatabase::Create(path);
+            created->ExecNonQuery("PRAGMA synchronous=OFF");
+            created->InitInternal(created->getDatabaseSQL());
+            fill(created->handle());
+            created->CloseImpl();
+        }
+        writeMediaFiles(storage / "medias");
+        database = OrvaneDatabase::Init(path);
+        Genre::InitializeGenreList(database);
+        allTracksListID = database->ExecGetInt("SELECT TrackListID FROM TrackList WHERE TrackSourceKind = 62");
+    }
+    ~BenchLibrary() { std::filesystem::remove_all(folder); }
+
+    ReferenceCountedObjectPtr<OrvaneDatabase> database;
+    int allTracksListID = 0;
+
+private:
+    // Every row made by SQLite itself from a counter, in one transaction.
+    static void fill(sqlite3* db)
+    {
+        const auto counted = [](int count)
+        {
+            return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(count) + ") ";
+        };
+        exec(db, "BEGIN TRANSACTION");
+        exec(db, counted(kArtists) + "INSERT INTO Artist (Name) SELECT printf('Artist %06d', i) FROM n");
+        exec(db, counted(kAlbums) + "INSERT INTO Album (Name, ArtistID) SELECT printf('Album %06d', i), i % " +
+                     std::to_string(kArtists) + " + 1 FROM n");
+        // Titles in another order than the IDs, so that sorting has work to do.
+        exec(db, counted(kTracks) + "INSERT INTO Track (Title, ArtistID, AlbumID, Genre) SELECT printf('Title %06d', "
+                                    "(i * 7919) % " + std::to_string(kTracks) + "), i % " + std::to_string(kArtists) +
+                     " + 1, i % " + std::to_string(kAlbums) + " + 1, -1 FROM n");
+        exec(db, counted(kTracks) +
+                     "INSERT INTO TrackMedia (TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, "
+                     "InOffset, InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, "
+                     "FileSize, SourceFeedID, SourceFeedKind, SourceFeedName, Created) SELECT i, "
+                     "printf('medias/m%06d.mp3', i), 'audio/mpeg', 0, 0, 0, 0, 0, 16, 7938000, 2, 44100, 7938000, "
+                     "16, 0, 0, "
+                     "printf('Station %06d', i % 300), 1700000000 + i FROM n");
+        exec(db, "INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) VALUES (" +
+                     std::to_string(AllTracksTrackSource::Identifier()) + ", 62, 0, 0)");
+        exec(db, counted(kTracks) + "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT "
+                                    "(SELECT TrackListID FROM TrackList WHERE TrackSourceKind = 62), i, i, 0 FROM n");
+        exec(db, "COMMIT TRANSACTION");
+    }
+
+    static void writeMediaFiles(const std::filesystem::path& medias)
+    {
+        for (int i = 1; i <= kTracks; ++i)
+        {
+            const std::string path = (medias / mediaFileName(i)).string();
+            const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+            const bool written = fd >= 0 && ::write(fd, "0123456789abcdef", 16) == 16;
+            if (fd >= 0)
+                ::close(fd);
+            if (!written)
+                throw std::runtime_error("cannot write " + path);
+        }
+    }
+
+    std::filesystem::path folder;
+};
+
+BenchLibrary& library()
+{
+    static BenchLibrary instance;
+    return instance;
+}
+
+// The repositories as the library starts them, before any list is loaded.
+struct Repositories
+{
+    explicit Repositories(const ReferenceCountedObjectPtr<Database>& database)
+        : artists(database), albums(database, artists), radios(database)
+    {
+        tracks.Init(database);
+        tracks.setRadioRepository(&radios);
+        tracks.setArtistRepository(&artists);
+        tracks.setAlbumRepository(&albums);
+        tracks.ensureAllTracksTrackList(allTracks);
+    }
+
+    ReferenceCountedObjectPtr<TrackList> load() { return tracks.getTrackList(allTracks, false); }
+
+    const ReferenceCountedObjectPtr<AllTracksTrackSource> allTracks = AllTracksTrackSource::New();
+    ArtistRepository artists;
+    AlbumRepository albums;
+    RadioRepository radios;
+    TrackRepository tracks;
+};
+
+// The repositories of the first load, kept with their loaded list for the benchmarks that read it.
+std::unique_ptr<Repositories>& loadedSlot()
+{
+    library();
+    static std::unique_ptr<Repositories> slot;
+    return slot;
+}
+
+// The all-tracks list of the kept repositories, loaded here when no first load has run.
+ReferenceCountedObjectPtr<TrackList> loadedList()
+{
+    std::unique_ptr<Repositories>& slot = loadedSlot();
+    if (slot == nullptr)
+        slot = std::make_unique<Repositories>(library().database);
+    const ReferenceCountedObjectPtr<TrackList> list = slot->load();
+    if (list == nullptr || list->getCount() != kTracks)
+        throw std::runtime_error("the all-tracks list did not load whole");
+    return list;
+}
+
+// Steps through a query and reads every column, as the repository's reads do.
+int64_t readAll(sqlite3* db, const std::string& sql, int listID)
+{
+    int64_t checksum = 0;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(db));
+    sqlite3_bind_int(statement, 1, listID);
+    while (sqlite3_step(statement) == SQLITE_ROW)
+        for (int c = 0; c < sqlite3_column_count(statement); ++c)
+            checksum += sqlite3_column_type(statement, c) == SQLITE_TEXT ? sqlite3_column_bytes(statement, c)
+                                                                           : sqlite3_column_int64(statement, c);
+    sqlite3_finalize(statement);
+    return checksum;
+}
+
+// The three queries of a list load, without building anything.
+int64_t plainLoadQueries(sqlite3* db, int listID)
+{
+    return readAll(db,
+                   std::string(TrackRepository::m_getTrackPrefix) +
+                       "INNER JOIN TrackRef TR ON TR.TrackID = T.TrackID INNER JOIN TrackList TL ON "
+                       "TR.TrackListID=TL.TrackListID WHERE TL.TrackListID = ?",
+                   listID) +
+           readAll(db,
+                   std::string(TrackRepository::m_getTrackMediasPrefix) +
+                       "INNER JOIN TrackRef TR ON TR.TrackMediaID = TM.TrackMediaID WHERE TR.TrackListID = ?",
+                   listID) +
+           readAll(db,
+                   std::string(TrackRepository::m_getTrackRefsPrefix) +
+                       "INNER JOIN TRACK T ON TR.TrackID = T.TrackID WHERE TR.TrackListID = ? ORDER BY T.Title",
+                   listID);
+}
+
+double secondsOf(const std::chrono::steady_clock::duration& duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_AllTracksFirstLoad(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    std::chrono::steady_clock::duration loading {};
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto repositories = std::make_unique<Repositories>(bench.database);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        const ReferenceCountedObjectPtr<TrackList> list = repositories->load();
+        loading += std::chrono::steady_clock::now() - start;
+        benchmark::DoNotOptimize(list.get());
+        state.PauseTiming();
+        if (loadedSlot() == nullptr)
+            loadedSlot() = std::move(repositories);
+        repositories.reset();
+        state.ResumeTiming();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(plainLoadQueries(bench.database->handle(), bench.allTracksListID));
+    const double plain = secondsOf(std::chrono::steady_clock::now() - start);
+    state.counters["vs_plain"] = secondsOf(loading) / static_cast<double>(state.iterations()) / plain;
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
+void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plainLoadQueries(bench.database->handle(), bench.allTracksListID));
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
+void BM_SortedPageFromList(benchmark::State& state)
+{
+    const ReferenceCountedObjectPtr<TrackList> list = loadedList();
+    for (auto _ : state)
+    {
+        std::vector<std::array<std::string, kPageColumns.size()>> page;
+        page.reserve(kPageSize);
+        TrackList::SharedState::ReadAccess access(list->getState());
+        auto ref = access->trackRefs.begin();
+        for (int i = 0; i < kPageStart; ++i)
+            ++ref;
+        for (int i = 0; i < kPageSize; ++i, ++ref)
+        {
+            page.emplace_back();
+            for (size_t c = 0; c < kPageColumns.size(); ++c)
+                page.back()[c] = ref->getColumnString(kPageColumns[c]);
+        }
+        benchmark::DoNotOptimize(page.data());
+    }
+}
+
+void BM_SortedPagePlainQuery(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const std::string sql =
+        "SELECT T.Title, TM.OutSample - TM.InSample, TM.SampleRate, A.Name, AL.Name, TM.SourceFeedName FROM TrackRef TR "
+        "INNER JOIN Track T ON T.TrackID = TR.TrackID INNER JOIN TrackMedia TM ON TM.TrackMediaID = TR.TrackMediaID "
+        "LEFT JOIN Artist A ON A.ArtistID = T.ArtistID LEFT JOIN Album AL ON AL.AlbumID = T.AlbumID "
+        "WHERE TR.TrackListID = ? ORDER BY T.Title LIMIT " +
+        std::to_string(kPageSize) + " OFFSET " + std::to_string(kPageStart);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(bench.database->handle(), sql, bench.allTracksListID));
+}
+
+void BM_WholeSortedListFromList(benchmark::State& state)
+{
+    const ReferenceCountedObjectPtr<TrackList> list = loadedList();
+    for (auto _ : state)
+    {
+        std::vector<std::pair<std::string, std::string>> rows;
+        rows.reserve(kTracks);
+        TrackList::SharedState::ReadAccess access(list->getState());
+        for (const TrackRef& ref : access->trackRefs)
+            rows.emplace_back(ref.getColumnString(1), ref.getColumnString(3));
+        benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
+void BM_WholeSortedListPlainQuery(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    const std::string sql = "SELECT T.Title, A.Name FROM TrackRef TR INNER JOIN Track T ON T.TrackID = TR.TrackID "
+                            "LEFT JOIN Artist A ON A.ArtistID = T.ArtistID WHERE TR.TrackListID = ? ORDER BY T.Title";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readAll(bench.database->handle(), sql, bench.allTracksListID));
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
+} // namespace
+
+BENCHMARK(BM_AllTracksFirstLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTracksFirstLoadPlainQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortedPageFromList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SortedPagePlainQuery)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeSortedListFromList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeSortedListPlainQuery)->Unit(benchmark::kMillisecond);

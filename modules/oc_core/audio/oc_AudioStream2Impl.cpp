@@ -128,7 +128,11 @@ void AudioStream2Impl::initialize()
         setEndInput(0);
         decodeAhead->doWritingHasFinished(0);
     }
+    const long detected = decodeAhead->DetectedSampleRate();
     SharedData<State>::WriteAccess current(state);
+    // Prepared before the decoder was primed, the stream could not take the media's rate then.
+    if (detected > 0)
+        current->sampleRate = detected;
     resampler = FFmpegResampler::New(decodeAhead.get(), pool, streamChannels, initialResamplerRate);
     resampler->UpdateSampleRate(deviceRate.load());
     current->initialized = true;
@@ -565,14 +569,16 @@ void AudioStream2Impl::OnAudioPropertiesChanged(ReferenceCountedObjectPtr<ITrack
     int64_t outSample = -1;
     int64_t lengthInFrames = -1;
     int64_t sampleRate = 0;
+    // From the decoding source, not from the blocks decoded ahead: the scan may well end before the
+    // first of them.
+    const long detected = decodeAhead->DetectedSampleRate();
     {
         SharedData<State>::WriteAccess current(state);
         current->inSample = inSample = media->getInSample();
         current->outSample = outSample = media->getOutSample();
         current->lengthInFrames = lengthInFrames = media->getLengthInFrames();
-        // Prepared before the first block was decoded, the stream did not know the media's rate yet.
-        if (decodeAhead->SampleRate() > 0)
-            current->sampleRate = decodeAhead->SampleRate();
+        if (detected > 0)
+            current->sampleRate = detected;
         sampleRate = current->sampleRate;
     }
     listeners.queue(&IAudioStream2::Listener::OnPrepared, static_cast<IAudioStream2*>(this), inSample, outSample,

@@ -261,6 +261,12 @@ void ThreadedAudioSource::doSetSeekIndex(ReferenceCountedObjectPtr<IFrameIndex> 
         source->FrameIndex(index);
 }
 
+long ThreadedAudioSource::DetectedSampleRate()
+{
+    std::lock_guard<RecursiveMutex> guard(decoderLock);
+    return source->SampleRate();
+}
+
 void ThreadedAudioSource::doWritingHasFinished(int64_t end)
 {
     endInput = end;

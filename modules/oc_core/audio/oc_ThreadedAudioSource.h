@@ -50,6 +50,9 @@ public:
     void doPrimeDecoder(int64_t primeOffset, int64_t inOffset);
     void PrimeDecoder(int64_t primeOffset, int64_t inOffset);
     void doSetSeekIndex(ReferenceCountedObjectPtr<IFrameIndex> index);
+    // The decoding source's rate once its decoder has detected the format (known from priming on, before
+    // any block is decoded), else 0. Takes the decoder lock: not for the audio I/O thread.
+    long DetectedSampleRate();
     void doWritingHasFinished(int64_t endInput);
     void doWrite(int64_t);
 

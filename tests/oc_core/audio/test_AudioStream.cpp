@@ -327,6 +327,23 @@ TEST_F(AudioStreamTest, ANewListenerHearsThePlayFlagAndWhatIsPreparedOnly)
     stream.removeListener(&late);
 }
 
+// Not prepared and never scanned: the rate can only come from the primed decoder.
+TEST_F(AudioStreamTest, ANewListenerOfAPrimedStreamHearsTheMediaRateBeforeItsProperties)
+{
+    for (const char* recording : { "stereo48.mp3", "stereo48.aac" })
+    {
+        SCOPED_TRACE(recording);
+        AudioStream2Impl& stream = make(finished(recording), false);
+        ASSERT_TRUE(waitUntilDecodedAhead(stream));
+        test::StreamEvents late;
+        stream.addListener(&late, &queue);
+        queue.synchronize();
+        EXPECT_EQ(late.events,
+                  (std::vector<test::StreamEvents::Event> { { "play", 1 }, { "prepared", 0, -1, -1, 48000 } }));
+        stream.removeListener(&late);
+    }
+}
+
 TEST_F(AudioStreamTest, AStalledAacRecordingNeverInitialisesAndItsStreamIsDestroyedAnyway)
 {
     AudioStream2Impl& stream = make(growing("stereo44.aac", 10000));

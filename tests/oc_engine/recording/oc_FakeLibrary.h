@@ -81,6 +81,20 @@ public:
     ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override { return nullptr; }
     ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override { return nullptr; }
     ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override { return nullptr; }
+    ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>&,
+                                                       ReferenceCountedObjectPtr<OVTrackSource>) override
+    {
+        return nullptr;
+    }
+    void getBrowseFavorites(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseRecentlyPlayed(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseRadioStations(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getFilterRadioStations(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseStationLists(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getFilterStationLists(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowsePlaylists(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseAllTracks(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseLog(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
     void storeProperty(const std::string&, const std::string&) override {}
     void storeProperty(const std::string&, bool) override {}
     void storeProperty(const std::string&, int64_t) override {}

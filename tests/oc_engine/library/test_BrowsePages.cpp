@@ -437,5 +437,21 @@ TEST_F(GermanBrowsePagesTest, GenresAreGermanAndUntranslatedKeysStay)
     EXPECT_NE(childrenOf(*compact)[2]->getData()->getName(), "Search Station Lists") << "the name is translated";
 }
 
+// Only "de" exactly picks the German genre names; any other code reads English.
+class FrenchBrowsePagesTest : public BrowsePagesTest
+{
+protected:
+    FrenchBrowsePagesTest() : BrowsePagesTest("fr") {}
+};
+
+TEST_F(FrenchBrowsePagesTest, GenresAreEnglish)
+{
+    ASSERT_EQ(Options::Lang(), "fr");
+    const auto page = request(&ILibrary::getFilterRadioStations);
+    ASSERT_NE(page, nullptr);
+    const auto genres = genreGroup(false);
+    expectRows(*page, std::vector<Row>(genres.begin() + 2, genres.end()), childrenOf(*page).size() - genres.size() + 2);
+}
+
 } // namespace
 } // namespace oc

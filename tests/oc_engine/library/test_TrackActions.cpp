@@ -79,6 +79,12 @@ class TrackActionsTest : public test::LibraryFixture
 {
 public:
     void SetUp() override { createLibrary(); }
+    // A list and its references hold each other until the list is cleared.
+    void TearDown() override
+    {
+        for (const auto& list : lists)
+            list->clear();
+    }
 
     RefPtr addTrack(const ReferenceCountedObjectPtr<TrackList>& list, Media state, bool pinned = false,
                     const std::string& shopUrl = "https://shop.invalid/track")
@@ -92,6 +98,7 @@ public:
         const std::string file = state == Media::live ? "" : "medias/song" + std::to_string(count) + ".mp3";
         auto media = TrackMedia::New(count, list->getOwner(), "Feed", "", file, "audio/mpeg");
         media->setWritingHasFinished(state == Media::finished);
+        lists.push_back(list);
         auto ref = list->addTrack(track, media);
         ref->setPinned(pinned);
         return ref;
@@ -110,6 +117,7 @@ public:
     SourcePtr allTracks = AllTracksTrackSource::New();
     ReferenceCountedObjectPtr<TrackList> playlistTracks = TrackList::New(playlist);
     ReferenceCountedObjectPtr<TrackList> allTracksList = TrackList::New(allTracks);
+    std::vector<ReferenceCountedObjectPtr<TrackList>> lists;
     int count = 0;
 };
 

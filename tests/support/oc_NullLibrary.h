@@ -54,6 +54,21 @@ public:
     void startPurgingTimer() override {}
     SharedData<LibraryState>& getSharedState() override { return sharedState; }
 
+    ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>&,
+                                                       ReferenceCountedObjectPtr<OVTrackSource>) override
+    {
+        return nullptr;
+    }
+    void getBrowseFavorites(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseRecentlyPlayed(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseRadioStations(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getFilterRadioStations(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseStationLists(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getFilterStationLists(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowsePlaylists(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseAllTracks(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getBrowseLog(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+
 private:
     SharedData<LibraryState> sharedState;
 };

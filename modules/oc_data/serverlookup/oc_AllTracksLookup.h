@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_data/general/oc_TrackList.h"
 #include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 
 namespace oc
@@ -29,9 +31,18 @@ public:
     void setPinnedOnly(bool flag) { pinnedOnly = flag; }
     bool getPinnedOnly() const { return pinnedOnly; }
 
+    // The all-tracks source and its list, handed over by the library's all-tracks browse request; both
+    // empty until then. The screen opens its track table from them.
+    void setTrackSource(const ReferenceCountedObjectPtr<OVTrackSource>& source) { trackSource = source; }
+    ReferenceCountedObjectPtr<OVTrackSource> getTrackSource() const { return trackSource; }
+    void setTrackList(const ReferenceCountedObjectPtr<TrackList>& list) { trackList = list; }
+    ReferenceCountedObjectPtr<TrackList> getTrackList() const { return trackList; }
+
 private:
     bool all = true;
     bool pinnedOnly = false;
+    ReferenceCountedObjectPtr<OVTrackSource> trackSource;
+    ReferenceCountedObjectPtr<TrackList> trackList;
 };
 
 } // namespace oc

@@ -137,6 +137,24 @@ public:
     virtual ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getAllTracksNode() = 0;
 
+    // The actions offered on the selected references, built at once on the caller's thread from the state of
+    // the references and of the playing source (which may be null).
+    virtual ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                                                               ReferenceCountedObjectPtr<OVTrackSource> playingSource) = 0;
+
+    // The navigation columns of the browse screens, each a new tree per request, answered with
+    // onLibraryNodePrepared(context, node, page). The all-tracks request also hands the all-tracks source and
+    // its list to the AllTracksLookup that the node's browse data carries.
+    virtual void getBrowseFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getBrowseRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getBrowseRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getFilterRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getBrowseStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getFilterStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getBrowsePlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getBrowseAllTracks(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getBrowseLog(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+
     // Links the media to the track of that artist and title (both made when missing; an empty artist is the
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
     // reference already in the list is appended again only with allowDuplicate. A new track with a known

@@ -61,6 +61,19 @@ public:
     ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
 
+    ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                                                       ReferenceCountedObjectPtr<OVTrackSource> playingSource) override;
+
+    void getBrowseFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getBrowseRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getBrowseRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getFilterRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getBrowseStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getFilterStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getBrowsePlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getBrowseAllTracks(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getBrowseLog(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+
     void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
                        const std::string& artist, const std::string& title, bool allowDuplicate,
                        bool lookUpMetadata) override;
@@ -142,6 +155,31 @@ private:
     // Removes at most one unused entry; true when it removed one.
     bool purgeUnusedEntry();
     void restartPurgingTimer(bool removedSomething);
+
+    // Browse pages (oc_BrowsePages.cpp).
+    void doGetBrowseFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseFavoritesNode();
+    void doGetBrowseRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseRecentlyPlayedNode();
+    void doGetBrowseRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseRadioStationsNodeDesktop();
+    void doGetFilterRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseRadioStationsNodeiPhone();
+    void doAddQualityNodes(OVNode& parent);
+    void doAddGenreNodes(OVNode& parent);
+    void doGetBrowseStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseStationListsNodeDesktop();
+    void doGetFilterStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseStationListsNodeiPhone();
+    void doGetBrowsePlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowsePlaylistsNode();
+    void doGetBrowseAllTracks(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseAllTracksNode();
+    void doGetBrowseLog(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    ReferenceCountedObjectPtr<OVNode> doCreateBrowseLogNode();
+    // Posts the page as the answer to the request.
+    void answerNodeRequest(void* context, const ReferenceCountedObjectPtr<IOVNode>& node,
+                           const ReferenceCountedObjectPtr<OVNode>& page);
 
     std::string m_databasePath;
     ThreadWithCallQueue m_thread { "Library" };

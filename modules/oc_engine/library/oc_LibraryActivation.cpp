@@ -83,8 +83,7 @@ void LibraryImp::setLoadedTrackSourceActive(ReferenceCountedObjectPtr<IOVNode> n
     params.tracksOnly = tracksOnly;
     params.live = live;
     params.splitStream = splitStream;
-    post("doSetLoadedTrackSourceActiveWithParamsImpl", &LibraryImp::doSetLoadedTrackSourceActiveWithParamsImpl,
-         params);
+    post("doSetLoadedTrackSourceActiveWithParamsImpl", &LibraryImp::doSetLoadedTrackSourceActiveWithParamsImpl, params);
 }
 
 void LibraryImp::resumeTrackSource(int64_t id, int kind, bool play)
@@ -272,8 +271,8 @@ ReferenceCountedObjectPtr<ITrackRef> LibraryImp::prepareActivatedSource(const Tr
     return liveRef;
 }
 
-ReferenceCountedObjectPtr<ITrackRef> LibraryImp::makeLiveStreamingTrackRef(const ReferenceCountedObjectPtr<Radio>& station,
-                                                                           const TrackListPtr& list)
+ReferenceCountedObjectPtr<ITrackRef>
+LibraryImp::makeLiveStreamingTrackRef(const ReferenceCountedObjectPtr<Radio>& station, const TrackListPtr& list)
 {
     ReferenceCountedObjectPtr<Track> track = new Track();
     track->setTitle(StringUtils::GetDateTimeString(Time::getCurrentTime(), Options::Lang()));
@@ -288,13 +287,12 @@ ReferenceCountedObjectPtr<ITrackRef> LibraryImp::makeLiveStreamingTrackRef(const
 }
 
 void LibraryImp::publishActivation(ReferenceCountedObjectPtr<IOVNode> node, const TrackSourcePtr& source,
-                                   const TrackListPtr& list, ReferenceCountedObjectPtr<ITrackRef> ref,
-                                   int64_t position, bool play, bool tracksOnly, bool live, bool splitStream)
+                                   const TrackListPtr& list, ReferenceCountedObjectPtr<ITrackRef> ref, int64_t position,
+                                   bool play, bool tracksOnly, bool live, bool splitStream)
 {
     SharedData<LibraryState>::WriteAccess state(m_sharedState);
     const bool changed = state->resumedTrackSource != nullptr || state->activeTrackSource != source ||
-                         state->live != live || state->tracksOnly != tracksOnly ||
-                         state->splitStream != splitStream;
+                         state->live != live || state->tracksOnly != tracksOnly || state->splitStream != splitStream;
     if (!changed)
         return;
     state->activeNode = dynamic_cast<OVNode*>(node.get());

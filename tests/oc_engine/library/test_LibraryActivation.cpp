@@ -1,9 +1,9 @@
+#include "oc_LibraryFixture.h"
+#include "oc_StoredSources.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Track.h"
-#include "oc_StoredSources.h"
-#include "oc_LibraryFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +85,8 @@ TEST_F(LibraryActivationTest, StoredStationIsActivatedWrittenAndStoredAsCurrent)
     EXPECT_EQ(currentSourceRows(), std::vector<int64_t>({ station->getID(), 1, 0, 0, 1 }));
 
     // Same source and mode: nothing is told, but the rows are written again.
-    execute(databasePath(), "UPDATE Radio SET UserStarted = 0; DELETE FROM Property WHERE KeyName LIKE 'CurrentTrackSource%'");
+    execute(databasePath(),
+            "UPDATE Radio SET UserStarted = 0; DELETE FROM Property WHERE KeyName LIKE 'CurrentTrackSource%'");
     library->setActive(node, false, false, false, true);
     settle();
     EXPECT_EQ(events.count("onLibraryTrackSourceActivated"), 1u);
@@ -124,7 +125,8 @@ TEST_F(LibraryActivationTest, LiveStationCarriesTheLiveReferenceUntilTheNextActi
     EXPECT_EQ(media->getTrackMediaID(), 0);
     EXPECT_EQ(media->getFilename(), "");
     EXPECT_EQ(count("TrackMedia"), 0);
-    EXPECT_EQ(liveRef->getITrackList().get(), activated[0].objects[2].get()) << "the reference is in the activated list";
+    EXPECT_EQ(liveRef->getITrackList().get(), activated[0].objects[2].get())
+        << "the reference is in the activated list";
     // Heard live: not marked as recorded.
     EXPECT_EQ(readStationRow(databasePath(), station->getID()).userRecorded, 0);
 
@@ -166,6 +168,11 @@ struct RecordedCase
     int recorded;
 };
 
+void PrintTo(const RecordedCase& c, std::ostream* out)
+{
+    *out << (c.personalRadio ? "personal radio" : "station") << " tracksOnly " << c.tracksOnly << " live " << c.live;
+}
+
 class LibraryActivationRecordedTest : public LibraryActivationTest, public ::testing::WithParamInterface<RecordedCase>
 {
 };
@@ -205,10 +212,11 @@ TEST_P(LibraryActivationRecordedTest, RecordedMarkFollowsThePlayMode)
         EXPECT_EQ(mode, c.recorded == 1 ? 3 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, LibraryActivationRecordedTest,
-                         ::testing::Values(RecordedCase { false, false, false, 1 }, RecordedCase { false, true, false, 0 },
-                                           RecordedCase { false, false, true, 0 }, RecordedCase { true, false, false, 1 },
-                                           RecordedCase { true, false, true, 1 }, RecordedCase { true, true, false, 0 }));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, LibraryActivationRecordedTest,
+    ::testing::Values(RecordedCase { false, false, false, 1 }, RecordedCase { false, true, false, 0 },
+                      RecordedCase { false, false, true, 0 }, RecordedCase { true, false, false, 1 },
+                      RecordedCase { true, false, true, 1 }, RecordedCase { true, true, false, 0 }));
 
 TEST_F(LibraryActivationTest, AllTracksAreActivatedWithoutTouchingTheSettings)
 {
@@ -303,8 +311,8 @@ TEST_F(LibraryActivationTest, GetTrackSourceAnswersWithTheListOrWithNothing)
     EXPECT_EQ(prepared[0].objects[0].get(), node.get());
     ASSERT_NE(prepared[0].objects[2], nullptr);
     EXPECT_EQ(prepared[0].objects[2].get(), prepared[1].objects[2].get()) << "one list per source";
-    EXPECT_EQ(prepared[2].text, "onLibraryTrackSourcePrepared(" + LibraryEventRecorder::describeNode(node) +
-                                    ", null, null)");
+    EXPECT_EQ(prepared[2].text,
+              "onLibraryTrackSourcePrepared(" + LibraryEventRecorder::describeNode(node) + ", null, null)");
     EXPECT_TRUE(events.named("onLibraryTrackSourceActivated").empty());
 }
 

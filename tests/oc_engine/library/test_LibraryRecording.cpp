@@ -1,5 +1,5 @@
-#include "oc_StoredSources.h"
 #include "oc_LibraryFixture.h"
+#include "oc_StoredSources.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ protected:
             }));
         for (const auto& event : events.named("onLibraryGetRecordingTrackSourcesFinished"))
             for (const auto& object : event.objects)
-                if (auto* source = dynamic_cast<OVTrackSource*>(object.get()); source != nullptr && source->getName() == name)
+                if (auto* source = dynamic_cast<OVTrackSource*>(object.get());
+                    source != nullptr && source->getName() == name)
                     return source;
         return nullptr;
     }
@@ -129,6 +130,11 @@ struct ModeCase
     bool providesMetadata;
     int mode;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* out)
+{
+    *out << "split " << c.splitStream << " metadata " << c.providesMetadata;
+}
 
 class LibraryRecordingModeTest : public LibraryRecordingTest, public ::testing::WithParamInterface<ModeCase>
 {

@@ -1,5 +1,5 @@
-#include "oc_StoredSources.h"
 #include "oc_LibraryFixture.h"
+#include "oc_StoredSources.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,9 @@ TEST_F(LibraryResumeTest, StationWithPlayStreamsLiveThenActivatesThenResumes)
     settle();
 
     // Default flags of a station that provides metadata: not tracks only, live, split.
-    EXPECT_EQ(streamManager.calls.snapshot(),
-              std::vector<std::string>({ "addActiveTrackSource(" + std::to_string(station->getID()) + ", 1, 1, 0, 0)" }));
+    EXPECT_EQ(
+        streamManager.calls.snapshot(),
+        std::vector<std::string>({ "addActiveTrackSource(" + std::to_string(station->getID()) + ", 1, 1, 0, 0)" }));
     ASSERT_EQ(namesAfterLoad(),
               std::vector<std::string>({ "onLibraryRecordingTrackSourcesChanged", "onLibraryTrackSourceActivated",
                                          "onLibraryTrackSourceResumed" }));
@@ -111,7 +112,8 @@ TEST_F(LibraryResumeTest, WithoutPlayOnlyAnnouncesAndLaterListenersGetTheResume)
     }
     int started = -1;
     query(databasePath(), "SELECT UserStarted FROM PersonalRadio WHERE PersonalRadioID = ?",
-          std::to_string(personalRadio->getID()), [&](sqlite3_stmt* statement) { started = sqlite3_column_int(statement, 0); });
+          std::to_string(personalRadio->getID()),
+          [&](sqlite3_stmt* statement) { started = sqlite3_column_int(statement, 0); });
     EXPECT_EQ(started, 0);
 
     LibraryEventRecorder late;

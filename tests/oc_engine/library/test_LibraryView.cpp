@@ -1,7 +1,7 @@
+#include "oc_LibraryFixture.h"
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_engine/library/oc_LibraryView.h"
 #include "support/oc_FakeOVCore.h"
-#include "oc_LibraryFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -69,6 +69,26 @@ public:
     void getBrowseAllTracks(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
     void getBrowseLog(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
 
+    void getRecordingTrackSources(void*) override {}
+    void getTrackSource(void*, ReferenceCountedObjectPtr<IOVNode>, ReferenceCountedObjectPtr<OVTrackSource>) override {}
+    void setActive(ReferenceCountedObjectPtr<IOVNode>, bool, bool, bool, bool) override {}
+    void setActive(int64_t, int, bool, bool, bool, bool) override {}
+    void setActiveByServerID(int64_t, int, bool, bool, bool, bool) override {}
+    void setActive(ReferenceCountedObjectPtr<IOVNode>, ReferenceCountedObjectPtr<OVTrackSource>,
+                   ReferenceCountedObjectPtr<ITrackRef>, int64_t, bool, bool, bool, bool) override
+    {
+    }
+    void setActiveWithDefaultMode(int64_t, int, bool, bool) override {}
+    void setLoadedTrackSourceActive(ReferenceCountedObjectPtr<IOVNode>, ReferenceCountedObjectPtr<OVTrackSource>,
+                                    ReferenceCountedObjectPtr<TrackList>, ReferenceCountedObjectPtr<ITrackRef>, int64_t,
+                                    bool, bool, bool, bool) override
+    {
+    }
+    void resumeTrackSource(int64_t, int, bool) override {}
+    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>, bool, bool, bool) override {}
+    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>, bool) override {}
+    void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>) override {}
+
 private:
     SharedData<LibraryState> sharedState;
 };

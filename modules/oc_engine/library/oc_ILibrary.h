@@ -155,6 +155,10 @@ public:
     virtual void getBrowseAllTracks(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
     virtual void getBrowseLog(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
 
+    // Answers with onLibraryGetRecordingTrackSourcesFinished: the stations and personal radios marked as
+    // recorded, by name (byte-wise).
+    virtual void getRecordingTrackSources(void* context) = 0;
+
     // Links the media to the track of that artist and title (both made when missing; an empty artist is the
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
     // reference already in the list is appended again only with allowDuplicate. A new track with a known
@@ -178,6 +182,9 @@ public:
     // Records a user activity of the type (a UserActivityType; 500: station unavailable) for the station;
     // nothing for a station without server id.
     virtual void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) = 0;
+    // Answers with onLibraryTrackSourcePrepared: the source's track list, without activating it.
+    virtual void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node,
+                                ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
     // Replaces the station's stored streams by its current stream list.
     virtual void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) = 0;
     virtual void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
@@ -196,6 +203,37 @@ public:
     // Writes every setting to the main database.
     virtual void updateOptions() = 0;
     virtual void trackPageView(const std::string& path, const std::string& actionName) = 0;
+
+    // Activation: the source becomes the active one, its choice is stored as the current track source and
+    // the listeners get onLibraryTrackSourceActivated when something changed. Nothing is streamed here.
+    virtual void setActive(ReferenceCountedObjectPtr<IOVNode> node, bool play, bool tracksOnly, bool live,
+                           bool splitStream) = 0;
+    virtual void setActive(int64_t id, int kind, bool play, bool tracksOnly, bool live, bool splitStream) = 0;
+    // Only stations are looked up by server id, whatever the kind.
+    virtual void setActiveByServerID(int64_t serverID, int kind, bool play, bool tracksOnly, bool live,
+                                     bool splitStream) = 0;
+    // The source comes from the node; the source argument plays no part.
+    virtual void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
+                           ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play, bool tracksOnly,
+                           bool live, bool splitStream) = 0;
+    // With the source's own default play mode; prepare answers with onLibraryTrackSourcePrepared first.
+    virtual void setActiveWithDefaultMode(int64_t id, int kind, bool activate, bool prepare) = 0;
+    virtual void setLoadedTrackSourceActive(ReferenceCountedObjectPtr<IOVNode> node,
+                                            ReferenceCountedObjectPtr<OVTrackSource> source,
+                                            ReferenceCountedObjectPtr<TrackList> trackList,
+                                            ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play,
+                                            bool tracksOnly, bool live, bool splitStream) = 0;
+    // Brings back the last source at start-up; always ends with onLibraryTrackSourceResumed.
+    virtual void resumeTrackSource(int64_t id, int kind, bool play) = 0;
+
+    // Recording: stations and personal radios only.
+    virtual void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
+                                            bool splitStream, bool background) = 0;
+    // The sources stay in the recording list.
+    virtual void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
+                                           bool keepBackground) = 0;
+    // Clears the recorded mark; a recording that runs is not stopped.
+    virtual void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources) = 0;
 
     // Paces the purge of unused entries: one step at a time on the library thread.
     virtual void startPurgingTimer() = 0;

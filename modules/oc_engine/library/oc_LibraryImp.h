@@ -15,8 +15,10 @@
 #include "oc_data/general/oc_TrackRepository.h"
 #include "oc_engine/library/oc_Library.h"
 #include "oc_engine/library/oc_LibraryWorkers.h"
+#include "oc_engine/library/oc_SetLoadedTrackSourceActiveParams.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,6 +62,7 @@ public:
     ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override;
     ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
+    void getRecordingTrackSources(void* context) override;
 
     ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
                                                        ReferenceCountedObjectPtr<OVTrackSource> playingSource) override;
@@ -85,6 +88,8 @@ public:
                           ReferenceCountedObjectPtr<TrackList> trackList) override;
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override;
     void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) override;
+    void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node,
+                        ReferenceCountedObjectPtr<OVTrackSource> source) override;
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) override;
     void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) override;
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override;
@@ -96,6 +101,26 @@ public:
     void storeProperty(const std::string& key, double value) override;
     void updateOptions() override;
     void trackPageView(const std::string& path, const std::string& actionName) override;
+    void setActive(ReferenceCountedObjectPtr<IOVNode> node, bool play, bool tracksOnly, bool live,
+                   bool splitStream) override;
+    void setActive(int64_t id, int kind, bool play, bool tracksOnly, bool live, bool splitStream) override;
+    void setActiveByServerID(int64_t serverID, int kind, bool play, bool tracksOnly, bool live,
+                             bool splitStream) override;
+    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
+                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play, bool tracksOnly, bool live,
+                   bool splitStream) override;
+    void setActiveWithDefaultMode(int64_t id, int kind, bool activate, bool prepare) override;
+    void setLoadedTrackSourceActive(ReferenceCountedObjectPtr<IOVNode> node,
+                                    ReferenceCountedObjectPtr<OVTrackSource> source,
+                                    ReferenceCountedObjectPtr<TrackList> trackList,
+                                    ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play,
+                                    bool tracksOnly, bool live, bool splitStream) override;
+    void resumeTrackSource(int64_t id, int kind, bool play) override;
+    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
+                                    bool splitStream, bool background) override;
+    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
+                                   bool keepBackground) override;
+    void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources) override;
 
     void startPurgingTimer() override;
     SharedData<LibraryState>& getSharedState() override { return m_sharedState; }
@@ -150,6 +175,48 @@ private:
     void doStorePropertyDouble(std::string key, double value);
     void doUpdateOptions();
     void doTrackPageView(std::string path, std::string actionName);
+
+    // Track-source activation and resume.
+    using TrackSourcePtr = ReferenceCountedObjectPtr<OVTrackSource>;
+    using TrackListPtr = ReferenceCountedObjectPtr<TrackList>;
+    void doGetTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node, TrackSourcePtr source);
+    void doLoadTrackSource(int64_t id, int kind, TrackSourcePtr& source, TrackListPtr& list);
+    void doSetActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<ITrackRef> ref,
+                     int64_t position, bool play, bool tracksOnly, bool live, bool splitStream);
+    TrackSourcePtr doLoadAndSetActive(int64_t id, int kind, bool play, bool tracksOnly, bool live, bool splitStream);
+    void doLoadAndSetActiveByServerID(int64_t serverID, int kind, bool play, bool tracksOnly, bool live,
+                                      bool splitStream);
+    void doLoadAndSetActiveWithDefaultMode(int64_t id, int kind, bool activate, bool prepare);
+    void doSetLoadedTrackSourceActiveWithParamsImpl(SetLoadedTrackSourceActiveParams params);
+    TrackSourcePtr doSetActiveImpl(ReferenceCountedObjectPtr<IOVNode> node, int64_t id, int kind,
+                                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t position, bool play,
+                                   bool tracksOnly, bool live, bool splitStream);
+    TrackSourcePtr doSetLoadedTrackSourceActiveImpl(ReferenceCountedObjectPtr<IOVNode> node, TrackSourcePtr source,
+                                                    TrackListPtr list, ReferenceCountedObjectPtr<ITrackRef> ref,
+                                                    int64_t position, bool play, bool tracksOnly, bool live,
+                                                    bool splitStream);
+    // Marks the source started and writes its row; returns the live-stream reference when one was built.
+    ReferenceCountedObjectPtr<ITrackRef> prepareActivatedSource(const TrackSourcePtr& source, const TrackListPtr& list,
+                                                                bool tracksOnly, bool live, bool splitStream);
+    ReferenceCountedObjectPtr<ITrackRef> makeLiveStreamingTrackRef(const ReferenceCountedObjectPtr<Radio>& station,
+                                                                   const TrackListPtr& list);
+    // Replaces the activation fields and queues the event when the source or its play mode changed.
+    void publishActivation(ReferenceCountedObjectPtr<IOVNode> node, const TrackSourcePtr& source,
+                           const TrackListPtr& list, ReferenceCountedObjectPtr<ITrackRef> ref, int64_t position,
+                           bool play, bool tracksOnly, bool live, bool splitStream);
+    void doResumeLastTrackSource(int64_t id, int kind, bool play);
+    // The source's track list, made when missing.
+    TrackListPtr trackListOf(const TrackSourcePtr& source);
+
+    // Recording control and the recording list.
+    void doStartRecordingTrackSources(std::vector<TrackSourcePtr> sources, bool live, bool splitStream,
+                                      bool background);
+    void doStopRecordingTrackSources(std::vector<TrackSourcePtr> sources, bool keepBackground);
+    void doRemoveTrackSourcesFromRecording(std::vector<TrackSourcePtr> sources);
+    void doGetRecordingTrackSources(void* context);
+    // Writes the local state of a station or a personal radio.
+    void writeRecordingState(const TrackSourcePtr& source);
+
     // One purge step, then the timer again: 1 s after a step that removed something, 15 s otherwise.
     void doPurgeUnusedEntry();
     // Removes at most one unused entry; true when it removed one.

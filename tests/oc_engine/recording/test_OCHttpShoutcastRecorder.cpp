@@ -1,6 +1,7 @@
 // The recorder over real transfers from the loopback server, its library writing the rows into a real
 // "Orvane.db": registration and labels of the media, title changes, the cut in the silence between two
 // tones, refused streams, the station's script and a recording process that is killed.
+#include "oc_FakeFeed.h"
 #include "oc_DatabaseLibrary.h"
 #include "oc_data/general/oc_LibraryTest.h"
 
@@ -41,30 +42,6 @@ namespace
 // 128 kbit/s: 16000 bytes of MP3 per second.
 const int64_t kBytesPerSecond = 16000;
 const int kMetaint = 8000;
-
-class FakeFeed : public IShoutcastStreamer
-{
-public:
-    FakeFeed() : radio(Radio::New())
-    {
-        radio->setName("Test Radio");
-        list = TrackList::New(radio.get());
-    }
-    void start() override {}
-    void signalStop() override {}
-    void stop() override {}
-    ReferenceCountedObjectPtr<OVTrackSource> getTrackSource() override { return radio.get(); }
-    ReferenceCountedObjectPtr<TrackList> getTrackList() override { return list; }
-    ReferenceCountedObjectPtr<Radio> getFeed() override { return radio; }
-    bool getLive() override { return false; }
-    bool getSplit() override { return true; }
-    void addListener(Listener* listener, CallQueue& queue) override { listeners.add(listener, queue); }
-    void removeListener(Listener* listener) override { listeners.remove(listener); }
-
-    ReferenceCountedObjectPtr<Radio> radio;
-    ReferenceCountedObjectPtr<TrackList> list;
-    Listeners<Listener> listeners;
-};
 
 class EventLog : public IShoutcastStreamer::Listener
 {
@@ -246,7 +223,7 @@ protected:
 
     test::HttpTestEnvironment environment;
     test::LoopbackServer server;
-    ReferenceCountedObjectPtr<FakeFeed> feed = new FakeFeed();
+    ReferenceCountedObjectPtr<test::FakeFeed> feed = new test::FakeFeed(false, true);
     ReferenceCountedObjectPtr<test::DatabaseLibrary> library = new test::DatabaseLibrary(databasePath);
     RadioStream stream;
     ManualCallQueue queue { "listener" };

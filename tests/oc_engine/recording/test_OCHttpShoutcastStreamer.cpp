@@ -1,5 +1,6 @@
 // The live streamer over real transfers from the loopback server: the live media and its labels, refused
 // content, and a player that stops reading, alone and through a live feed.
+#include "oc_FakeFeed.h"
 #include "oc_FeedTestSupport.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
 
@@ -25,30 +26,6 @@ namespace oc
 namespace
 {
 const int kMetaint = 4000;
-
-class FakeFeed : public IShoutcastStreamer
-{
-public:
-    FakeFeed() : radio(Radio::New())
-    {
-        radio->setName("Test Radio");
-        list = TrackList::New(radio.get());
-    }
-    void start() override {}
-    void signalStop() override {}
-    void stop() override {}
-    ReferenceCountedObjectPtr<OVTrackSource> getTrackSource() override { return radio.get(); }
-    ReferenceCountedObjectPtr<TrackList> getTrackList() override { return list; }
-    ReferenceCountedObjectPtr<Radio> getFeed() override { return radio; }
-    bool getLive() override { return true; }
-    bool getSplit() override { return false; }
-    void addListener(Listener* listener, CallQueue& queue) override { listeners.add(listener, queue); }
-    void removeListener(Listener* listener) override { listeners.remove(listener); }
-
-    ReferenceCountedObjectPtr<Radio> radio;
-    ReferenceCountedObjectPtr<TrackList> list;
-    Listeners<Listener> listeners;
-};
 
 // Audio of the byte pattern with a metadata block after every kMetaint bytes: the title of the period
 // when one is given, else an empty block.
@@ -107,7 +84,7 @@ protected:
     test::HttpTestEnvironment environment;
     test::LoopbackServer server;
     test::ManualClock clock;
-    ReferenceCountedObjectPtr<FakeFeed> feed = new FakeFeed();
+    ReferenceCountedObjectPtr<test::FakeFeed> feed = new test::FakeFeed(true, false);
     ManualCallQueue queue { "listener" };
     test::FeedLog log;
 };

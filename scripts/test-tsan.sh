@@ -35,9 +35,7 @@ trap 'rm -rf "$test_home"' EXIT
 export HOME="$test_home" XDG_DATA_HOME="$test_home/.local/share" XDG_CACHE_HOME="$test_home/.cache"
 export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# The album-art provider's HTTP round trips are left to the other builds: under this one's slowdown on a
-# loaded machine their waits ran out.
-declare -A filters=([test_oc_core_providers]="-AlbumArtProviderTest.*")
+declare -A filters=()
 for target in "${targets[@]}"; do
   echo "== $target (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"

@@ -129,8 +129,10 @@ bool MusicBrainzProvider::threadIdle()
         std::lock_guard<RecursiveMutex> guard(lock);
         busy = true;
     }
-    // Wake-ups of requests queued before busy was set are in the queue already; they abort nothing.
-    thread.interruptionPoint();
+    // Wake-ups of requests queued before busy was set are in the queue already; they abort nothing. Their
+    // calls still sit in the worker's call queue: they are drained before the worker sleeps, or the next
+    // wake-up would go to a call queue that is not empty, signal nothing and be lost.
+    const bool wokenMeanwhile = thread.interruptionPoint();
     for (;;)
     {
         Work head;
@@ -139,7 +141,7 @@ bool MusicBrainzProvider::threadIdle()
             if (queue.empty())
             {
                 busy = false;
-                return false;
+                return wokenMeanwhile;
             }
             head = queue.front();
         }

@@ -113,11 +113,29 @@ public:
             delete timer;
             return;
         }
-        // When the message loop never runs again the small object is left behind, which is harmless.
-        juce::MessageManager::callAsync([timer] { delete timer; });
+        // The message owns the timer, so that a queue dropped undelivered as the message manager goes (on the
+        // message thread) still deletes it. Refused because the loop is quitting, it is left behind: the loop
+        // may still be calling timers.
+        const juce::ReferenceCountedObjectPtr<DeleteMessage> message(new DeleteMessage(timer));
+        if (!message->post())
+            message->timer = nullptr;
     }
 
 private:
+    class DeleteMessage : public juce::MessageManager::MessageBase
+    {
+    public:
+        explicit DeleteMessage(ChangeTimer* t) : timer(t) {}
+        ~DeleteMessage() override { delete timer; }
+        void messageCallback() override
+        {
+            delete timer;
+            timer = nullptr;
+        }
+
+        ChangeTimer* timer;
+    };
+
     std::mutex lock;
     CoreAudioInternal* target; // under lock
 };

@@ -6,9 +6,15 @@
 #include "coreaudio/oc_VirtualAudio.h"
 
 #include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <memory>
 #include <thread>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace oc
 {
@@ -520,6 +526,26 @@ TEST_F(CoreAudioIODeviceTest, DeletingWhileARestartIsDueIsSafe)
         deleter.join();
     }
     juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+}
+
+// A device deleted off the message thread leaves part of itself for the message loop to delete; when the loop
+// never runs again, that part must still go with the message manager. Shown by the leak checker (sanitizer
+// build), in a fresh copy of this program, as the message manager goes only once per process.
+TEST_F(CoreAudioIODeviceTest, ADeviceDeletedOffTheMessageThreadLeavesNothingWhenTheLoopNeverRunsAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const AudioObjectID id = VirtualAudio::addDevice(stereo());
+            std::thread([id] { deviceFor(id).reset(); }).join();
+            juce::MessageManager::deleteInstance();
+#if defined(__SANITIZE_ADDRESS__)
+            std::_Exit(__lsan_do_recoverable_leak_check() == 0 ? 0 : 1);
+#else
+            std::_Exit(0);
+#endif
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -230,12 +230,20 @@ std::string AudioMixerImpl::dumpDeviceInfo()
 
 void AudioMixerImpl::AddListener(IAudioMixerListener* listener, CallQueue* queue)
 {
+    {
+        std::lock_guard<std::mutex> guard(pendingAddsLock);
+        ++pendingAdds[listener];
+    }
     managerThread.queue(&AudioMixerImpl::addListenerOnManagerThread, this, listener, queue);
 }
 
+// At once, not queued: the caller may delete the listener as soon as this returns, and nothing still queued
+// for it (its own add included) may reach it then.
 void AudioMixerImpl::RemoveListener(IAudioMixerListener* listener)
 {
-    managerThread.queuef([this, listener] { listeners.remove(listener); });
+    std::lock_guard<std::mutex> guard(pendingAddsLock);
+    pendingAdds.erase(listener);
+    listeners.remove(listener);
 }
 
 void AudioMixerImpl::AddPlaybackListener(AudioMixerPlaybackListener* listener, CallQueue* queue)
@@ -443,6 +451,12 @@ void AudioMixerImpl::setPlayPosOnManagerThread(ReferenceCountedObjectPtr<ITrackR
 void AudioMixerImpl::addListenerOnManagerThread(IAudioMixerListener* listener, CallQueue* queue)
 {
     std::lock_guard<RecursiveMutex> guard(stateLock);
+    std::lock_guard<std::mutex> pendingGuard(pendingAddsLock);
+    const auto pending = pendingAdds.find(listener);
+    if (pending == pendingAdds.end())
+        return; // removed before its add ran
+    if (--pending->second == 0)
+        pendingAdds.erase(pending);
     listeners.add(listener, *queue);
     if (state.sourceSet && state.source != nullptr && state.source->getAudioStream() != nullptr)
         listeners.queue1(listener, &IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged,

@@ -12,7 +12,9 @@
 #include "oc_core/audio/oc_IAudioMixerListener.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace oc
@@ -139,6 +141,10 @@ private:
     std::vector<ReferenceCountedObjectPtr<AudioSource>> retiredSources;
     std::vector<ReferenceCountedObjectPtr<AudioStream2>> retiredStreams;
     Listeners<IAudioMixerListener> listeners;
+    // Adds still queued for the manager thread, by listener: a removal cancels them, so a listener that is
+    // gone once RemoveListener returns is never added afterwards.
+    std::mutex pendingAddsLock;
+    std::map<IAudioMixerListener*, int> pendingAdds;
     Listeners<AudioMixerPlaybackListener> playbackListeners;
     mutable RecursiveMutex stateLock;
     State state;

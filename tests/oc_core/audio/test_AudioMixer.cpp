@@ -595,5 +595,29 @@ TEST_F(AudioMixerTest, SteadyStateCallbacksAllocateNothing)
     EXPECT_FLOAT_EQ(left[511], 0.5f);
 }
 
+// A listener may be deleted as soon as RemoveListener returns: neither its pending add nor a notice queued
+// before the removal may reach it afterwards.
+TEST_F(AudioMixerTest, NothingReachesAListenerOnceItIsRemoved)
+{
+    RecordingListener removedBeforeItsAdd;
+    mixer->AddListener(&removedBeforeItsAdd, &events);
+    mixer->RemoveListener(&removedBeforeItsAdd);
+
+    RecordingListener removedWithNoticesQueued;
+    mixer->AddListener(&removedWithNoticesQueued, &events);
+    mixer->waitForManagerThread();
+    mixer->SetVolume(0.5f, false);
+    mixer->waitForManagerThread();
+    mixer->RemoveListener(&removedWithNoticesQueued);
+    // Delivered right away, before the manager thread could do anything more.
+    events.synchronize();
+    EXPECT_TRUE(removedWithNoticesQueued.events.empty());
+
+    mixer->waitForManagerThread();
+    events.synchronize();
+    EXPECT_TRUE(removedBeforeItsAdd.events.empty());
+    EXPECT_TRUE(removedWithNoticesQueued.events.empty());
+}
+
 } // namespace
 } // namespace oc

@@ -25,6 +25,7 @@ targets=(
   test_platform_systemconfiguration
   test_oc_data_tracklist_concurrency
   test_oc_engine_library
+  test_oc_engine_core
 )
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
@@ -37,7 +38,7 @@ export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # The album-art provider's HTTP round trips are left to the other builds: under this one's slowdown on a
 # loaded machine their waits ran out.
-declare -A filters=([test_oc_core_providers]="-AlbumArtProviderTest.*")
+declare -A filters=([test_oc_core_providers]="-AlbumArtProviderTest.*" [test_oc_engine_core]="StreamManager*:PlaylistLimits*")
 for target in "${targets[@]}"; do
   echo "== $target (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"

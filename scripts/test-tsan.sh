@@ -25,6 +25,7 @@ targets=(
   test_platform_systemconfiguration
   test_oc_data_tracklist_concurrency
   test_oc_engine_library
+  test_oc_engine_core
 )
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
@@ -35,7 +36,8 @@ trap 'rm -rf "$test_home"' EXIT
 export HOME="$test_home" XDG_DATA_HOME="$test_home/.local/share" XDG_CACHE_HOME="$test_home/.cache"
 export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-declare -A filters=()
+# The engine core suite runs only its stream-manager part here; the rest is single-threaded.
+declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*")
 for target in "${targets[@]}"; do
   echo "== $target (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"

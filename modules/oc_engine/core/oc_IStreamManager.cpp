@@ -55,4 +55,13 @@ void IStreamManager::getInfoForState(State state, bool live, bool background, bo
     }
 }
 
+bool IStreamManager::getStreamingStateButtonVisibility(State state, ReferenceCountedObjectPtr<OVTrackSource> source)
+{
+    if (state < Paused)
+        return true;
+    if (source == nullptr)
+        return false;
+    return state != Stopped && !source->isPlaylist();
+}
+
 } // namespace oc

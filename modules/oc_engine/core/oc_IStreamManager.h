@@ -13,11 +13,13 @@ namespace oc
 {
 
 class CallQueue;
+class ILibrary;
+class ITransport;
 class TrackList;
 
 // The stream manager: streams and records the track sources handed to it. Its records and state values as
 // views see them: the snapshot its listeners receive and the display texts of each state.
-class IStreamManager
+class IStreamManager : public ReferenceCountedObject
 {
 public:
     enum State : int32_t
@@ -67,7 +69,12 @@ public:
         ~Listener() = default;
     };
 
-    virtual ~IStreamManager() = default;
+    ~IStreamManager() override = default;
+
+    // Starts the worker, registers with the services and starts the storage timer; the flag changes nothing.
+    virtual void start(bool flag) {}
+    // Unregisters, stops every feed and the worker; the registry keeps its entries.
+    virtual void stop() {}
 
     // Queued onto the worker: the source becomes active with these flags and starts streaming or recording.
     virtual void addActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source,
@@ -75,6 +82,13 @@ public:
                                       bool live, bool splitStream, bool tracksOnly, bool background) = 0;
     // Queued onto the worker: stops the source unless keepBackground is set and it records in the background.
     virtual void removeActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source, bool keepBackground) = 0;
+    // Queued onto the worker: every source stops and goes; the listeners are told even when none was there.
+    virtual void removeAllActiveTrackSources() {}
+    // Queued onto the worker: removes the source, background or not, and asks the library to delete it.
+    virtual void deleteActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) {}
+    // Stored at once; called before start.
+    virtual void setTransport(ReferenceCountedObjectPtr<ITransport> transport) {}
+    virtual void setLibrary(ReferenceCountedObjectPtr<ILibrary> library) {}
     // The new listener alone is then posted the current state.
     virtual void addListener(Listener* listener, CallQueue& queue) = 0;
     virtual void removeListener(Listener* listener) = 0;
@@ -83,6 +97,8 @@ public:
     // them as they were unless showStopped is set.
     static void getInfoForState(State state, bool live, bool background, bool showStopped, std::string& title,
                                 std::string& text);
+    // Whether a view shows the streaming-state button of a source in that state.
+    static bool getStreamingStateButtonVisibility(State state, ReferenceCountedObjectPtr<OVTrackSource> source);
 };
 
 } // namespace oc

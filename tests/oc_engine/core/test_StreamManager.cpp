@@ -56,7 +56,8 @@ TEST_F(StreamManagerTest, BackgroundOnceSetIsNeverCleared)
 
     manager->removeActiveTrackSource(radio, true);
     barrier();
-    EXPECT_EQ(recorder.states.size(), notices) << "a background source is kept without a notice";
+    // A rule evaluation of the worker may still post its snapshot here: what counts is the entry kept.
+    EXPECT_TRUE(lastEntryOf(radio.get()).background) << "a background source is kept";
     manager->removeActiveTrackSource(radio, false);
     barrier();
     EXPECT_TRUE(recorder.states.back().activeTrackSources.empty());

@@ -6,6 +6,7 @@
 #include "oc_basics/time/oc_Clock.h"
 #include "oc_core/entities/oc_Log.h"
 #include "oc_core/entities/oc_LogRepository.h"
+#include "oc_data/general/oc_TrackRefRemovalLog.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ class OVTrackSource;
 
 // The event log: each log operation builds its entry, translated and filled in, on the caller's thread
 // and queues the insert onto "LogProvider Worker", which owns "Log.db" beside the main database.
-class LogProvider : public ReferenceCountedObject, public ThreadWithCallQueue::EntryPoints
+class LogProvider : public ReferenceCountedObject, public ThreadWithCallQueue::EntryPoints, public TrackRefRemovalLog
 {
 public:
     class Listener
@@ -57,7 +58,7 @@ public:
     void logNewMedia(const SourcePtr& source, const SourcePtr& station, const std::string& artist,
                      const std::string& title);
     void logTrackRefAdded(const TrackRefPtr& ref);
-    void logTrackRefRemoved(const TrackRefPtr& ref, const std::string& reason);
+    void logTrackRefRemoved(const TrackRefPtr& ref, const std::string& reason) override;
     void logTrackRefRecodingFinished(const TrackRefPtr& ref);
     void logTrackRenamed(const SourcePtr& source, const std::string& oldText, const std::string& newText);
     void logTrackSourceStartedStreamingOrRecording(const SourcePtr& source, bool live, const std::string& reason);

@@ -83,24 +83,29 @@ std::string trackColumn(const TrackRef::TrackPtr& track, int column)
 
 std::string TrackRef::getColumnString(int column) const
 {
-    const TrackPtr t = getTrack();
-    const TrackMediaPtr media = getTrackMedia();
+    // Track lists read these for every row they show: take only the pointer the column needs.
     switch (column)
     {
     case 1:
-        return trackColumn(t, 2);
+        return trackColumn(getTrack(), 2);
+    case 3:
+        return trackColumn(getTrack(), 1);
+    case 4:
+        return trackColumn(getTrack(), 0);
+    case 6:
+        return trackColumn(getTrack(), 3);
+    default:
+        break;
+    }
+    const TrackMediaPtr media = getTrackMedia();
+    switch (column)
+    {
     case 2:
         return media != nullptr && media->getWritingHasFinished()
                    ? StringUtils::GetDurationString(media->getLengthInSeconds())
                    : std::string();
-    case 3:
-        return trackColumn(t, 1);
-    case 4:
-        return trackColumn(t, 0);
     case 5:
         return media != nullptr ? media->getFeedName() : std::string();
-    case 6:
-        return trackColumn(t, 3);
     case 7:
         return media != nullptr ? media->getFeedHomepage() : std::string();
     case 8:

@@ -4,10 +4,13 @@
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackMedia.h"
+#include "oc_data/general/oc_TrackRefRemovalLog.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -15,10 +18,14 @@ namespace oc
 {
 
 class AlbumRepository;
+class AllTracksTrackSource;
 class Artist;
 class ArtistRepository;
+class File;
+class OVTrackSource;
 class RadioRepository;
 class TrackList;
+class TrackRef;
 
 // Reads and writes the Track, TrackMedia, TrackRef and TrackList tables and keeps one object per row for
 // the whole run. Runs on the library thread only; no lock.
@@ -28,11 +35,32 @@ public:
     using TrackPtr = ReferenceCountedObjectPtr<Track>;
     using TrackMediaPtr = ReferenceCountedObjectPtr<TrackMedia>;
     using ArtistPtr = ReferenceCountedObjectPtr<Artist>;
+    using TrackListPtr = ReferenceCountedObjectPtr<TrackList>;
+    using TrackRefPtr = ReferenceCountedObjectPtr<TrackRef>;
+    using SourcePtr = ReferenceCountedObjectPtr<OVTrackSource>;
+
+    // A media that no list but the all-tracks list uses, with its references there.
+    struct UnusedTrack
+    {
+        UnusedTrack(int64_t trackMediaID, int64_t trackID, const std::string& filename)
+            : trackMediaID(trackMediaID), trackID(trackID), filename(filename)
+        {
+        }
+        void addTrackRefID(int64_t trackRefID) { trackRefIDs.push_back(trackRefID); }
+
+        int64_t trackMediaID;
+        int64_t trackID;
+        std::string filename;
+        std::vector<int64_t> trackRefIDs;
+    };
 
     TrackRepository() = default;
     explicit TrackRepository(const ReferenceCountedObjectPtr<Database>& database) : Repository(database) {}
-    ~TrackRepository() override = default;
+    // Empties the cached lists: their references hold them.
+    ~TrackRepository() override;
 
+    // Null: dropped references are not logged.
+    void setLogProvider(TrackRefRemovalLog* log) { m_logProvider = log; }
     void setRadioRepository(RadioRepository* repository) { m_radioRepository = repository; }
     void setArtistRepository(ArtistRepository* repository) { m_artistRepository = repository; }
     void setAlbumRepository(AlbumRepository* repository) { m_albumRepository = repository; }
@@ -56,6 +84,48 @@ public:
 
     // The reference of the live (not recorded) stream; its media is never written.
     void setLiveStreamingTrackRef(const ReferenceCountedObjectPtr<ITrackRef>& ref) { m_liveStreamingTrackRef = ref; }
+    const ReferenceCountedObjectPtr<ITrackRef>& getLiveStreamingTrackRef() const { return m_liveStreamingTrackRef; }
+
+    // Track lists. The cached list of the source, else the stored one with its references, else (create set)
+    // a new empty stored list; null otherwise.
+    TrackListPtr getTrackList(const SourcePtr& source, bool create);
+    // Finds the all-tracks list, or makes it with one reference for every media, all or nothing.
+    void ensureAllTracksTrackList(const ReferenceCountedObjectPtr<AllTracksTrackSource>& source);
+    // The reference in the loaded all-tracks list, in title order; null (the row alone) when not loaded.
+    TrackRefPtr addToAllTracksTrackList(const TrackMediaPtr& media);
+    bool isAllTracksTrackList(int64_t trackListID) const { return trackListID == m_allTracksTrackListID; }
+    int64_t getAllTracksTrackListID() const { return m_allTracksTrackListID; }
+    void insert(const TrackListPtr& list);
+    // Stores the current reference and frame; the row is found by its owner.
+    void update(const TrackListPtr& list);
+    // The list and all its references, together; tracks and media stay.
+    void deleteTrackListOf(const SourcePtr& source);
+
+    // References. Rows only: the caller takes reference objects out of their lists.
+    // Shifts the list's later positions (not in the all-tracks list) and inserts, together.
+    void insert(const TrackRefPtr& ref);
+    void update(const TrackRefPtr& ref);
+    // The reference carries its new position; the shift and the rewrite go together.
+    void move(const TrackRefPtr& ref);
+    void deleteTrackRef(const TrackRefPtr& ref);
+    void deleteTrackRef(int64_t trackRefID);
+    void deleteTrackRefsByTrackMediaID(int64_t trackMediaID);
+    // Searches the cached lists only.
+    TrackRefPtr getTrackRefByID(int64_t trackRefID) const;
+    std::vector<ReferenceCountedObjectPtr<ITrackRef>> getTrackRefsByTrackMediaID(int64_t trackMediaID) const;
+    // Every reference of the media gets the track; the live reference only in memory.
+    void updateTrackRefsWithTrack(const TrackPtr& track, const TrackMediaPtr& media);
+
+    // Purge, one media a call. A media counts as missing only while the folder meant to hold its file
+    // exists: an unmounted disk leaves its media as they are.
+    // The oldest media that only the all-tracks list uses: its reference there when that list is loaded,
+    // else its all-tracks rows are deleted and the result is null.
+    TrackRefPtr getOrPurgeUnusedTrackRefOfAllTracksTracklist();
+    // Deletes the oldest finished media that no list uses, its files first, and its track (with album and
+    // artist) when nothing else uses them. A media whose file stays is kept and passed over from then on.
+    bool purgeUnusedTrackMedia();
+    // The next track with title and a known artist whose metadata has not been looked up.
+    TrackPtr getTrackForMetadataSearch();
 
     // Builds every track of the query (track column list; listID bound as its only parameter when not 0)
     // that is not cached yet.
@@ -67,8 +137,42 @@ public:
 
     static const char* const m_getTrackPrefix;
     static const char* const m_getTrackMediasPrefix;
+    static const char* const m_getTrackListPrefix;
+    static const char* const m_getTrackRefsPrefix;
+    static const char* const m_insertTrackRef;
 
 private:
+    struct TrackRefRow;
+
+    static std::string getTrackListCacheKey(int32_t kind, int64_t sourceID);
+    static std::string getAllTracksCacheKey();
+    // Loads tracks, media and references of the list; the current reference, or null.
+    TrackRefPtr fillTrackRefs(const TrackListPtr& list, int64_t currentTrackRefID, const SourcePtr& source,
+                              bool sortByTitle);
+    std::vector<TrackRefRow> readTrackRefRows(int64_t trackListID, bool sortByTitle);
+    // Whether the media was never closed (the program stopped while writing) and may be closed now.
+    static bool needsClosing(const TrackMedia& media);
+    // Adds one reference per media, inserted with one statement; the tracks without media come back.
+    void fillAllTracksTrackList(const TrackListPtr& list, std::vector<TrackPtr>& withoutMedia);
+    int64_t insertTrackRef(int64_t trackListID, int64_t trackID, int64_t trackMediaID, int32_t pos, bool pinned);
+    // The statement forms reset the prepared insert for the next row; a failure finalizes it.
+    int64_t insertTrackRef(sqlite3_stmt** statement, const TrackRef& ref);
+    int64_t insertTrackRef(sqlite3_stmt** statement, int64_t trackListID, int64_t trackID, int64_t trackMediaID,
+                           int32_t pos, bool pinned);
+    void increasePos(int64_t trackListID, int32_t pos);
+    int64_t readTrackListID(const SourcePtr& source);
+    void executeWithID(const char* sql, int64_t id);
+    void logDropped(const std::vector<TrackRefPtr>& dropped);
+
+    // The oldest media (by Created) of the query that the purge has not given up on and whose folder is
+    // there; false when there is none.
+    bool findPurgeCandidate(const char* query, bool bindAllTracksList, int64_t& trackMediaID, int64_t& trackID,
+                            std::string& filename);
+    bool purgeTrack(const TrackPtr& track);
+    static File mediaFileOf(const std::string& filename);
+    // Whether a missing file of that folder means the file is gone; traces the first time it is not there.
+    bool folderIsPresent(const File& folder);
+
     TrackPtr getTrack(sqlite3_stmt* statement, int& column, int64_t trackID);
     TrackMediaPtr getTrackMedia(sqlite3_stmt* statement, int& column, int64_t trackMediaID);
     // The cached media of the row at column 0, or a new one built from column 2.
@@ -79,6 +183,7 @@ private:
     void forgetArtistTitleKeyOf(const Track* track);
     bool isLiveStreaming(const TrackMediaPtr& media) const;
 
+    TrackRefRemovalLog* m_logProvider = nullptr;
     RadioRepository* m_radioRepository = nullptr;
     AlbumRepository* m_albumRepository = nullptr;
     ArtistRepository* m_artistRepository = nullptr;
@@ -88,6 +193,10 @@ private:
     std::map<int64_t, TrackMediaPtr> m_trackMedias;
     int64_t m_allTracksTrackListID = 0;
     ReferenceCountedObjectPtr<ITrackRef> m_liveStreamingTrackRef;
+    // Media whose file could not be deleted: the purge passes over them for the rest of the run.
+    std::set<int64_t> m_unpurgeableMediaIDs;
+    // Folders found missing and traced so; one line each until they are back.
+    std::set<std::string> m_absentFolders;
 };
 
 } // namespace oc

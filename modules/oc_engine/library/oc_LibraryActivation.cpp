@@ -102,7 +102,12 @@ LibraryImp::TrackListPtr LibraryImp::trackListOf(const TrackSourcePtr& source)
         return TrackList::New(source);
     TrackListPtr& list = m_trackLists[{ source->getKind(), source->getID() }];
     if (list == nullptr)
-        list = TrackList::New(source);
+    {
+        // The stored list (made when missing), so that references written to it carry its row's id.
+        list = m_trackRepository.getTrackList(source, true);
+        if (list == nullptr)
+            list = TrackList::New(source);
+    }
     return list;
 }
 

@@ -8,6 +8,7 @@
 #include "oc_core/entities/oc_UserActivityType.h"
 #include "oc_core/providers/oc_LogProvider.h"
 #include "oc_core/providers/oc_VoteProvider.h"
+#include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_Genre.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackMedia.h"
@@ -116,9 +117,13 @@ void LibraryImp::threadInit()
     m_personalRadioRepository.setRadioRepository(&m_radioRepository);
     m_playlistRepository.Init(m_database);
     m_trackRepository.Init(m_database);
+    m_trackRepository.setLogProvider(&m_logProvider);
     m_trackRepository.setRadioRepository(&m_radioRepository);
     m_trackRepository.setArtistRepository(&m_artistRepository);
     m_trackRepository.setAlbumRepository(&m_albumRepository);
+    // The all-tracks source gets its list before any request can ask for it.
+    m_trackRepository.ensureAllTracksTrackList(
+        dynamic_cast<AllTracksTrackSource*>(getAllTracksNode()->getData().get()));
 
     loadScriptPlugin();
 
@@ -310,11 +315,6 @@ void LibraryImp::removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<
 
 // The media and track-source work is built with the track lists; until then these calls are accepted and
 // have no effect.
-void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
-                                 std::string, std::string, bool, bool)
-{
-}
-
 void LibraryImp::doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia>) {}
 
 void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<OVTrackSource>,

@@ -30,6 +30,8 @@ namespace oc
 
 class IStreamManager;
 class LogProvider;
+class Track;
+class TrackRef;
 class VoteProvider;
 
 // The library service. Every queued operation runs on "Library" inside a guard: a failing call is traced
@@ -151,6 +153,16 @@ private:
                                    std::string album, int year, int trackNumber, int rating, int genre,
                                    std::string comment, bool trimmed);
     void doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList);
+    // Recorded media: registration and the script event.
+    ReferenceCountedObjectPtr<Artist> findOrInsertArtist(const std::string& name);
+    ReferenceCountedObjectPtr<TrackRef> doAppendTrack(ReferenceCountedObjectPtr<Track> track,
+                                                      ReferenceCountedObjectPtr<TrackMedia> media,
+                                                      ReferenceCountedObjectPtr<TrackList> trackList,
+                                                      bool allowDuplicate);
+    // Hands the media to the plugin's subscribers of the event; throws when the engine fails.
+    void raiseScriptingEvent(const std::string& eventName, ReferenceCountedObjectPtr<TrackMedia> media);
+    // The same, a failure traced and the operation going on.
+    void raiseScriptingEventGuarded(const std::string& eventName, ReferenceCountedObjectPtr<TrackMedia> media);
     void doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported);
     void doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio);
     void doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio);

@@ -117,6 +117,9 @@ public:
                           const std::string&, bool) override
     {
     }
+    void updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia>, int32_t) override {}
+    void trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia>, int64_t, int64_t) override {}
+    void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef>, int64_t, ReferenceCountedObjectPtr<TrackList>) override {}
     void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) override {}
     void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override {}
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override {}

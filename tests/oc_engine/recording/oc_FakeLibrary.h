@@ -48,6 +48,9 @@ public:
     {
         record("updateTrackMediaContent", media, artist, title, false);
     }
+    void updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia>, int32_t) override {}
+    void trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia>, int64_t, int64_t) override {}
+    void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef>, int64_t, ReferenceCountedObjectPtr<TrackList>) override {}
     void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList>) override
     {
         record("finishTrackMedia", media, {}, {}, false);

@@ -39,6 +39,9 @@ public:
     {
     }
     void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) override {}
+    void updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia>, int32_t) override {}
+    void trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia>, int64_t, int64_t) override {}
+    void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef>, int64_t, ReferenceCountedObjectPtr<TrackList>) override {}
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) override {}
     void trackActivity(int, ReferenceCountedObjectPtr<Radio>) override {}
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override {}

@@ -1,6 +1,10 @@
 #include "oc_basics/scripting/oc_TracerScriptingBridge.h"
 
+#include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/scripting/oc_JavaScriptModuleManager.h"
+
+#include <algorithm>
+#include <string>
 
 #include <duktape.h>
 
@@ -15,8 +19,15 @@ std::string& registeredId()
     return id;
 }
 
-duk_ret_t write(duk_context*)
+// write(level, text): one trace line per call, whatever the script's text holds.
+duk_ret_t write(duk_context* context)
 {
+    const int level = duk_is_number(context, 0) ? static_cast<int>(duk_get_int(context, 0)) : CTracer::INFO;
+    std::string text = duk_safe_to_string(context, 1);
+    std::replace(text.begin(), text.end(), '\r', ' ');
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    const int bounded = std::clamp(level, static_cast<int>(CTracer::ERROR), static_cast<int>(CTracer::DEBUG_LEVEL));
+    CTracer::Instance()->Write(static_cast<CTracer::TraceLevel>(bounded), "%s", text.c_str());
     return 0;
 }
 

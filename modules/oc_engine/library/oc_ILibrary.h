@@ -177,6 +177,15 @@ public:
     // its references, any other gets its cue sheet and is logged. A media never stored is dropped.
     virtual void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                   ReferenceCountedObjectPtr<TrackList> trackList) = 0;
+    // Stores the play status on a library media (any other is ignored), as updateTrackMedia does.
+    virtual void updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia> media, int32_t status) = 0;
+    // Moves the in and out points of a library media (any other is ignored), marks it trimmed and stores it.
+    virtual void trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t inSample,
+                                int64_t outSample) = 0;
+    // Makes the reference (may be null) and the frame the list's current ones and stores them; a track that
+    // starts (frame 0) is announced by a desktop notification when the user wants them.
+    virtual void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
+                                        ReferenceCountedObjectPtr<TrackList> trackList) = 0;
     // Sets or clears the exported flag of the tracks, stores it and tells the listeners that the tracks changed.
     virtual void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) = 0;
     // Records a user activity of the type (a UserActivityType; 500: station unavailable) for the station;

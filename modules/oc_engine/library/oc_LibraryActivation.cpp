@@ -95,6 +95,9 @@ void LibraryImp::resumeTrackSource(int64_t id, int kind, bool play)
 
 LibraryImp::TrackListPtr LibraryImp::trackListOf(const TrackSourcePtr& source)
 {
+    // A source that is not stored has no list row yet: it gets a list of its own.
+    if (source->getID() == 0 && !source->isAllTracks())
+        return TrackList::New(source);
     return m_trackRepository.getTrackList(source, true);
 }
 

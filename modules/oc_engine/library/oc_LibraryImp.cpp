@@ -277,8 +277,19 @@ void LibraryImp::updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> sourc
                                   const std::string& title, const std::string& album, int year, int trackNumber,
                                   int rating, int genre, const std::string& comment, bool trimmed)
 {
-    post("doUpdateTrackMediaContent", &LibraryImp::doUpdateTrackMediaContent, source, media, artist, title, album, year,
-         trackNumber, rating, genre, comment, trimmed);
+    UpdateTrackMediaParams params;
+    params.artist = artist;
+    params.title = title;
+    params.album = album;
+    params.trackNumber = trackNumber;
+    params.year = year;
+    params.genre = genre;
+    params.rating = rating;
+    params.comments = comment;
+    // The last flag is the user's edit in the track-information editor.
+    params.editedByUser = trimmed;
+    params.trackSource = source;
+    post("doUpdateTrackMediaContent", &LibraryImp::doUpdateTrackMediaContent, media, std::move(params));
 }
 
 void LibraryImp::finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
@@ -315,21 +326,6 @@ void LibraryImp::removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<
 
 // The media and track-source work is built with the track lists; until then these calls are accepted and
 // have no effect.
-void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
-                                 std::string, std::string, bool, bool)
-{
-}
-
-void LibraryImp::doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia>) {}
-
-void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<OVTrackSource>,
-                                           ReferenceCountedObjectPtr<TrackMedia>, std::string, std::string,
-                                           std::string, int, int, int, int, std::string, bool)
-{
-}
-
-void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) {}
-
 void LibraryImp::doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) {}
 
 void LibraryImp::doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) {}

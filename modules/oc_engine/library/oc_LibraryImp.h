@@ -16,6 +16,7 @@
 #include "oc_engine/library/oc_Library.h"
 #include "oc_engine/library/oc_LibraryWorkers.h"
 #include "oc_engine/library/oc_SetLoadedTrackSourceActiveParams.h"
+#include "oc_engine/library/oc_UpdateTrackMediaParams.h"
 
 #include <functional>
 #include <map>
@@ -30,6 +31,8 @@ namespace oc
 
 class IStreamManager;
 class LogProvider;
+class Track;
+class TrackRef;
 class VoteProvider;
 
 // The library service. Every queued operation runs on "Library" inside a guard: a failing call is traced
@@ -86,6 +89,10 @@ public:
                           int trackNumber, int rating, int genre, const std::string& comment, bool trimmed) override;
     void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                           ReferenceCountedObjectPtr<TrackList> trackList) override;
+    void updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia> media, int32_t status) override;
+    void trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t inSample, int64_t outSample) override;
+    void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
+                                ReferenceCountedObjectPtr<TrackList> trackList) override;
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override;
     void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) override;
     void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node,
@@ -159,11 +166,31 @@ private:
     void doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
                          std::string artist, std::string title, bool allowDuplicate, bool lookUpMetadata);
     void doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media);
-    void doUpdateTrackMediaContent(ReferenceCountedObjectPtr<OVTrackSource> source,
-                                   ReferenceCountedObjectPtr<TrackMedia> media, std::string artist, std::string title,
-                                   std::string album, int year, int trackNumber, int rating, int genre,
-                                   std::string comment, bool trimmed);
+    void doUpdateTrackMediaContent(ReferenceCountedObjectPtr<TrackMedia> media, UpdateTrackMediaParams params);
     void doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList);
+    // Recorded media: registration and the script event.
+    ReferenceCountedObjectPtr<Artist> findOrInsertArtist(const std::string& name);
+    ReferenceCountedObjectPtr<TrackRef> doAppendTrack(ReferenceCountedObjectPtr<Track> track,
+                                                      ReferenceCountedObjectPtr<TrackMedia> media,
+                                                      ReferenceCountedObjectPtr<TrackList> trackList,
+                                                      bool allowDuplicate);
+    void doUpdateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia> media, int32_t status);
+    void doTrimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t inSample, int64_t outSample);
+    // The album the song gets from the request; sets lookUp when the catalogue should be asked.
+    ReferenceCountedObjectPtr<Album> chooseAlbum(const ReferenceCountedObjectPtr<Track>& song,
+                                                 const ReferenceCountedObjectPtr<Artist>& artist,
+                                                 const UpdateTrackMediaParams& params, bool& lookUp);
+    // Moves the media from its old song to the song, with its references.
+    void moveMediaToSong(const ReferenceCountedObjectPtr<TrackMedia>& media, const ReferenceCountedObjectPtr<Track>& song,
+                         const ReferenceCountedObjectPtr<Track>& oldTrack);
+    void doUpdateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
+                                  ReferenceCountedObjectPtr<TrackList> trackList);
+    // Rewrites the cue sheet of a media file inside the storage folder's "medias" only.
+    static void writeCueSheetInStorage(const ReferenceCountedObjectPtr<TrackMedia>& media);
+    // Hands the media to the plugin's subscribers of the event; throws when the engine fails.
+    void raiseScriptingEvent(const std::string& eventName, ReferenceCountedObjectPtr<TrackMedia> media);
+    // The same, a failure traced and the operation going on.
+    void raiseScriptingEventGuarded(const std::string& eventName, ReferenceCountedObjectPtr<TrackMedia> media);
     void doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported);
     void doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio);
     void doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio);

@@ -1,0 +1,33 @@
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/general/oc_TrackRef.h"
+#include "oc_engine/library/oc_LibraryImp.h"
+#include "usernotifications/oc_UserNotificationCenter.h"
+
+namespace oc
+{
+
+void LibraryImp::updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
+                                        ReferenceCountedObjectPtr<TrackList> trackList)
+{
+    post("doUpdateCurrentlyPlaying", &LibraryImp::doUpdateCurrentlyPlaying, ref, frame, trackList);
+}
+
+void LibraryImp::doUpdateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
+                                          ReferenceCountedObjectPtr<TrackList> trackList)
+{
+    if (trackList == nullptr)
+        return;
+    trackList->setCurrentTrackRef(dynamic_cast<TrackRef*>(ref.get()));
+    trackList->setCurrentFrame(frame);
+    m_trackRepository.update(trackList);
+
+    // Only the start of a track is announced; every other report costs the row update alone.
+    if (ref == nullptr || frame != 0 || ref->getITrack() == nullptr || !Options::ShowNotifications())
+        return;
+    UserNotificationCenter& center = UserNotificationCenter::defaultCenter();
+    if (center.isAvailable())
+        center.deliver(ref->getColumnString(1), ref->getColumnString(3) + "\n" + ref->getColumnString(5));
+}
+
+} // namespace oc

@@ -1,0 +1,115 @@
+#include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_core/providers/oc_LogProvider.h"
+#include "oc_data/general/oc_Artist.h"
+#include "oc_data/general/oc_Track.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/general/oc_TrackMedia.h"
+#include "oc_data/general/oc_TrackRef.h"
+#include "oc_engine/library/oc_LibraryImp.h"
+
+namespace oc
+{
+
+namespace
+{
+
+// Stored under this one name in every language, so that the lookup by name finds it again.
+constexpr const char* unknownArtist = "Unknown Artist";
+
+bool namesUnknownArtist(const std::string& name)
+{
+    return StringUtils::StartsWithCi(name, unknownArtist) ||
+           StringUtils::StartsWithCi(name, Resources::Translate(unknownArtist));
+}
+
+} // namespace
+
+ReferenceCountedObjectPtr<Artist> LibraryImp::findOrInsertArtist(const std::string& name)
+{
+    const std::string stored = name.empty() ? std::string(unknownArtist) : name;
+    ReferenceCountedObjectPtr<Artist> artist = m_artistRepository.getByName(stored);
+    if (artist == nullptr)
+    {
+        artist = new Artist();
+        artist->Name(stored);
+        m_artistRepository.insert(artist);
+    }
+    return artist;
+}
+
+void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
+                                 ReferenceCountedObjectPtr<TrackList> trackList, std::string artistText,
+                                 std::string title, bool allowDuplicate, bool lookUpMetadata)
+{
+    if (media == nullptr)
+        return;
+    const ReferenceCountedObjectPtr<Artist> artist = findOrInsertArtist(artistText);
+
+    ReferenceCountedObjectPtr<Track> track = m_trackRepository.getTrackByArtistTitle(artist, title);
+    if (track != nullptr)
+        lookUpMetadata = false;
+    else
+    {
+        track = new Track();
+        track->setTitle(title);
+        track->setArtist(artist);
+        m_trackRepository.insert(track);
+    }
+
+    media->setTrack(track.get());
+    track->addTrackMedia(media);
+    m_trackRepository.insert(media);
+
+    const ReferenceCountedObjectPtr<TrackRef> ref =
+        trackList != nullptr ? doAppendTrack(track, media, trackList, allowDuplicate) : nullptr;
+
+    if (const auto allTracksRef = m_trackRepository.addToAllTracksTrackList(media))
+        m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(allTracksRef));
+
+    if (lookUpMetadata && !artist->Name().empty() && !title.empty() && !namesUnknownArtist(artist->Name()) &&
+        !m_thread.isStopped())
+        m_musicBrainzProvider->appendWork(track, media);
+
+    raiseScriptingEventGuarded("TrackChanged", media);
+
+    if (ref != nullptr)
+        m_logProvider.logTrackRefAdded(ref);
+}
+
+ReferenceCountedObjectPtr<TrackRef> LibraryImp::doAppendTrack(ReferenceCountedObjectPtr<Track> track,
+                                                              ReferenceCountedObjectPtr<TrackMedia> media,
+                                                              ReferenceCountedObjectPtr<TrackList> trackList,
+                                                              bool allowDuplicate)
+{
+    const bool duplicate = trackList->getContainsTrack(track.get());
+    if (duplicate && !allowDuplicate)
+        return nullptr;
+    const ReferenceCountedObjectPtr<TrackRef> ref = trackList->addTrack(track, media);
+    m_trackRepository.insert(ref);
+    ref->setIsDuplicateInTrackList(duplicate);
+    m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(ref));
+    return ref;
+}
+
+void LibraryImp::raiseScriptingEvent(const std::string& eventName, ReferenceCountedObjectPtr<TrackMedia> media)
+{
+    std::string error;
+    if (!m_scriptEngine->eval("var track = require('track');", error))
+        OC_THROW("Loading track module failed: %s", error.c_str());
+    if (!m_scriptEngine->attachNativeInstance("track", static_cast<ITrackMedia*>(media.get()), error))
+        OC_THROW("Attaching native instance to track module failed: %s", error.c_str());
+    // Only constant text goes into the source: the media reaches the script as the module's instance.
+    if (!m_scriptEngine->eval("library.on('" + eventName + "').broadcast(track);", error))
+        OC_THROW("Couldn't broadcast %s event to library plugin: %s", eventName.c_str(), error.c_str());
+}
+
+void LibraryImp::raiseScriptingEventGuarded(const std::string& eventName, ReferenceCountedObjectPtr<TrackMedia> media)
+{
+    // A failing plugin must not keep the rows and events of the operation from following.
+    runGuarded("raiseScriptingEvent", [&] { raiseScriptingEvent(eventName, media); });
+}
+
+} // namespace oc

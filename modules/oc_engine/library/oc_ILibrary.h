@@ -141,6 +141,28 @@ public:
     // recorded, by name (byte-wise).
     virtual void getRecordingTrackSources(void* context) = 0;
 
+    // Feeds of a personal radio; each change writes the PersonalRadioFeed row and the genre text and
+    // tells the listeners with onLibraryAddFeed or onLibraryRemoveFeed.
+    virtual void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
+                                 ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    virtual void addFeedIfNeeded(ReferenceCountedObjectPtr<Radio> radio,
+                                 ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    // Adds the station again even when it is a feed already.
+    virtual void addFeed(ReferenceCountedObjectPtr<Radio> radio,
+                         ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    virtual void removeFeed(ReferenceCountedObjectPtr<Radio> radio,
+                            ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    // Stores a station, personal radio or playlist; answered with onLibraryDataChanged.
+    virtual void updateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
+    // Only asks the listeners (onLibraryWantRemoveTrackSource); they call deleteTrackSourceFromLibrary.
+    virtual void deleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
+    // Answers with onLibraryNodePrepared: the user's own stations, by name.
+    virtual void getYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
+    // A station whose first playlist URL is stored already is not stored again: the stored one is used.
+    virtual void addRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                                 ReferenceCountedObjectPtr<Radio> radio, bool load, bool activate) = 0;
+    virtual void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+
     // Links the media to the track of that artist and title (both made when missing; an empty artist is the
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
     // reference already in the list is appended again only with allowDuplicate. A new track with a known

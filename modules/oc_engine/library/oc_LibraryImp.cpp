@@ -327,10 +327,6 @@ void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, Refer
 
 void LibraryImp::doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) {}
 
-void LibraryImp::doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) {}
-
-void LibraryImp::doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) {}
-
 void LibraryImp::doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) {}
 
 // ---- Activity, page views, settings and properties

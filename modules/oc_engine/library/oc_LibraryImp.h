@@ -63,6 +63,19 @@ public:
     ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
     void getRecordingTrackSources(void* context) override;
+    void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
+                         ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void addFeedIfNeeded(ReferenceCountedObjectPtr<Radio> radio,
+                         ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void addFeed(ReferenceCountedObjectPtr<Radio> radio, ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void removeFeed(ReferenceCountedObjectPtr<Radio> radio,
+                    ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void updateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void deleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void getYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
+    void addRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                         ReferenceCountedObjectPtr<Radio> radio, bool load, bool activate) override;
+    void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
 
     void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
                        const std::string& artist, const std::string& title, bool allowDuplicate,
@@ -142,6 +155,29 @@ private:
     // Queues the property write unless the key names a secret setting.
     template <typename Value, typename Member> void postStoreProperty(const char* operation, Member member,
                                                                        const std::string& key, const Value& value);
+
+    // Stations, feeds and track-source maintenance.
+    using RadioPtr = ReferenceCountedObjectPtr<Radio>;
+    using PersonalRadioPtr = ReferenceCountedObjectPtr<OVPersonalRadio>;
+    void doAddOrRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doAddFeedIfNeeded(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doAddFeed(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doUpdateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doDeleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doGetYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    void doAddRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem, RadioPtr radio,
+                           bool load, bool activate);
+    void doUpdatePersonalRadio(PersonalRadioPtr personalRadio);
+    ReferenceCountedObjectPtr<OVNode> doCreateYourRadioStationsNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreateRadioStationsNodeImpl(ReferenceCountedObjectPtr<OVNode> templateNode,
+                                                                    bool withNewItem);
+    // Drops the source's list from memory and its TrackList and TrackRef rows; the media stay.
+    void deleteTrackListOf(const ReferenceCountedObjectPtr<OVTrackSource>& source);
+    // Takes the station out of every personal radio, started or not, and their feed rows.
+    void removeStationFromPersonalRadios(const RadioPtr& radio);
+    // Drops the deleted source from the shared state and clears the remembered current source.
+    void forgetDeletedSource(const ReferenceCountedObjectPtr<OVTrackSource>& source);
 
     void doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
                          std::string artist, std::string title, bool allowDuplicate, bool lookUpMetadata);

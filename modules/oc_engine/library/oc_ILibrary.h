@@ -130,12 +130,20 @@ public:
 
     // The shared template nodes of the fixed trees: callers copy them before changing them.
     virtual ReferenceCountedObjectPtr<OVNode> getFavoritesNode() = 0;
+    // Answers with onLibraryNodePrepared: the favourites of the kinds asked for, in manual order when
+    // sortOrder is 1, else by name. A favourites lookup (kind 17) as node filters them by its text.
+    virtual void getFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
+                              bool personalRadios, bool playlists) = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getAllTracksNode() = 0;
+    // Answer with onLibraryNodePrepared: the user's personal radios or playlists, by name, after the item
+    // that makes a new one when asked.
+    virtual void getPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
+    virtual void getPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
 
     // Answers with onLibraryGetRecordingTrackSourcesFinished: the stations and personal radios marked as
     // recorded, by name (byte-wise).

@@ -24,6 +24,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace oc
 {
@@ -55,12 +56,16 @@ public:
     void removeListener(ILibrary::Listener* listener) override;
 
     ReferenceCountedObjectPtr<OVNode> getFavoritesNode() override;
+    void getFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
+                      bool personalRadios, bool playlists) override;
     ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() override;
     ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() override;
     ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() override;
     ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override;
     ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override;
     ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override;
+    void getPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
+    void getPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
     void getRecordingTrackSources(void* context) override;
     void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
@@ -155,6 +160,24 @@ private:
     // Queues the property write unless the key names a secret setting.
     template <typename Value, typename Member> void postStoreProperty(const char* operation, Member member,
                                                                        const std::string& key, const Value& value);
+
+    // Favourites and the selection lists.
+    void doGetFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
+                        bool personalRadios, bool playlists);
+    ReferenceCountedObjectPtr<OVNode> doCreateFavoritesNode(const std::string& filterText, int sortOrder, bool stations,
+                                                            bool personalRadios, bool playlists);
+    // Appends to sources; note the order of the flags.
+    void doGetFavoritesCollection(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>& sources,
+                                  const std::string& filterText, int sortOrder, bool personalRadios, bool playlists,
+                                  bool stations);
+    void doGetPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePersonalRadioSelectionNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePersonalRadioNodeImpl(ReferenceCountedObjectPtr<OVNode> templateNode,
+                                                                    bool withNewItem);
+    void doGetPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePlaylistSelectionNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreateYourPlaylistNodeImpl(ReferenceCountedObjectPtr<OVNode> templateNode,
+                                                                   bool withNewItem);
 
     // Stations, feeds and track-source maintenance.
     using RadioPtr = ReferenceCountedObjectPtr<Radio>;

@@ -267,8 +267,7 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateYourRadioStationsNode(bool
 ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateRadioStationsNodeImpl(ReferenceCountedObjectPtr<OVNode> templ,
                                                                             bool withNewItem)
 {
-    auto* data = dynamic_cast<OVNodeData*>(templ->getData().get());
-    auto root = OVNode::New(data);
+    auto root = OVNode::New(templ->getOVNodeData());
     if (withNewItem)
         root->addChild(OVNode::New(
             OVNodeData::New(newRadioStationItemKind, Resources::Translate("New Radio Station..."), "", "", "")));

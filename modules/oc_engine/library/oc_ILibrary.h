@@ -189,6 +189,15 @@ public:
     // its references, any other gets its cue sheet and is logged. A media never stored is dropped.
     virtual void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                   ReferenceCountedObjectPtr<TrackList> trackList) = 0;
+    // Marks a station, personal radio or playlist as favourite or not; answered with onLibraryDataChanged.
+    virtual void toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
+    // Moves a favourite within the manual order and stores every position; indices outside the favourites
+    // change nothing.
+    virtual void moveFavorite(size_t from, size_t to) = 0;
+    // Pinned references are never duplicates and keep their media; onLibraryTrackUpdated per changed one.
+    // Identifiers of references that are not loaded are dropped.
+    virtual void setPin(std::vector<int64_t> trackRefIDs, bool pinned) = 0;
+    virtual void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned) = 0;
     // Sets or clears the exported flag of the tracks, stores it and tells the listeners that the tracks changed.
     virtual void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) = 0;
     // Records a user activity of the type (a UserActivityType; 500: station unavailable) for the station;

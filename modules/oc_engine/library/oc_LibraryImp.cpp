@@ -325,8 +325,6 @@ void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<OVTrackSour
 
 void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>) {}
 
-void LibraryImp::doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) {}
-
 void LibraryImp::doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) {}
 
 // ---- Activity, page views, settings and properties

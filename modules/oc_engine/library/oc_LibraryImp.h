@@ -91,6 +91,10 @@ public:
                           int trackNumber, int rating, int genre, const std::string& comment, bool trimmed) override;
     void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                           ReferenceCountedObjectPtr<TrackList> trackList) override;
+    void toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void moveFavorite(size_t from, size_t to) override;
+    void setPin(std::vector<int64_t> trackRefIDs, bool pinned) override;
+    void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned) override;
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override;
     void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) override;
     void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node,
@@ -160,6 +164,15 @@ private:
     // Queues the property write unless the key names a secret setting.
     template <typename Value, typename Member> void postStoreProperty(const char* operation, Member member,
                                                                        const std::string& key, const Value& value);
+
+    // Favourite marks, their manual order and pins.
+    void doToggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doMoveFavorite(size_t from, size_t to);
+    void doUpdateFavoriteSortOrder(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doSetPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned);
+    void doSetPinByTrackRefIDs(std::vector<int64_t> trackRefIDs, bool pinned);
+    // A loaded reference of that id in any of the library's lists.
+    ReferenceCountedObjectPtr<ITrackRef> loadedTrackRef(int64_t trackRefID) const;
 
     // Favourites and the selection lists.
     void doGetFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,

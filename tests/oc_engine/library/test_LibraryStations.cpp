@@ -281,6 +281,34 @@ TEST_F(LibraryStationsTest, DeletingTheActiveSourceClearsTheCurrentSourceOthersL
     EXPECT_EQ(state->activeNode, nullptr);
 }
 
+TEST_F(LibraryStationsTest, DeletingTheResumedSourceClearsTheCurrentSourceAndTheSharedState)
+{
+    int64_t id = 0;
+    {
+        StoredSources stored(databasePath());
+        id = stored.playlist("List")->getID();
+    }
+    Options::setCurrentTrackSource(id, 5, true, false, false);
+    createLoadedLibrary();
+    library->resumeTrackSource(id, 5, false);
+    ASSERT_TRUE(events.waitForCount("onLibraryTrackSourceResumed", 1));
+    ReferenceCountedObjectPtr<OVTrackSource> resumed =
+        dynamic_cast<OVTrackSource*>(events.named("onLibraryTrackSourceResumed")[0].objects[0].get());
+    ASSERT_NE(resumed, nullptr);
+    {
+        SharedData<LibraryState>::ReadAccess state(library->getSharedState());
+        ASSERT_EQ(state->resumedTrackSource, resumed);
+    }
+    library->deleteTrackSourceFromLibrary(resumed);
+    settle();
+    EXPECT_EQ(Options::CurrentTrackSourceID(), 0);
+    EXPECT_EQ(Options::CurrentTrackSourceKind(), 0);
+    EXPECT_FALSE(Options::CurrentTrackSourceTracksOnly());
+    SharedData<LibraryState>::ReadAccess state(library->getSharedState());
+    EXPECT_EQ(state->resumedTrackSource, nullptr);
+    EXPECT_EQ(state->activeTrackList, nullptr);
+}
+
 TEST_F(LibraryStationsTest, YourStationsListOnlyTheUsersOwnByNameWithTheNewItemWhenAsked)
 {
     {

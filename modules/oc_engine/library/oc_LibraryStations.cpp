@@ -218,12 +218,20 @@ void LibraryImp::removeStationFromPersonalRadios(const RadioPtr& radio)
     // station either.
     std::vector<PersonalRadioPtr> cached;
     m_personalRadioRepository.getCached(cached);
+    const auto sameStation = [&](const RadioPtr& feed) { return feed != nullptr && feed->getID() == radio->getID(); };
     for (const auto& personalRadio : cached)
-        if (personalRadio->containsFeed(radio))
-        {
-            personalRadio->removeFeed(radio);
+    {
+        bool removed = false;
+        personalRadio->updateFeeds(
+            [&](std::vector<RadioPtr>& feeds)
+            {
+                const auto end = std::remove_if(feeds.begin(), feeds.end(), sameStation);
+                removed = end != feeds.end();
+                feeds.erase(end, feeds.end());
+            });
+        if (removed)
             personalRadio->rebuildGenreString();
-        }
+    }
     m_database->ExecNonQuery("DELETE FROM PersonalRadioFeed WHERE FeedID = " + std::to_string(radio->getID())
                              + " AND FeedKind = " + std::to_string(TrackSourceKind::radioStation));
 }

@@ -215,10 +215,17 @@ TEST_F(LibraryFavoriteMarksTest, PinsChangeOnlyWhatDiffersAndUnknownIdsAreDroppe
     auto list = TrackList::New(AllTracksTrackSource::New());
     auto media = TrackMedia::New(0, nullptr, "", "", "song.mp3", "audio/mpeg");
     media->setWritingHasFinished(true);
-    ReferenceCountedObjectPtr<TrackRef> first = new TrackRef(list, track, media);
-    ReferenceCountedObjectPtr<TrackRef> second = new TrackRef(list, track, media);
-    list->addTrackRef(first, false);
-    list->addTrackRef(second, false);
+    // The list keeps copies of what it is given; those are the references the library sees.
+    auto first = list->addTrackRef(new TrackRef(list, track, media), false);
+    auto second = list->addTrackRef(new TrackRef(list, track, media), false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    // The references hold their list: let go of them when the test ends.
+    struct ClearList
+    {
+        ReferenceCountedObjectPtr<TrackList> list;
+        ~ClearList() { list->clear(); }
+    } clearList { list };
     second->setPinned(true);
     first->setIsDuplicateInTrackList(true);
     Options::NoDuplicatesInPlaylists(true);

@@ -92,6 +92,26 @@ public:
     void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>, bool) override {}
     void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>) override {}
 
+    void getFavorites(void*, ReferenceCountedObjectPtr<IOVNode>, int, bool, bool, bool) override {}
+    void getPersonalRadioSelection(void*, ReferenceCountedObjectPtr<IOVNode>, bool) override {}
+    void getPlaylistSelection(void*, ReferenceCountedObjectPtr<IOVNode>, bool) override {}
+    void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio>, ReferenceCountedObjectPtr<OVPersonalRadio>) override {}
+    void addFeedIfNeeded(ReferenceCountedObjectPtr<Radio>, ReferenceCountedObjectPtr<OVPersonalRadio>) override {}
+    void addFeed(ReferenceCountedObjectPtr<Radio>, ReferenceCountedObjectPtr<OVPersonalRadio>) override {}
+    void removeFeed(ReferenceCountedObjectPtr<Radio>, ReferenceCountedObjectPtr<OVPersonalRadio>) override {}
+    void updateTrackSource(ReferenceCountedObjectPtr<OVTrackSource>) override {}
+    void deleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource>) override {}
+    void getYourRadioStations(void*, ReferenceCountedObjectPtr<IOVNode>, bool) override {}
+    void addRadioStation(void*, ReferenceCountedObjectPtr<IOVNode>, bool, ReferenceCountedObjectPtr<Radio>, bool,
+                         bool) override
+    {
+    }
+    void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio>) override {}
+    void toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource>) override {}
+    void moveFavorite(size_t, size_t) override {}
+    void setPin(std::vector<int64_t>, bool) override {}
+    void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>>, bool) override {}
+
 private:
     SharedData<LibraryState> sharedState;
 };

@@ -130,12 +130,20 @@ public:
 
     // The shared template nodes of the fixed trees: callers copy them before changing them.
     virtual ReferenceCountedObjectPtr<OVNode> getFavoritesNode() = 0;
+    // Answers with onLibraryNodePrepared: the favourites of the kinds asked for, in manual order when
+    // sortOrder is 1, else by name. A favourites lookup (kind 17) as node filters them by its text.
+    virtual void getFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
+                              bool personalRadios, bool playlists) = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() = 0;
     virtual ReferenceCountedObjectPtr<OVNode> getAllTracksNode() = 0;
+    // Answer with onLibraryNodePrepared: the user's personal radios or playlists, by name, after the item
+    // that makes a new one when asked.
+    virtual void getPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
+    virtual void getPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
 
     // The actions offered on the selected references, built at once on the caller's thread from the state of
     // the references and of the playing source (which may be null).
@@ -158,6 +166,28 @@ public:
     // Answers with onLibraryGetRecordingTrackSourcesFinished: the stations and personal radios marked as
     // recorded, by name (byte-wise).
     virtual void getRecordingTrackSources(void* context) = 0;
+
+    // Feeds of a personal radio; each change writes the PersonalRadioFeed row and the genre text and
+    // tells the listeners with onLibraryAddFeed or onLibraryRemoveFeed.
+    virtual void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
+                                 ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    virtual void addFeedIfNeeded(ReferenceCountedObjectPtr<Radio> radio,
+                                 ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    // Adds the station again even when it is a feed already.
+    virtual void addFeed(ReferenceCountedObjectPtr<Radio> radio,
+                         ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    virtual void removeFeed(ReferenceCountedObjectPtr<Radio> radio,
+                            ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
+    // Stores a station, personal radio or playlist; answered with onLibraryDataChanged.
+    virtual void updateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
+    // Only asks the listeners (onLibraryWantRemoveTrackSource); they call deleteTrackSourceFromLibrary.
+    virtual void deleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
+    // Answers with onLibraryNodePrepared: the user's own stations, by name.
+    virtual void getYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
+    // A station whose first playlist URL is stored already is not stored again: the stored one is used.
+    virtual void addRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                                 ReferenceCountedObjectPtr<Radio> radio, bool load, bool activate) = 0;
+    virtual void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
 
     // Links the media to the track of that artist and title (both made when missing; an empty artist is the
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
@@ -186,6 +216,15 @@ public:
     // starts (frame 0) is announced by a desktop notification when the user wants them.
     virtual void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
                                         ReferenceCountedObjectPtr<TrackList> trackList) = 0;
+    // Marks a station, personal radio or playlist as favourite or not; answered with onLibraryDataChanged.
+    virtual void toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
+    // Moves a favourite within the manual order and stores every position; indices outside the favourites
+    // change nothing.
+    virtual void moveFavorite(size_t from, size_t to) = 0;
+    // Pinned references are never duplicates and keep their media; onLibraryTrackUpdated per changed one.
+    // Identifiers of references that are not loaded are dropped.
+    virtual void setPin(std::vector<int64_t> trackRefIDs, bool pinned) = 0;
+    virtual void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned) = 0;
     // Sets or clears the exported flag of the tracks, stores it and tells the listeners that the tracks changed.
     virtual void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) = 0;
     // Records a user activity of the type (a UserActivityType; 500: station unavailable) for the station;

@@ -326,11 +326,6 @@ void LibraryImp::removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<
 
 // The media and track-source work is built with the track lists; until then these calls are accepted and
 // have no effect.
-void LibraryImp::doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) {}
-
-void LibraryImp::doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) {}
-
-void LibraryImp::doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) {}
 
 void LibraryImp::doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) {}
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace oc
 {
@@ -58,14 +59,31 @@ public:
     void removeListener(ILibrary::Listener* listener) override;
 
     ReferenceCountedObjectPtr<OVNode> getFavoritesNode() override;
+    void getFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
+                      bool personalRadios, bool playlists) override;
     ReferenceCountedObjectPtr<OVNode> getYourRadioStationsNode() override;
     ReferenceCountedObjectPtr<OVNode> getYourPersonalRadiosNode() override;
     ReferenceCountedObjectPtr<OVNode> getPersonalRadioSelectionNode() override;
     ReferenceCountedObjectPtr<OVNode> getYourPlaylistsNode() override;
     ReferenceCountedObjectPtr<OVNode> getPlaylistSelectionNode() override;
     ReferenceCountedObjectPtr<OVNode> getAllTracksNode() override;
+    void getPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
+    void getPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
     void getRecordingTrackSources(void* context) override;
+    void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
+                         ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void addFeedIfNeeded(ReferenceCountedObjectPtr<Radio> radio,
+                         ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void addFeed(ReferenceCountedObjectPtr<Radio> radio, ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void removeFeed(ReferenceCountedObjectPtr<Radio> radio,
+                    ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
+    void updateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void deleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void getYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
+    void addRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                         ReferenceCountedObjectPtr<Radio> radio, bool load, bool activate) override;
+    void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
 
     ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
                                                        ReferenceCountedObjectPtr<OVTrackSource> playingSource) override;
@@ -93,6 +111,10 @@ public:
     void trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t inSample, int64_t outSample) override;
     void updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
                                 ReferenceCountedObjectPtr<TrackList> trackList) override;
+    void toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void moveFavorite(size_t from, size_t to) override;
+    void setPin(std::vector<int64_t> trackRefIDs, bool pinned) override;
+    void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned) override;
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override;
     void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) override;
     void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node,
@@ -162,6 +184,56 @@ private:
     // Queues the property write unless the key names a secret setting.
     template <typename Value, typename Member> void postStoreProperty(const char* operation, Member member,
                                                                        const std::string& key, const Value& value);
+
+    // Favourite marks, their manual order and pins.
+    void doToggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doMoveFavorite(size_t from, size_t to);
+    void doUpdateFavoriteSortOrder(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doSetPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned);
+    void doSetPinByTrackRefIDs(std::vector<int64_t> trackRefIDs, bool pinned);
+    // A loaded reference of that id in any of the library's lists.
+    ReferenceCountedObjectPtr<ITrackRef> loadedTrackRef(int64_t trackRefID) const;
+
+    // Favourites and the selection lists.
+    void doGetFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
+                        bool personalRadios, bool playlists);
+    ReferenceCountedObjectPtr<OVNode> doCreateFavoritesNode(const std::string& filterText, int sortOrder, bool stations,
+                                                            bool personalRadios, bool playlists);
+    // Appends to sources; note the order of the flags.
+    void doGetFavoritesCollection(std::vector<ReferenceCountedObjectPtr<OVTrackSource>>& sources,
+                                  const std::string& filterText, int sortOrder, bool personalRadios, bool playlists,
+                                  bool stations);
+    void doGetPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePersonalRadioSelectionNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePersonalRadioNodeImpl(ReferenceCountedObjectPtr<OVNode> templateNode,
+                                                                    bool withNewItem);
+    void doGetPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePlaylistSelectionNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreateYourPlaylistNodeImpl(ReferenceCountedObjectPtr<OVNode> templateNode,
+                                                                   bool withNewItem);
+
+    // Stations, feeds and track-source maintenance.
+    using RadioPtr = ReferenceCountedObjectPtr<Radio>;
+    using PersonalRadioPtr = ReferenceCountedObjectPtr<OVPersonalRadio>;
+    void doAddOrRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doAddFeedIfNeeded(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doAddFeed(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio);
+    void doUpdateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doDeleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void doGetYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    void doAddRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem, RadioPtr radio,
+                           bool load, bool activate);
+    void doUpdatePersonalRadio(PersonalRadioPtr personalRadio);
+    ReferenceCountedObjectPtr<OVNode> doCreateYourRadioStationsNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreateRadioStationsNodeImpl(ReferenceCountedObjectPtr<OVNode> templateNode,
+                                                                    bool withNewItem);
+    // Drops the source's list from memory and its TrackList and TrackRef rows; the media stay.
+    void deleteTrackListOf(const ReferenceCountedObjectPtr<OVTrackSource>& source);
+    // Takes the station out of every personal radio, started or not, and their feed rows.
+    void removeStationFromPersonalRadios(const RadioPtr& radio);
+    // Drops the deleted source from the shared state and clears the remembered current source.
+    void forgetDeletedSource(const ReferenceCountedObjectPtr<OVTrackSource>& source);
 
     void doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList,
                          std::string artist, std::string title, bool allowDuplicate, bool lookUpMetadata);

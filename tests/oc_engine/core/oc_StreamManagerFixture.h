@@ -159,10 +159,42 @@ public:
         ++logAnswers;
     }
 
+    // The snapshots other than those that only brought a new streaming title: a running feed's titles come
+    // whenever its connection reports one.
+    size_t registryNotices() const
+    {
+        size_t count = 0;
+        for (size_t i = 0; i < states.size(); ++i)
+            if (i == 0 || !onlyTitlesDiffer(states[i - 1], states[i]))
+                ++count;
+        return count;
+    }
+
     std::vector<IStreamManager::StreamManagerState> states;
     std::vector<std::string> messages;
     std::vector<Log> logRows;
     int logAnswers = 0;
+
+private:
+    static bool onlyTitlesDiffer(const IStreamManager::StreamManagerState& a, const IStreamManager::StreamManagerState& b)
+    {
+        if (a.currentTrackSource != b.currentTrackSource || a.activeTrackSources.size() != b.activeTrackSources.size())
+            return false;
+        bool titleChanged = false;
+        for (const auto& [key, x] : a.activeTrackSources)
+        {
+            const auto found = b.activeTrackSources.find(key);
+            if (found == b.activeTrackSources.end())
+                return false;
+            const auto& y = found->second;
+            if (x.trackRef != y.trackRef || x.live != y.live || x.splitStream != y.splitStream
+                || x.tracksOnly != y.tracksOnly || x.background != y.background || x.state != y.state
+                || x.stopped != y.stopped)
+                return false;
+            titleChanged = titleChanged || x.streamingTitle != y.streamingTitle;
+        }
+        return titleChanged;
+    }
 };
 
 class StreamManagerTest : public ::testing::Test

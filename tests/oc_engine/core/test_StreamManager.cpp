@@ -23,7 +23,7 @@ TEST_F(StreamManagerTest, TwoIdenticalAddsGiveOneNotice)
     const auto list = listOf(radio);
     add(radio, false, false, false, list);
     add(radio, false, false, false, list);
-    EXPECT_EQ(recorder.states.size(), 1u);
+    EXPECT_EQ(recorder.registryNotices(), 1u);
     EXPECT_EQ(lastEntryOf(radio.get()).state, IStreamManager::Active);
 }
 
@@ -35,7 +35,7 @@ TEST_F(StreamManagerTest, ChangingLiveStopsTheFeedsReevaluatesAndGivesOneNotice)
     ASSERT_EQ(lastEntryOf(radio.get()).state, IStreamManager::Active);
     recorder.states.clear();
     add(radio, true, false, false, list);
-    EXPECT_EQ(recorder.states.size(), 1u);
+    EXPECT_EQ(recorder.registryNotices(), 1u);
     const Entry entry = lastEntryOf(radio.get());
     EXPECT_TRUE(entry.live);
     EXPECT_TRUE(entry.stopped) << "a live source waits for playback";
@@ -49,9 +49,9 @@ TEST_F(StreamManagerTest, BackgroundOnceSetIsNeverCleared)
     add(radio, false, false, false, list);
     add(radio, false, false, true, list);
     EXPECT_TRUE(lastEntryOf(radio.get()).background);
-    const size_t notices = recorder.states.size();
+    const size_t notices = recorder.registryNotices();
     add(radio, false, false, false, list);
-    EXPECT_EQ(recorder.states.size(), notices) << "nothing changed";
+    EXPECT_EQ(recorder.registryNotices(), notices) << "nothing changed";
     EXPECT_TRUE(lastEntryOf(radio.get()).background);
 
     manager->removeActiveTrackSource(radio, true);
@@ -67,7 +67,7 @@ TEST_F(StreamManagerTest, RemoveAllOnAnEmptyRegistryGivesOneNoticeWithAnEmptyMap
 {
     manager->removeAllActiveTrackSources();
     barrier();
-    ASSERT_EQ(recorder.states.size(), 1u);
+    ASSERT_EQ(recorder.registryNotices(), 1u);
     EXPECT_TRUE(recorder.states[0].activeTrackSources.empty());
 }
 
@@ -76,14 +76,14 @@ TEST_F(StreamManagerTest, ANewListenerGetsOneSnapshotOnItsOwnQueue)
     add(station("Jazz"));
     test::StateRecorder other;
     ManualCallQueue otherQueue("Other");
-    const size_t before = recorder.states.size();
+    const size_t before = recorder.registryNotices();
     manager->addListener(&other, otherQueue);
     EXPECT_TRUE(other.states.empty()) << "not called before its queue is drained";
     otherQueue.synchronize();
     ASSERT_EQ(other.states.size(), 1u);
     EXPECT_EQ(other.states[0].activeTrackSources.size(), 1u);
     notices.synchronize();
-    EXPECT_EQ(recorder.states.size(), before);
+    EXPECT_EQ(recorder.registryNotices(), before);
     manager->removeListener(&other);
 }
 

@@ -54,6 +54,9 @@ public:
         return station;
     }
 
+    // Stores a station made by the test as it is.
+    void insertStation(const ReferenceCountedObjectPtr<Radio>& station) { radios.Insert(station); }
+
     ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio(const std::string& name)
     {
         auto personalRadio = OVPersonalRadio::New();

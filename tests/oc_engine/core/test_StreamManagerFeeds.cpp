@@ -173,6 +173,8 @@ TEST_F(StreamManagerFeedsTest, ARecordingsNextTitleArrivesAsTheNewMediasTitleAnd
         << lastEntryOf(radio.get()).streamingTitle;
     EXPECT_TRUE(notices.waitUntil([&] { return library->count("addTrackMedia(Artist Two, Song Two)") >= 1; },
                                   std::chrono::seconds(30)));
+    // The handler that raised the notice writes its log entry after it: the worker finishes it first.
+    barrier();
     const auto messages = logMessages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), "\"Song Two - Artist Two\" is playing"), messages.end())
         << (messages.empty() ? "" : messages.back());

@@ -125,6 +125,62 @@ TEST_F(StreamManagerFeedsTest, LiveTitlesAreSortedAndJoinedAndGoToTheLibraryAndT
         << (messages.empty() ? "" : messages.back());
 }
 
+TEST_F(StreamManagerFeedsTest, ARecordingsFirstTitleRelabelsItsMediaInTheTitlesTheLogAndTheLibrary)
+{
+    IcyStream titled;
+    titled.titles = { "Artist One - Song One" };
+    titled.blocksPerTitle = 1000;
+    titled.metaInt = 1024;
+    server.icyStream("/titled", titled);
+    const auto radio = station("Feed Alpha");
+    std::vector<RadioStream> streams(1);
+    streams[0].Url(server.url("/titled"));
+    radio->Streams(streams);
+    const auto list = listOf(radio);
+    // A recording that is cut at title changes, as the library starts it.
+    manager->addActiveTrackSource(radio, list, list->getCurrentITrackRef(), false, true, false, false);
+    barrier();
+    ASSERT_EQ(lastEntryOf(radio.get()).state, IStreamManager::Active);
+    EXPECT_TRUE(notices.waitUntil(
+        [&] { return lastEntryOf(radio.get()).streamingTitle == "Artist One - Song One"; }, std::chrono::seconds(30)))
+        << lastEntryOf(radio.get()).streamingTitle;
+    EXPECT_TRUE(notices.waitUntil(
+        [&] { return library->count("updateTrackMedia(Feed Alpha, Artist One, Song One)") == 1; },
+        std::chrono::seconds(30)));
+    const auto messages = logMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "\"Song One - Artist One\" is playing"),
+              messages.end())
+        << (messages.empty() ? "" : messages.back());
+    manager->stop();
+}
+
+TEST_F(StreamManagerFeedsTest, ARecordingsNextTitleArrivesAsTheNewMediasTitleAndLogEntry)
+{
+    IcyStream titled;
+    titled.titles = { "Artist One - Song One", "Artist Two - Song Two" };
+    titled.blocksPerTitle = 2;
+    titled.metaInt = 8192;
+    server.icyStream("/titled", titled);
+    const auto radio = station("Feed Alpha");
+    std::vector<RadioStream> streams(1);
+    streams[0].Url(server.url("/titled"));
+    radio->Streams(streams);
+    const auto list = listOf(radio);
+    manager->addActiveTrackSource(radio, list, list->getCurrentITrackRef(), false, true, false, false);
+    barrier();
+    EXPECT_TRUE(notices.waitUntil(
+        [&] { return lastEntryOf(radio.get()).streamingTitle == "Artist Two - Song Two"; }, std::chrono::seconds(30)))
+        << lastEntryOf(radio.get()).streamingTitle;
+    EXPECT_TRUE(notices.waitUntil([&] { return library->count("addTrackMedia(Artist Two, Song Two)") >= 1; },
+                                  std::chrono::seconds(30)));
+    // The handler that raised the notice writes its log entry after it: the worker finishes it first.
+    barrier();
+    const auto messages = logMessages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "\"Song Two - Artist Two\" is playing"), messages.end())
+        << (messages.empty() ? "" : messages.back());
+    manager->stop();
+}
+
 TEST_F(StreamManagerFeedsTest, ALiveNewMediaWithAReferenceSwapsTheMediaAndPostsOneMixerCall)
 {
     const auto radio = station("Feed Alpha");

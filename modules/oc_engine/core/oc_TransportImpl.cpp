@@ -1,0 +1,288 @@
+#include "oc_engine/core/oc_TransportImpl.h"
+
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_core/audio/oc_IAudioMixer.h"
+#include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_TrackList.h"
+
+namespace oc
+{
+
+ReferenceCountedObjectPtr<Transport> Transport::New(OCGuiCallQueue& guiQueue, ILibrary& library, IAudioMixer& mixer,
+                                                    IStreamManager& streamManager,
+                                                    IEnvironmentTracker& environmentTracker,
+                                                    BufferPoolHolder& blockPool)
+{
+    return ReferenceCountedObjectPtr<Transport>(
+        new TransportImpl(guiQueue, library, mixer, streamManager, environmentTracker, blockPool));
+}
+
+TransportImpl::TransportImpl(OCGuiCallQueue& guiQueue_, ILibrary& library_, IAudioMixer& mixer_,
+                             IStreamManager& streamManager_, IEnvironmentTracker& environmentTracker_,
+                             BufferPoolHolder& blockPool_)
+    : guiQueue(guiQueue_), library(library_), mixer(mixer_), streamManager(streamManager_),
+      environmentTracker(environmentTracker_), blockPool(blockPool_)
+{
+    library.addListener(this, guiQueue);
+    listeningToLibrary = true;
+    mixer.AddListener(this, &guiQueue);
+    listeningToMixer = true;
+    environmentTracker.addListener(this, &guiQueue);
+    listeningToEnvironment = true;
+    streamManager.addListener(this, guiQueue);
+    listeningToStreamManager = true;
+}
+
+// The last step of close holds a reference, so a transport released without close must undo its
+// registrations here, or the services keep a dangling listener.
+TransportImpl::~TransportImpl()
+{
+    bufferingTimer.stopTimer();
+    unregisterAll();
+}
+
+void TransportImpl::addTransportListener(TransportListener* listener, CallQueue& queue)
+{
+    SharedData<State>::ReadAccess s(state);
+    listeners.add(listener, queue);
+    const auto source = getCurrentTrackSource();
+    listeners.queue1(listener, &TransportListener::onTransportCurrentTrackSourceChanged, source, s->currentTrackRef);
+    listeners.queue1(listener, &TransportListener::onTransportCurrentTrackRefChanged, source, s->currentTrackRef);
+    listeners.queue1(listener, &TransportListener::onTransportStreamingStateChanged);
+    listeners.queue1(listener, &TransportListener::onTransportNextTrackRefChanged, source, s->currentTrackRef,
+                     s->nextTrackRef);
+    listeners.queue1(listener, &TransportListener::onTransportTrackRefPrepared, s->playingTrackRef, inSample,
+                     outSample, lengthInFrames, static_cast<long>(sampleRate));
+    listeners.queue1(listener, &TransportListener::onTransportPlayChanged, playing);
+    listeners.queue1(listener, &TransportListener::onTransportPlayPosChanged, s->playingTrackRef, currentFrame);
+    listeners.queue1(listener, &TransportListener::onTransportBufferingChanged, buffering);
+}
+
+void TransportImpl::removeTransportListener(TransportListener* listener)
+{
+    listeners.remove(listener);
+}
+
+void TransportImpl::close()
+{
+    unregisterAll();
+    bufferingTimer.stopTimer();
+    ReferenceCountedObjectPtr<TransportImpl> self(this);
+    guiQueue.queuef([self] { self->releaseAfterClose(); });
+}
+
+void TransportImpl::unregisterAll()
+{
+    stopWatchingMedia();
+    if (listeningToStreamManager)
+        streamManager.removeListener(this);
+    if (listeningToEnvironment)
+        environmentTracker.removeListener(this);
+    if (listeningToLibrary)
+        library.removeListener(this);
+    if (listeningToMixer)
+        mixer.RemoveListener(this);
+    listeningToStreamManager = listeningToEnvironment = listeningToLibrary = listeningToMixer = false;
+}
+
+void TransportImpl::releaseAfterClose()
+{
+    playingTrackSource = nullptr;
+    playingTrackList = nullptr;
+    loadedTrackSource = nullptr;
+    loadedTrackList = nullptr;
+    watchedMedia = nullptr;
+    live = split = tracksOnly = false;
+    {
+        SharedData<State>::WriteAccess s(state);
+        s->currentTrackRef = nullptr;
+        s->playingTrackRef = nullptr;
+        s->nextTrackRef = nullptr;
+        s->confirmed = true;
+    }
+    listeningToLibrary = listeningToMixer = listeningToMedia = listeningToStreamManager = listeningToEnvironment =
+        false;
+}
+
+void TransportImpl::stopWatchingMedia()
+{
+    if (listeningToMedia && watchedMedia != nullptr)
+        watchedMedia->removeListener(this);
+    listeningToMedia = false;
+}
+
+void TransportImpl::watchMediaOf(const RefPtr& ref)
+{
+    stopWatchingMedia();
+    watchedMedia = ref != nullptr ? ref->getITrackMedia() : nullptr;
+    if (watchedMedia != nullptr)
+    {
+        watchedMedia->addListener(this, guiQueue);
+        listeningToMedia = true;
+    }
+}
+
+void TransportImpl::raiseBufferingChanged(bool value)
+{
+    if (value == buffering)
+        return;
+    buffering = value;
+    if (!bufferingTimer.isTimerRunning())
+        listeners.queue(&TransportListener::onTransportBufferingChanged, buffering);
+    bufferingTimer.startTimer(1000);
+}
+
+void TransportImpl::raiseBufferingChanged()
+{
+    bufferingTimer.stopTimer();
+    listeners.queue(&TransportListener::onTransportBufferingChanged, buffering);
+}
+
+void TransportImpl::onTrackMediaBufferStateChanged(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t required,
+                                                   int64_t available)
+{
+    if (media == nullptr || media != watchedMedia)
+        return;
+    raiseBufferingChanged(playing && available < required);
+}
+
+void TransportImpl::onForegroundStatusChanged(bool inForeground)
+{
+    foreground = inForeground;
+}
+
+void TransportImpl::onStreamManagerStateChanged(IStreamManager::StreamManagerState managerState)
+{
+    streamRecords = std::move(managerState.activeTrackSources);
+}
+
+bool TransportImpl::isConfirmedWithSource() const
+{
+    SharedData<State>::ReadAccess s(state);
+    return (playingTrackSource != nullptr || loadedTrackSource != nullptr) && s->confirmed;
+}
+
+bool TransportImpl::canAddToPlaylistLocked() const
+{
+    const auto& source = playingTrackSource != nullptr ? playingTrackSource : loadedTrackSource;
+    if (source == nullptr)
+        return false;
+    if (tracksOnly || source->isPlaylist() || source->isPersonalRadio())
+        return true;
+    return source->isRadioStation() && recording;
+}
+
+bool TransportImpl::canShowAddToPlaylist()
+{
+    SharedData<State>::ReadAccess s(state);
+    return isConfirmedWithSource() && canAddToPlaylistLocked();
+}
+
+bool TransportImpl::canShowTrackActions()
+{
+    SharedData<State>::ReadAccess s(state);
+    if (!isConfirmedWithSource())
+        return false;
+    const auto track = s->currentTrackRef != nullptr ? s->currentTrackRef->getITrack() : nullptr;
+    if (track == nullptr)
+        return false;
+    return canAddToPlaylistLocked() || !track->getShopUrl().empty();
+}
+
+bool TransportImpl::canStop()
+{
+    return playingTrackSource != nullptr;
+}
+
+ITransport::SourcePtr TransportImpl::getCurrentTrackSource()
+{
+    return playingTrackSource != nullptr ? playingTrackSource : loadedTrackSource;
+}
+
+ReferenceCountedObjectPtr<TrackList> TransportImpl::getCurrentTrackList()
+{
+    return playingTrackList != nullptr ? playingTrackList : loadedTrackList;
+}
+
+ITransport::RefPtr TransportImpl::getCurrentTrackRef()
+{
+    SharedData<State>::ReadAccess s(state);
+    return s->currentTrackRef;
+}
+
+bool TransportImpl::getCurrentIsRadioStation()
+{
+    const auto source = getCurrentTrackSource();
+    return source != nullptr && source->isRadioStation();
+}
+
+bool TransportImpl::getCurrentIsPersonalRadio()
+{
+    const auto source = getCurrentTrackSource();
+    return source != nullptr && source->isPersonalRadio();
+}
+
+bool TransportImpl::getCurrentIsPlaylist()
+{
+    const auto source = getCurrentTrackSource();
+    return source != nullptr && source->isPlaylist();
+}
+
+bool TransportImpl::getCurrentIsAllTracks()
+{
+    const auto source = getCurrentTrackSource();
+    return source != nullptr && source->isAllTracks();
+}
+
+IStreamManager::State TransportImpl::getCurrentStreamingState() { return streamingState; }
+bool TransportImpl::getIsStopped() { return playingTrackSource == nullptr; }
+bool TransportImpl::getIsLive() { return live; }
+bool TransportImpl::getIsRecording() { return recording; }
+bool TransportImpl::getIsRecordingPaused() { return recordingPaused; }
+bool TransportImpl::getIsSplitStream() { return split; }
+bool TransportImpl::getIsTracksOnly() { return tracksOnly; }
+int64_t TransportImpl::getCurrentFrame() { return currentFrame; }
+int64_t TransportImpl::getLengthInFrames() { return lengthInFrames; }
+bool TransportImpl::getPlaybackOnPlay() { return playing; }
+void TransportImpl::startAudioDevice() { mixer.StartDevice(); }
+void TransportImpl::stopAudioDevice() { mixer.StopDevice(); }
+
+IStreamManager::ActiveTrackSource TransportImpl::getStreamingState(SourcePtr source)
+{
+    const auto found = streamRecords.find(source.get());
+    return found != streamRecords.end() ? found->second : IStreamManager::ActiveTrackSource();
+}
+
+// Source handling, moving through the list and recording control are not built yet: they do nothing.
+void TransportImpl::setCurrentTrackSource(SourcePtr, RefPtr, int64_t, bool) {}
+void TransportImpl::setCurrentTrackSource(NodePtr, SourcePtr, RefPtr, int64_t, bool) {}
+void TransportImpl::setCurrentTrackSource(SourcePtr, RefPtr, int64_t, bool, bool, bool, bool) {}
+void TransportImpl::setCurrentTrackSource(NodePtr, SourcePtr, RefPtr, int64_t, bool, bool, bool, bool) {}
+void TransportImpl::setCurrentTrackRef(RefPtr, float, float, bool, int64_t, bool) {}
+void TransportImpl::playNext(bool) {}
+bool TransportImpl::canPlayNext() { return false; }
+void TransportImpl::playPrevious() {}
+bool TransportImpl::canPlayPrevious() { return false; }
+void TransportImpl::togglePlay(bool) {}
+void TransportImpl::toggleRecording() {}
+void TransportImpl::setPlay(bool, bool) {}
+void TransportImpl::setPlayPos(int64_t) {}
+void TransportImpl::jump(int) {}
+void TransportImpl::jumpToLive() {}
+bool TransportImpl::canJumpToLive() { return false; }
+void TransportImpl::stop() {}
+bool TransportImpl::canToggleRecording() { return false; }
+bool TransportImpl::getCanRecordAndSplit() { return false; }
+bool TransportImpl::getCanRecordContinuously() { return false; }
+bool TransportImpl::getIsRecording(SourcePtr) { return false; }
+void TransportImpl::getRecordingFlags(SourcePtr, bool& isRecording, bool& paused, bool& background, bool& isSplit)
+{
+    isRecording = paused = background = isSplit = false;
+}
+bool TransportImpl::getIsSplitStream(SourcePtr) { return false; }
+bool TransportImpl::getIsBackgroundRecording(SourcePtr) { return false; }
+void TransportImpl::startRecordingTrackSources(std::vector<SourcePtr>, bool, bool) {}
+void TransportImpl::stopRecordingTrackSources(std::vector<SourcePtr>, bool) {}
+void TransportImpl::stopRecordingAllTrackSources() {}
+
+} // namespace oc

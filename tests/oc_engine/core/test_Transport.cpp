@@ -1,0 +1,261 @@
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/info/oc_IEnvironmentTracker.h"
+#include "oc_core/audio/oc_AudioBufferPool.h"
+#include "oc_engine/core/oc_TransportImpl.h"
+#include "support/oc_EventLog.h"
+#include "support/oc_FakeAudioMixer.h"
+#include "support/oc_FakeStreamManager.h"
+#include "support/oc_NullLibrary.h"
+#include "support/oc_TestTrackMedia.h"
+#include "support/oc_TestTrackRef.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace oc::test
+{
+namespace
+{
+
+// Collaborators that count their listener registrations.
+class CountingLibrary : public NullLibrary
+{
+public:
+    void addListener(Listener*, CallQueue&) override { ++registered; }
+    void removeListener(Listener*) override { --registered; }
+    int registered = 0;
+};
+
+class CountingMixer : public FakeAudioMixer
+{
+public:
+    void AddListener(IAudioMixerListener*, CallQueue*) override { ++registered; }
+    void RemoveListener(IAudioMixerListener*) override { --registered; }
+    void StartDevice() override { calls.add("StartDevice"); }
+    void StopDevice() override { calls.add("StopDevice"); }
+    int registered = 0;
+    EventLog calls;
+};
+
+class CountingEnvironment : public IEnvironmentTracker
+{
+public:
+    void addListener(Listener*, CallQueue*) override { ++registered; }
+    void removeListener(Listener*) override { --registered; }
+    InterfaceStyle getInterfaceStyle() override { return InterfaceStyleDark; }
+    void setInterfaceStyle(InterfaceStyle) override {}
+    int registered = 0;
+};
+
+std::string text(const ReferenceCountedObjectPtr<ITrackRef>& ref) { return ref == nullptr ? "null" : "ref"; }
+std::string text(const ReferenceCountedObjectPtr<OVTrackSource>& s) { return s == nullptr ? "null" : "source"; }
+std::string text(bool value) { return value ? "true" : "false"; }
+
+class RecordingTransportListener : public ITransport::TransportListener
+{
+public:
+    void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
+    {
+        events.add("source " + text(s) + " " + text(r));
+    }
+    void onTransportCurrentTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
+    {
+        events.add("ref " + text(s) + " " + text(r));
+    }
+    void onTransportNextTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r, ITransport::RefPtr n) override
+    {
+        events.add("next " + text(s) + " " + text(r) + " " + text(n));
+    }
+    void onTransportStreamingStateChanged() override { events.add("streaming"); }
+    void onTransportPlayChanged(bool playing) override { events.add("play " + text(playing)); }
+    void onTransportPlayPosChanged(ITransport::RefPtr r, int64_t frame) override
+    {
+        events.add("pos " + text(r) + " " + std::to_string(frame));
+    }
+    void onTransportTrackRefPrepared(ITransport::RefPtr r, int64_t in, int64_t out, int64_t length, long rate) override
+    {
+        events.add("prepared " + text(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
+                   std::to_string(length) + " " + std::to_string(rate));
+    }
+    void onTransportBufferingChanged(bool value) override
+    {
+        events.add("buffering " + text(value));
+        buffering.push_back(value);
+    }
+
+    EventLog events;
+    std::vector<bool> buffering;
+};
+
+class TransportTest : public ::testing::Test
+{
+protected:
+    TransportTest()
+        : transport(new TransportImpl(gui, library, mixer, *streamManager, environment, *pool))
+    {
+    }
+    ~TransportTest() override
+    {
+        if (transport != nullptr)
+        {
+            transport->removeTransportListener(&listener);
+            transport->close();
+            transport = nullptr;
+        }
+        gui.flush();
+    }
+
+    // Pumps the message loop, which drains the GUI queue and runs the timers.
+    bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return true;
+    }
+
+    void pumpFor(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    OCGuiCallQueue gui;
+    CountingLibrary library;
+    CountingMixer mixer;
+    ReferenceCountedObjectPtr<FakeStreamManager> streamManager { new FakeStreamManager() };
+    CountingEnvironment environment;
+    ReferenceCountedObjectPtr<BufferPoolHolder> pool { new BufferPoolHolder() };
+    ReferenceCountedObjectPtr<TransportImpl> transport;
+    RecordingTransportListener listener;
+};
+
+TEST_F(TransportTest, NewListenerGetsTheEightNoticesOfAFreshTransport)
+{
+    transport->addTransportListener(&listener, gui);
+    ASSERT_TRUE(pumpUntil([&] { return listener.events.snapshot().size() >= 8; }));
+    EXPECT_EQ(listener.events.snapshot(), (std::vector<std::string> { "source null null", "ref null null", "streaming",
+                                                                 "next null null null", "prepared null 0 0 0 0",
+                                                                 "play false", "pos null 0", "buffering false" }));
+}
+
+TEST_F(TransportTest, FreshTransportIsStoppedWithDefaultAnswers)
+{
+    EXPECT_TRUE(transport->getIsStopped());
+    EXPECT_FALSE(transport->canStop());
+    EXPECT_FALSE(transport->canShowAddToPlaylist());
+    EXPECT_FALSE(transport->canShowTrackActions());
+    EXPECT_EQ(transport->getCurrentTrackSource(), nullptr);
+    EXPECT_EQ(transport->getCurrentTrackList(), nullptr);
+    EXPECT_EQ(transport->getCurrentTrackRef(), nullptr);
+    EXPECT_EQ(transport->getCurrentStreamingState(), IStreamManager::Stopped);
+    EXPECT_FALSE(transport->getCurrentIsRadioStation());
+    EXPECT_FALSE(transport->getPlaybackOnPlay());
+    EXPECT_EQ(transport->getStreamingState(nullptr).state, IStreamManager::Stopped);
+}
+
+TEST_F(TransportTest, DeviceCallsReachTheMixer)
+{
+    transport->startAudioDevice();
+    transport->stopAudioDevice();
+    EXPECT_EQ(mixer.calls.snapshot(), (std::vector<std::string> { "StartDevice", "StopDevice" }));
+}
+
+// The first change is posted at once; the second, within the same second, only when the timer fires.
+TEST_F(TransportTest, BufferingChangesWithinASecondAreCoalesced)
+{
+    struct Case
+    {
+        std::vector<bool> changes;
+        std::vector<bool> expected;
+    };
+    const std::vector<Case> cases {
+        { { true, false }, { true, false } },
+        { { true, false, true }, { true, true } },
+        { { true, true }, { true, true } },
+    };
+    for (const auto& c : cases)
+    {
+        RecordingTransportListener l;
+        transport->addTransportListener(&l, gui);
+        ASSERT_TRUE(pumpUntil([&] { return l.buffering.size() == 1; }));
+        l.buffering.clear();
+        for (bool value : c.changes)
+            transport->raiseBufferingChanged(value);
+        gui.flush();
+        EXPECT_EQ(l.buffering, std::vector<bool> { true });
+        ASSERT_TRUE(pumpUntil([&] { return l.buffering.size() >= 2; }));
+        EXPECT_EQ(l.buffering, c.expected);
+        transport->removeTransportListener(&l);
+        transport->raiseBufferingChanged(false);
+        transport->raiseBufferingChanged();
+        gui.flush();
+    }
+}
+
+TEST_F(TransportTest, BufferNoticeOfAnUnwatchedMediaChangesNothing)
+{
+    ReferenceCountedObjectPtr<TestTrackMedia> watched { new TestTrackMedia(File("/tmp/watched.mp3")) };
+    ReferenceCountedObjectPtr<TestTrackMedia> other { new TestTrackMedia(File("/tmp/other.mp3")) };
+    transport->watchMediaOf(ReferenceCountedObjectPtr<ITrackRef>(new TestTrackRef(watched)));
+    gui.flush();
+    transport->raiseBufferingChanged(true);
+    transport->raiseBufferingChanged();
+    transport->addTransportListener(&listener, gui);
+    ASSERT_TRUE(pumpUntil([&] { return listener.buffering.size() == 1; }));
+    ASSERT_EQ(listener.buffering, std::vector<bool> { true });
+
+    // Not playing, so the watched media's notice clears the flag; the other's does not.
+    transport->onTrackMediaBufferStateChanged(other, 100, 200);
+    gui.flush();
+    EXPECT_EQ(listener.buffering, std::vector<bool> { true });
+    watched->raiseBufferStateChanged(100, 200);
+    ASSERT_TRUE(pumpUntil([&] { return listener.buffering.size() == 2; }));
+    EXPECT_EQ(listener.buffering, (std::vector<bool> { true, false }));
+}
+
+TEST_F(TransportTest, RegistersWithEveryServiceAndCloseUndoesIt)
+{
+    EXPECT_EQ(library.registered, 1);
+    EXPECT_EQ(mixer.registered, 1);
+    EXPECT_EQ(environment.registered, 1);
+    EXPECT_EQ(streamManager->calls.snapshot(), std::vector<std::string> { "addListener" });
+
+    transport->close();
+    gui.flush();
+    EXPECT_EQ(library.registered, 0);
+    EXPECT_EQ(mixer.registered, 0);
+    EXPECT_EQ(environment.registered, 0);
+    EXPECT_EQ(streamManager->calls.snapshot(), (std::vector<std::string> { "addListener", "removeListener" }));
+    transport = nullptr;
+    gui.flush();
+}
+
+TEST_F(TransportTest, ReleasingWithoutCloseLeavesNoRegistration)
+{
+    transport = nullptr;
+    EXPECT_EQ(library.registered, 0);
+    EXPECT_EQ(mixer.registered, 0);
+    EXPECT_EQ(environment.registered, 0);
+    EXPECT_EQ(streamManager->calls.snapshot(), (std::vector<std::string> { "addListener", "removeListener" }));
+}
+
+TEST_F(TransportTest, FactoryMakesATransport)
+{
+    auto made = Transport::New(gui, library, mixer, *streamManager, environment, *pool);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->getIsStopped());
+    made->close();
+    made = nullptr;
+    gui.flush();
+    EXPECT_EQ(library.registered, 1);
+}
+
+} // namespace
+} // namespace oc::test

@@ -3,6 +3,7 @@
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_TrackList.h"
 
 namespace oc
@@ -253,11 +254,70 @@ IStreamManager::ActiveTrackSource TransportImpl::getStreamingState(SourcePtr sou
     return found != streamRecords.end() ? found->second : IStreamManager::ActiveTrackSource();
 }
 
+void TransportImpl::getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
+                                           bool& resumeSplit) const
+{
+    const auto found = streamRecords.find(source.get());
+    if (found != streamRecords.end())
+    {
+        resumeTracksOnly = found->second.tracksOnly;
+        resumeLive = found->second.live;
+        resumeSplit = found->second.splitStream;
+        return;
+    }
+    source->getResumePlayModeFlags(resumeTracksOnly, resumeLive, resumeSplit);
+}
+
+static ITransport::NodePtr nodeFor(const ITransport::SourcePtr& source)
+{
+    if (source == nullptr)
+        return nullptr;
+    return ITransport::NodePtr(OVNode::New(ReferenceCountedObjectPtr<OVNodeData>(source.get())).get());
+}
+
+void TransportImpl::setCurrentTrackSource(SourcePtr source, RefPtr ref, int64_t frame, bool play)
+{
+    setCurrentTrackSource(nodeFor(source), source, ref, frame, play);
+}
+
+void TransportImpl::setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr ref, int64_t frame, bool play)
+{
+    bool resumeTracksOnly = false, resumeLive = false, resumeSplit = false;
+    if (source != nullptr)
+        getResumePlayModeFlags(source, resumeTracksOnly, resumeLive, resumeSplit);
+    setCurrentTrackSource(node, source, ref, frame, play, resumeTracksOnly, resumeLive, resumeSplit);
+}
+
+void TransportImpl::setCurrentTrackSource(SourcePtr source, RefPtr ref, int64_t frame, bool play,
+                                          bool wantTracksOnly, bool wantLive, bool wantSplit)
+{
+    setCurrentTrackSource(nodeFor(source), source, ref, frame, play, wantTracksOnly, wantLive, wantSplit);
+}
+
+// The library activates on its own thread and answers with onLibraryTrackSourceActivated.
+void TransportImpl::setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr ref, int64_t frame, bool play,
+                                          bool wantTracksOnly, bool wantLive, bool wantSplit)
+{
+    const auto current = getCurrentTrackSource();
+    const bool changing = current != nullptr && current != source;
+    if (source == nullptr)
+    {
+        if (current != nullptr)
+            library.stopRecordingTrackSources({ current }, false);
+    }
+    else
+    {
+        if (changing)
+            library.stopRecordingTrackSources({ current }, true);
+        else if (getIsRecording(source) && (wantTracksOnly || wantLive))
+            library.stopRecordingTrackSources({ source }, false);
+        if ((play && wantLive) || !wantTracksOnly)
+            library.startRecordingTrackSources({ source }, wantLive, wantSplit, false);
+    }
+    library.setActive(node, source, ref, frame, play, wantTracksOnly, wantLive, wantSplit);
+}
+
 // Source handling, moving through the list and recording control are not built yet: they do nothing.
-void TransportImpl::setCurrentTrackSource(SourcePtr, RefPtr, int64_t, bool) {}
-void TransportImpl::setCurrentTrackSource(NodePtr, SourcePtr, RefPtr, int64_t, bool) {}
-void TransportImpl::setCurrentTrackSource(SourcePtr, RefPtr, int64_t, bool, bool, bool, bool) {}
-void TransportImpl::setCurrentTrackSource(NodePtr, SourcePtr, RefPtr, int64_t, bool, bool, bool, bool) {}
 void TransportImpl::setCurrentTrackRef(RefPtr, float, float, bool, int64_t, bool) {}
 void TransportImpl::playNext(bool) {}
 bool TransportImpl::canPlayNext() { return false; }
@@ -274,7 +334,16 @@ void TransportImpl::stop() {}
 bool TransportImpl::canToggleRecording() { return false; }
 bool TransportImpl::getCanRecordAndSplit() { return false; }
 bool TransportImpl::getCanRecordContinuously() { return false; }
-bool TransportImpl::getIsRecording(SourcePtr) { return false; }
+// A record that runs and is neither live nor tracks-only.
+bool TransportImpl::getIsRecording(SourcePtr source)
+{
+    const auto found = streamRecords.find(source.get());
+    if (found == streamRecords.end())
+        return false;
+    const auto& record = found->second;
+    return record.trackSource != nullptr && record.state != IStreamManager::Stopped && !record.live &&
+           !record.tracksOnly;
+}
 void TransportImpl::getRecordingFlags(SourcePtr, bool& isRecording, bool& paused, bool& background, bool& isSplit)
 {
     isRecording = paused = background = isSplit = false;

@@ -101,6 +101,9 @@ public:
     // Every change of the buffering condition goes through here: the first is posted at once, later ones
     // within a second once, with the final value, when the timer fires.
     void raiseBufferingChanged(bool value);
+    // The stream manager's flags for a source it has a record of, else the source's own.
+    void getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
+                                bool& resumeSplit) const;
     // Makes the media of ref the watched one.
     void watchMediaOf(const RefPtr& ref);
 

@@ -1,6 +1,8 @@
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
+#include "oc_data/general/oc_OVPlaylist.h"
+#include "oc_data/general/oc_Radio.h"
 #include "oc_engine/core/oc_TransportImpl.h"
 #include "support/oc_EventLog.h"
 #include "support/oc_FakeAudioMixer.h"
@@ -30,6 +32,41 @@ public:
     void addListener(Listener*, CallQueue&) override { ++registered; }
     void removeListener(Listener*) override { --registered; }
     int registered = 0;
+};
+
+class RequestLibrary : public CountingLibrary
+{
+public:
+    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
+                   ReferenceCountedObjectPtr<ITrackRef>, int64_t frame, bool play, bool tracksOnly, bool live,
+                   bool split) override
+    {
+        calls.add("setActive(" + std::string(node != nullptr ? "node" : "null") + ", " + name(source) + ", " +
+                  std::to_string(frame) + ", " + flags({ play, tracksOnly, live, split }) + ")");
+    }
+    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
+                                    bool split, bool background) override
+    {
+        calls.add("start(" + name(sources.at(0)) + ", " + flags({ live, split, background }) + ")");
+    }
+    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
+                                   bool keepBackground) override
+    {
+        calls.add("stop(" + name(sources.at(0)) + ", " + flags({ keepBackground }) + ")");
+    }
+
+    static std::string name(const ReferenceCountedObjectPtr<OVTrackSource>& source)
+    {
+        return source == nullptr ? "null" : source->getName();
+    }
+    static std::string flags(std::initializer_list<bool> values)
+    {
+        std::string out;
+        for (bool v : values)
+            out += v ? "1" : "0";
+        return out;
+    }
+    EventLog calls;
 };
 
 class CountingMixer : public FakeAudioMixer
@@ -127,7 +164,7 @@ protected:
     void pumpFor(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
     OCGuiCallQueue gui;
-    CountingLibrary library;
+    RequestLibrary library;
     CountingMixer mixer;
     ReferenceCountedObjectPtr<FakeStreamManager> streamManager { new FakeStreamManager() };
     CountingEnvironment environment;
@@ -255,6 +292,51 @@ TEST_F(TransportTest, FactoryMakesATransport)
     made = nullptr;
     gui.flush();
     EXPECT_EQ(library.registered, 1);
+}
+
+ReferenceCountedObjectPtr<OVTrackSource> namedRadio(const std::string& name)
+{
+    auto radio = Radio::New();
+    radio->setName(name);
+    return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
+}
+
+TEST_F(TransportTest, UnrecordedStationIsAskedLiveWithItsResumeFlags)
+{
+    const auto radio = namedRadio("One");
+    transport->setCurrentTrackSource(radio, nullptr, -1, true);
+    bool tracksOnly = true, live = false, split = false;
+    radio->getResumePlayModeFlags(tracksOnly, live, split);
+    const std::string splitFlag = split ? "1" : "0";
+    EXPECT_EQ(library.calls.snapshot(), (std::vector<std::string> { "start(One, 1" + splitFlag + "0)",
+                                                                    "setActive(node, One, -1, 101" + splitFlag + ")" }));
+}
+
+TEST_F(TransportTest, RecordedStationKeepsTheStreamManagersFlags)
+{
+    const auto radio = namedRadio("One");
+    IStreamManager::StreamManagerState managerState;
+    IStreamManager::ActiveTrackSource record(radio, nullptr, false, true, false, false);
+    record.state = IStreamManager::Active;
+    record.stopped = false;
+    managerState.activeTrackSources[radio.get()] = record;
+    transport->onStreamManagerStateChanged(managerState);
+
+    transport->setCurrentTrackSource(radio, nullptr, -1, true);
+    EXPECT_EQ(library.calls.snapshot(),
+              (std::vector<std::string> { "start(One, 010)", "setActive(node, One, -1, 1001)" }));
+    EXPECT_TRUE(transport->getIsRecording(radio));
+}
+
+TEST_F(TransportTest, TracksOnlyRequestStreamsNothingAndNullSourceOnlyActivates)
+{
+    auto playlist = OVPlaylist::New();
+    playlist->setName("List");
+    transport->setCurrentTrackSource(ReferenceCountedObjectPtr<OVTrackSource>(playlist.get()), nullptr, 5, false,
+                                     true, false, true);
+    transport->setCurrentTrackSource(nullptr, nullptr, -1, false, false, false, false);
+    EXPECT_EQ(library.calls.snapshot(), (std::vector<std::string> { "setActive(node, List, 5, 0101)",
+                                                                    "setActive(null, null, -1, 0000)" }));
 }
 
 } // namespace

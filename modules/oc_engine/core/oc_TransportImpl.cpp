@@ -331,9 +331,20 @@ void TransportImpl::jump(int) {}
 void TransportImpl::jumpToLive() {}
 bool TransportImpl::canJumpToLive() { return false; }
 void TransportImpl::stop() {}
-bool TransportImpl::canToggleRecording() { return false; }
-bool TransportImpl::getCanRecordAndSplit() { return false; }
-bool TransportImpl::getCanRecordContinuously() { return false; }
+bool TransportImpl::canToggleRecording()
+{
+    return getCurrentIsRadioStation() || getCurrentIsPersonalRadio();
+}
+bool TransportImpl::getCanRecordAndSplit()
+{
+    return getCurrentTrackSource() != nullptr && !(recording && split);
+}
+bool TransportImpl::getCanRecordContinuously()
+{
+    if (getCurrentIsRadioStation())
+        return !recording || split;
+    return getCurrentIsPersonalRadio() && !recording;
+}
 // A record that runs and is neither live nor tracks-only.
 bool TransportImpl::getIsRecording(SourcePtr source)
 {
@@ -348,10 +359,22 @@ void TransportImpl::getRecordingFlags(SourcePtr, bool& isRecording, bool& paused
 {
     isRecording = paused = background = isSplit = false;
 }
-bool TransportImpl::getIsSplitStream(SourcePtr) { return false; }
-bool TransportImpl::getIsBackgroundRecording(SourcePtr) { return false; }
+bool TransportImpl::getIsSplitStream(SourcePtr source)
+{
+    const auto found = streamRecords.find(source.get());
+    return found != streamRecords.end() && found->second.splitStream;
+}
+bool TransportImpl::getIsBackgroundRecording(SourcePtr source)
+{
+    const auto found = streamRecords.find(source.get());
+    return found != streamRecords.end() && found->second.background;
+}
 void TransportImpl::startRecordingTrackSources(std::vector<SourcePtr>, bool, bool) {}
 void TransportImpl::stopRecordingTrackSources(std::vector<SourcePtr>, bool) {}
-void TransportImpl::stopRecordingAllTrackSources() {}
+// Every source stops at once, without the library.
+void TransportImpl::stopRecordingAllTrackSources()
+{
+    streamManager.removeAllActiveTrackSources();
+}
 
 } // namespace oc

@@ -80,6 +80,12 @@ public:
     EventLog calls;
 };
 
+class AllStoppingStreamManager : public FakeStreamManager
+{
+public:
+    void removeAllActiveTrackSources() override { calls.add("removeAllActiveTrackSources"); }
+};
+
 class CountingEnvironment : public IEnvironmentTracker
 {
 public:
@@ -166,7 +172,7 @@ protected:
     OCGuiCallQueue gui;
     RequestLibrary library;
     CountingMixer mixer;
-    ReferenceCountedObjectPtr<FakeStreamManager> streamManager { new FakeStreamManager() };
+    ReferenceCountedObjectPtr<AllStoppingStreamManager> streamManager { new AllStoppingStreamManager() };
     CountingEnvironment environment;
     ReferenceCountedObjectPtr<BufferPoolHolder> pool { new BufferPoolHolder() };
     ReferenceCountedObjectPtr<TransportImpl> transport;
@@ -337,6 +343,55 @@ TEST_F(TransportTest, TracksOnlyRequestStreamsNothingAndNullSourceOnlyActivates)
     transport->setCurrentTrackSource(nullptr, nullptr, -1, false, false, false, false);
     EXPECT_EQ(library.calls.snapshot(), (std::vector<std::string> { "setActive(node, List, 5, 0101)",
                                                                     "setActive(null, null, -1, 0000)" }));
+}
+
+TEST_F(TransportTest, PerSourceQueriesReadTheStreamManagersRecords)
+{
+    struct Case
+    {
+        bool live, split, tracksOnly, background;
+        IStreamManager::State state;
+        bool recording;
+    };
+    const std::vector<Case> cases {
+        { false, true, false, false, IStreamManager::Active, true },
+        { false, false, false, true, IStreamManager::Paused, true },
+        { true, false, false, false, IStreamManager::Active, false },
+        { false, true, true, false, IStreamManager::Active, false },
+        { false, true, false, true, IStreamManager::Stopped, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto radio = namedRadio("One");
+        IStreamManager::StreamManagerState managerState;
+        IStreamManager::ActiveTrackSource record(radio, nullptr, c.live, c.split, c.tracksOnly, c.background);
+        record.state = c.state;
+        managerState.activeTrackSources[radio.get()] = record;
+        transport->onStreamManagerStateChanged(managerState);
+        EXPECT_EQ(transport->getIsRecording(radio), c.recording);
+        EXPECT_EQ(transport->getIsSplitStream(radio), c.split);
+        EXPECT_EQ(transport->getIsBackgroundRecording(radio), c.background);
+        EXPECT_EQ(transport->getStreamingState(radio).state, c.state);
+    }
+    const auto unknown = namedRadio("Two");
+    EXPECT_FALSE(transport->getIsRecording(unknown));
+    EXPECT_FALSE(transport->getIsSplitStream(unknown));
+    EXPECT_FALSE(transport->getIsBackgroundRecording(unknown));
+}
+
+TEST_F(TransportTest, StoppingAllRecordingsGoesStraightToTheStreamManager)
+{
+    transport->stopRecordingAllTrackSources();
+    EXPECT_EQ(streamManager->calls.snapshot(),
+              (std::vector<std::string> { "addListener", "removeAllActiveTrackSources" }));
+    EXPECT_TRUE(library.calls.snapshot().empty());
+}
+
+TEST_F(TransportTest, WithoutASourceNothingCanBeRecorded)
+{
+    EXPECT_FALSE(transport->canToggleRecording());
+    EXPECT_FALSE(transport->getCanRecordAndSplit());
+    EXPECT_FALSE(transport->getCanRecordContinuously());
 }
 
 } // namespace

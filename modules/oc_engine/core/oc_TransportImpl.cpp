@@ -6,6 +6,9 @@
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_TrackList.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace oc
 {
 
@@ -155,6 +158,39 @@ void TransportImpl::onForegroundStatusChanged(bool inForeground)
 void TransportImpl::onStreamManagerStateChanged(IStreamManager::StreamManagerState managerState)
 {
     streamRecords = std::move(managerState.activeTrackSources);
+    updateStreamingState();
+}
+
+bool TransportImpl::updateStreamingState()
+{
+    const auto before = std::make_tuple(streamingState, recording, recordingPaused, split, tracksOnly, live);
+    const auto current = getCurrentTrackSource();
+    const auto found = current != nullptr ? streamRecords.find(current.get()) : streamRecords.end();
+    if (found == streamRecords.end())
+    {
+        streamingState = IStreamManager::Stopped;
+        recording = recordingPaused = false;
+    }
+    else
+    {
+        const auto& record = found->second;
+        streamingState = record.state;
+        recording = record.trackSource != nullptr && record.state != IStreamManager::Stopped && !record.live &&
+                    !record.tracksOnly;
+        recordingPaused = recording && record.state != IStreamManager::Active &&
+                          record.state != IStreamManager::ActiveReserved;
+        if (record.trackSource != nullptr)
+        {
+            split = record.splitStream;
+            tracksOnly = record.tracksOnly;
+            live = record.live;
+        }
+    }
+    const bool changed =
+        before != std::make_tuple(streamingState, recording, recordingPaused, split, tracksOnly, live);
+    if (changed)
+        listeners.queue(&TransportListener::onTransportStreamingStateChanged);
+    return changed;
 }
 
 bool TransportImpl::isConfirmedWithSource() const
@@ -317,14 +353,31 @@ void TransportImpl::setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr
     library.setActive(node, source, ref, frame, play, wantTracksOnly, wantLive, wantSplit);
 }
 
-// Source handling, moving through the list and recording control are not built yet: they do nothing.
+// The library's answers, moving through the list and playback control are not built yet: they do nothing.
 void TransportImpl::setCurrentTrackRef(RefPtr, float, float, bool, int64_t, bool) {}
 void TransportImpl::playNext(bool) {}
 bool TransportImpl::canPlayNext() { return false; }
 void TransportImpl::playPrevious() {}
 bool TransportImpl::canPlayPrevious() { return false; }
 void TransportImpl::togglePlay(bool) {}
-void TransportImpl::toggleRecording() {}
+void TransportImpl::toggleRecording()
+{
+    const auto source = getCurrentTrackSource();
+    if (source == nullptr)
+        return;
+    auto ref = getCurrentTrackRef();
+    if (recording)
+    {
+        if (source->isPersonalRadio())
+            setCurrentTrackSource(source, ref, ref != nullptr ? currentFrame : -1, playing, true, false, split);
+        else
+            setCurrentTrackSource(source, nullptr, -1, playing, false, source->isRadioStation(), split);
+    }
+    else if (live)
+        setCurrentTrackSource(source, nullptr, -1, true, false, false, split);
+    else
+        setCurrentTrackSource(source, ref, ref != nullptr ? currentFrame : -1, true, false, false, split);
+}
 void TransportImpl::setPlay(bool, bool) {}
 void TransportImpl::setPlayPos(int64_t) {}
 void TransportImpl::jump(int) {}
@@ -355,9 +408,29 @@ bool TransportImpl::getIsRecording(SourcePtr source)
     return record.trackSource != nullptr && record.state != IStreamManager::Stopped && !record.live &&
            !record.tracksOnly;
 }
-void TransportImpl::getRecordingFlags(SourcePtr, bool& isRecording, bool& paused, bool& background, bool& isSplit)
+void TransportImpl::getRecordingFlags(SourcePtr source, bool& isRecording, bool& paused, bool& background,
+                                      bool& isSplit)
 {
     isRecording = paused = background = isSplit = false;
+    if (getIsRecording(source))
+    {
+        const auto& record = streamRecords.find(source.get())->second;
+        isRecording = true;
+        paused = record.state != IStreamManager::Active && record.state != IStreamManager::ActiveReserved;
+        background = record.background;
+        isSplit = record.splitStream;
+        return;
+    }
+    if (source != nullptr && source == getCurrentTrackSource())
+    {
+        isSplit = split;
+        return;
+    }
+    if (source != nullptr)
+    {
+        bool ownTracksOnly = false, ownLive = false;
+        source->getResumePlayModeFlags(ownTracksOnly, ownLive, isSplit);
+    }
 }
 bool TransportImpl::getIsSplitStream(SourcePtr source)
 {
@@ -369,8 +442,41 @@ bool TransportImpl::getIsBackgroundRecording(SourcePtr source)
     const auto found = streamRecords.find(source.get());
     return found != streamRecords.end() && found->second.background;
 }
-void TransportImpl::startRecordingTrackSources(std::vector<SourcePtr>, bool, bool) {}
-void TransportImpl::stopRecordingTrackSources(std::vector<SourcePtr>, bool) {}
+static bool contains(const std::vector<ITransport::SourcePtr>& sources, const ITransport::SourcePtr& source)
+{
+    return source != nullptr && std::find(sources.begin(), sources.end(), source) != sources.end();
+}
+
+void TransportImpl::startRecordingTrackSources(std::vector<SourcePtr> sources, bool wantSplit, bool background)
+{
+    if (sources.empty())
+        return;
+    const auto current = getCurrentTrackSource();
+    const bool currentAmong = contains(sources, current);
+    library.startRecordingTrackSources(sources, false, wantSplit, background);
+    if (!currentAmong)
+        return;
+    const auto ref = live ? nullptr : getCurrentTrackRef();
+    setCurrentTrackSource(current, ref, ref != nullptr ? currentFrame : -1, playing, false, false, wantSplit);
+}
+
+void TransportImpl::stopRecordingTrackSources(std::vector<SourcePtr> sources, bool keepBackground)
+{
+    if (sources.empty())
+        return;
+    const auto current = getCurrentTrackSource();
+    const bool currentAmong = contains(sources, current);
+    library.stopRecordingTrackSources(sources, keepBackground);
+    if (!currentAmong)
+        return;
+    if (current->isPersonalRadio())
+    {
+        const auto ref = getCurrentTrackRef();
+        setCurrentTrackSource(current, ref, ref != nullptr ? currentFrame : -1, playing, true, false, split);
+    }
+    else
+        setCurrentTrackSource(current, nullptr, -1, playing, false, current->isRadioStation(), split);
+}
 // Every source stops at once, without the library.
 void TransportImpl::stopRecordingAllTrackSources()
 {

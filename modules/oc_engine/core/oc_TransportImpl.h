@@ -108,6 +108,8 @@ public:
     void watchMediaOf(const RefPtr& ref);
 
 private:
+    // Flags from the stream record of the current source; true when any changed.
+    bool updateStreamingState();
     bool isConfirmedWithSource() const;
     bool canAddToPlaylistLocked() const;
     void stopWatchingMedia();

@@ -387,8 +387,61 @@ TEST_F(TransportTest, StoppingAllRecordingsGoesStraightToTheStreamManager)
     EXPECT_TRUE(library.calls.snapshot().empty());
 }
 
+TEST_F(TransportTest, RecordingOtherSourcesLeavesTheCurrentStateAlone)
+{
+    const auto radio = namedRadio("One");
+    transport->startRecordingTrackSources({ radio }, true, true);
+    transport->stopRecordingTrackSources({ radio }, true);
+    transport->stopRecordingTrackSources({ radio }, false);
+    transport->startRecordingTrackSources({}, true, false);
+    EXPECT_EQ(library.calls.snapshot(),
+              (std::vector<std::string> { "start(One, 011)", "stop(One, 1)", "stop(One, 0)" }));
+    EXPECT_EQ(transport->getCurrentTrackSource(), nullptr);
+}
+
+TEST_F(TransportTest, RecordingFlagsComeFromTheRecordOrTheSource)
+{
+    const auto radio = namedRadio("One");
+    bool recording = true, paused = true, background = true, split = false;
+    transport->getRecordingFlags(radio, recording, paused, background, split);
+    bool ownTracksOnly, ownLive, ownSplit;
+    radio->getResumePlayModeFlags(ownTracksOnly, ownLive, ownSplit);
+    EXPECT_FALSE(recording);
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(background);
+    EXPECT_EQ(split, ownSplit);
+
+    IStreamManager::StreamManagerState managerState;
+    IStreamManager::ActiveTrackSource record(radio, nullptr, false, true, false, true);
+    record.state = IStreamManager::Paused;
+    managerState.activeTrackSources[radio.get()] = record;
+    transport->onStreamManagerStateChanged(managerState);
+    transport->getRecordingFlags(radio, recording, paused, background, split);
+    EXPECT_TRUE(recording);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(background);
+    EXPECT_TRUE(split);
+}
+
+TEST_F(TransportTest, StreamNoticeWithoutCurrentSourceChangesNothingAndPostsNothing)
+{
+    transport->addTransportListener(&listener, gui);
+    ASSERT_TRUE(pumpUntil([&] { return listener.events.snapshot().size() >= 8; }));
+    const auto radio = namedRadio("One");
+    IStreamManager::StreamManagerState managerState;
+    managerState.activeTrackSources[radio.get()] = IStreamManager::ActiveTrackSource(radio, nullptr, false, true,
+                                                                                      false, false);
+    transport->onStreamManagerStateChanged(managerState);
+    gui.flush();
+    EXPECT_EQ(listener.events.snapshot().size(), 8u);
+    EXPECT_FALSE(transport->getIsRecording());
+    EXPECT_EQ(transport->getCurrentStreamingState(), IStreamManager::Stopped);
+}
+
 TEST_F(TransportTest, WithoutASourceNothingCanBeRecorded)
 {
+    transport->toggleRecording();
+    EXPECT_TRUE(library.calls.snapshot().empty());
     EXPECT_FALSE(transport->canToggleRecording());
     EXPECT_FALSE(transport->getCanRecordAndSplit());
     EXPECT_FALSE(transport->getCanRecordContinuously());

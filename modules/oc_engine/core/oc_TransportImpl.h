@@ -1,0 +1,157 @@
+#pragma once
+
+#include "oc_basics/events/oc_Listeners.h"
+#include "oc_basics/info/oc_IEnvironmentTracker.h"
+#include "oc_basics/threads/oc_SharedData.h"
+#include "oc_core/audio/oc_IAudioMixerListener.h"
+#include "oc_data/general/oc_ITrackMedia.h"
+#include "oc_engine/core/oc_IStreamManager.h"
+#include "oc_engine/core/oc_Transport.h"
+#include "oc_engine/core/oc_TransportTimer.h"
+#include "oc_engine/library/oc_ILibrary.h"
+
+#include <map>
+
+namespace oc
+{
+
+class TransportImpl : public Transport,
+                      public ILibrary::Listener,
+                      public IAudioMixerListener,
+                      public IStreamManager::Listener,
+                      public IEnvironmentTracker::Listener,
+                      public ITrackMedia::Listener
+{
+public:
+    struct State
+    {
+        RefPtr currentTrackRef;
+        bool confirmed = true;
+        RefPtr playingTrackRef;
+        RefPtr nextTrackRef;
+    };
+
+    TransportImpl(OCGuiCallQueue& guiQueue, ILibrary& library, IAudioMixer& mixer, IStreamManager& streamManager,
+                  IEnvironmentTracker& environmentTracker, BufferPoolHolder& blockPool);
+    ~TransportImpl() override;
+
+    void addTransportListener(TransportListener* listener, CallQueue& queue) override;
+    void removeTransportListener(TransportListener* listener) override;
+    void close() override;
+
+    void setCurrentTrackSource(SourcePtr source, RefPtr ref, int64_t frame, bool play) override;
+    void setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr ref, int64_t frame, bool play) override;
+    void setCurrentTrackSource(SourcePtr source, RefPtr ref, int64_t frame, bool play, bool tracksOnly, bool live,
+                               bool split) override;
+    void setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr ref, int64_t frame, bool play,
+                               bool tracksOnly, bool live, bool split) override;
+    void setCurrentTrackRef(RefPtr ref, float fadeIn, float fadeOut, bool play, int64_t frame, bool atEnd) override;
+    void playNext(bool wrapToFirst) override;
+    bool canPlayNext() override;
+    void playPrevious() override;
+    bool canPlayPrevious() override;
+    void togglePlay(bool keepStreamOnPause) override;
+    void toggleRecording() override;
+    void setPlay(bool play, bool keepStreamOnPause) override;
+    void setPlayPos(int64_t frame) override;
+    void jump(int seconds) override;
+    void jumpToLive() override;
+    bool canJumpToLive() override;
+    void stop() override;
+    bool canStop() override;
+    bool canToggleRecording() override;
+    bool canShowAddToPlaylist() override;
+    bool canShowTrackActions() override;
+    SourcePtr getCurrentTrackSource() override;
+    ReferenceCountedObjectPtr<TrackList> getCurrentTrackList() override;
+    RefPtr getCurrentTrackRef() override;
+    IStreamManager::State getCurrentStreamingState() override;
+    bool getCurrentIsRadioStation() override;
+    bool getCurrentIsPersonalRadio() override;
+    bool getCurrentIsPlaylist() override;
+    bool getCurrentIsAllTracks() override;
+    bool getIsStopped() override;
+    bool getIsLive() override;
+    bool getIsRecording() override;
+    bool getIsRecordingPaused() override;
+    bool getIsSplitStream() override;
+    bool getCanRecordAndSplit() override;
+    bool getCanRecordContinuously() override;
+    bool getIsTracksOnly() override;
+    IStreamManager::ActiveTrackSource getStreamingState(SourcePtr source) override;
+    bool getIsRecording(SourcePtr source) override;
+    void getRecordingFlags(SourcePtr source, bool& recording, bool& paused, bool& background, bool& split) override;
+    bool getIsSplitStream(SourcePtr source) override;
+    bool getIsBackgroundRecording(SourcePtr source) override;
+    void startRecordingTrackSources(std::vector<SourcePtr> sources, bool split, bool background) override;
+    void stopRecordingTrackSources(std::vector<SourcePtr> sources, bool keepBackground) override;
+    void stopRecordingAllTrackSources() override;
+    int64_t getCurrentFrame() override;
+    int64_t getLengthInFrames() override;
+    bool getPlaybackOnPlay() override;
+    void startAudioDevice() override;
+    void stopAudioDevice() override;
+    void raiseBufferingChanged() override;
+
+    void onStreamManagerStateChanged(IStreamManager::StreamManagerState state) override;
+    void onTrackMediaBufferStateChanged(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t required,
+                                        int64_t available) override;
+    void onForegroundStatusChanged(bool inForeground) override;
+
+    // Every change of the buffering condition goes through here: the first is posted at once, later ones
+    // within a second once, with the final value, when the timer fires.
+    void raiseBufferingChanged(bool value);
+    // The stream manager's flags for a source it has a record of, else the source's own.
+    void getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
+                                bool& resumeSplit) const;
+    // Makes the media of ref the watched one.
+    void watchMediaOf(const RefPtr& ref);
+
+private:
+    // Flags from the stream record of the current source; true when any changed.
+    bool updateStreamingState();
+    bool isConfirmedWithSource() const;
+    bool canAddToPlaylistLocked() const;
+    void stopWatchingMedia();
+    void unregisterAll();
+    void releaseAfterClose();
+
+    OCGuiCallQueue& guiQueue;
+    ILibrary& library;
+    IAudioMixer& mixer;
+    IStreamManager& streamManager;
+    IEnvironmentTracker& environmentTracker;
+    BufferPoolHolder& blockPool;
+
+    bool playing = false;
+    bool interrupted = false;
+    int64_t inSample = 0;
+    int64_t outSample = 0;
+    int64_t sampleRate = 0;
+    int64_t lengthInFrames = 0;
+    int64_t currentFrame = 0;
+    bool live = false;
+    bool recording = false;
+    bool recordingPaused = false;
+    bool split = false;
+    bool tracksOnly = false;
+    bool buffering = false;
+    TransportTimer bufferingTimer { *this };
+    bool foreground = false;
+    std::map<const OVTrackSource*, IStreamManager::ActiveTrackSource> streamRecords;
+    IStreamManager::State streamingState = IStreamManager::Stopped;
+    bool listeningToLibrary = false;
+    bool listeningToMixer = false;
+    bool listeningToMedia = false;
+    bool listeningToStreamManager = false;
+    bool listeningToEnvironment = false;
+    SourcePtr playingTrackSource;
+    ReferenceCountedObjectPtr<TrackList> playingTrackList;
+    SourcePtr loadedTrackSource;
+    ReferenceCountedObjectPtr<TrackList> loadedTrackList;
+    ReferenceCountedObjectPtr<ITrackMedia> watchedMedia;
+    Listeners<TransportListener> listeners;
+    SharedData<State> state;
+};
+
+} // namespace oc

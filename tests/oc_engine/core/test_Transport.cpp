@@ -1,0 +1,451 @@
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/info/oc_IEnvironmentTracker.h"
+#include "oc_core/audio/oc_AudioBufferPool.h"
+#include "oc_data/general/oc_OVPlaylist.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_engine/core/oc_TransportImpl.h"
+#include "support/oc_EventLog.h"
+#include "support/oc_FakeAudioMixer.h"
+#include "support/oc_FakeStreamManager.h"
+#include "support/oc_NullLibrary.h"
+#include "support/oc_TestTrackMedia.h"
+#include "support/oc_TestTrackRef.h"
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace oc::test
+{
+namespace
+{
+
+// Collaborators that count their listener registrations.
+class CountingLibrary : public NullLibrary
+{
+public:
+    void addListener(Listener*, CallQueue&) override { ++registered; }
+    void removeListener(Listener*) override { --registered; }
+    int registered = 0;
+};
+
+class RequestLibrary : public CountingLibrary
+{
+public:
+    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
+                   ReferenceCountedObjectPtr<ITrackRef>, int64_t frame, bool play, bool tracksOnly, bool live,
+                   bool split) override
+    {
+        calls.add("setActive(" + std::string(node != nullptr ? "node" : "null") + ", " + name(source) + ", " +
+                  std::to_string(frame) + ", " + flags({ play, tracksOnly, live, split }) + ")");
+    }
+    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
+                                    bool split, bool background) override
+    {
+        calls.add("start(" + name(sources.at(0)) + ", " + flags({ live, split, background }) + ")");
+    }
+    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
+                                   bool keepBackground) override
+    {
+        calls.add("stop(" + name(sources.at(0)) + ", " + flags({ keepBackground }) + ")");
+    }
+
+    static std::string name(const ReferenceCountedObjectPtr<OVTrackSource>& source)
+    {
+        return source == nullptr ? "null" : source->getName();
+    }
+    static std::string flags(std::initializer_list<bool> values)
+    {
+        std::string out;
+        for (bool v : values)
+            out += v ? "1" : "0";
+        return out;
+    }
+    EventLog calls;
+};
+
+class CountingMixer : public FakeAudioMixer
+{
+public:
+    void AddListener(IAudioMixerListener*, CallQueue*) override { ++registered; }
+    void RemoveListener(IAudioMixerListener*) override { --registered; }
+    void StartDevice() override { calls.add("StartDevice"); }
+    void StopDevice() override { calls.add("StopDevice"); }
+    int registered = 0;
+    EventLog calls;
+};
+
+class AllStoppingStreamManager : public FakeStreamManager
+{
+public:
+    void removeAllActiveTrackSources() override { calls.add("removeAllActiveTrackSources"); }
+};
+
+class CountingEnvironment : public IEnvironmentTracker
+{
+public:
+    void addListener(Listener*, CallQueue*) override { ++registered; }
+    void removeListener(Listener*) override { --registered; }
+    InterfaceStyle getInterfaceStyle() override { return InterfaceStyleDark; }
+    void setInterfaceStyle(InterfaceStyle) override {}
+    int registered = 0;
+};
+
+std::string text(const ReferenceCountedObjectPtr<ITrackRef>& ref) { return ref == nullptr ? "null" : "ref"; }
+std::string text(const ReferenceCountedObjectPtr<OVTrackSource>& s) { return s == nullptr ? "null" : "source"; }
+std::string text(bool value) { return value ? "true" : "false"; }
+
+class RecordingTransportListener : public ITransport::TransportListener
+{
+public:
+    void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
+    {
+        events.add("source " + text(s) + " " + text(r));
+    }
+    void onTransportCurrentTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
+    {
+        events.add("ref " + text(s) + " " + text(r));
+    }
+    void onTransportNextTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r, ITransport::RefPtr n) override
+    {
+        events.add("next " + text(s) + " " + text(r) + " " + text(n));
+    }
+    void onTransportStreamingStateChanged() override { events.add("streaming"); }
+    void onTransportPlayChanged(bool playing) override { events.add("play " + text(playing)); }
+    void onTransportPlayPosChanged(ITransport::RefPtr r, int64_t frame) override
+    {
+        events.add("pos " + text(r) + " " + std::to_string(frame));
+    }
+    void onTransportTrackRefPrepared(ITransport::RefPtr r, int64_t in, int64_t out, int64_t length, long rate) override
+    {
+        events.add("prepared " + text(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
+                   std::to_string(length) + " " + std::to_string(rate));
+    }
+    void onTransportBufferingChanged(bool value) override
+    {
+        events.add("buffering " + text(value));
+        buffering.push_back(value);
+    }
+
+    EventLog events;
+    std::vector<bool> buffering;
+};
+
+class TransportTest : public ::testing::Test
+{
+protected:
+    TransportTest()
+        : transport(new TransportImpl(gui, library, mixer, *streamManager, environment, *pool))
+    {
+    }
+    ~TransportTest() override
+    {
+        if (transport != nullptr)
+        {
+            transport->removeTransportListener(&listener);
+            transport->close();
+            transport = nullptr;
+        }
+        gui.flush();
+    }
+
+    // Pumps the message loop, which drains the GUI queue and runs the timers.
+    bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return true;
+    }
+
+    void pumpFor(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
+
+    OCGuiCallQueue gui;
+    RequestLibrary library;
+    CountingMixer mixer;
+    ReferenceCountedObjectPtr<AllStoppingStreamManager> streamManager { new AllStoppingStreamManager() };
+    CountingEnvironment environment;
+    ReferenceCountedObjectPtr<BufferPoolHolder> pool { new BufferPoolHolder() };
+    ReferenceCountedObjectPtr<TransportImpl> transport;
+    RecordingTransportListener listener;
+};
+
+TEST_F(TransportTest, NewListenerGetsTheEightNoticesOfAFreshTransport)
+{
+    transport->addTransportListener(&listener, gui);
+    ASSERT_TRUE(pumpUntil([&] { return listener.events.snapshot().size() >= 8; }));
+    EXPECT_EQ(listener.events.snapshot(), (std::vector<std::string> { "source null null", "ref null null", "streaming",
+                                                                 "next null null null", "prepared null 0 0 0 0",
+                                                                 "play false", "pos null 0", "buffering false" }));
+}
+
+TEST_F(TransportTest, FreshTransportIsStoppedWithDefaultAnswers)
+{
+    EXPECT_TRUE(transport->getIsStopped());
+    EXPECT_FALSE(transport->canStop());
+    EXPECT_FALSE(transport->canShowAddToPlaylist());
+    EXPECT_FALSE(transport->canShowTrackActions());
+    EXPECT_EQ(transport->getCurrentTrackSource(), nullptr);
+    EXPECT_EQ(transport->getCurrentTrackList(), nullptr);
+    EXPECT_EQ(transport->getCurrentTrackRef(), nullptr);
+    EXPECT_EQ(transport->getCurrentStreamingState(), IStreamManager::Stopped);
+    EXPECT_FALSE(transport->getCurrentIsRadioStation());
+    EXPECT_FALSE(transport->getPlaybackOnPlay());
+    EXPECT_EQ(transport->getStreamingState(nullptr).state, IStreamManager::Stopped);
+}
+
+TEST_F(TransportTest, DeviceCallsReachTheMixer)
+{
+    transport->startAudioDevice();
+    transport->stopAudioDevice();
+    EXPECT_EQ(mixer.calls.snapshot(), (std::vector<std::string> { "StartDevice", "StopDevice" }));
+}
+
+// The first change is posted at once; the second, within the same second, only when the timer fires.
+TEST_F(TransportTest, BufferingChangesWithinASecondAreCoalesced)
+{
+    struct Case
+    {
+        std::vector<bool> changes;
+        std::vector<bool> expected;
+    };
+    const std::vector<Case> cases {
+        { { true, false }, { true, false } },
+        { { true, false, true }, { true, true } },
+        { { true, true }, { true, true } },
+    };
+    for (const auto& c : cases)
+    {
+        RecordingTransportListener l;
+        transport->addTransportListener(&l, gui);
+        ASSERT_TRUE(pumpUntil([&] { return l.buffering.size() == 1; }));
+        l.buffering.clear();
+        for (bool value : c.changes)
+            transport->raiseBufferingChanged(value);
+        gui.flush();
+        EXPECT_EQ(l.buffering, std::vector<bool> { true });
+        ASSERT_TRUE(pumpUntil([&] { return l.buffering.size() >= 2; }));
+        EXPECT_EQ(l.buffering, c.expected);
+        transport->removeTransportListener(&l);
+        transport->raiseBufferingChanged(false);
+        transport->raiseBufferingChanged();
+        gui.flush();
+    }
+}
+
+TEST_F(TransportTest, BufferNoticeOfAnUnwatchedMediaChangesNothing)
+{
+    ReferenceCountedObjectPtr<TestTrackMedia> watched { new TestTrackMedia(File("/tmp/watched.mp3")) };
+    ReferenceCountedObjectPtr<TestTrackMedia> other { new TestTrackMedia(File("/tmp/other.mp3")) };
+    transport->watchMediaOf(ReferenceCountedObjectPtr<ITrackRef>(new TestTrackRef(watched)));
+    gui.flush();
+    transport->raiseBufferingChanged(true);
+    transport->raiseBufferingChanged();
+    transport->addTransportListener(&listener, gui);
+    ASSERT_TRUE(pumpUntil([&] { return listener.buffering.size() == 1; }));
+    ASSERT_EQ(listener.buffering, std::vector<bool> { true });
+
+    // Not playing, so the watched media's notice clears the flag; the other's does not.
+    transport->onTrackMediaBufferStateChanged(other, 100, 200);
+    gui.flush();
+    EXPECT_EQ(listener.buffering, std::vector<bool> { true });
+    watched->raiseBufferStateChanged(100, 200);
+    ASSERT_TRUE(pumpUntil([&] { return listener.buffering.size() == 2; }));
+    EXPECT_EQ(listener.buffering, (std::vector<bool> { true, false }));
+}
+
+TEST_F(TransportTest, RegistersWithEveryServiceAndCloseUndoesIt)
+{
+    EXPECT_EQ(library.registered, 1);
+    EXPECT_EQ(mixer.registered, 1);
+    EXPECT_EQ(environment.registered, 1);
+    EXPECT_EQ(streamManager->calls.snapshot(), std::vector<std::string> { "addListener" });
+
+    transport->close();
+    gui.flush();
+    EXPECT_EQ(library.registered, 0);
+    EXPECT_EQ(mixer.registered, 0);
+    EXPECT_EQ(environment.registered, 0);
+    EXPECT_EQ(streamManager->calls.snapshot(), (std::vector<std::string> { "addListener", "removeListener" }));
+    transport = nullptr;
+    gui.flush();
+}
+
+TEST_F(TransportTest, ReleasingWithoutCloseLeavesNoRegistration)
+{
+    transport = nullptr;
+    EXPECT_EQ(library.registered, 0);
+    EXPECT_EQ(mixer.registered, 0);
+    EXPECT_EQ(environment.registered, 0);
+    EXPECT_EQ(streamManager->calls.snapshot(), (std::vector<std::string> { "addListener", "removeListener" }));
+}
+
+TEST_F(TransportTest, FactoryMakesATransport)
+{
+    auto made = Transport::New(gui, library, mixer, *streamManager, environment, *pool);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->getIsStopped());
+    made->close();
+    made = nullptr;
+    gui.flush();
+    EXPECT_EQ(library.registered, 1);
+}
+
+ReferenceCountedObjectPtr<OVTrackSource> namedRadio(const std::string& name)
+{
+    auto radio = Radio::New();
+    radio->setName(name);
+    return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
+}
+
+TEST_F(TransportTest, UnrecordedStationIsAskedLiveWithItsResumeFlags)
+{
+    const auto radio = namedRadio("One");
+    transport->setCurrentTrackSource(radio, nullptr, -1, true);
+    bool tracksOnly = true, live = false, split = false;
+    radio->getResumePlayModeFlags(tracksOnly, live, split);
+    const std::string splitFlag = split ? "1" : "0";
+    EXPECT_EQ(library.calls.snapshot(), (std::vector<std::string> { "start(One, 1" + splitFlag + "0)",
+                                                                    "setActive(node, One, -1, 101" + splitFlag + ")" }));
+}
+
+TEST_F(TransportTest, RecordedStationKeepsTheStreamManagersFlags)
+{
+    const auto radio = namedRadio("One");
+    IStreamManager::StreamManagerState managerState;
+    IStreamManager::ActiveTrackSource record(radio, nullptr, false, true, false, false);
+    record.state = IStreamManager::Active;
+    record.stopped = false;
+    managerState.activeTrackSources[radio.get()] = record;
+    transport->onStreamManagerStateChanged(managerState);
+
+    transport->setCurrentTrackSource(radio, nullptr, -1, true);
+    EXPECT_EQ(library.calls.snapshot(),
+              (std::vector<std::string> { "start(One, 010)", "setActive(node, One, -1, 1001)" }));
+    EXPECT_TRUE(transport->getIsRecording(radio));
+}
+
+TEST_F(TransportTest, TracksOnlyRequestStreamsNothingAndNullSourceOnlyActivates)
+{
+    auto playlist = OVPlaylist::New();
+    playlist->setName("List");
+    transport->setCurrentTrackSource(ReferenceCountedObjectPtr<OVTrackSource>(playlist.get()), nullptr, 5, false,
+                                     true, false, true);
+    transport->setCurrentTrackSource(nullptr, nullptr, -1, false, false, false, false);
+    EXPECT_EQ(library.calls.snapshot(), (std::vector<std::string> { "setActive(node, List, 5, 0101)",
+                                                                    "setActive(null, null, -1, 0000)" }));
+}
+
+TEST_F(TransportTest, PerSourceQueriesReadTheStreamManagersRecords)
+{
+    struct Case
+    {
+        bool live, split, tracksOnly, background;
+        IStreamManager::State state;
+        bool recording;
+    };
+    const std::vector<Case> cases {
+        { false, true, false, false, IStreamManager::Active, true },
+        { false, false, false, true, IStreamManager::Paused, true },
+        { true, false, false, false, IStreamManager::Active, false },
+        { false, true, true, false, IStreamManager::Active, false },
+        { false, true, false, true, IStreamManager::Stopped, false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto radio = namedRadio("One");
+        IStreamManager::StreamManagerState managerState;
+        IStreamManager::ActiveTrackSource record(radio, nullptr, c.live, c.split, c.tracksOnly, c.background);
+        record.state = c.state;
+        managerState.activeTrackSources[radio.get()] = record;
+        transport->onStreamManagerStateChanged(managerState);
+        EXPECT_EQ(transport->getIsRecording(radio), c.recording);
+        EXPECT_EQ(transport->getIsSplitStream(radio), c.split);
+        EXPECT_EQ(transport->getIsBackgroundRecording(radio), c.background);
+        EXPECT_EQ(transport->getStreamingState(radio).state, c.state);
+    }
+    const auto unknown = namedRadio("Two");
+    EXPECT_FALSE(transport->getIsRecording(unknown));
+    EXPECT_FALSE(transport->getIsSplitStream(unknown));
+    EXPECT_FALSE(transport->getIsBackgroundRecording(unknown));
+}
+
+TEST_F(TransportTest, StoppingAllRecordingsGoesStraightToTheStreamManager)
+{
+    transport->stopRecordingAllTrackSources();
+    EXPECT_EQ(streamManager->calls.snapshot(),
+              (std::vector<std::string> { "addListener", "removeAllActiveTrackSources" }));
+    EXPECT_TRUE(library.calls.snapshot().empty());
+}
+
+TEST_F(TransportTest, RecordingOtherSourcesLeavesTheCurrentStateAlone)
+{
+    const auto radio = namedRadio("One");
+    transport->startRecordingTrackSources({ radio }, true, true);
+    transport->stopRecordingTrackSources({ radio }, true);
+    transport->stopRecordingTrackSources({ radio }, false);
+    transport->startRecordingTrackSources({}, true, false);
+    EXPECT_EQ(library.calls.snapshot(),
+              (std::vector<std::string> { "start(One, 011)", "stop(One, 1)", "stop(One, 0)" }));
+    EXPECT_EQ(transport->getCurrentTrackSource(), nullptr);
+}
+
+TEST_F(TransportTest, RecordingFlagsComeFromTheRecordOrTheSource)
+{
+    const auto radio = namedRadio("One");
+    bool recording = true, paused = true, background = true, split = false;
+    transport->getRecordingFlags(radio, recording, paused, background, split);
+    bool ownTracksOnly, ownLive, ownSplit;
+    radio->getResumePlayModeFlags(ownTracksOnly, ownLive, ownSplit);
+    EXPECT_FALSE(recording);
+    EXPECT_FALSE(paused);
+    EXPECT_FALSE(background);
+    EXPECT_EQ(split, ownSplit);
+
+    IStreamManager::StreamManagerState managerState;
+    IStreamManager::ActiveTrackSource record(radio, nullptr, false, true, false, true);
+    record.state = IStreamManager::Paused;
+    managerState.activeTrackSources[radio.get()] = record;
+    transport->onStreamManagerStateChanged(managerState);
+    transport->getRecordingFlags(radio, recording, paused, background, split);
+    EXPECT_TRUE(recording);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(background);
+    EXPECT_TRUE(split);
+}
+
+TEST_F(TransportTest, StreamNoticeWithoutCurrentSourceChangesNothingAndPostsNothing)
+{
+    transport->addTransportListener(&listener, gui);
+    ASSERT_TRUE(pumpUntil([&] { return listener.events.snapshot().size() >= 8; }));
+    const auto radio = namedRadio("One");
+    IStreamManager::StreamManagerState managerState;
+    managerState.activeTrackSources[radio.get()] = IStreamManager::ActiveTrackSource(radio, nullptr, false, true,
+                                                                                      false, false);
+    transport->onStreamManagerStateChanged(managerState);
+    gui.flush();
+    EXPECT_EQ(listener.events.snapshot().size(), 8u);
+    EXPECT_FALSE(transport->getIsRecording());
+    EXPECT_EQ(transport->getCurrentStreamingState(), IStreamManager::Stopped);
+}
+
+TEST_F(TransportTest, WithoutASourceNothingCanBeRecorded)
+{
+    transport->toggleRecording();
+    EXPECT_TRUE(library.calls.snapshot().empty());
+    EXPECT_FALSE(transport->canToggleRecording());
+    EXPECT_FALSE(transport->getCanRecordAndSplit());
+    EXPECT_FALSE(transport->getCanRecordContinuously());
+}
+
+} // namespace
+} // namespace oc::test

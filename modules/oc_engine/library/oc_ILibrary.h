@@ -236,9 +236,15 @@ public:
     // Replaces the station's stored streams by its current stream list.
     virtual void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) = 0;
     virtual void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
-    // Removes each reference from its playlist, the text being the reason recorded for it; the listeners
-    // then get onLibraryRemoveTrackRefs.
+    // Removal goes in two steps: a remove request only announces the references with
+    // onLibraryWantRemoveTrackRefs (the text being the reason recorded for each); the owner of playback
+    // confirms with deleteTrackRefsFromPlaylist, which removes, logs and sends onLibraryRemoveTrackRefs.
     virtual void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
+    // Identifiers of references that are not loaded are dropped.
+    virtual void removeTrackRefsFromPlaylist(std::map<int64_t, std::string> trackRefIDs) = 0;
+    virtual void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
+    // Announces every reference, in every list, of the media of the given references.
+    virtual void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) = 0;
 
     // Writes the row of the key into the Property table; the other two value columns get 0 or "". Keys of
     // secret settings are refused: they belong in the credential store.

@@ -122,6 +122,9 @@ public:
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) override;
     void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) override;
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override;
+    void removeTrackRefsFromPlaylist(std::map<int64_t, std::string> trackRefIDs) override;
+    void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override;
+    void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) override;
 
     using ILibrary::storeProperty;
     void storeProperty(const std::string& key, const std::string& value) override;
@@ -267,7 +270,12 @@ private:
     void doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio);
     void doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio);
     void doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source);
-    void doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs);
+    // Removing references: announced first, deleted when the owner of playback confirms.
+    using RemovalMap = std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>;
+    void doRemoveTrackRefsFromPlaylist(RemovalMap refs);
+    void doRemoveTrackRefsFromPlaylistByTrackRefIDs(std::map<int64_t, std::string> trackRefIDs);
+    void doDeleteTrackRefsFromPlaylist(RemovalMap refs);
+    void doRemoveTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs);
     void doStorePropertyString(std::string key, std::string value);
     void doStorePropertyBool(std::string key, bool value);
     void doStorePropertyInt64(std::string key, int64_t value);

@@ -48,6 +48,18 @@ public:
     void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) override {}
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
     void removeTrackRefsFromPlaylist(std::map<int64_t, std::string>) override {}
+    void appendTracks(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>, ReferenceCountedObjectPtr<OVTrackSource>,
+                      bool, bool) override
+    {
+    }
+    void appendTracksAskOnDuplicates(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>,
+                                     ReferenceCountedObjectPtr<OVTrackSource>, bool) override
+    {
+    }
+    void insertTracksAfter(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>, ReferenceCountedObjectPtr<ITrackList>,
+                           ReferenceCountedObjectPtr<ITrackRef>, bool, bool) override
+    {
+    }
     void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
     void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>>) override {}
 

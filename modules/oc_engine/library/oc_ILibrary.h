@@ -242,6 +242,18 @@ public:
     virtual void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
     // Identifiers of references that are not loaded are dropped.
     virtual void removeTrackRefsFromPlaylist(std::map<int64_t, std::string> trackRefIDs) = 0;
+    // Copies the references to the end of the source's list (move: references of that list are moved
+    // instead); each stored one is announced, the request ends with onLibraryAppendTracksFinished. Without
+    // add duplicates a track the list already holds is skipped.
+    virtual void appendTracks(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                              ReferenceCountedObjectPtr<OVTrackSource> source, bool move, bool addDuplicates) = 0;
+    // Stores nothing when a track is listed already: onLibraryAppendTracksShouldAddDuplicates instead.
+    virtual void appendTracksAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                             ReferenceCountedObjectPtr<OVTrackSource> source, bool move) = 0;
+    // Each reference goes right after the anchor (the front without one): A, B, C after X give X, C, B, A.
+    virtual void insertTracksAfter(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                   ReferenceCountedObjectPtr<ITrackList> trackList,
+                                   ReferenceCountedObjectPtr<ITrackRef> anchor, bool move, bool addDuplicates) = 0;
     virtual void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
     // Announces every reference, in every list, of the media of the given references.
     virtual void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) = 0;

@@ -56,6 +56,11 @@ public:
                                      ReferenceCountedObjectPtr<OVTrackSource>, bool) override
     {
     }
+    void appendTracks(void*, std::vector<int64_t>, int64_t, int, bool, bool) override {}
+    void insertTracksAfterAskOnDuplicates(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>,
+                                          ReferenceCountedObjectPtr<ITrackRef>, bool) override
+    {
+    }
     void insertTracksAfter(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>, ReferenceCountedObjectPtr<ITrackList>,
                            ReferenceCountedObjectPtr<ITrackRef>, bool, bool) override
     {

@@ -250,6 +250,13 @@ public:
     // Stores nothing when a track is listed already: onLibraryAppendTracksShouldAddDuplicates instead.
     virtual void appendTracksAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
                                              ReferenceCountedObjectPtr<OVTrackSource> source, bool move) = 0;
+    // Identifiers of references that are not loaded are dropped; an unknown source or no reference found
+    // sends nothing.
+    virtual void appendTracks(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind, bool move,
+                              bool addDuplicates) = 0;
+    // The list is the anchor's own; a listed track answers onLibraryInsertTracksAfterShouldAddDuplicates.
+    virtual void insertTracksAfterAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                  ReferenceCountedObjectPtr<ITrackRef> anchor, bool move) = 0;
     // Each reference goes right after the anchor (the front without one): A, B, C after X give X, C, B, A.
     virtual void insertTracksAfter(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
                                    ReferenceCountedObjectPtr<ITrackList> trackList,

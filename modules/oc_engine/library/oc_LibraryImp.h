@@ -132,6 +132,10 @@ public:
     void insertTracksAfter(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
                            ReferenceCountedObjectPtr<ITrackList> trackList, ReferenceCountedObjectPtr<ITrackRef> anchor,
                            bool move, bool addDuplicates) override;
+    void appendTracks(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind, bool move,
+                      bool addDuplicates) override;
+    void insertTracksAfterAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                          ReferenceCountedObjectPtr<ITrackRef> anchor, bool move) override;
 
     using ILibrary::storeProperty;
     void storeProperty(const std::string& key, const std::string& value) override;
@@ -294,6 +298,12 @@ private:
     ReferenceCountedObjectPtr<TrackRef> doAppendTrackRef(const ReferenceCountedObjectPtr<TrackRef>& ref,
                                                          const ReferenceCountedObjectPtr<TrackList>& list, bool move,
                                                          bool addDuplicates);
+    void doAppendTracksToTrackSourceWithIDs(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind,
+                                            bool move, bool addDuplicates);
+    void doInsertTracksAfterAskOnDuplicates(void* context, TrackRefs refs, ReferenceCountedObjectPtr<ITrackRef> anchor,
+                                            bool move);
+    // Whether one of the tracks is in the list, whatever its media's state.
+    static bool holdsAnyTrack(const ReferenceCountedObjectPtr<TrackList>& list, const TrackRefs& refs);
     void protectPlaylistMedia(const ReferenceCountedObjectPtr<TrackRef>& ref);
     void doInsertTracksAfter(void* context, TrackRefs refs, ReferenceCountedObjectPtr<ITrackList> trackList,
                              ReferenceCountedObjectPtr<ITrackRef> anchor, bool move, bool addDuplicates);

@@ -43,7 +43,46 @@ void LibraryImp::insertTracksAfter(void* context, std::vector<ReferenceCountedOb
          addDuplicates);
 }
 
+void LibraryImp::appendTracks(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind, bool move,
+                              bool addDuplicates)
+{
+    post("doAppendTracksToTrackSourceWithIDs", &LibraryImp::doAppendTracksToTrackSourceWithIDs, context,
+         std::move(trackRefIDs), sourceID, kind, move, addDuplicates);
+}
+
+void LibraryImp::insertTracksAfterAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                  ReferenceCountedObjectPtr<ITrackRef> anchor, bool move)
+{
+    post("doInsertTracksAfterAskOnDuplicates", &LibraryImp::doInsertTracksAfterAskOnDuplicates, context,
+         std::move(refs), anchor, move);
+}
+
+bool LibraryImp::holdsAnyTrack(const ReferenceCountedObjectPtr<TrackList>& list, const TrackRefs& refs)
+{
+    // Reordering within one list is never a duplicate: the caller checks that first.
+    for (const auto& ref : refs)
+        if (ref != nullptr && list->getIndexOf(ref->getITrack().get()) >= 0)
+            return true;
+    return false;
+}
+
 // ---- Appending
+
+void LibraryImp::doAppendTracksToTrackSourceWithIDs(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID,
+                                                    int kind, bool move, bool addDuplicates)
+{
+    TrackSourcePtr source;
+    TrackListPtr list;
+    doLoadTrackSource(sourceID, kind, source, list);
+    if (source == nullptr)
+        return;
+    TrackRefs refs;
+    for (const int64_t trackRefID : trackRefIDs)
+        if (const auto ref = m_trackRepository.getTrackRefByID(trackRefID))
+            refs.emplace_back(ref.get());
+    if (!refs.empty())
+        doAppendTracksToTrackSource(context, std::move(refs), source, move, addDuplicates);
+}
 
 void LibraryImp::doAppendTracksToTrackSource(void* context, TrackRefs refs,
                                              ReferenceCountedObjectPtr<OVTrackSource> source, bool move,
@@ -60,14 +99,11 @@ void LibraryImp::doAppendTracksAskOnDuplicates(void* context, TrackRefs refs,
     // Reordering within one list is never a duplicate.
     const bool reordering = !refs.empty() && move && refs.front() != nullptr
                             && refs.front()->getITrackList().get() == static_cast<ITrackList*>(list.get());
-    if (list != nullptr && !reordering)
-        for (const auto& ref : refs)
-            if (ref != nullptr && list->getIndexOf(ref->getITrack().get()) >= 0)
-            {
-                m_listeners.queue(&ILibrary::Listener::onLibraryAppendTracksShouldAddDuplicates, context, refs, source,
-                                  move);
-                return;
-            }
+    if (list != nullptr && !reordering && holdsAnyTrack(list, refs))
+    {
+        m_listeners.queue(&ILibrary::Listener::onLibraryAppendTracksShouldAddDuplicates, context, refs, source, move);
+        return;
+    }
     doAppendTracks(context, refs, source, list, move, true);
 }
 
@@ -149,6 +185,23 @@ void LibraryImp::doInsertTracksAfter(void* context, TrackRefs refs, ReferenceCou
                 if (doInsertTrackAfter(own, ownAnchor, list, move, addDuplicates))
                     stored.push_back(ref);
     m_listeners.queue(&ILibrary::Listener::onLibraryInsertTracksAfterFinished, context, std::move(stored), anchor, move);
+}
+
+void LibraryImp::doInsertTracksAfterAskOnDuplicates(void* context, TrackRefs refs,
+                                                     ReferenceCountedObjectPtr<ITrackRef> anchor, bool move)
+{
+    // The list comes from the anchor; without one the request ends listing nothing.
+    const auto ownAnchor = libraryRef(anchor);
+    const ReferenceCountedObjectPtr<TrackList> list = ownAnchor != nullptr ? ownAnchor->getTrackList() : nullptr;
+    const bool reordering = !refs.empty() && move && refs.front() != nullptr
+                            && refs.front()->getITrackList().get() == static_cast<ITrackList*>(list.get());
+    if (list != nullptr && !reordering && holdsAnyTrack(list, refs))
+    {
+        m_listeners.queue(&ILibrary::Listener::onLibraryInsertTracksAfterShouldAddDuplicates, context, refs, anchor,
+                          move);
+        return;
+    }
+    doInsertTracksAfter(context, std::move(refs), ReferenceCountedObjectPtr<ITrackList>(list.get()), anchor, move, true);
 }
 
 bool LibraryImp::doInsertTrackAfter(const ReferenceCountedObjectPtr<TrackRef>& ref,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,36 @@ TEST_F(LibraryTrackRefEditingTest, MovingToTheEndOfItsOwnListLeavesAGap)
     EXPECT_EQ(refs[0]->getPos(), 4);
     EXPECT_EQ(list->getCount(), 3);
     EXPECT_EQ(rowsOf(list), std::vector<std::string>({ row(refs[1], 2), row(refs[2], 3), row(refs[0], 4) }));
+}
+
+TEST_F(LibraryTrackRefEditingTest, AskingInsertAsksForAListedTrackAndEndsEmptyWithoutAnchor)
+{
+    library->insertTracksAfterAskOnDuplicates(nullptr, { ref(1) }, ref(0), false);
+    library->insertTracksAfterAskOnDuplicates(nullptr, { ref(1) }, RefPtr(), false);
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryInsertTracksAfterShouldAddDuplicates",
+                                                  "onLibraryInsertTracksAfterFinished" }));
+    // Nothing stored: the event carries only its (empty) anchor.
+    ASSERT_EQ(since()[1].objects.size(), 1u);
+    EXPECT_EQ(since()[1].objects[0], nullptr);
+    EXPECT_EQ(list->getCount(), 3);
+}
+
+TEST_F(LibraryTrackRefEditingTest, AppendByIdentifiersDropsUnknownOnesAndAnUnknownSourceSendsNothing)
+{
+    library->appendTracks(nullptr, std::vector<int64_t> { refs[2]->getTrackRefID() }, 987654, 5, false, true);
+    library->appendTracks(nullptr, std::vector<int64_t> { 987654 }, playlist->getID(), 5, false, true);
+    library->appendTracks(nullptr, std::vector<int64_t> { 987654, refs[2]->getTrackRefID() }, playlist->getID(), 5,
+                          false, true);
+    settle();
+    const auto got = names();
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back(), "onLibraryAppendTracksFinished");
+    EXPECT_EQ(std::count(got.begin(), got.end(), "onLibraryAddTrackRef"), 1);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "onLibraryAppendTracksFinished"), 1);
+    playlistList = listOfFinished("onLibraryAddTrackRef");
+    ASSERT_NE(playlistList, nullptr);
+    EXPECT_EQ(rowsOf(playlistList), std::vector<std::string>({ row(refs[2], 1) }));
 }
 
 } // namespace

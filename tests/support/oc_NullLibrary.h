@@ -47,6 +47,26 @@ public:
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override {}
     void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource>) override {}
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
+    void removeTrackRefsFromPlaylist(std::map<int64_t, std::string>) override {}
+    void appendTracks(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>, ReferenceCountedObjectPtr<OVTrackSource>,
+                      bool, bool) override
+    {
+    }
+    void appendTracksAskOnDuplicates(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>,
+                                     ReferenceCountedObjectPtr<OVTrackSource>, bool) override
+    {
+    }
+    void appendTracks(void*, std::vector<int64_t>, int64_t, int, bool, bool) override {}
+    void insertTracksAfterAskOnDuplicates(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>,
+                                          ReferenceCountedObjectPtr<ITrackRef>, bool) override
+    {
+    }
+    void insertTracksAfter(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>>, ReferenceCountedObjectPtr<ITrackList>,
+                           ReferenceCountedObjectPtr<ITrackRef>, bool, bool) override
+    {
+    }
+    void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
+    void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>>) override {}
 
     void storeProperty(const std::string&, const std::string&) override {}
     void storeProperty(const std::string&, bool) override {}

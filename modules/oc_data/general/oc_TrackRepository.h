@@ -10,6 +10,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -113,6 +114,9 @@ public:
     // Searches the cached lists only.
     TrackRefPtr getTrackRefByID(int64_t trackRefID) const;
     std::vector<ReferenceCountedObjectPtr<ITrackRef>> getTrackRefsByTrackMediaID(int64_t trackMediaID) const;
+    // The distinct (track-source id, kind) pairs of every stored list that holds one of the media; asked in
+    // batches, each id a bound parameter, so no request meets SQLite's limit of bound parameters.
+    std::vector<std::pair<int64_t, int>> getTrackSourcesHoldingTrackMedia(const std::vector<int64_t>& trackMediaIDs);
     // Every reference of the media gets the track; the live reference only in memory.
     void updateTrackRefsWithTrack(const TrackPtr& track, const TrackMediaPtr& media);
 

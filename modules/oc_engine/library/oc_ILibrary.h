@@ -236,9 +236,34 @@ public:
     // Replaces the station's stored streams by its current stream list.
     virtual void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) = 0;
     virtual void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) = 0;
-    // Removes each reference from its playlist, the text being the reason recorded for it; the listeners
-    // then get onLibraryRemoveTrackRefs.
+    // Removal goes in two steps: a remove request only announces the references with
+    // onLibraryWantRemoveTrackRefs (the text being the reason recorded for each); the owner of playback
+    // confirms with deleteTrackRefsFromPlaylist, which removes, logs and sends onLibraryRemoveTrackRefs.
     virtual void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
+    // Identifiers of references that are not loaded are dropped.
+    virtual void removeTrackRefsFromPlaylist(std::map<int64_t, std::string> trackRefIDs) = 0;
+    // Copies the references to the end of the source's list (move: references of that list are moved
+    // instead); each stored one is announced, the request ends with onLibraryAppendTracksFinished. Without
+    // add duplicates a track the list already holds is skipped.
+    virtual void appendTracks(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                              ReferenceCountedObjectPtr<OVTrackSource> source, bool move, bool addDuplicates) = 0;
+    // Stores nothing when a track is listed already: onLibraryAppendTracksShouldAddDuplicates instead.
+    virtual void appendTracksAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                             ReferenceCountedObjectPtr<OVTrackSource> source, bool move) = 0;
+    // Identifiers of references that are not loaded are dropped; an unknown source or no reference found
+    // sends nothing.
+    virtual void appendTracks(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind, bool move,
+                              bool addDuplicates) = 0;
+    // The list is the anchor's own; a listed track answers onLibraryInsertTracksAfterShouldAddDuplicates.
+    virtual void insertTracksAfterAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                  ReferenceCountedObjectPtr<ITrackRef> anchor, bool move) = 0;
+    // Each reference goes right after the anchor (the front without one): A, B, C after X give X, C, B, A.
+    virtual void insertTracksAfter(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                   ReferenceCountedObjectPtr<ITrackList> trackList,
+                                   ReferenceCountedObjectPtr<ITrackRef> anchor, bool move, bool addDuplicates) = 0;
+    virtual void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) = 0;
+    // Announces every reference, in every list, of the media of the given references.
+    virtual void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) = 0;
 
     // Writes the row of the key into the Property table; the other two value columns get 0 or "". Keys of
     // secret settings are refused: they belong in the credential store.

@@ -319,15 +319,6 @@ void LibraryImp::deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackS
     post("doDeleteTrackSourceFromLibrary", &LibraryImp::doDeleteTrackSourceFromLibrary, source);
 }
 
-void LibraryImp::removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs)
-{
-    post("doRemoveTrackRefsFromPlaylist", &LibraryImp::doRemoveTrackRefsFromPlaylist, std::move(refs));
-}
-
-// The media and track-source work is built with the track lists; until then these calls are accepted and
-// have no effect.
-
-void LibraryImp::doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) {}
 
 // ---- Activity, page views, settings and properties
 

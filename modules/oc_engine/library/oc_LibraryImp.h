@@ -122,6 +122,20 @@ public:
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio) override;
     void deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source) override;
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override;
+    void removeTrackRefsFromPlaylist(std::map<int64_t, std::string> trackRefIDs) override;
+    void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override;
+    void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) override;
+    void appendTracks(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                      ReferenceCountedObjectPtr<OVTrackSource> source, bool move, bool addDuplicates) override;
+    void appendTracksAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                     ReferenceCountedObjectPtr<OVTrackSource> source, bool move) override;
+    void insertTracksAfter(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                           ReferenceCountedObjectPtr<ITrackList> trackList, ReferenceCountedObjectPtr<ITrackRef> anchor,
+                           bool move, bool addDuplicates) override;
+    void appendTracks(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind, bool move,
+                      bool addDuplicates) override;
+    void insertTracksAfterAskOnDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                          ReferenceCountedObjectPtr<ITrackRef> anchor, bool move) override;
 
     using ILibrary::storeProperty;
     void storeProperty(const std::string& key, const std::string& value) override;
@@ -267,7 +281,36 @@ private:
     void doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio);
     void doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio);
     void doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source);
-    void doRemoveTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs);
+    // Removing references: announced first, deleted when the owner of playback confirms.
+    using RemovalMap = std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>;
+    void doRemoveTrackRefsFromPlaylist(RemovalMap refs);
+    void doRemoveTrackRefsFromPlaylistByTrackRefIDs(std::map<int64_t, std::string> trackRefIDs);
+    void doDeleteTrackRefsFromPlaylist(RemovalMap refs);
+    void doRemoveTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs);
+    // Appending and inserting references.
+    using TrackRefs = std::vector<ReferenceCountedObjectPtr<ITrackRef>>;
+    void doAppendTracksToTrackSource(void* context, TrackRefs refs, ReferenceCountedObjectPtr<OVTrackSource> source,
+                                     bool move, bool addDuplicates);
+    void doAppendTracksAskOnDuplicates(void* context, TrackRefs refs, ReferenceCountedObjectPtr<OVTrackSource> source,
+                                       bool move);
+    void doAppendTracks(void* context, const TrackRefs& refs, const ReferenceCountedObjectPtr<OVTrackSource>& source,
+                        const ReferenceCountedObjectPtr<TrackList>& list, bool move, bool addDuplicates);
+    ReferenceCountedObjectPtr<TrackRef> doAppendTrackRef(const ReferenceCountedObjectPtr<TrackRef>& ref,
+                                                         const ReferenceCountedObjectPtr<TrackList>& list, bool move,
+                                                         bool addDuplicates);
+    void doAppendTracksToTrackSourceWithIDs(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID, int kind,
+                                            bool move, bool addDuplicates);
+    void doInsertTracksAfterAskOnDuplicates(void* context, TrackRefs refs, ReferenceCountedObjectPtr<ITrackRef> anchor,
+                                            bool move);
+    // Whether one of the tracks is in the list, whatever its media's state.
+    static bool holdsAnyTrack(const ReferenceCountedObjectPtr<TrackList>& list, const TrackRefs& refs);
+    void protectPlaylistMedia(const ReferenceCountedObjectPtr<TrackRef>& ref);
+    void doInsertTracksAfter(void* context, TrackRefs refs, ReferenceCountedObjectPtr<ITrackList> trackList,
+                             ReferenceCountedObjectPtr<ITrackRef> anchor, bool move, bool addDuplicates);
+    bool doInsertTrackAfter(const ReferenceCountedObjectPtr<TrackRef>& ref, const ReferenceCountedObjectPtr<TrackRef>& anchor,
+                            const ReferenceCountedObjectPtr<TrackList>& list, bool move, bool addDuplicates);
+    // Announces a stored reference row, new or moved.
+    void storePlacedTrackRef(const ReferenceCountedObjectPtr<TrackRef>& ref);
     void doStorePropertyString(std::string key, std::string value);
     void doStorePropertyBool(std::string key, bool value);
     void doStorePropertyInt64(std::string key, int64_t value);

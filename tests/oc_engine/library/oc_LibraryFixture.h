@@ -182,6 +182,23 @@ protected:
     // "Sync.db" beside the main database, where the activity tracker keeps activities and page views.
     std::string syncDatabasePath() const { return Options::DatabaseFile().getSiblingFile("Sync.db").getFullPathName(); }
 
+    // The activity types stored for the station's server id, in order; waits until there are that many.
+    std::vector<int> activities(int64_t serverID, size_t expected) const
+    {
+        std::vector<int> types;
+        eventually(
+            [&]
+            {
+                types.clear();
+                query(syncDatabasePath(),
+                      "SELECT ActivityTypeID FROM UserActivity WHERE FeedID = " + std::to_string(serverID)
+                          + " ORDER BY rowid",
+                      "", [&](sqlite3_stmt* statement) { types.push_back(sqlite3_column_int(statement, 0)); });
+                return types.size() >= expected;
+            });
+        return types;
+    }
+
     // Polls the condition until it holds, generously.
     static bool eventually(const std::function<bool()>& holds, std::chrono::seconds timeout = std::chrono::seconds(60))
     {

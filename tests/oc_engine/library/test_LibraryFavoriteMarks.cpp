@@ -47,21 +47,6 @@ protected:
         return columns;
     }
 
-    std::vector<int> activities(int64_t serverID, size_t expected) const
-    {
-        std::vector<int> types;
-        eventually(
-            [&]
-            {
-                types.clear();
-                query(syncDatabasePath(),
-                      "SELECT ActivityTypeID FROM UserActivity WHERE FeedID = " + std::to_string(serverID)
-                          + " ORDER BY rowid",
-                      "", [&](sqlite3_stmt* statement) { types.push_back(sqlite3_column_int(statement, 0)); });
-                return types.size() >= expected;
-            });
-        return types;
-    }
 
     // A stored track (with its artist) that the library does not hold yet.
     ReferenceCountedObjectPtr<Track> storeTrack(const std::string& title)

@@ -43,22 +43,6 @@ protected:
                      + " AND FeedID = " + std::to_string(stationID));
     }
 
-    // The activity types stored for the station's server id, in order; waits until there are that many.
-    std::vector<int> activities(int64_t serverID, size_t expected) const
-    {
-        std::vector<int> types;
-        eventually(
-            [&]
-            {
-                types.clear();
-                query(syncDatabasePath(),
-                      "SELECT ActivityTypeID FROM UserActivity WHERE FeedID = " + std::to_string(serverID)
-                          + " ORDER BY rowid",
-                      "", [&](sqlite3_stmt* statement) { types.push_back(sqlite3_column_int(statement, 0)); });
-                return types.size() >= expected;
-            });
-        return types;
-    }
 
     // The children of the list node of one answer, as the recorder describes their data.
     static std::vector<std::string> childTexts(const LibraryEventRecorder::ObjectPtr& list)

@@ -45,47 +45,28 @@ struct ListenersBase::Group : public ReferenceCountedObject
         return !entries.empty();
     }
 
-    // Queues one call per listener registered before the notification (stamp), in registration order.
-    // Runs inside a drain of this group's queue, so the calls run later in the same drain.
-    void expand(const CallPtr& call, uint64_t notificationStamp, void* onlyListener);
+    // Calls each listener registered before the notification (stamp), in registration order. Runs on this
+    // group's queue in the notification's own place, so a notice never falls behind calls queued after it.
+    void deliver(const CallPtr& call, uint64_t notificationStamp, void* onlyListener);
 
     CallQueue& queue;
     std::vector<Entry> entries;
     mutable ReadWriteMutex entriesLock;
 };
 
-class ListenersBase::CallWork : public CallQueue::Work
+void ListenersBase::Group::deliver(const CallPtr& call, uint64_t notificationStamp, void* onlyListener)
 {
-public:
-    CallWork(GroupPtr group, CallPtr call, void* listener)
-        : group(std::move(group)), call(std::move(call)), listener(listener)
+    std::vector<void*> targets;
     {
+        std::shared_lock<ReadWriteMutex> guard(entriesLock);
+        for (const Entry& entry : entries)
+            if (entry.stamp < notificationStamp && (onlyListener == nullptr || entry.listener == onlyListener))
+                targets.push_back(entry.listener);
     }
-
-    void operator()() override
-    {
-        // A listener removed since the notification was expanded is skipped.
-        if (group->contains(listener))
+    // A listener removed by an earlier one is skipped.
+    for (void* listener : targets)
+        if (contains(listener))
             call->invoke(listener);
-    }
-
-private:
-    GroupPtr group;
-    CallPtr call;
-    void* listener;
-};
-
-void ListenersBase::Group::expand(const CallPtr& call, uint64_t notificationStamp, void* onlyListener)
-{
-    std::shared_lock<ReadWriteMutex> guard(entriesLock);
-    for (const Entry& entry : entries)
-    {
-        if (entry.stamp >= notificationStamp)
-            continue;
-        if (onlyListener != nullptr && entry.listener != onlyListener)
-            continue;
-        queue.callp(new CallWork(GroupPtr(this), call, entry.listener));
-    }
 }
 
 class ListenersBase::GroupWork : public CallQueue::Work
@@ -96,7 +77,7 @@ public:
     {
     }
 
-    void operator()() override { group->expand(call, stamp, onlyListener); }
+    void operator()() override { group->deliver(call, stamp, onlyListener); }
 
 private:
     GroupPtr group;
@@ -139,7 +120,7 @@ public:
     {
         CallPtr call = adoptParkedCall(entry->pending.exchange(nullptr));
         if (call != nullptr && entry->group->hasEntries())
-            entry->group->expand(call, stamp, nullptr);
+            entry->group->deliver(call, stamp, nullptr);
     }
 
 private:

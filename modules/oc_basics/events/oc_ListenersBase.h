@@ -57,7 +57,6 @@ private:
     struct Group;
     struct Proxy;
     class GroupWork;
-    class CallWork;
     class ProxyWork;
     using GroupPtr = ReferenceCountedObjectPtr<Group>;
 

@@ -82,6 +82,22 @@ TEST(Listeners, EachQueueGetsOneGroupRecordAndListenersRunInRegistrationOrder)
     EXPECT_EQ(log.snapshot(), (Lines { "c:5", "b:5", "a:5" }));
 }
 
+TEST(Listeners, NoticesKeepTheirPlaceAmongTheQueuesOtherCalls)
+{
+    ManualCallQueue q("q");
+    Log log;
+    NamedListener a("a", log), b("b", log);
+    Listeners<ProgressListener> listeners;
+    listeners.add(&a, q);
+    listeners.add(&b, q);
+    listeners.queue(&ProgressListener::onProgress, 1, std::string(""));
+    q.queuef([&] { log.add("direct"); });
+    listeners.update(&ProgressListener::onProgress, 2, std::string(""));
+    q.queuef([&] { log.add("after update"); });
+    q.synchronize();
+    EXPECT_EQ(log.snapshot(), (Lines { "a:1", "b:1", "direct", "a:2", "b:2", "after update" }));
+}
+
 TEST(Listeners, RemovedListenersAreSkipped)
 {
     ManualCallQueue q("q");

@@ -2,6 +2,7 @@
 
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_LibraryState.h"
+#include "oc_engine/library/oc_ITrackView.h"
 
 #include <map>
 #include <string>
@@ -67,6 +68,12 @@ public:
     }
     void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
     void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>>) override {}
+
+    // Track-list view models.
+    ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue&, ReferenceCountedObjectPtr<IAudioMixer>) override
+    {
+        return nullptr;
+    }
 
     void storeProperty(const std::string&, const std::string&) override {}
     void storeProperty(const std::string&, bool) override {}

@@ -2,6 +2,8 @@
 
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_LibraryState.h"
+#include "oc_engine/library/oc_IFeedView.h"
+#include "oc_engine/library/oc_ISectionedTrackView.h"
 #include "oc_engine/library/oc_ITrackView.h"
 
 #include <map>
@@ -74,6 +76,12 @@ public:
     {
         return nullptr;
     }
+    ReferenceCountedObjectPtr<ISectionedTrackView> createISectionedTrackView(OCGuiCallQueue*,
+                                                                            ReferenceCountedObjectPtr<IAudioMixer>) override
+    {
+        return nullptr;
+    }
+    ReferenceCountedObjectPtr<IFeedView> createIFeedView(OCGuiCallQueue&) override { return nullptr; }
 
     void storeProperty(const std::string&, const std::string&) override {}
     void storeProperty(const std::string&, bool) override {}

@@ -175,6 +175,9 @@ public:
     // Track-list view models, each for one GUI queue; their owner calls aboutToClose before releasing them.
     virtual ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue& guiQueue,
                                                                    ReferenceCountedObjectPtr<IAudioMixer> mixer) = 0;
+    virtual ReferenceCountedObjectPtr<ISectionedTrackView>
+    createISectionedTrackView(OCGuiCallQueue* guiQueue, ReferenceCountedObjectPtr<IAudioMixer> mixer) = 0;
+    virtual ReferenceCountedObjectPtr<IFeedView> createIFeedView(OCGuiCallQueue& guiQueue) = 0;
 
     // Feeds of a personal radio; each change writes the PersonalRadioFeed row and the genre text and
     // tells the listeners with onLibraryAddFeed or onLibraryRemoveFeed.

@@ -74,6 +74,9 @@ public:
     // Track-list view models (oc_LibraryTrackViews.cpp).
     ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue& guiQueue,
                                                            ReferenceCountedObjectPtr<IAudioMixer> mixer) override;
+    ReferenceCountedObjectPtr<ISectionedTrackView>
+    createISectionedTrackView(OCGuiCallQueue* guiQueue, ReferenceCountedObjectPtr<IAudioMixer> mixer) override;
+    ReferenceCountedObjectPtr<IFeedView> createIFeedView(OCGuiCallQueue& guiQueue) override;
 
     void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
                          ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;

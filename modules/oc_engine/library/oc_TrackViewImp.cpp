@@ -30,6 +30,7 @@ TrackViewImp::~TrackViewImp()
     // An owner that skipped aboutToClose must not leave the library or the mixer with a dangling listener.
     removeRegistrations();
     worker.stop(true);
+    MixerListenerRelay::release(mixerRelay, guiQueue);
 }
 
 void TrackViewImp::open()
@@ -49,10 +50,7 @@ void TrackViewImp::removeRegistrations()
 {
     if (registeredWithMixer)
     {
-        mixer->RemoveListener(mixerRelay.get());
-        mixerRelay->cutOff();
-        // A callback the mixer still delivers on the GUI queue finds the relay alive and cut off.
-        guiQueue.queuef([keep = mixerRelay] {});
+        mixerRelay->detach(*mixer);
         registeredWithMixer = false;
     }
     if (registeredWithLibrary)

@@ -7,6 +7,7 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,7 +38,7 @@ struct TrackRow
     bool withMedia;
 };
 
-// Appends a reference with a new track (and its artist and album) and, unless told otherwise, a media
+// Appends a reference (with an identifier of its own) with a new track (and its artist and album) and, unless told otherwise, a media
 // without file of that length. The media keeps no deletion rule, so nothing is ever removed from disk.
 inline ReferenceCountedObjectPtr<TrackRef> addTrackRow(TrackList& list, const TrackRow& row)
 {
@@ -69,6 +70,9 @@ inline ReferenceCountedObjectPtr<TrackRef> addTrackRow(TrackList& list, const Tr
         media->setTrack(track.get());
     }
     auto ref = list.addTrack(track, media);
+    // Distinct identifiers, as stored references have.
+    static std::atomic<int64_t> nextTrackRefID { 1 };
+    ref->setTrackRefID(nextTrackRefID++);
     if (row.pinned)
         ref->setPinned(true);
     return ref;

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace oc
@@ -26,7 +27,7 @@ class SectionedTrackViewImpl final : public SectionedTrackView,
 {
 public:
     using Sections = std::vector<Section>;
-    using Positions = std::map<int64_t, Position>;
+    using Positions = std::unordered_map<int64_t, Position>;
     using SectionsPtr = std::shared_ptr<const Sections>;
     using PositionsPtr = std::shared_ptr<const Positions>;
 

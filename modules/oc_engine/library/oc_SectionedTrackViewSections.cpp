@@ -4,6 +4,7 @@
 #include "oc_engine/library/oc_SectionedTrackViewImpl.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 namespace oc
@@ -19,6 +20,21 @@ bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The same as StringUtils::ToUpperCase, which also maps the German umlauts; most titles are plain ASCII and
+// take the short way.
+std::string upperCased(const std::string& text)
+{
+    std::string upper = text;
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
+        for (char& c : upper)
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+        return upper;
+    }
+    return StringUtils::ToUpperCase(upper);
+}
+
 struct KeyedRef
 {
     SectionedTrackViewImpl::Compare::Key key;
@@ -27,7 +43,7 @@ struct KeyedRef
 
 // Collects one group into a section titled title, recording each reference's position.
 void appendSection(std::vector<ISectionedTrackView::Section>& sections,
-                   std::map<int64_t, ISectionedTrackView::Position>& positions, std::string title,
+                   SectionedTrackViewImpl::Positions& positions, std::string title,
                    std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs)
 {
     if (refs.empty())
@@ -72,23 +88,30 @@ SectionedTrackViewImpl::Built SectionedTrackViewImpl::buildSections(const Refere
     for (KeyedRef& entry : keyed)
     {
         entry.key.text = Compare::columnKey(*entry.ref, sortColumnId);
-        entry.key.upper = entry.key.text;
-        StringUtils::ToUpperCase(entry.key.upper);
+        entry.key.upper = upperCased(entry.key.text);
     }
+    // Sorting positions moves nothing but integers.
+    std::vector<uint32_t> order(keyed.size());
+    for (uint32_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     if (sortColumnId != 0)
     {
         const Compare compare(ascending);
-        std::sort(keyed.begin(), keyed.end(), [&](const KeyedRef& a, const KeyedRef& b) { return compare(a.key, b.key); });
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(keyed[a].key, keyed[b].key); });
     }
 
     auto sections = std::make_shared<Sections>();
     auto positions = std::make_shared<Positions>();
+    positions->reserve(keyed.size());
     std::string letter;
+    char lastInitialByte = 0;
+    std::string lastInitial;
     std::vector<ReferenceCountedObjectPtr<ITrackRef>> run;
     std::vector<ReferenceCountedObjectPtr<ITrackRef>> noLetter;
     std::vector<ReferenceCountedObjectPtr<ITrackRef>> noText;
-    for (KeyedRef& entry : keyed)
+    for (uint32_t position : order)
     {
+        KeyedRef& entry = keyed[position];
         const std::string& key = entry.key.text;
         if (key.empty())
         {
@@ -100,8 +123,14 @@ SectionedTrackViewImpl::Built SectionedTrackViewImpl::buildSections(const Refere
             noLetter.push_back(std::move(entry.ref));
             continue;
         }
-        std::string initial(1, key[0]);
-        StringUtils::ToUpperCase(initial);
+        // Upper-cased only when the first byte changes: runs of one letter are the rule.
+        if (key[0] != lastInitialByte)
+        {
+            lastInitialByte = key[0];
+            lastInitial.assign(1, key[0]);
+            StringUtils::ToUpperCase(lastInitial);
+        }
+        const std::string& initial = lastInitial;
         if (initial != letter)
         {
             appendSection(*sections, *positions, letter, std::move(run));

@@ -3,6 +3,7 @@
 #include "oc_engine/library/oc_TrackViewImp.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -103,14 +104,21 @@ TrackViewImp::ArrayPtr TrackViewImp::createArray(const ReferenceCountedObjectPtr
 
     if (sortColumnId != 0)
     {
-        std::vector<std::pair<Array::SortKey, ItemImp*>> keyed;
-        keyed.reserve(array->items.size());
+        // One key per row; sorting positions moves nothing but integers.
+        std::vector<Array::SortKey> keys;
+        keys.reserve(array->items.size());
         for (ItemImp* item : array->items)
-            keyed.emplace_back(Array::Compare::keyOf(*item->getTrackRef(), sortColumnId), item);
+            keys.push_back(Array::Compare::keyOf(*item->getTrackRef(), sortColumnId));
+        std::vector<uint32_t> order(keys.size());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
         const Array::Compare compare(sortColumnId, ascending);
-        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return compare(a.first, b.first); });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            array->items[i] = keyed[i].second;
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(keys[a], keys[b]); });
+        std::vector<ItemImp*> sorted;
+        sorted.reserve(order.size());
+        for (uint32_t position : order)
+            sorted.push_back(array->items[position]);
+        array->items.swap(sorted);
     }
 
     for (size_t i = 0; i < array->items.size(); ++i)

@@ -25,6 +25,9 @@ using namespace oc;
 // Lists of the all-tracks source with random titles, artists and durations, made once per size.
 struct BenchList
 {
+    // A list and its references hold each other until it is cleared.
+    ~BenchList() { list->clear(); }
+
     ReferenceCountedObjectPtr<TrackList> list;
     std::vector<std::string> titles;
 };

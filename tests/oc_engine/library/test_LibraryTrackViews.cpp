@@ -69,6 +69,7 @@ TEST_F(LibraryTrackViewsTest, TrackViewEmptiesWhenTheLibraryAnnouncesTheDeletion
     EXPECT_EQ(view->getEntryCount(), 0);
     view->aboutToClose();
     EXPECT_EQ(mixer->getListenerCount(), 0u);
+    list->clear(); // it and its references hold each other until then
 }
 
 class CountingSectionsListener : public ISectionedTrackView::Listener

@@ -46,6 +46,7 @@ protected:
         view->aboutToClose(true);
         view = nullptr;
         gui.flush();
+        list->clear(); // it and its references hold each other until then
     }
 
     bool pumpUntil(const std::function<bool()>& condition)

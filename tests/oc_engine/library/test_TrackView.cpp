@@ -73,6 +73,18 @@ protected:
             view->aboutToClose();
         view = nullptr;
         gui.flush();
+        // A list and its references (the current one too) hold each other until they are let go.
+        for (const auto& list : lists)
+        {
+            list->setCurrentTrackRef(nullptr);
+            list->clear();
+        }
+    }
+
+    ReferenceCountedObjectPtr<TrackList> newList(const ReferenceCountedObjectPtr<OVTrackSource>& owner)
+    {
+        lists.push_back(TrackList::New(owner));
+        return lists.back();
     }
 
     // Drains the GUI queue until the condition holds; the worker answers on it.
@@ -103,7 +115,7 @@ protected:
 
     ReferenceCountedObjectPtr<TrackList> playlistWith(const std::vector<TrackRow>& rows)
     {
-        auto list = TrackList::New(OVPlaylist::New());
+        auto list = newList(OVPlaylist::New());
         for (const auto& row : rows)
             refs.push_back(addTrackRow(*list, row));
         return list;
@@ -132,6 +144,7 @@ protected:
     ReferenceCountedObjectPtr<TrackView> view;
     TrackViewRecorder recorder;
     std::vector<ReferenceCountedObjectPtr<TrackRef>> refs;
+    std::vector<ReferenceCountedObjectPtr<TrackList>> lists;
 };
 
 TEST_F(TrackViewTest, RegistersWithLibraryAndMixerUntilClosed)
@@ -158,7 +171,7 @@ TEST_F(TrackViewTest, WithoutAListThereAreNoRowsAndNothingToShow)
 
 TEST_F(TrackViewTest, ShowCurrentScrollsToTheLastRowWhenNothingPlays)
 {
-    auto list = TrackList::New(Radio::New()); // a station's list marks nothing by itself
+    auto list = newList(Radio::New()); // a station's list marks nothing by itself
     for (const char* title : { "a", "b", "c" })
         refs.push_back(addTrackRow(*list, { title }));
     show(list);
@@ -180,6 +193,15 @@ TEST_F(TrackViewTest, FilterMatchesTitleArtistOrStationButNeverTheAlbum)
     EXPECT_EQ(titles(), std::vector<std::string>({ "Waterloo", "News" }));
     show(list, "DANCING");
     EXPECT_EQ(titles(), std::vector<std::string>({ "Dancing Queen" }));
+}
+
+TEST_F(TrackViewTest, FilterFoldsTheGermanUmlauts)
+{
+    auto list = playlistWith({ { "\xC3\x9C" "berall" }, { "Uber" }, { "Stra\xC3\x9F" "e" } });
+    show(list, "\xC3\xBC" "ber"); // "über" finds "Überall"
+    EXPECT_EQ(titles(), std::vector<std::string>({ "\xC3\x9C" "berall" }));
+    show(list, "strasse");
+    EXPECT_EQ(titles(), std::vector<std::string>({ "Stra\xC3\x9F" "e" }));
 }
 
 TEST_F(TrackViewTest, EmptyFilterKeepsEveryRowPinnedOnlyKeepsThePinned)
@@ -268,7 +290,7 @@ TEST_F(TrackViewTest, WithoutMixerReportAPersonalRadioOrPlaylistMarksItsOwnCurre
     show(playlist);
     EXPECT_EQ(view->getCurrentEntryIndex(), 1);
 
-    auto station = TrackList::New(Radio::New());
+    auto station = newList(Radio::New());
     auto first = addTrackRow(*station, { "s1" });
     addTrackRow(*station, { "s2" });
     station->setCurrentTrackRef(first);

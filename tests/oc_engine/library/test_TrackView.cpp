@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,8 @@ struct SortCase
     int column;
     bool ascending;
     std::vector<std::string> expected;
+
+    friend void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TrackViewSortTest : public TrackViewTest, public ::testing::WithParamInterface<SortCase>

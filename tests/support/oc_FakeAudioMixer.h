@@ -2,13 +2,17 @@
 
 // Header only: it needs the mixer interface of the audio engine, which the support library does not link.
 
+#include "oc_basics/threads/oc_CallQueue.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
+#include "oc_core/audio/oc_IAudioMixerListener.h"
 #include "oc_core/audio/oc_IAudioSource.h"
 #include "oc_core/audio/oc_IAudioStream2.h"
 #include "oc_data/general/oc_ITrackRef.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oc::test
@@ -55,8 +59,26 @@ public:
     void Disabled(bool) override {}
     AudioDeviceManager* getDeviceManager() override { return nullptr; }
     std::string dumpDeviceInfo() override { return {}; }
-    void AddListener(IAudioMixerListener*, CallQueue*) override {}
-    void RemoveListener(IAudioMixerListener*) override {}
+    // Listeners are kept with their queues; once a current track reference was reported, a new listener
+    // alone gets it at once, as the mixer does.
+    void AddListener(IAudioMixerListener* listener, CallQueue* queue) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        listeners.emplace_back(listener, queue);
+        if (currentReported)
+            post(listener, queue, currentTrackRef);
+    }
+    // Kept aside, so that a test can play a mixer that still delivers to a removed listener.
+    void RemoveListener(IAudioMixerListener* listener) override
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        const auto found = std::find_if(listeners.begin(), listeners.end(),
+                                        [&](const auto& entry) { return entry.first == listener; });
+        if (found == listeners.end())
+            return;
+        removedListeners.push_back(*found);
+        listeners.erase(found);
+    }
 
     std::vector<float> getFadeFactors() const
     {
@@ -74,6 +96,29 @@ public:
         std::lock_guard<std::mutex> guard(mutex);
         return fadeFactors.empty() ? 1.0f : fadeFactors.back();
     }
+    // Posts OnAudioMixerCurrentTrackRefChanged to every registered listener on its queue.
+    void reportCurrentTrackRef(ReferenceCountedObjectPtr<ITrackRef> ref)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        currentReported = true;
+        currentTrackRef = ref;
+        for (const auto& [listener, queue] : listeners)
+            post(listener, queue, ref);
+    }
+    // The same to the listeners removed before: a late delivery the mixer must never make, but a
+    // listener must survive.
+    void reportCurrentTrackRefToRemoved(ReferenceCountedObjectPtr<ITrackRef> ref)
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        for (const auto& [listener, queue] : removedListeners)
+            post(listener, queue, ref);
+    }
+    size_t getListenerCount() const
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        return listeners.size();
+    }
+
     void clear()
     {
         std::lock_guard<std::mutex> guard(mutex);
@@ -82,7 +127,16 @@ public:
     }
 
 private:
+    static void post(IAudioMixerListener* listener, CallQueue* queue, ReferenceCountedObjectPtr<ITrackRef> ref)
+    {
+        queue->queuef([listener, ref] { listener->OnAudioMixerCurrentTrackRefChanged(ref); });
+    }
+
     mutable std::mutex mutex;
+    std::vector<std::pair<IAudioMixerListener*, CallQueue*>> listeners;
+    std::vector<std::pair<IAudioMixerListener*, CallQueue*>> removedListeners;
+    ReferenceCountedObjectPtr<ITrackRef> currentTrackRef;
+    bool currentReported = false;
     std::vector<float> fadeFactors;
     std::vector<TrackRefCall> trackRefCalls;
 };

@@ -2,6 +2,9 @@
 
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_LibraryState.h"
+#include "oc_engine/library/oc_IFeedView.h"
+#include "oc_engine/library/oc_ISectionedTrackView.h"
+#include "oc_engine/library/oc_ITrackView.h"
 
 #include <map>
 #include <string>
@@ -67,6 +70,18 @@ public:
     }
     void deleteTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>) override {}
     void removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>>) override {}
+
+    // Track-list view models.
+    ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue&, ReferenceCountedObjectPtr<IAudioMixer>) override
+    {
+        return nullptr;
+    }
+    ReferenceCountedObjectPtr<ISectionedTrackView> createISectionedTrackView(OCGuiCallQueue*,
+                                                                            ReferenceCountedObjectPtr<IAudioMixer>) override
+    {
+        return nullptr;
+    }
+    ReferenceCountedObjectPtr<IFeedView> createIFeedView(OCGuiCallQueue&) override { return nullptr; }
 
     void storeProperty(const std::string&, const std::string&) override {}
     void storeProperty(const std::string&, bool) override {}

@@ -30,6 +30,28 @@ public:
     using TrackMediaPtr = ReferenceCountedObjectPtr<TrackMedia>;
 
     // ID 0, pos 0, not pinned, not a duplicate. The list is fixed for the reference's life.
+    // The row predicate of the track tables: the search text against title, artist and station name
+    // (upper-cased, so case does not matter as far as StringUtils::ToUpperCase maps letters), and the
+    // pinned-only switch.
+    class Filter
+    {
+    public:
+        Filter(const std::string& text, bool pinnedOnly);
+
+        // True when the reference is dropped.
+        bool operator()(const ITrackRef& ref) const;
+
+        const std::string& getText() const { return text; }
+        bool getPinnedOnly() const { return pinnedOnly; }
+
+    private:
+        bool matchesColumn(const ITrackRef& ref, int column) const;
+
+        std::string text;
+        std::string upperText; // made once, not per row
+        bool pinnedOnly;
+    };
+
     TrackRef(const ReferenceCountedObjectPtr<TrackList>& trackList, const TrackPtr& track,
              const TrackMediaPtr& trackMedia);
     ~TrackRef() override;

@@ -19,6 +19,11 @@ namespace oc
 class Album;
 class Artist;
 class CallQueue;
+class IAudioMixer;
+class IFeedView;
+class ISectionedTrackView;
+class ITrackView;
+class OCGuiCallQueue;
 class OVNode;
 class OVPersonalRadio;
 class OVTrackSource;
@@ -166,6 +171,13 @@ public:
     // Answers with onLibraryGetRecordingTrackSourcesFinished: the stations and personal radios marked as
     // recorded, by name (byte-wise).
     virtual void getRecordingTrackSources(void* context) = 0;
+
+    // Track-list view models, each for one GUI queue; their owner calls aboutToClose before releasing them.
+    virtual ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue& guiQueue,
+                                                                   ReferenceCountedObjectPtr<IAudioMixer> mixer) = 0;
+    virtual ReferenceCountedObjectPtr<ISectionedTrackView>
+    createISectionedTrackView(OCGuiCallQueue* guiQueue, ReferenceCountedObjectPtr<IAudioMixer> mixer) = 0;
+    virtual ReferenceCountedObjectPtr<IFeedView> createIFeedView(OCGuiCallQueue& guiQueue) = 0;
 
     // Feeds of a personal radio; each change writes the PersonalRadioFeed row and the genre text and
     // tells the listeners with onLibraryAddFeed or onLibraryRemoveFeed.

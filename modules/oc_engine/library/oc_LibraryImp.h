@@ -71,6 +71,13 @@ public:
     void getPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
     void getRecordingTrackSources(void* context) override;
+    // Track-list view models (oc_LibraryTrackViews.cpp).
+    ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue& guiQueue,
+                                                           ReferenceCountedObjectPtr<IAudioMixer> mixer) override;
+    ReferenceCountedObjectPtr<ISectionedTrackView>
+    createISectionedTrackView(OCGuiCallQueue* guiQueue, ReferenceCountedObjectPtr<IAudioMixer> mixer) override;
+    ReferenceCountedObjectPtr<IFeedView> createIFeedView(OCGuiCallQueue& guiQueue) override;
+
     void addOrRemoveFeed(ReferenceCountedObjectPtr<Radio> radio,
                          ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) override;
     void addFeedIfNeeded(ReferenceCountedObjectPtr<Radio> radio,

@@ -100,16 +100,16 @@ public:
                                         int64_t available) override;
     void onForegroundStatusChanged(bool inForeground) override;
 
-    // Every change of the buffering condition goes through here: the first is posted at once, later ones
-    // within a second once, with the final value, when the timer fires.
-    void raiseBufferingChanged(bool value);
     // The stream manager's flags for a source it has a record of, else the source's own.
     void getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
                                 bool& resumeSplit) const;
-    // Makes the media of ref the watched one.
-    void watchMediaOf(const RefPtr& ref);
 
 private:
+    // Every change of the buffering condition goes through here: the first is posted at once, later ones
+    // within a second once, with the final value, when the timer fires.
+    void raiseBufferingChanged(bool value);
+    // Makes the media of ref the watched one.
+    void watchMediaOf(const RefPtr& ref);
     // Flags from the stream record of the current source; true when any changed.
     bool updateStreamingState();
     bool isConfirmedWithSource() const;

@@ -387,6 +387,35 @@ TEST_F(TransportRealPartsTest, SameSourceWithTheSameFlagsSendsNothing)
     EXPECT_EQ(mixer->currentSource() != nullptr ? 1u : 0u, mixerCalls);
 }
 
+TEST_F(TransportRealPartsTest, ReferenceOfAnotherSourceSwitchesToItsOwnerTracksOnly)
+{
+    ReferenceCountedObjectPtr<OVPlaylist> storedPlaylist;
+    {
+        StoredSources sources(databasePath());
+        storedPlaylist = sources.playlist("Here");
+    }
+    const auto storedOther = storedStation("There FM", 39);
+    ASSERT_TRUE(waitForLoaded());
+    ReferenceCountedObjectPtr<TrackList> hereList, thereList;
+    const auto here = own(ReferenceCountedObjectPtr<OVTrackSource>(storedPlaylist.get()), &hereList);
+    const auto there = own(ReferenceCountedObjectPtr<OVTrackSource>(storedOther.get()), &thereList);
+    addTone(here, hereList, "HereTone");
+    addTone(there, thereList, "ThereTone");
+    const auto thereRef = refTitled(thereList, "ThereTone");
+    ASSERT_NE(thereRef, nullptr);
+    transport->setCurrentTrackSource(here, nullptr, -1, true);
+    ASSERT_TRUE(pumpUntil([&] { return transport->getCurrentTrackSource() == here; }));
+
+    transport->setCurrentTrackRef(ReferenceCountedObjectPtr<ITrackRef>(thereRef.get()), 0.5f, 0.0f, true, 4410, false);
+    ASSERT_TRUE(pumpUntil([&] { return transport->getCurrentTrackSource() == there; }));
+    EXPECT_TRUE(transport->getIsTracksOnly());
+    EXPECT_FALSE(transport->getIsLive());
+    EXPECT_EQ(transport->getCurrentTrackRef().get(), thereRef.get());
+    EXPECT_EQ(transport->getCurrentFrame(), 4410);
+    EXPECT_TRUE(seen.eventsStartingWith("info ").empty());
+    EXPECT_EQ(seen.eventsStartingWith("source ").back(), "source There FM ThereTone");
+}
+
 TEST_F(TransportRealPartsTest, SourceResumedAtStartUpIsNamedStoppedAndSilent)
 {
     const auto stored = storedStation("Morning FM", 33);

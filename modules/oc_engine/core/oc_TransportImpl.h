@@ -179,7 +179,7 @@ private:
     RefPtr chooseTrackRef(const SourcePtr& source, int64_t& frame);
     // The first reason the request cannot be met as asked; an empty title when it can.
     InfoText checkRequest(const SourcePtr& source) const;
-    // Checks 3 and 5 alone, for a record that arrived after the handling.
+    // The no-network and storage-low checks alone, also for a record that arrived after the handling.
     InfoText checkStreamRecord(const SourcePtr& source) const;
     void runLateChecks();
     // Posts the texts and queues stop when asked; true when stop was queued.

@@ -4,6 +4,7 @@
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_basics/threads/oc_SharedData.h"
 #include "oc_core/audio/oc_IAudioMixerListener.h"
+#include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_engine/core/oc_Transport.h"
@@ -11,6 +12,7 @@
 #include "oc_engine/library/oc_ILibrary.h"
 
 #include <map>
+#include <string>
 
 namespace oc
 {
@@ -98,16 +100,16 @@ public:
                                         int64_t available) override;
     void onForegroundStatusChanged(bool inForeground) override;
 
-    // Every change of the buffering condition goes through here: the first is posted at once, later ones
-    // within a second once, with the final value, when the timer fires.
-    void raiseBufferingChanged(bool value);
     // The stream manager's flags for a source it has a record of, else the source's own.
     void getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
                                 bool& resumeSplit) const;
-    // Makes the media of ref the watched one.
-    void watchMediaOf(const RefPtr& ref);
 
 private:
+    // Every change of the buffering condition goes through here: the first is posted at once, later ones
+    // within a second once, with the final value, when the timer fires.
+    void raiseBufferingChanged(bool value);
+    // Makes the media of ref the watched one.
+    void watchMediaOf(const RefPtr& ref);
     // Flags from the stream record of the current source; true when any changed.
     bool updateStreamingState();
     bool isConfirmedWithSource() const;
@@ -152,6 +154,44 @@ private:
     ReferenceCountedObjectPtr<ITrackMedia> watchedMedia;
     Listeners<TransportListener> listeners;
     SharedData<State> state;
+
+    // Activation and resume answers, handling a source and choosing one reference.
+public:
+    void onLibraryTrackSourceActivated(NodePtr node, SourcePtr source, ReferenceCountedObjectPtr<TrackList> list,
+                                       RefPtr ref, int64_t frame, bool play, bool tracksOnly, bool live,
+                                       bool split) override;
+    void onLibraryTrackSourceResumed(SourcePtr source, ReferenceCountedObjectPtr<TrackList> list, bool tracksOnly,
+                                     bool live, bool split) override;
+
+private:
+    struct InfoText
+    {
+        std::string title;
+        std::string description;
+        bool stop = false;
+    };
+
+    // The one step that turns an activation or resume answer into the new current state.
+    void handleTrackSourceChanged(RefPtr ref, int64_t frame, bool play, bool tracksOnly, bool live, bool split);
+    // Streaming state, recording and paused from the record of the current source; false without one.
+    bool readStreamRecordOfCurrent();
+    // The reference to play when the request named none; frame follows it.
+    RefPtr chooseTrackRef(const SourcePtr& source, int64_t& frame);
+    // The first reason the request cannot be met as asked; an empty title when it can.
+    InfoText checkRequest(const SourcePtr& source) const;
+    // The no-network and storage-low checks alone, also for a record that arrived after the handling.
+    InfoText checkStreamRecord(const SourcePtr& source) const;
+    void runLateChecks();
+    // Posts the texts and queues stop when asked; true when stop was queued.
+    bool showInfo(const InfoText& info);
+    void queueStop();
+    // The first reference after ref whose media still grows or has content; the list's first on wrap.
+    RefPtr getNextTrackRef(const RefPtr& ref, bool wrap);
+    bool shouldWrapPlaylist();
+
+    ReferenceCountedObjectPtr<ITrack> currentTrack;
+    // The playing source whose stream record had not come when it was handled.
+    SourcePtr lateChecksSource;
 };
 
 } // namespace oc

@@ -254,10 +254,9 @@ private:
         for (size_t i = 0; i < arguments.size(); ++i)
             event.text += (i > 0 ? ", " : "") + arguments[i];
         event.text += ")";
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            recorded.push_back(std::move(event));
-        }
+        // Notified under the lock: a waiter that wakes may destroy the recorder as soon as it can lock.
+        std::lock_guard<std::mutex> guard(lock);
+        recorded.push_back(std::move(event));
         changed.notify_all();
     }
     void recordReasons(const std::string& name, const std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string>& refs)

@@ -142,6 +142,24 @@ public:
     {
     }
     void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio>) override {}
+
+    // Playlists and personal radios, and the track source behind a node.
+    void getYourPlaylists(void*, ReferenceCountedObjectPtr<IOVNode>, bool) override {}
+    void getPersonalRadios(void*, ReferenceCountedObjectPtr<IOVNode>, bool) override {}
+    void addPlaylist(void*, ReferenceCountedObjectPtr<IOVNode>, bool, const std::string&,
+                     std::vector<ReferenceCountedObjectPtr<ITrackRef>>, bool, bool) override
+    {
+    }
+    void addPlaylistInSelection(void*, ReferenceCountedObjectPtr<IOVNode>, const std::string&) override {}
+    void addPersonalRadio(void*, ReferenceCountedObjectPtr<IOVNode>, bool, const std::string&,
+                          std::vector<ReferenceCountedObjectPtr<Radio>>, bool, bool) override
+    {
+    }
+    void addPersonalRadioInSelection(void*, ReferenceCountedObjectPtr<IOVNode>, const std::string&,
+                                     ReferenceCountedObjectPtr<Radio>) override
+    {
+    }
+    void getTrackSource(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
     void toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource>) override {}
     void moveFavorite(size_t, size_t) override {}
     void setPin(std::vector<int64_t>, bool) override {}

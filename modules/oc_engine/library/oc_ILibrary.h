@@ -201,6 +201,28 @@ public:
                                  ReferenceCountedObjectPtr<Radio> radio, bool load, bool activate) = 0;
     virtual void updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio> personalRadio) = 0;
 
+    // Playlists and personal radios: the user's own lists and new entries. The lists answer with
+    // onLibraryNodePrepared; a new entry with onLibraryDataAdded, whose list already holds it. The names are
+    // stored as given. The plain forms then append the references (with duplicates) or add the stations, and
+    // load (onLibraryTrackSourcePrepared) and activate the new source when asked; the selection forms only
+    // add the one station, when given.
+    virtual void getYourPlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
+    virtual void getPersonalRadios(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) = 0;
+    virtual void addPlaylist(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                             const std::string& name, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool load,
+                             bool activate) = 0;
+    virtual void addPlaylistInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node,
+                                        const std::string& name) = 0;
+    // Null stations are skipped.
+    virtual void addPersonalRadio(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                                  const std::string& name, std::vector<ReferenceCountedObjectPtr<Radio>> stations,
+                                  bool load, bool activate) = 0;
+    virtual void addPersonalRadioInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node,
+                                             const std::string& name, ReferenceCountedObjectPtr<Radio> station) = 0;
+    // Answers with onLibraryTrackSourcePrepared: the node's track source and its list, both null when the
+    // node holds no track source.
+    virtual void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+
     // Links the media to the track of that artist and title (both made when missing; an empty artist is the
     // translated "Unknown Artist"), stores both and appends a reference to the list and to all tracks. A
     // reference already in the list is appended again only with allowDuplicate. A new track with a known

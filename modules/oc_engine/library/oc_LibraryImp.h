@@ -397,6 +397,42 @@ private:
     void answerNodeRequest(void* context, const ReferenceCountedObjectPtr<IOVNode>& node,
                            const ReferenceCountedObjectPtr<OVNode>& page);
 
+    // Playlists and personal radios, and the track source behind a node.
+public:
+    void getYourPlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
+    void getPersonalRadios(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
+    void addPlaylist(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem, const std::string& name,
+                     std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool load, bool activate) override;
+    void addPlaylistInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, const std::string& name) override;
+    void addPersonalRadio(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
+                          const std::string& name, std::vector<ReferenceCountedObjectPtr<Radio>> stations, bool load,
+                          bool activate) override;
+    void addPersonalRadioInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, const std::string& name,
+                                     ReferenceCountedObjectPtr<Radio> station) override;
+    void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+
+private:
+    void doGetYourPlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    void doGetPersonalRadios(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreateYourPlaylistsNode(bool withNewItem);
+    ReferenceCountedObjectPtr<OVNode> doCreatePersonalRadiosNode(bool withNewItem);
+    void doAddPlaylist(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem, std::string name,
+                       TrackRefs refs, bool load, bool activate);
+    void doAddPlaylistInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, std::string name);
+    void doAddPersonalRadio(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem, std::string name,
+                            std::vector<RadioPtr> stations, bool load, bool activate);
+    void doAddPersonalRadioInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, std::string name,
+                                       RadioPtr station);
+    // Made, named, marked as the user's own and stored: the new row's id is set.
+    ReferenceCountedObjectPtr<OVPlaylist> insertNewPlaylist(const std::string& name);
+    PersonalRadioPtr insertNewPersonalRadio(const std::string& name);
+    void announceAddedSource(void* context, const ReferenceCountedObjectPtr<IOVNode>& node,
+                             const ReferenceCountedObjectPtr<OVNode>& list, const ReferenceCountedObjectPtr<OVNode>& newNode);
+    // The load and activate steps that follow the creation of a playlist or personal radio.
+    void loadAndActivateAddedSource(void* context, const ReferenceCountedObjectPtr<IOVNode>& node,
+                                    const ReferenceCountedObjectPtr<OVNode>& newNode, bool load, bool activate);
+    void doGetTrackSourceByNode(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+
     std::string m_databasePath;
     ThreadWithCallQueue m_thread { "Library" };
     ThreadPool m_pool { 1 };

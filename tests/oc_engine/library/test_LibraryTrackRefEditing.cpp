@@ -74,6 +74,15 @@ protected:
         return std::to_string(r->getITrackMedia()->getTrackMediaID()) + ":" + std::to_string(pos);
     }
 
+    static std::vector<ReferenceCountedObjectPtr<TrackRef>> inOrder(const ReferenceCountedObjectPtr<TrackList>& trackList)
+    {
+        std::vector<ReferenceCountedObjectPtr<TrackRef>> result;
+        TrackList::SharedState::ReadAccess state(trackList->getState());
+        for (const TrackRef& r : state->trackRefs)
+            result.emplace_back(const_cast<TrackRef*>(&r));
+        return result;
+    }
+
     ReferenceCountedObjectPtr<TrackList> listOfFinished(const std::string& name) const
     {
         for (const auto& event : since())
@@ -105,6 +114,78 @@ TEST_F(LibraryTrackRefEditingTest, InsertingABCAfterXGivesXCBAAndShiftsLaterPosi
     ASSERT_EQ(finished.objects.size(), 3u);
     EXPECT_EQ(finished.objects[0].get(), refs[1].get());
     EXPECT_EQ(finished.objects[1].get(), refs[2].get());
+}
+
+TEST_F(LibraryTrackRefEditingTest, InsertingAfterTheLastReferenceAppendsAndWithoutAnchorGoesToTheFront)
+{
+    // A gap after B: the end is the last position plus 1, not the count plus 1.
+    library->deleteTrackRefsFromPlaylist({ { ref(1), "" } });
+    settle();
+    start = events.events().size();
+    library->insertTracksAfter(nullptr, { ref(0) }, RefPtr(ref(0))->getITrackList(), ref(2), false, true);
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryAddTrackRef", "onLibraryInsertTracksAfterFinished" }));
+    ASSERT_EQ(list->getCount(), 3);
+    const auto atEnd = inOrder(list).back();
+    EXPECT_EQ(atEnd->getPos(), 4);
+    EXPECT_EQ(rowsOf(list), std::vector<std::string>({ row(refs[0], 1), row(refs[2], 3), row(refs[0], 4) }));
+
+    // Without anchor: the front, and every later position one up.
+    library->insertTracksAfter(nullptr, { ref(2) }, RefPtr(ref(0))->getITrackList(), RefPtr(), false, true);
+    settle();
+    ASSERT_EQ(list->getCount(), 4);
+    const auto atFront = inOrder(list).front();
+    EXPECT_NE(atFront.get(), refs[2].get());
+    EXPECT_EQ(atFront->getITrackMedia().get(), refs[2]->getITrackMedia().get());
+    EXPECT_EQ(atFront->getPos(), 1);
+    EXPECT_EQ(refs[0]->getPos(), 2);
+    EXPECT_EQ(refs[2]->getPos(), 4);
+    EXPECT_EQ(atEnd->getPos(), 5);
+    EXPECT_EQ(rowsOf(list), std::vector<std::string>({ row(refs[2], 1), row(refs[0], 2), row(refs[2], 4),
+                                                        row(refs[0], 5) }));
+}
+
+TEST_F(LibraryTrackRefEditingTest, MediaMarkedForDeletionIsADuplicateOnlyForTheAskingAppend)
+{
+    // A listed track with a sound media is skipped by the plain append.
+    library->appendTracks(nullptr, { ref(0) }, station, false, false);
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryAppendTracksFinished" }));
+    EXPECT_EQ(list->getCount(), 3);
+
+    refs[0]->getITrackMedia()->setDeleted(true, "Too short");
+    start = events.events().size();
+    library->appendTracksAskOnDuplicates(nullptr, { ref(0) }, station, false);
+    library->appendTracks(nullptr, { ref(0) }, station, false, false);
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryAppendTracksShouldAddDuplicates", "onLibraryAddTrackRef",
+                                                  "onLibraryAppendTracksFinished" }));
+    EXPECT_EQ(list->getCount(), 4);
+    EXPECT_EQ(rowsOf(list).back(), row(refs[0], 4));
+}
+
+TEST_F(LibraryTrackRefEditingTest, PartialRecordingInAPlaylistGetsBothChecksOffOnce)
+{
+    const auto media = refs[1]->getITrackMedia();
+    media->setPartial(true);
+    media->setNoPartialTrackCheck(false);
+    media->setNoTrackLengthCheck(false);
+    library->appendTracks(nullptr, { ref(1) }, playlist, false, true);
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>(
+                           { "onLibraryAddTrackRef", "onLibraryTrackMediaUpdated", "onLibraryAppendTracksFinished" }));
+    playlistList = listOfFinished("onLibraryAddTrackRef");
+    EXPECT_TRUE(media->getNoPartialTrackCheck());
+    EXPECT_TRUE(media->getNoTrackLengthCheck());
+    EXPECT_FALSE(media->markedForDeletion());
+    EXPECT_EQ(column("SELECT Partial || NoPartialTrackCheck || NoTrackLengthCheck FROM TrackMedia WHERE TrackMediaID = "
+                     + std::to_string(media->getTrackMediaID())),
+              std::vector<std::string>({ "111" }));
+
+    start = events.events().size();
+    library->appendTracks(nullptr, { ref(1) }, playlist, false, true);
+    settle();
+    EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryAddTrackRef", "onLibraryAppendTracksFinished" }));
 }
 
 TEST_F(LibraryTrackRefEditingTest, AnchorOfAnotherListOrForeignListEndsWithAnEmptyFinishedEvent)

@@ -1,3 +1,4 @@
+#include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
@@ -188,6 +189,63 @@ TEST_F(LibraryTrackRefRemovalTest, RemoveFromLibraryAsksForEveryListsReferenceWi
                         + LibraryEventRecorder::describeRef(RefPtr(dynamic_cast<ITrackRef*>(object.get()))) + ": ";
     EXPECT_EQ(wanted[0].text, "onLibraryWantRemoveTrackRefs(" + emptyReasons + ")");
     EXPECT_EQ(list->getCount(), 3);
+}
+
+TEST_F(LibraryTrackRefRemovalTest, RemoveFromLibraryLoadsEveryListOfTheMediaFromTheDatabase)
+{
+    // A in two playlists and all tracks, no longer in the station's list.
+    library->addPlaylist(nullptr, nullptr, false, "One", { ref(0) }, false, false);
+    library->addPlaylist(nullptr, nullptr, false, "Two", { ref(0) }, false, false);
+    library->deleteTrackRefsFromPlaylist({ { ref(0), "" } });
+    settle();
+    const int64_t mediaID = refs[0]->getITrackMedia()->getTrackMediaID();
+    ASSERT_EQ(column("SELECT COUNT(*) FROM TrackRef WHERE TrackMediaID = " + std::to_string(mediaID)),
+              std::vector<std::string>({ "3" }));
+
+    // A fresh library holds none of these lists until asked.
+    refs.clear();
+    list = nullptr;
+    releaseLibrary();
+    createLoadedLibrary();
+    const size_t prepared = events.count("onLibraryNodePrepared");
+    library->getYourPlaylists(nullptr, nullptr, false);
+    ASSERT_TRUE(events.waitForCount("onLibraryNodePrepared", prepared + 1));
+    const auto playlists = events.named("onLibraryNodePrepared").back().objects[1];
+    OVNode* first = dynamic_cast<OVNode*>(playlists.get())->getChildren().front();
+    ASSERT_NE(first, nullptr);
+    const size_t loaded = events.count("onLibraryTrackSourcePrepared");
+    library->getTrackSource(nullptr, ReferenceCountedObjectPtr<IOVNode>(first));
+    ASSERT_TRUE(events.waitForCount("onLibraryTrackSourcePrepared", loaded + 1));
+    const ReferenceCountedObjectPtr<TrackList> one =
+        dynamic_cast<TrackList*>(events.named("onLibraryTrackSourcePrepared").back().objects[2].get());
+    ASSERT_NE(one, nullptr);
+    const auto inOne = one->getTrackRefsByTrackMediaID(mediaID);
+    ASSERT_EQ(inOne.size(), 1u);
+
+    restart();
+    library->removeTrackRefsFromLibrary({ RefPtr(inOne[0].get()) });
+    settle();
+    const auto wanted = named("onLibraryWantRemoveTrackRefs");
+    ASSERT_EQ(wanted.size(), 1u);
+    ASSERT_EQ(wanted[0].objects.size(), 3u);
+    std::vector<int> kinds;
+    std::vector<ITrackList*> lists;
+    std::string emptyReasons;
+    for (const auto& object : wanted[0].objects)
+    {
+        auto* wantedRef = dynamic_cast<ITrackRef*>(object.get());
+        ASSERT_NE(wantedRef, nullptr);
+        EXPECT_EQ(wantedRef->getITrackMedia()->getTrackMediaID(), mediaID);
+        lists.push_back(wantedRef->getITrackList().get());
+        kinds.push_back(wantedRef->getITrackList()->getOwner()->getKind());
+        emptyReasons += (emptyReasons.empty() ? "" : ", ") + LibraryEventRecorder::describeRef(RefPtr(wantedRef)) + ": ";
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, std::vector<int>({ 5, 5, 62 }));
+    std::sort(lists.begin(), lists.end());
+    EXPECT_EQ(std::unique(lists.begin(), lists.end()), lists.end());
+    EXPECT_NE(std::find(lists.begin(), lists.end(), static_cast<ITrackList*>(one.get())), lists.end());
+    EXPECT_EQ(wanted[0].text, "onLibraryWantRemoveTrackRefs(" + emptyReasons + ")");
 }
 
 TEST_F(LibraryTrackRefRemovalTest, RemoveFromLibraryOfNothingGivesAnEmptyMap)

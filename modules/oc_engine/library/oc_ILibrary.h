@@ -19,6 +19,7 @@ namespace oc
 class Album;
 class Artist;
 class CallQueue;
+class IOVListView;
 class OVNode;
 class OVPersonalRadio;
 class OVTrackSource;
@@ -307,6 +308,15 @@ public:
                                            bool keepBackground) = 0;
     // Clears the recorded mark; a recording that runs is not stopped.
     virtual void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources) = 0;
+
+    // Node list views for one GUI queue. By tree number: 0 stations, 1 personal radios, 3 station selection,
+    // 4 personal-radio selection, 5 a new track-source selection, 6 to 8 the phone, tablet and desktop menus;
+    // any other number lists nothing.
+    virtual ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue& guiQueue, int tree,
+                                                                   bool usesSelectionMode) = 0;
+    virtual ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue& guiQueue,
+                                                                   ReferenceCountedObjectPtr<IOVNode> node,
+                                                                   bool usesSelectionMode) = 0;
 
     // Paces the purge of unused entries: one step at a time on the library thread.
     virtual void startPurgingTimer() = 0;

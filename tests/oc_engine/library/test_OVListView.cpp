@@ -223,6 +223,50 @@ TEST_F(OVListViewTest, ListenersAreRefreshedWhenAddedAndAfterSetNode)
     EXPECT_TRUE(settleView(view));
 }
 
+// Removes itself and the other listener when refreshed.
+class RemovingListener : public ListViewRecorder
+{
+public:
+    void onOVListViewRefresh() override
+    {
+        ListViewRecorder::onOVListViewRefresh();
+        if (view == nullptr)
+            return;
+        view->removeListener(this);
+        view->removeListener(other);
+    }
+
+    IOVListView* view = nullptr;
+    IOVListView::Listener* other = nullptr;
+};
+
+TEST_F(OVListViewTest, AListenerMayRemoveItselfAndOthersDuringAnEvent)
+{
+    createLoadedLibrary();
+    auto view = open(8);
+    ListViewRecorder first;
+    ListViewRecorder second;
+    RemovingListener remover;
+    view->addListener(&first);
+    view->addListener(&second);
+    view->addListener(&remover);
+    remover.view = view.get();
+    remover.other = &second;
+    first.clear();
+    second.clear();
+    remover.clear();
+
+    // The last added is told first; the removed one is skipped, the first still reached.
+    view->setNode(view->getIOVNode());
+    EXPECT_EQ(remover.count("refresh"), 1u);
+    EXPECT_EQ(second.count("refresh"), 0u);
+    EXPECT_EQ(first.count("refresh"), 1u);
+    view->setNode(view->getIOVNode());
+    EXPECT_EQ(remover.count("refresh"), 1u);
+    EXPECT_EQ(first.count("refresh"), 2u);
+    view->removeListener(&first);
+}
+
 // ---- Selection
 
 TEST_F(OVListViewTest, ANodeWithoutPreparationIsFinishedThroughTheGuiQueue)

@@ -49,6 +49,9 @@ public:
         listeners.remove(listener);
     }
 
+    // Posts a state to every listener, as the real one does after each change.
+    void postState(const StreamManagerState& state) { listeners.queue(&Listener::onStreamManagerStateChanged, state); }
+
     // The sources handed over by addActiveTrackSource, in order.
     std::vector<ReferenceCountedObjectPtr<OVTrackSource>> addedSources() const
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_LibraryState.h"
 #include "oc_engine/library/oc_IFeedView.h"
 #include "oc_engine/library/oc_ISectionedTrackView.h"
@@ -89,6 +90,14 @@ public:
     void storeProperty(const std::string&, double) override {}
     void updateOptions() override {}
     void trackPageView(const std::string&, const std::string&) override {}
+    // Node list views.
+    ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue&, int, bool) override { return nullptr; }
+    ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue&, ReferenceCountedObjectPtr<IOVNode>,
+                                                           bool) override
+    {
+        return nullptr;
+    }
+
     void startPurgingTimer() override {}
     SharedData<LibraryState>& getSharedState() override { return sharedState; }
 

@@ -21,6 +21,7 @@ class Artist;
 class CallQueue;
 class IAudioMixer;
 class IFeedView;
+class IOVListView;
 class ISectionedTrackView;
 class ITrackView;
 class OCGuiCallQueue;
@@ -341,6 +342,15 @@ public:
                                            bool keepBackground) = 0;
     // Clears the recorded mark; a recording that runs is not stopped.
     virtual void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources) = 0;
+
+    // Node list views for one GUI queue. By tree number: 0 stations, 1 personal radios, 3 station selection,
+    // 4 personal-radio selection, 5 a new track-source selection, 6 to 8 the phone, tablet and desktop menus;
+    // any other number lists nothing.
+    virtual ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue& guiQueue, int tree,
+                                                                   bool usesSelectionMode) = 0;
+    virtual ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue& guiQueue,
+                                                                   ReferenceCountedObjectPtr<IOVNode> node,
+                                                                   bool usesSelectionMode) = 0;
 
     // Paces the purge of unused entries: one step at a time on the library thread.
     virtual void startPurgingTimer() = 0;

@@ -32,7 +32,8 @@ public:
                                                   std::unique_ptr<IAlbumArtWorker> albumArtWorker);
 
     // The tree a node list of that number shows: 0 stations, 1 personal radios, 3 station selection,
-    // 4 personal-radio selection; null for numbers without a tree.
+    // 4 personal-radio selection, 5 a new track-source selection, 6 to 8 the phone, tablet and desktop
+    // menus; null for numbers without a tree.
     virtual ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) = 0;
 };
 

@@ -76,6 +76,11 @@ LibraryData::LibraryData()
 {
 }
 
+void LibraryData::appendStationLookups(OVNode& root)
+{
+    addStationLookups(root);
+}
+
 NodePtr LibraryData::createAllFavorites()
 {
     return node(NodeKind::allFavorites, "Favorites", "FavoriteRadios");

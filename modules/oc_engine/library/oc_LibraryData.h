@@ -32,6 +32,24 @@ public:
     static NodePtr createPersonalRadios();
     static NodePtr createPersonalRadioSelection();
 
+    // Main menus: each built on its first request (under the library's lock) and then kept.
+    NodePtr getMainMenuPhone();
+    NodePtr getMainMenuTablet();
+    NodePtr getMainMenuDesktop();
+    // New menus; only the phone menu uses an argument: it lists the all-tracks node itself.
+    static NodePtr createMainMenuPhone(const NodePtr& favorites, const NodePtr& recentlyPlayed,
+                                       const NodePtr& allTracks);
+    static NodePtr createMainMenuTablet(const NodePtr& favorites, const NodePtr& recentlyPlayed,
+                                        const NodePtr& allTracks);
+    static NodePtr createMainMenuDesktop(const NodePtr& favorites, const NodePtr& recentlyPlayed,
+                                         const NodePtr& allTracks);
+    static NodePtr createMainMenu(const NodePtr& favorites, const NodePtr& recentlyPlayed, const NodePtr& allTracks);
+    // The mini player's chooser "Library": a new tree on every call, with favourites and recently played
+    // nodes of its own.
+    static NodePtr getTrackSourceSelection();
+    // The five station lookups that the station trees end with.
+    static void appendStationLookups(OVNode& root);
+
     NodePtr m_allFavorites;
     NodePtr m_allRecentlyPlayed;
     NodePtr m_allTracks;

@@ -252,8 +252,7 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::getListViewTree(int tree)
     case 4:
         return templateNode(&LibraryData::m_personalRadioSelection);
     default:
-        // The track-source selection (5) and the main menus (6 to 8) come with the menu model.
-        return nullptr;
+        return menuModelTree(tree);
     }
 }
 

@@ -172,6 +172,14 @@ public:
                                    bool keepBackground) override;
     void removeTrackSourcesFromRecording(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources) override;
 
+    // Node list views (oc_LibraryListViews.cpp).
+    ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue& guiQueue, int tree,
+                                                           bool usesSelectionMode) override;
+    ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue& guiQueue, ReferenceCountedObjectPtr<IOVNode> node,
+                                                           bool usesSelectionMode) override;
+    // The trees of the menu model: 5 a new track-source selection, 6 to 8 the main menus; null otherwise.
+    ReferenceCountedObjectPtr<OVNode> menuModelTree(int tree);
+
     void startPurgingTimer() override;
     SharedData<LibraryState>& getSharedState() override { return m_sharedState; }
 

@@ -29,8 +29,6 @@ bool preparesNothingYet(int32_t kind)
     case NodeKind::favoritesLookup:
     case NodeKind::recentlyPlayedLookup:
     case NodeKind::playlistsLookup:
-    case NodeKind::yourPersonalRadios:
-    case NodeKind::yourPlaylists:
     case NodeKind::selectionFavorites:
     case NodeKind::selectionRecentlyPlayed:
         return true;
@@ -281,11 +279,8 @@ bool OVListViewImp::doPrepareNode(const NodePtr& node, ViewPtr& keepAlive)
         return false;
     if (data != nullptr && data->isTrackSource())
     {
-        if (auto* source = dynamic_cast<OVTrackSource*>(data.get()))
-        {
-            m_library->getTrackSource(context(), node.get(), source);
-            return false;
-        }
+        m_library->getTrackSource(context(), ReferenceCountedObjectPtr<IOVNode>(node.get()));
+        return false;
     }
     const ReferenceCountedObjectPtr<IOVNode> same(node.get());
     postToGui(std::move(keepAlive), &OVListViewImp::performOnOVListViewPrepareFinished, same, same);
@@ -329,6 +324,12 @@ bool OVListViewImp::requestFromLibrary(int32_t kind, const NodePtr& node)
     case NodeKind::yourRadioStations:
         // Without the entry that makes a new station.
         m_library->getYourRadioStations(self, request, false);
+        return true;
+    case NodeKind::yourPersonalRadios:
+        m_library->getPersonalRadios(self, request, false);
+        return true;
+    case NodeKind::yourPlaylists:
+        m_library->getYourPlaylists(self, request, false);
         return true;
     case NodeKind::addToPersonalRadio:
         m_library->getPersonalRadioSelection(self, request, true);

@@ -150,11 +150,6 @@ void TransportImpl::onTrackMediaBufferStateChanged(ReferenceCountedObjectPtr<ITr
     raiseBufferingChanged(playing && available < required);
 }
 
-void TransportImpl::onForegroundStatusChanged(bool inForeground)
-{
-    foreground = inForeground;
-}
-
 void TransportImpl::onStreamManagerStateChanged(IStreamManager::StreamManagerState managerState)
 {
     streamRecords = std::move(managerState.activeTrackSources);
@@ -281,7 +276,6 @@ bool TransportImpl::getIsTracksOnly() { return tracksOnly; }
 int64_t TransportImpl::getCurrentFrame() { return currentFrame; }
 int64_t TransportImpl::getLengthInFrames() { return lengthInFrames; }
 bool TransportImpl::getPlaybackOnPlay() { return playing; }
-void TransportImpl::startAudioDevice() { mixer.StartDevice(); }
 void TransportImpl::stopAudioDevice() { mixer.StopDevice(); }
 
 IStreamManager::ActiveTrackSource TransportImpl::getStreamingState(SourcePtr source)
@@ -355,11 +349,6 @@ void TransportImpl::setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr
 
 // The library's answers, moving through the list and playback control are not built yet: they do nothing.
 void TransportImpl::setCurrentTrackRef(RefPtr, float, float, bool, int64_t, bool) {}
-void TransportImpl::playNext(bool) {}
-bool TransportImpl::canPlayNext() { return false; }
-void TransportImpl::playPrevious() {}
-bool TransportImpl::canPlayPrevious() { return false; }
-void TransportImpl::togglePlay(bool) {}
 void TransportImpl::toggleRecording()
 {
     const auto source = getCurrentTrackSource();
@@ -378,12 +367,6 @@ void TransportImpl::toggleRecording()
     else
         setCurrentTrackSource(source, ref, ref != nullptr ? currentFrame : -1, true, false, false, split);
 }
-void TransportImpl::setPlay(bool, bool) {}
-void TransportImpl::setPlayPos(int64_t) {}
-void TransportImpl::jump(int) {}
-void TransportImpl::jumpToLive() {}
-bool TransportImpl::canJumpToLive() { return false; }
-void TransportImpl::stop() {}
 bool TransportImpl::canToggleRecording()
 {
     return getCurrentIsRadioStation() || getCurrentIsPersonalRadio();

@@ -147,6 +147,11 @@ public:
     void setDeviceClock(Clock& clock) { deviceClock = &clock; }
     // Called by the restart timer.
     void restartDeviceNow();
+    // The wait before the pending device restart; 0 when none is pending.
+    int getDeviceRestartWaitMs() const
+    {
+        return deviceRestartTimer.isTimerRunning() ? deviceRestartTimer.getTimerInterval() : 0;
+    }
 
 private:
     class DeviceRestartTimer : public Timer

@@ -96,6 +96,8 @@ void TransportImpl::releaseAfterClose()
     loadedTrackSource = nullptr;
     loadedTrackList = nullptr;
     watchedMedia = nullptr;
+    currentTrack = nullptr;
+    lateChecksSource = nullptr;
     live = split = tracksOnly = false;
     {
         SharedData<State>::WriteAccess s(state);
@@ -154,6 +156,7 @@ void TransportImpl::onStreamManagerStateChanged(IStreamManager::StreamManagerSta
 {
     streamRecords = std::move(managerState.activeTrackSources);
     updateStreamingState();
+    runLateChecks();
 }
 
 bool TransportImpl::updateStreamingState()
@@ -347,8 +350,6 @@ void TransportImpl::setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr
     library.setActive(node, source, ref, frame, play, wantTracksOnly, wantLive, wantSplit);
 }
 
-// The library's answers, moving through the list and playback control are not built yet: they do nothing.
-void TransportImpl::setCurrentTrackRef(RefPtr, float, float, bool, int64_t, bool) {}
 void TransportImpl::toggleRecording()
 {
     const auto source = getCurrentTrackSource();

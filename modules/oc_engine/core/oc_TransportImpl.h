@@ -5,6 +5,7 @@
 #include "oc_basics/threads/oc_SharedData.h"
 #include "oc_basics/time/oc_Clock.h"
 #include "oc_core/audio/oc_IAudioMixerListener.h"
+#include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_engine/core/oc_Transport.h"
@@ -127,12 +128,8 @@ public:
     void onLibraryRemoveTrackRefs(std::vector<RefPtr> refs) override;
     void onLibraryAddTrackRef(RefPtr ref) override;
 
-    // The first reference after ref whose media has content or still grows; with wrap the list's first
-    // when there is none.
-    RefPtr getNextTrackRef(const RefPtr& ref, bool wrap);
     // The reference right before ref; none for the first or one not in the list.
     RefPtr getPreviousTrackRef(const RefPtr& ref);
-    bool shouldWrapPlaylist();
     // False without a current reference; hands a changed next reference to the mixer.
     bool refreshNextTrackRef();
     // Tells the library the resume position in the playing reference.
@@ -217,6 +214,44 @@ private:
     ReferenceCountedObjectPtr<ITrackMedia> watchedMedia;
     Listeners<TransportListener> listeners;
     SharedData<State> state;
+
+    // Activation and resume answers, handling a source and choosing one reference.
+public:
+    void onLibraryTrackSourceActivated(NodePtr node, SourcePtr source, ReferenceCountedObjectPtr<TrackList> list,
+                                       RefPtr ref, int64_t frame, bool play, bool tracksOnly, bool live,
+                                       bool split) override;
+    void onLibraryTrackSourceResumed(SourcePtr source, ReferenceCountedObjectPtr<TrackList> list, bool tracksOnly,
+                                     bool live, bool split) override;
+
+private:
+    struct InfoText
+    {
+        std::string title;
+        std::string description;
+        bool stop = false;
+    };
+
+    // The one step that turns an activation or resume answer into the new current state.
+    void handleTrackSourceChanged(RefPtr ref, int64_t frame, bool play, bool tracksOnly, bool live, bool split);
+    // Streaming state, recording and paused from the record of the current source; false without one.
+    bool readStreamRecordOfCurrent();
+    // The reference to play when the request named none; frame follows it.
+    RefPtr chooseTrackRef(const SourcePtr& source, int64_t& frame);
+    // The first reason the request cannot be met as asked; an empty title when it can.
+    InfoText checkRequest(const SourcePtr& source) const;
+    // Checks 3 and 5 alone, for a record that arrived after the handling.
+    InfoText checkStreamRecord(const SourcePtr& source) const;
+    void runLateChecks();
+    // Posts the texts and queues stop when asked; true when stop was queued.
+    bool showInfo(const InfoText& info);
+    void queueStop();
+    // The first reference after ref whose media still grows or has content; the list's first on wrap.
+    RefPtr getNextTrackRef(const RefPtr& ref, bool wrap);
+    bool shouldWrapPlaylist();
+
+    ReferenceCountedObjectPtr<ITrack> currentTrack;
+    // The playing source whose stream record had not come when it was handled.
+    SourcePtr lateChecksSource;
 };
 
 } // namespace oc

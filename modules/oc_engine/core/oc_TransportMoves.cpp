@@ -14,39 +14,7 @@ namespace
 
 constexpr int64_t endOfMedia = std::numeric_limits<int64_t>::max();
 
-// A finished media without content has nothing to play.
-bool canBePlayed(const TrackRef& ref)
-{
-    const auto media = ref.getITrackMedia();
-    return media != nullptr && (!media->getWritingHasFinished() || media->getOutSample() > media->getInSample());
-}
-
 } // namespace
-
-ITransport::RefPtr TransportImpl::getNextTrackRef(const RefPtr& ref, bool wrap)
-{
-    const auto list = getCurrentTrackList();
-    if (list == nullptr)
-        return nullptr;
-    TrackList::SharedState::ReadAccess s(list->getState());
-    RefPtr next;
-    if (ref != nullptr)
-    {
-        bool found = false;
-        for (const TrackRef& candidate : s->trackRefs)
-        {
-            if (found && canBePlayed(candidate))
-            {
-                next = RefPtr(const_cast<TrackRef*>(&candidate));
-                break;
-            }
-            found = found || &candidate == ref.get();
-        }
-    }
-    if (next == nullptr && wrap && !s->trackRefs.empty())
-        next = RefPtr(s->trackRefs.front());
-    return next;
-}
 
 ITransport::RefPtr TransportImpl::getPreviousTrackRef(const RefPtr& ref)
 {
@@ -62,12 +30,6 @@ ITransport::RefPtr TransportImpl::getPreviousTrackRef(const RefPtr& ref)
         previous = &candidate;
     }
     return nullptr;
-}
-
-bool TransportImpl::shouldWrapPlaylist()
-{
-    const auto source = getCurrentTrackSource();
-    return (source != nullptr && source->isPlaylist()) || tracksOnly;
 }
 
 bool TransportImpl::refreshNextTrackRef()

@@ -36,8 +36,9 @@ trap 'rm -rf "$test_home"' EXIT
 export HOME="$test_home" XDG_DATA_HOME="$test_home/.local/share" XDG_CACHE_HOME="$test_home/.cache"
 export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
-# The engine core suite runs only its stream-manager and transport parts here; the rest is single-threaded.
-declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:TransportMoves*:TransportReports*:TransportLibrary*")
+# The engine core suite runs only its stream-manager, playlist-limit and transport parts here; the rest is
+# single-threaded.
+declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
 for target in "${targets[@]}"; do
   echo "== $target (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"

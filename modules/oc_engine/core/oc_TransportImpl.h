@@ -102,14 +102,9 @@ public:
                                         int64_t available) override;
     void onForegroundStatusChanged(bool inForeground) override;
 
-    // Every change of the buffering condition goes through here: the first is posted at once, later ones
-    // within a second once, with the final value, when the timer fires.
-    void raiseBufferingChanged(bool value);
     // The stream manager's flags for a source it has a record of, else the source's own.
     void getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
                                 bool& resumeSplit) const;
-    // Makes the media of ref the watched one.
-    void watchMediaOf(const RefPtr& ref);
 
     // Moving through the list, the mixer's reports, play statuses and the library's list changes.
     void OnAudioMixerPlayChanged(bool play) override;
@@ -170,6 +165,11 @@ private:
     DeviceRestartTimer deviceRestartTimer { *this };
 
 private:
+    // Every change of the buffering condition goes through here: the first is posted at once, later ones
+    // within a second once, with the final value, when the timer fires.
+    void raiseBufferingChanged(bool value);
+    // Makes the media of ref the watched one.
+    void watchMediaOf(const RefPtr& ref);
     // Flags from the stream record of the current source; true when any changed.
     bool updateStreamingState();
     bool isConfirmedWithSource() const;
@@ -239,7 +239,7 @@ private:
     RefPtr chooseTrackRef(const SourcePtr& source, int64_t& frame);
     // The first reason the request cannot be met as asked; an empty title when it can.
     InfoText checkRequest(const SourcePtr& source) const;
-    // Checks 3 and 5 alone, for a record that arrived after the handling.
+    // The no-network and storage-low checks alone, also for a record that arrived after the handling.
     InfoText checkStreamRecord(const SourcePtr& source) const;
     void runLateChecks();
     // Posts the texts and queues stop when asked; true when stop was queued.

@@ -8,8 +8,6 @@
 #include "support/oc_FakeAudioMixer.h"
 #include "support/oc_FakeStreamManager.h"
 #include "support/oc_NullLibrary.h"
-#include "support/oc_TestTrackMedia.h"
-#include "support/oc_TestTrackRef.h"
 
 #include <juce_events/juce_events.h>
 
@@ -208,59 +206,6 @@ TEST_F(TransportTest, DeviceCallsReachTheMixer)
     transport->startAudioDevice();
     transport->stopAudioDevice();
     EXPECT_EQ(mixer.calls.snapshot(), (std::vector<std::string> { "StartDevice", "StopDevice" }));
-}
-
-// The first change is posted at once; the second, within the same second, only when the timer fires.
-TEST_F(TransportTest, BufferingChangesWithinASecondAreCoalesced)
-{
-    struct Case
-    {
-        std::vector<bool> changes;
-        std::vector<bool> expected;
-    };
-    const std::vector<Case> cases {
-        { { true, false }, { true, false } },
-        { { true, false, true }, { true, true } },
-        { { true, true }, { true, true } },
-    };
-    for (const auto& c : cases)
-    {
-        RecordingTransportListener l;
-        transport->addTransportListener(&l, gui);
-        ASSERT_TRUE(pumpUntil([&] { return l.buffering.size() == 1; }));
-        l.buffering.clear();
-        for (bool value : c.changes)
-            transport->raiseBufferingChanged(value);
-        gui.flush();
-        EXPECT_EQ(l.buffering, std::vector<bool> { true });
-        ASSERT_TRUE(pumpUntil([&] { return l.buffering.size() >= 2; }));
-        EXPECT_EQ(l.buffering, c.expected);
-        transport->removeTransportListener(&l);
-        transport->raiseBufferingChanged(false);
-        transport->raiseBufferingChanged();
-        gui.flush();
-    }
-}
-
-TEST_F(TransportTest, BufferNoticeOfAnUnwatchedMediaChangesNothing)
-{
-    ReferenceCountedObjectPtr<TestTrackMedia> watched { new TestTrackMedia(File("/tmp/watched.mp3")) };
-    ReferenceCountedObjectPtr<TestTrackMedia> other { new TestTrackMedia(File("/tmp/other.mp3")) };
-    transport->watchMediaOf(ReferenceCountedObjectPtr<ITrackRef>(new TestTrackRef(watched)));
-    gui.flush();
-    transport->raiseBufferingChanged(true);
-    transport->raiseBufferingChanged();
-    transport->addTransportListener(&listener, gui);
-    ASSERT_TRUE(pumpUntil([&] { return listener.buffering.size() == 1; }));
-    ASSERT_EQ(listener.buffering, std::vector<bool> { true });
-
-    // Not playing, so the watched media's notice clears the flag; the other's does not.
-    transport->onTrackMediaBufferStateChanged(other, 100, 200);
-    gui.flush();
-    EXPECT_EQ(listener.buffering, std::vector<bool> { true });
-    watched->raiseBufferStateChanged(100, 200);
-    ASSERT_TRUE(pumpUntil([&] { return listener.buffering.size() == 2; }));
-    EXPECT_EQ(listener.buffering, (std::vector<bool> { true, false }));
 }
 
 TEST_F(TransportTest, RegistersWithEveryServiceAndCloseUndoesIt)

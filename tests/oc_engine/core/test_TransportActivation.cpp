@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -167,6 +169,34 @@ protected:
     }
 
     static std::string text(const std::string& key) { return Resources::Translate(key); }
+
+    // Pumps the message loop, which drains the GUI queue and runs the timers.
+    static bool pumpUntil(const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        return true;
+    }
+
+    // A playlist played tracks-only from its one reference, whose media the transport then watches.
+    ReferenceCountedObjectPtr<TrackMedia> playOneTrack()
+    {
+        const auto source = playlist("Buffered");
+        const auto list = lists.make(source);
+        const auto media = mediaWith(source, 0, 44100, false);
+        addTitled(list, "Only", media);
+        transport->setCurrentTrackSource(source, nullptr, -1, true);
+        library.answer(list);
+        gui.flush();
+        return media;
+    }
+
+    std::vector<std::string> bufferingEvents() const { return events.eventsStartingWith("buffering "); }
 
     TempHome home;
     OCGuiCallQueue gui;
@@ -542,6 +572,89 @@ TEST_F(TransportActivationTest, ReferenceWithoutListOrOwnerIsIgnoredWithAWarning
         << trace.text();
     EXPECT_NE(trace.text().find("WARNING setCurrentTrackRef: reference 0 has no track list, ignored"),
               std::string::npos);
+}
+
+// The watched media's notices: the first change is posted at once; later ones within the same second
+// once, with the final value, when the timer fires, even when the value went back.
+TEST_F(TransportActivationTest, BufferingChangesWithinASecondAreCoalesced)
+{
+    const auto media = playOneTrack();
+    ASSERT_TRUE(transport->getPlaybackOnPlay());
+    struct Case
+    {
+        std::vector<bool> changes;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases {
+        { { true, false }, { "buffering true", "buffering false" } },
+        { { true, false, true }, { "buffering true", "buffering true" } },
+    };
+    for (const auto& c : cases)
+    {
+        const size_t before = bufferingEvents().size();
+        for (bool value : c.changes)
+            media->raiseBufferStateChanged(100, value ? 50 : 200);
+        gui.flush();
+        ASSERT_EQ(bufferingEvents().size(), before + 1);
+        ASSERT_TRUE(pumpUntil([&] { return bufferingEvents().size() >= before + 2; }));
+        const auto all = bufferingEvents();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + before, all.end()), c.expected);
+        // Back to not buffering, with the timer stopped.
+        media->raiseBufferStateChanged(100, 200);
+        gui.flush();
+        transport->raiseBufferingChanged();
+        gui.flush();
+    }
+}
+
+TEST_F(TransportActivationTest, BufferNoticeOfAnUnwatchedMediaChangesNothing)
+{
+    const auto watched = playOneTrack();
+    const auto other = mediaWith(nullptr, 0, 44100, false);
+    const size_t before = bufferingEvents().size();
+    transport->onTrackMediaBufferStateChanged(ReferenceCountedObjectPtr<ITrackMedia>(other.get()), 100, 50);
+    other->raiseBufferStateChanged(100, 50);
+    gui.flush();
+    EXPECT_EQ(bufferingEvents().size(), before);
+    watched->raiseBufferStateChanged(100, 50);
+    gui.flush();
+    EXPECT_EQ(bufferingEvents().size(), before + 1);
+    EXPECT_EQ(bufferingEvents().back(), "buffering true");
+}
+
+TEST_F(TransportActivationTest, ToggleOnARecordingPersonalRadioGoesOnTracksOnlyAtTheSameReference)
+{
+    const auto source = personalRadio("Mine", true);
+    streamRecord(source, IStreamManager::Active, false, true);
+    const auto list = lists.make(source);
+    const auto ref = addTitled(list, "Recorded", mediaWith(source, 0, 44100, false));
+    transport->setCurrentTrackSource(source, ref, 4410, true);
+    library.answer(list);
+    gui.flush();
+    ASSERT_TRUE(transport->getIsRecording());
+    ASSERT_EQ(transport->getCurrentFrame(), 4410);
+    const size_t before = library.calls.snapshot().size();
+    transport->toggleRecording();
+    const auto made = library.calls.snapshot();
+    EXPECT_EQ(std::vector<std::string>(made.begin() + before, made.end()),
+              (std::vector<std::string> { "stop(Mine, 0)", "setActive(Mine, Recorded, 4410, 1101)" }));
+}
+
+TEST_F(TransportActivationTest, RecordingAnotherSourceChangesNothingCurrent)
+{
+    playOneTrack();
+    const auto other = station("Other");
+    const size_t before = library.calls.snapshot().size();
+    const size_t eventsBefore = events.events().size();
+    transport->startRecordingTrackSources({ other }, true, false);
+    transport->stopRecordingTrackSources({ other }, true);
+    gui.flush();
+    const auto made = library.calls.snapshot();
+    EXPECT_EQ(std::vector<std::string>(made.begin() + before, made.end()),
+              (std::vector<std::string> { "start(Other, 010)", "stop(Other, 1)" }));
+    EXPECT_EQ(nameOf(transport->getCurrentTrackSource()), "Buffered");
+    EXPECT_TRUE(transport->getIsTracksOnly());
+    EXPECT_EQ(events.events().size(), eventsBefore);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "oc_core/audio/oc_ThreadedAudioSource.h"
 #include "oc_core/providers/oc_NetworkReachabilityProvider.h"
 #include "oc_data/general/oc_OVNode.h"
+#include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
@@ -355,6 +356,46 @@ TEST_F(TransportPlaybackTest, PausedPlaybackIsSilentAndPlayResumesIt)
     for (int i = 0; i < 80; ++i)
         renderInto(resumed);
     EXPECT_GT(rms(resumed, resumed.size() / 2, resumed.size() / 2), 0.1) << "heard again";
+}
+
+// A station recorded from the loopback ICY server with an empty list: its first recording becomes current
+// as soon as its reference is added, and it is heard.
+TEST_F(TransportPlaybackTest, TheFirstReferenceOfANewRecordingBecomesCurrentAndIsHeard)
+{
+    ReferenceCountedObjectPtr<Radio> storedObject;
+    {
+        StoredSources stored(databasePath());
+        storedObject = stored.station("New FM", 41, true);
+    }
+    ASSERT_TRUE(waitForLoaded());
+    ReferenceCountedObjectPtr<TrackList> list;
+    const auto station = own(ReferenceCountedObjectPtr<OVTrackSource>(storedObject.get()), &list);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getCount(), 0);
+    auto* radio = dynamic_cast<Radio*>(station.get());
+    ASSERT_NE(radio, nullptr);
+    // An endless tone made by ffmpeg, paced as a 128 kbit/s station.
+    const std::filesystem::path tone = home.home() / "tone.mp3";
+    ffmpeg({ "-f", "lavfi", "-i", "aevalsrc=sin(2*PI*440*t)*0.5|sin(2*PI*440*t)*0.5:s=44100:d=30", "-c:a",
+             "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", tone.string() });
+    IcyStream toneStream;
+    toneStream.metaInt = 0;
+    toneStream.audio = readFileBytes(tone);
+    server.icyStream("/tone", toneStream);
+    std::vector<RadioStream> streams(1);
+    streams[0].Url(server.url("/tone"));
+    radio->Streams(streams);
+
+    transport->setCurrentTrackSource(station, nullptr, -1, true, false, false, true);
+    ASSERT_TRUE(pumpUntil([&] { return transport->getCurrentTrackSource() == station && transport->getIsRecording(); }));
+    RENDER_UNTIL(transport->getCurrentTrackRef() != nullptr);
+    EXPECT_EQ(transport->getCurrentTrackRef()->getITrackList().get(), static_cast<ITrackList*>(list.get()));
+    RENDER_UNTIL(!seen.eventsStartingWith("ref New FM").empty());
+    std::vector<float> heard;
+    ASSERT_TRUE(pumpUntil([&] {
+        renderInto(heard);
+        return heard.size() > static_cast<size_t>(deviceRate) && rms(heard, heard.size() - deviceRate / 10, deviceRate / 10) > 0.01;
+    })) << "the recording is heard";
 }
 
 } // namespace

@@ -152,11 +152,6 @@ void TransportImpl::onTrackMediaBufferStateChanged(ReferenceCountedObjectPtr<ITr
     raiseBufferingChanged(playing && available < required);
 }
 
-void TransportImpl::onForegroundStatusChanged(bool inForeground)
-{
-    foreground = inForeground;
-}
-
 void TransportImpl::onStreamManagerStateChanged(IStreamManager::StreamManagerState managerState)
 {
     streamRecords = std::move(managerState.activeTrackSources);
@@ -284,7 +279,6 @@ bool TransportImpl::getIsTracksOnly() { return tracksOnly; }
 int64_t TransportImpl::getCurrentFrame() { return currentFrame; }
 int64_t TransportImpl::getLengthInFrames() { return lengthInFrames; }
 bool TransportImpl::getPlaybackOnPlay() { return playing; }
-void TransportImpl::startAudioDevice() { mixer.StartDevice(); }
 void TransportImpl::stopAudioDevice() { mixer.StopDevice(); }
 
 IStreamManager::ActiveTrackSource TransportImpl::getStreamingState(SourcePtr source)
@@ -356,12 +350,6 @@ void TransportImpl::setCurrentTrackSource(NodePtr node, SourcePtr source, RefPtr
     library.setActive(node, source, ref, frame, play, wantTracksOnly, wantLive, wantSplit);
 }
 
-// Moving through the list and playback control are not built yet: they do nothing.
-void TransportImpl::playNext(bool) {}
-bool TransportImpl::canPlayNext() { return false; }
-void TransportImpl::playPrevious() {}
-bool TransportImpl::canPlayPrevious() { return false; }
-void TransportImpl::togglePlay(bool) {}
 void TransportImpl::toggleRecording()
 {
     const auto source = getCurrentTrackSource();
@@ -380,12 +368,6 @@ void TransportImpl::toggleRecording()
     else
         setCurrentTrackSource(source, ref, ref != nullptr ? currentFrame : -1, true, false, false, split);
 }
-void TransportImpl::setPlay(bool, bool) {}
-void TransportImpl::setPlayPos(int64_t) {}
-void TransportImpl::jump(int) {}
-void TransportImpl::jumpToLive() {}
-bool TransportImpl::canJumpToLive() { return false; }
-void TransportImpl::stop() {}
 bool TransportImpl::canToggleRecording()
 {
     return getCurrentIsRadioStation() || getCurrentIsPersonalRadio();

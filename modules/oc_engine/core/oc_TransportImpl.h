@@ -3,6 +3,7 @@
 #include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_basics/threads/oc_SharedData.h"
+#include "oc_basics/time/oc_Clock.h"
 #include "oc_core/audio/oc_IAudioMixerListener.h"
 #include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_ITrackMedia.h"
@@ -13,6 +14,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace oc
 {
@@ -103,6 +105,64 @@ public:
     // The stream manager's flags for a source it has a record of, else the source's own.
     void getResumePlayModeFlags(const SourcePtr& source, bool& resumeTracksOnly, bool& resumeLive,
                                 bool& resumeSplit) const;
+
+    // Moving through the list, the mixer's reports, play statuses and the library's list changes.
+    void OnAudioMixerPlayChanged(bool play) override;
+    void OnAudioMixerCurrentTrackRefChanged(RefPtr ref) override;
+    void OnAudioMixerPlayPosChanged(RefPtr ref, int64_t frame) override;
+    void OnAudioMixerTrackRefPrepared(RefPtr ref, int64_t in, int64_t out, int64_t length, long rate) override;
+    void OnAudioMixerInterruptionStateChanged(bool isInterrupted) override;
+    void OnAudioMixerDeviceError(std::string message) override;
+    void OnAudioMixerTrackChanged(RefPtr ref, std::string artist, std::string title) override;
+    void OnAudioMixerStationUnavailable(const ReferenceCountedObjectPtr<Radio>& station) override;
+    void OnAudioMixerStationStreamsUpdated(const ReferenceCountedObjectPtr<Radio>& station,
+                                           const std::vector<RadioStream>& streams) override;
+    void onLibraryWantRemoveTrackSource(SourcePtr source) override;
+    void onLibraryWantRemoveTrackRefs(std::map<RefPtr, std::string> refs) override;
+    void onLibraryShouldRemoveTrackRefs(std::map<RefPtr, std::string> refs) override;
+    void onLibraryRemoveTrackRefs(std::vector<RefPtr> refs) override;
+    void onLibraryAddTrackRef(RefPtr ref) override;
+
+    // The reference right before ref; none for the first or one not in the list.
+    RefPtr getPreviousTrackRef(const RefPtr& ref);
+    // False without a current reference; hands a changed next reference to the mixer.
+    bool refreshNextTrackRef();
+    // Tells the library the resume position in the playing reference.
+    void updateCurrentlyPlaying(int64_t frame);
+    // Updates the play status of the playing reference's media; returns that reference.
+    RefPtr updateCurrentPlayStatus();
+    void updatePlayStatus(const ReferenceCountedObjectPtr<ITrackMedia>& media, int64_t frame, int64_t in,
+                          int64_t out, int64_t rate);
+    // Moves the current reference off the ones to be removed.
+    void handleWantRemoveTrackRefs(const std::map<RefPtr, std::string>& refs);
+    // Where device restarts read the time; tests set their own.
+    void setDeviceClock(Clock& clock) { deviceClock = &clock; }
+    // Called by the restart timer.
+    void restartDeviceNow();
+    // The wait before the pending device restart; 0 when none is pending.
+    int getDeviceRestartWaitMs() const
+    {
+        return deviceRestartTimer.isTimerRunning() ? deviceRestartTimer.getTimerInterval() : 0;
+    }
+
+private:
+    class DeviceRestartTimer : public Timer
+    {
+    public:
+        explicit DeviceRestartTimer(TransportImpl& owner) : transport(owner) {}
+        ~DeviceRestartTimer() override { stopTimer(); }
+        void timerCallback() override;
+
+    private:
+        TransportImpl& transport;
+    };
+    void resetDeviceRestarts();
+
+    Clock* deviceClock = &Clock::system();
+    int64_t lastDeviceErrorMs = 0;
+    bool hadDeviceError = false;
+    int deviceRestartDelayMs = 0;
+    DeviceRestartTimer deviceRestartTimer { *this };
 
 private:
     // Every change of the buffering condition goes through here: the first is posted at once, later ones

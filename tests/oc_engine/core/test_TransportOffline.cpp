@@ -213,14 +213,20 @@ TEST_F(TransportOfflineTest, AStationStopsAndAPersonalRadioStaysActiveWhateverTh
                 EXPECT_EQ(infoCount(), infos) << "no record yet, no text yet";
                 offline.release();
             }
-            ASSERT_TRUE(pumpUntil([&] { return infoCount() > infos && transport->getCurrentTrackSource() == source; }));
-            ASSERT_TRUE(pumpUntil([&] { return transport->getStreamingState(source).trackSource != nullptr; }));
+            // The station stops after its text; the personal radio stays current.
+            ASSERT_TRUE(pumpUntil([&] {
+                return infoCount() > infos && (ofStation ? transport->stopCount() > stops
+                                                         : transport->getCurrentTrackSource() == source);
+            }));
+            if (!ofStation)
+                ASSERT_TRUE(pumpUntil([&] { return transport->getStreamingState(source).trackSource != nullptr; }));
             ASSERT_TRUE(fence());
             gui.flush();
             EXPECT_EQ(seen.eventsStartingWith("info ").back(), ofStation ? stationInfo : personalInfo);
             EXPECT_EQ(infoCount(), infos + 1) << "once";
             EXPECT_EQ(transport->stopCount(), stops + (ofStation ? 1u : 0u));
-            EXPECT_EQ(transport->getCurrentStreamingState(), IStreamManager::NoNetwork);
+            EXPECT_EQ(transport->getCurrentStreamingState(),
+                      ofStation ? IStreamManager::Stopped : IStreamManager::NoNetwork);
         }
     }
 }

@@ -22,12 +22,11 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         closed = true;
     }
+    // Notifies under the lock: the held thread may go on to destroy the gate as soon as it can lock.
     void open()
     {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            closed = false;
-        }
+        std::lock_guard<std::mutex> guard(lock);
+        closed = false;
         changed.notify_all();
     }
     // Called by the worker; returns once the gate is open.

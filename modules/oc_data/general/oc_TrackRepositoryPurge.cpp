@@ -14,6 +14,9 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace oc
 {
 
@@ -29,6 +32,24 @@ const char* const kWithoutReference =
     "SELECT TM.TrackMediaID, TM.TrackID, TM.Filename FROM TrackMedia TM "
     "LEFT OUTER JOIN TrackRef TR ON TR.TrackMediaID = TM.TrackMediaID "
     "WHERE TR.TrackRefID IS NULL ORDER BY TM.Created";
+
+// The file names come from the database: the purge deletes nothing outside "medias" of the storage folder,
+// whatever a name holds ("..", an absolute path, a linked folder).
+bool liesInMediaFolder(const File& file)
+{
+    namespace fs = std::filesystem;
+    if (file.getFullPathName().empty())
+        return false;
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::path(SystemInfo::getStorageDirectory().getFullPathName()) / "medias", error);
+    if (error)
+        return false;
+    const fs::path path = fs::weakly_canonical(fs::path(file.getFullPathName()), error);
+    if (error)
+        return false;
+    const fs::path relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
 } // namespace
 
 File TrackRepository::mediaFileOf(const std::string& filename)
@@ -130,9 +151,15 @@ bool TrackRepository::purgeUnusedTrackMedia()
     bool deleted = false;
     if (media != nullptr && media->getWritingHasFinished())
     {
-        media->removeFiles();
         const File& file = media->getFile();
-        if (!file.getFullPathName().empty() && file.exists())
+        const bool ours = liesInMediaFolder(file);
+        if (ours)
+            media->removeFiles();
+        else if (!file.getFullPathName().empty())
+            CTracer::Instance()->Write(CTracer::WARNING,
+                                       "TrackRepository: %s is not in the media folder; only its row is removed",
+                                       file.getFullPathName().c_str());
+        if (ours && file.exists())
         {
             // The row is what finds the file again: without it the file would stay for good.
             CTracer::Instance()->Write(CTracer::ERROR,

@@ -409,20 +409,6 @@ void LibraryImp::doStorePropertyDouble(std::string key, double value)
     m_database->Store(key, value);
 }
 
-// ---- Metadata and album-art workers
-
-void LibraryImp::onMusicBrainzSearchFinished(MusicBrainzProvider::TrackPtr track, MusicBrainzProvider::MediaPtr media,
-                                             MusicBrainzMetadata metadata)
-{
-    // The results are stored with the metadata completion; the guard keeps a failure from ending the thread.
-    runGuarded("onMusicBrainzSearchFinished", [] {});
-}
-
-void LibraryImp::onAlbumArtSearchFinished(AlbumArtProvider::WorkPtr work)
-{
-    runGuarded("onAlbumArtSearchFinished", [] {});
-}
-
 // ---- Purge timer
 
 void LibraryImp::startPurgingTimer()
@@ -445,12 +431,6 @@ void LibraryImp::doPurgeUnusedEntry()
     bool removed = false;
     runGuarded("doPurgeUnusedEntry", [&] { removed = purgeUnusedEntry(); });
     restartPurgingTimer(removed);
-}
-
-bool LibraryImp::purgeUnusedEntry()
-{
-    // Unused media and the background metadata search come with the purge of the track repository.
-    return false;
 }
 
 void LibraryImp::restartPurgingTimer(bool removedSomething)

@@ -380,6 +380,29 @@ private:
     bool purgeUnusedEntry();
     void restartPurgingTimer(bool removedSomething);
 
+    // Metadata and album-art completion, and the purge's hand-off to the metadata search.
+    using TrackPtr = ReferenceCountedObjectPtr<Track>;
+    void completeMetadata(const TrackPtr& track, const MusicBrainzProvider::MediaPtr& media,
+                          const MusicBrainzMetadata& metadata);
+    // Queues an inconclusive search once more, at most a few times in a row for one track.
+    void repeatMetadataSearch(const TrackPtr& track, const MusicBrainzProvider::MediaPtr& media,
+                              const MusicBrainzMetadata& metadata);
+    // The artist's album of the release (or one without artist), updated, or a new one.
+    ReferenceCountedObjectPtr<Album> albumOfRelease(const ReferenceCountedObjectPtr<Artist>& artist,
+                                                    const MusicBrainzMetadata& metadata);
+    void startAlbumArtSearch(const TrackPtr& track, const ReferenceCountedObjectPtr<Album>& album,
+                             const MusicBrainzProvider::MediaPtr& media, const MusicBrainzMetadata& metadata);
+    // "TrackChanged" for the media, or for every media of the track without one.
+    void raiseTrackChanged(const TrackPtr& track, const MusicBrainzProvider::MediaPtr& media);
+    void completeAlbumArt(const AlbumArtProvider::WorkPtr& work);
+    void repeatThrottledAlbumArtSearch(const AlbumArtProvider::WorkPtr& work);
+    // Starts the search of the next unsearched track while both workers are idle.
+    void handOverIdleMetadataSearch();
+    // The library is being released: no new work for the workers.
+    bool isStopping();
+    // Repeats in a row of an inconclusive metadata search, by track id; a concluded one clears the entry.
+    std::map<int64_t, int> m_metadataSearchRepeats;
+
     // Browse pages (oc_BrowsePages.cpp).
     void doGetBrowseFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node);
     ReferenceCountedObjectPtr<OVNode> doCreateBrowseFavoritesNode();

@@ -272,6 +272,35 @@ TEST_F(TrackPurgeTest, TrackStaysWhileAMediaOfAListNotLoadedYetNeedsIt)
     EXPECT_TRUE(log.lines.empty());
 }
 
+TEST_F(TrackPurgeTest, AFileOutsideTheMediaFolderIsNeverDeletedOnlyItsRow)
+{
+    test::TraceCapture trace(CTracer::WARNING);
+    const fs::path outside = storage.parent_path() / "not-media";
+    fs::create_directories(storage / "medias");
+    fs::create_directory_symlink(outside, storage / "medias" / "linked");
+    const std::string names[] = { (outside / "absolute.mp3").string(), "medias/linked/through.mp3",
+                                  "other/side.mp3" };
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        const fs::path file = fs::path(name).is_absolute() ? fs::path(name) : storage / name;
+        writeFile(file, "not ours");
+        writeFile(fs::path(file).replace_extension(".cue"), "not ours");
+        const TrackPtr track = insertTrack(nullptr, "Foreign");
+        const MediaPtr media = mediaOf(name);
+        media->setTrack(track.get());
+        media->setWritingHasFinished(true);
+        repos->tracks.insert(media);
+        track->addTrackMedia(media);
+
+        EXPECT_TRUE(repos->tracks.purgeUnusedTrackMedia());
+        EXPECT_EQ(mediaRows(media), "0");
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_TRUE(fs::exists(fs::path(file).replace_extension(".cue")));
+    }
+    EXPECT_EQ(occurrences(trace.text(), "is not in the media folder"), 3u);
+}
+
 TEST_F(TrackPurgeTest, MetadataSearchTakesTheFirstTrackWorthLookingUp)
 {
     Options::setLanguageStrings("de");

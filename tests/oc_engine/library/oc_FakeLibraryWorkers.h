@@ -4,12 +4,54 @@
 #include "oc_engine/library/oc_LibraryWorkers.h"
 #include "support/oc_EventLog.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
 namespace oc::test
 {
+
+// Holds the worker's calls of one kind while closed: a test closes it, waits until a call is held, looks
+// at the state in between and opens it again.
+class CallGate
+{
+public:
+    void close()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closed = true;
+    }
+    // Notifies under the lock: the held thread may go on to destroy the gate as soon as it can lock.
+    void open()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closed = false;
+        changed.notify_all();
+    }
+    // Called by the worker; returns once the gate is open.
+    void pass() const
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        if (!closed)
+            return;
+        ++held;
+        changed.notify_all();
+        changed.wait(guard, [this] { return !closed; });
+    }
+    // Waits (generously) until a call is held.
+    bool waitHeld() const
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return changed.wait_for(guard, std::chrono::seconds(60), [this] { return held > 0; });
+    }
+
+private:
+    mutable std::mutex lock;
+    mutable std::condition_variable changed;
+    bool closed = false;
+    mutable int held = 0;
+};
 
 // A metadata worker that searches nothing: it records its calls into the log ("metadata.start",
 // "metadata.addListener", "metadata.appendWork", "metadata.removeListener", "metadata.stop") and keeps the
@@ -28,6 +70,7 @@ public:
     }
     void removeListener(MusicBrainzProvider::Listener*) override
     {
+        removeListenerGate.pass();
         log.add("metadata.removeListener");
         std::lock_guard<std::mutex> guard(lock);
         listener = nullptr;
@@ -62,9 +105,14 @@ public:
     }
     bool hasWork() const override
     {
+        hasWorkGate.pass();
         std::lock_guard<std::mutex> guard(lock);
         return !work.empty();
     }
+
+    // Hold the library's calls of hasWork and removeListener (the first call of its thread end).
+    CallGate hasWorkGate;
+    CallGate removeListenerGate;
 
     std::vector<MusicBrainzProvider::Work> requests() const
     {

@@ -91,10 +91,8 @@ public:
     }
     void releaseStart()
     {
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            startHeld = false;
-        }
+        std::lock_guard<std::mutex> guard(lock);
+        startHeld = false;
         released.notify_all();
     }
     void appendWork(MusicBrainzProvider::TrackPtr track, MusicBrainzProvider::MediaPtr media) override

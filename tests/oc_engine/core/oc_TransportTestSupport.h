@@ -35,25 +35,25 @@ class TransportEvents : public ITransport::TransportListener
 public:
     void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
     {
-        log.add("source " + nameOf(s) + " " + nameOf(r));
+        log.add("source " + textOf(s) + " " + textOf(r));
     }
     void onTransportCurrentTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
     {
-        log.add("ref " + nameOf(s) + " " + nameOf(r));
+        log.add("ref " + textOf(s) + " " + textOf(r));
     }
     void onTransportNextTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r, ITransport::RefPtr n) override
     {
-        log.add("next " + nameOf(s) + " " + nameOf(r) + " " + nameOf(n));
+        log.add("next " + textOf(s) + " " + textOf(r) + " " + textOf(n));
     }
     void onTransportStreamingStateChanged() override { log.add("streaming"); }
     void onTransportPlayChanged(bool playing) override { log.add(std::string("play ") + (playing ? "true" : "false")); }
     void onTransportPlayPosChanged(ITransport::RefPtr r, int64_t frame) override
     {
-        log.add("pos " + nameOf(r) + " " + std::to_string(frame));
+        log.add("pos " + textOf(r) + " " + std::to_string(frame));
     }
     void onTransportTrackRefPrepared(ITransport::RefPtr r, int64_t in, int64_t out, int64_t length, long rate) override
     {
-        log.add("prepared " + nameOf(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
+        log.add("prepared " + textOf(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
                 std::to_string(length) + " " + std::to_string(rate));
     }
     void onTransportBufferingChanged(bool value) override
@@ -75,6 +75,11 @@ public:
                 found.push_back(event);
         return found;
     }
+
+protected:
+    // How a source and a reference read in the log: by name unless a test says otherwise.
+    virtual std::string textOf(const ITransport::SourcePtr& source) const { return nameOf(source); }
+    virtual std::string textOf(const ITransport::RefPtr& ref) const { return nameOf(ref); }
 
 private:
     EventLog log;

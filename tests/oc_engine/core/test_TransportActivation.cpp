@@ -1,6 +1,7 @@
 // The transport's handling of the library's answers and the choice of one reference, against a library that
 // answers on the GUI queue when the test says so; the order of the answers and the stream manager's notices
 // is the test's to choose.
+#include "oc_AnsweringLibrary.h"
 #include "oc_TransportTestSupport.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
@@ -33,80 +34,6 @@ namespace oc::test
 {
 namespace
 {
-
-// Keeps the transport's registration and the last activation asked for, which the test answers.
-class AnsweringLibrary : public NullLibrary
-{
-public:
-    struct Request
-    {
-        ReferenceCountedObjectPtr<IOVNode> node;
-        ReferenceCountedObjectPtr<OVTrackSource> source;
-        ReferenceCountedObjectPtr<ITrackRef> ref;
-        int64_t frame;
-        bool play, tracksOnly, live, split;
-    };
-
-    void addListener(Listener* newListener, CallQueue& queue) override
-    {
-        listener = newListener;
-        listenerQueue = &queue;
-    }
-    void removeListener(Listener*) override { listener = nullptr; }
-
-    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
-                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play, bool tracksOnly, bool live,
-                   bool split) override
-    {
-        requests.push_back({ node, source, ref, frame, play, tracksOnly, live, split });
-        calls.add("setActive(" + nameOf(source) + ", " + nameOf(ref) + ", " + std::to_string(frame) + ", " +
-                  bits({ play, tracksOnly, live, split }) + ")");
-    }
-    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
-                                    bool split, bool background) override
-    {
-        calls.add("start(" + nameOf(sources.at(0)) + ", " + bits({ live, split, background }) + ")");
-    }
-    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
-                                   bool keepBackground) override
-    {
-        calls.add("stop(" + nameOf(sources.at(0)) + ", " + bits({ keepBackground }) + ")");
-    }
-
-    // Answers the last request with the list, as the library does, on the listener's queue.
-    void answer(const ReferenceCountedObjectPtr<TrackList>& list)
-    {
-        ASSERT_FALSE(requests.empty());
-        const Request r = requests.back();
-        post([=](Listener& l)
-             { l.onLibraryTrackSourceActivated(r.node, r.source, list, r.ref, r.frame, r.play, r.tracksOnly, r.live,
-                                               r.split); });
-    }
-    void resume(const ReferenceCountedObjectPtr<OVTrackSource>& source, const ReferenceCountedObjectPtr<TrackList>& list,
-                bool tracksOnly, bool live, bool split)
-    {
-        post([=](Listener& l) { l.onLibraryTrackSourceResumed(source, list, tracksOnly, live, split); });
-    }
-    void post(std::function<void(Listener&)> event)
-    {
-        ASSERT_NE(listener, nullptr);
-        Listener* target = listener;
-        listenerQueue->queuef([target, event] { event(*target); });
-    }
-
-    static std::string bits(std::initializer_list<bool> values)
-    {
-        std::string out;
-        for (bool v : values)
-            out += v ? "1" : "0";
-        return out;
-    }
-
-    Listener* listener = nullptr;
-    CallQueue* listenerQueue = nullptr;
-    std::vector<Request> requests;
-    EventLog calls;
-};
 
 class TransportActivationTest : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 // Moving through the track list, the mixer's confirmation and the library's list changes, against a library
 // that answers activations when the test says so and a mixer that logs what it is asked; the test plays the
 // mixer's reports.
+#include "oc_AnsweringLibrary.h"
 #include "oc_TransportTestSupport.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
@@ -29,51 +30,10 @@ namespace
 constexpr int64_t endOfMedia = std::numeric_limits<int64_t>::max();
 constexpr long rate = 44100;
 
-std::string bits(std::initializer_list<bool> values)
-{
-    std::string out;
-    for (bool v : values)
-        out += v ? "1" : "0";
-    return out;
-}
-
-// Logs the requests of the transport and answers the last activation on the listener's queue when told.
-class MovesLibrary : public NullLibrary
+// Also logs the list changes and play statuses the transport asks for.
+class MovesLibrary : public AnsweringLibrary
 {
 public:
-    struct Request
-    {
-        ReferenceCountedObjectPtr<IOVNode> node;
-        ReferenceCountedObjectPtr<OVTrackSource> source;
-        ReferenceCountedObjectPtr<ITrackRef> ref;
-        int64_t frame;
-        bool play, tracksOnly, live, split;
-    };
-
-    void addListener(Listener* newListener, CallQueue& queue) override
-    {
-        listener = newListener;
-        listenerQueue = &queue;
-    }
-    void removeListener(Listener*) override { listener = nullptr; }
-    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
-                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play, bool tracksOnly, bool live,
-                   bool split) override
-    {
-        requests.push_back({ node, source, ref, frame, play, tracksOnly, live, split });
-        calls.add("setActive(" + nameOf(source) + ", " + nameOf(ref) + ", " + std::to_string(frame) + ", " +
-                  bits({ play, tracksOnly, live, split }) + ")");
-    }
-    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
-                                    bool split, bool background) override
-    {
-        calls.add("start(" + nameOf(sources.at(0)) + ", " + bits({ live, split, background }) + ")");
-    }
-    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
-                                   bool keepBackground) override
-    {
-        calls.add("stop(" + nameOf(sources.at(0)) + ", " + bits({ keepBackground }) + ")");
-    }
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override
     {
         calls.add("remove" + names(refs));
@@ -92,21 +52,6 @@ public:
         calls.add("status " + std::to_string(status));
     }
 
-    void answer(const ReferenceCountedObjectPtr<TrackList>& list)
-    {
-        ASSERT_FALSE(requests.empty());
-        const Request r = requests.back();
-        post([=](Listener& l) {
-            l.onLibraryTrackSourceActivated(r.node, r.source, list, r.ref, r.frame, r.play, r.tracksOnly, r.live,
-                                            r.split);
-        });
-    }
-    void post(std::function<void(Listener&)> event)
-    {
-        ASSERT_NE(listener, nullptr);
-        Listener* target = listener;
-        listenerQueue->queuef([target, event] { event(*target); });
-    }
     // The calls made since the last look.
     std::vector<std::string> newCalls()
     {
@@ -128,10 +73,6 @@ public:
         return out;
     }
 
-    Listener* listener = nullptr;
-    CallQueue* listenerQueue = nullptr;
-    std::vector<Request> requests;
-    EventLog calls;
     size_t seen = 0;
 };
 

@@ -132,19 +132,9 @@ protected:
         juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
     }
 
-    // Drains the GUI queue (the transport's thread) until the condition holds, generously.
     bool pumpUntil(const std::function<bool()>& holds, std::chrono::seconds timeout = std::chrono::seconds(60))
     {
-        const auto end = std::chrono::steady_clock::now() + timeout;
-        for (;;)
-        {
-            gui.flush();
-            if (holds())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
-        }
+        return pumpGuiUntil(gui, holds, timeout);
     }
 
     // Every call queued on the library so far has run and its events have reached the transport.

@@ -1,15 +1,22 @@
 #pragma once
 
 // What the transport tests share: a listener that logs the transport's events as short texts, a transport
-// that logs its own queued stops, and track lists of real references.
+// that logs its own queued stops, named sources, track lists of real references and waits on the message loop.
 
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_OVPlaylist.h"
+#include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_engine/core/oc_TransportImpl.h"
 #include "support/oc_EventLog.h"
 
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,5 +149,48 @@ public:
 private:
     std::vector<ReferenceCountedObjectPtr<TrackList>> lists;
 };
+
+inline ReferenceCountedObjectPtr<OVTrackSource> namedRadio(const std::string& name)
+{
+    auto radio = Radio::New();
+    radio->setName(name);
+    return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
+}
+
+inline ReferenceCountedObjectPtr<OVTrackSource> namedPlaylist(const std::string& name)
+{
+    auto list = OVPlaylist::New();
+    list->setName(name);
+    return ReferenceCountedObjectPtr<OVTrackSource>(list.get());
+}
+
+// Pumps the message loop, which drains the GUI queue and runs the timers, until the condition holds.
+inline bool pumpMessagesUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+// Drains the GUI queue (the transport's thread) until the condition holds, generously.
+inline bool pumpGuiUntil(OCGuiCallQueue& gui, const std::function<bool()>& holds,
+                         std::chrono::seconds timeout = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        gui.flush();
+        if (holds())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+}
 
 } // namespace oc::test

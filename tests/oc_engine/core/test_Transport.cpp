@@ -98,18 +98,7 @@ protected:
         gui.flush();
     }
 
-    // Pumps the message loop, which drains the GUI queue and runs the timers.
-    bool pumpUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        return true;
-    }
+    bool pumpUntil(const std::function<bool()>& condition) { return pumpMessagesUntil(condition); }
 
     void pumpFor(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
@@ -189,13 +178,6 @@ TEST_F(TransportTest, FactoryMakesATransport)
     made = nullptr;
     gui.flush();
     EXPECT_EQ(library.registered, 1);
-}
-
-ReferenceCountedObjectPtr<OVTrackSource> namedRadio(const std::string& name)
-{
-    auto radio = Radio::New();
-    radio->setName(name);
-    return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
 }
 
 TEST_F(TransportTest, UnrecordedStationIsAskedLiveWithItsResumeFlags)

@@ -74,18 +74,6 @@ protected:
         transport->onStreamManagerStateChanged(managerState);
     }
 
-    static ReferenceCountedObjectPtr<OVTrackSource> station(const std::string& name)
-    {
-        auto radio = Radio::New();
-        radio->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
-    }
-    static ReferenceCountedObjectPtr<OVTrackSource> playlist(const std::string& name)
-    {
-        auto list = OVPlaylist::New();
-        list->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(list.get());
-    }
     static ReferenceCountedObjectPtr<OVTrackSource> personalRadio(const std::string& name, bool withStation)
     {
         auto radio = OVPersonalRadio::New();
@@ -97,23 +85,12 @@ protected:
 
     static std::string text(const std::string& key) { return Resources::Translate(key); }
 
-    // Pumps the message loop, which drains the GUI queue and runs the timers.
-    static bool pumpUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        return true;
-    }
+    static bool pumpUntil(const std::function<bool()>& condition) { return pumpMessagesUntil(condition); }
 
     // A playlist played tracks-only from its one reference, whose media the transport then watches.
     ReferenceCountedObjectPtr<TrackMedia> playOneTrack()
     {
-        const auto source = playlist("Buffered");
+        const auto source = namedPlaylist("Buffered");
         const auto list = lists.make(source);
         const auto media = mediaWith(source, 0, 44100, false);
         addTitled(list, "Only", media);
@@ -139,7 +116,7 @@ protected:
 
 TEST_F(TransportActivationTest, PlaylistPlaysTracksOnlyFromItsStoredReferenceAndFrame)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     addTitled(list, "One", mediaWith(source, 0, 44100, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, 44100, false));
@@ -193,7 +170,7 @@ TEST_F(TransportActivationTest, ChosenReferenceFollowsTheKindOfSource)
     {
         SCOPED_TRACE(c.name);
         mixer.clear();
-        const auto source = c.station ? station("Station") : playlist("List");
+        const auto source = c.station ? namedRadio("Station") : namedPlaylist("List");
         const auto list = lists.make(source);
         const auto first = addTitled(list, "First", mediaWith(source, 0, 44100, false));
         addTitled(list, "Last", mediaWith(source, 0, 44100, c.lastGrowing));
@@ -217,7 +194,7 @@ TEST_F(TransportActivationTest, ChosenReferenceFollowsTheKindOfSource)
 
 TEST_F(TransportActivationTest, LiveStationGivesTheMixerNothingAndTakesNoReference)
 {
-    const auto source = station("Live");
+    const auto source = namedRadio("Live");
     const auto list = lists.make(source);
     addTitled(list, "Old", mediaWith(source, 0, 44100, true));
     bool ownTracksOnly, ownLive, ownSplit;
@@ -238,7 +215,7 @@ TEST_F(TransportActivationTest, LiveStationGivesTheMixerNothingAndTakesNoReferen
 
 TEST_F(TransportActivationTest, ResumedSourceIsNamedButStoppedAndTheMixerPlaysNothing)
 {
-    const auto source = station("Resumed");
+    const auto source = namedRadio("Resumed");
     const auto list = lists.make(source);
     library.resume(source, list, false, true, true);
     gui.flush();
@@ -257,14 +234,14 @@ TEST_F(TransportActivationTest, ResumedSourceIsNamedButStoppedAndTheMixerPlaysNo
 
 TEST_F(TransportActivationTest, ResumeWhileASourcePlaysIsIgnored)
 {
-    const auto playing = playlist("Playing");
+    const auto playing = namedPlaylist("Playing");
     const auto list = lists.make(playing);
     addTitled(list, "One", mediaWith(playing, 0, 44100, false));
     transport->setCurrentTrackSource(playing, nullptr, -1, true);
     library.answer(list);
     gui.flush();
     const size_t before = events.events().size();
-    library.resume(station("Late"), lists.make(station("Late")), false, true, true);
+    library.resume(namedRadio("Late"), lists.make(namedRadio("Late")), false, true, true);
     gui.flush();
     EXPECT_EQ(events.events().size(), before);
     EXPECT_EQ(transport->getCurrentTrackSource(), playing);
@@ -287,23 +264,23 @@ TEST_F(TransportActivationTest, RequestsThatCannotBeMetShowTheirTexts)
         bool stops;
     };
     const std::vector<Case> cases {
-        { "empty playlist", [] { return playlist("Empty"); }, true, false, 0, IStreamManager::Stopped, "No Tracks",
+        { "empty playlist", [] { return namedPlaylist("Empty"); }, true, false, 0, IStreamManager::Stopped, "No Tracks",
           "Empty Playlist Desc", true },
         { "personal radio without stations", [] { return personalRadio("None", false); }, false, false, 0,
           IStreamManager::Stopped, "Empty Station List", "Empty Station List Desc", true },
         { "personal radio without tracks", [] { return personalRadio("Some", true); }, true, false, 0,
           IStreamManager::Stopped, "No Tracks", "Station List No Tracks Desc", true },
-        { "station without network", [] { return station("Off"); }, false, true, 0, IStreamManager::NoNetwork,
+        { "station without network", [] { return namedRadio("Off"); }, false, true, 0, IStreamManager::NoNetwork,
           "Start Radio Can't stream", "Start No Network Desc", true },
         { "personal radio without network", [] { return personalRadio("Off", true); }, false, false, 0,
           IStreamManager::NoNetwork, "Start Personal Radio Can't stream", "Start No Network Personal Radio Desc",
           false },
-        { "station with recording off", [] { return station("Mode"); }, false, true, 2, IStreamManager::Stopped,
+        { "station with recording off", [] { return namedRadio("Mode"); }, false, true, 2, IStreamManager::Stopped,
           "Start Radio Can't stream", "Start Recording Disabled Desc", true },
         { "personal radio with recording off", [] { return personalRadio("Mode", true); }, false, false, 2,
           IStreamManager::Stopped, "Start Personal Radio Can't stream",
           "Start Recording Disabled Personal Radio Desc", false },
-        { "recording station, storage low", [] { return station("Full"); }, false, false, 0,
+        { "recording station, storage low", [] { return namedRadio("Full"); }, false, false, 0,
           IStreamManager::StorageLow, "Start Radio Can't stream", "Start Storage Low Desc", true },
         { "recording personal radio, storage low", [] { return personalRadio("Full", true); }, false, false, 0,
           IStreamManager::StorageLow, "Start Personal Radio Can't stream", "Start Storage Low Desc", false },
@@ -326,7 +303,7 @@ TEST_F(TransportActivationTest, RequestsThatCannotBeMetShowTheirTexts)
         EXPECT_EQ(transport->stopCount() - stopsBefore, c.stops ? 1u : 0u);
         transport->removeTransportListener(&seen);
         Options::RecordingMode(0);
-        streamRecord(station("Elsewhere"), IStreamManager::Active);
+        streamRecord(namedRadio("Elsewhere"), IStreamManager::Active);
     }
 }
 
@@ -343,7 +320,7 @@ TEST_F(TransportActivationTest, EnglishTextsAreTheStoredOnes)
 TEST_F(TransportActivationTest, NoTextWithoutAPlayingSource)
 {
     Options::RecordingMode(2);
-    library.resume(playlist("Empty"), lists.make(playlist("Empty")), true, false, true);
+    library.resume(namedPlaylist("Empty"), lists.make(namedPlaylist("Empty")), true, false, true);
     library.resume(personalRadio("None", false), nullptr, false, false, true);
     gui.flush();
     EXPECT_TRUE(events.eventsStartingWith("info ").empty());
@@ -363,13 +340,13 @@ TEST_F(TransportActivationTest, StreamRecordAfterTheAnswerBringsItsChecksOnce)
         bool stops;
     };
     const std::vector<Case> cases {
-        { [] { return station("S"); }, true, IStreamManager::NoNetwork, "Start Radio Can't stream",
+        { [] { return namedRadio("S"); }, true, IStreamManager::NoNetwork, "Start Radio Can't stream",
           "Start No Network Desc", true },
         { [] { return personalRadio("P", true); }, false, IStreamManager::NoNetwork,
           "Start Personal Radio Can't stream", "Start No Network Personal Radio Desc", false },
-        { [] { return station("R"); }, false, IStreamManager::StorageLow, "Start Radio Can't stream",
+        { [] { return namedRadio("R"); }, false, IStreamManager::StorageLow, "Start Radio Can't stream",
           "Start Storage Low Desc", true },
-        { [] { return station("A"); }, true, IStreamManager::Active, "", "", false },
+        { [] { return namedRadio("A"); }, true, IStreamManager::Active, "", "", false },
     };
     for (const auto& c : cases)
     {
@@ -396,21 +373,21 @@ TEST_F(TransportActivationTest, StreamRecordAfterTheAnswerBringsItsChecksOnce)
                 EXPECT_EQ(infos, std::vector<std::string> { "info " + text(c.title) + " | " + text(c.description) });
             EXPECT_EQ(transport->stopCount() - stopsBefore, c.stops ? 1u : 0u);
             transport->removeTransportListener(&seen);
-            streamRecord(station("Elsewhere"), IStreamManager::Active);
+            streamRecord(namedRadio("Elsewhere"), IStreamManager::Active);
         }
     }
 }
 
 TEST_F(TransportActivationTest, ReferenceOfAnotherSourceSwitchesToItsOwnerTracksOnly)
 {
-    const auto playing = playlist("Playing");
+    const auto playing = namedPlaylist("Playing");
     const auto playingList = lists.make(playing);
     addTitled(playingList, "Here", mediaWith(playing, 0, 44100, false));
     transport->setCurrentTrackSource(playing, nullptr, -1, true);
     library.answer(playingList);
     gui.flush();
 
-    const auto other = station("Other");
+    const auto other = namedRadio("Other");
     const auto otherList = lists.make(other);
     const auto there = addTitled(otherList, "There", mediaWith(other, 0, 44100, false));
     bool ownTracksOnly, ownLive, ownSplit;
@@ -438,7 +415,7 @@ TEST_F(TransportActivationTest, ReferenceOfAnotherSourceSwitchesToItsOwnerTracks
 
 TEST_F(TransportActivationTest, ReferenceOfTheLiveStationSwitchesItToTracksOnly)
 {
-    const auto source = station("Live");
+    const auto source = namedRadio("Live");
     const auto list = lists.make(source);
     const auto recorded = addTitled(list, "Recorded", mediaWith(source, 0, 44100, false));
     transport->setCurrentTrackSource(source, nullptr, -1, true);
@@ -455,7 +432,7 @@ TEST_F(TransportActivationTest, ReferenceOfTheLiveStationSwitchesItToTracksOnly)
 
 TEST_F(TransportActivationTest, ReferenceOfThePlayingSourceGoesToTheMixerWithItsNext)
 {
-    const auto source = station("Recording");
+    const auto source = namedRadio("Recording");
     streamRecord(source, IStreamManager::Active);
     const auto list = lists.make(source);
     const auto first = addTitled(list, "First", mediaWith(source, 0, 44100, false));
@@ -570,7 +547,7 @@ TEST_F(TransportActivationTest, ToggleOnARecordingPersonalRadioGoesOnTracksOnlyA
 TEST_F(TransportActivationTest, RecordingAnotherSourceChangesNothingCurrent)
 {
     playOneTrack();
-    const auto other = station("Other");
+    const auto other = namedRadio("Other");
     const size_t before = library.calls.snapshot().size();
     const size_t eventsBefore = events.events().size();
     transport->startRecordingTrackSources({ other }, true, false);

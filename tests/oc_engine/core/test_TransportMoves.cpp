@@ -133,18 +133,6 @@ protected:
         LocalisedStrings::setCurrentMappings(nullptr);
     }
 
-    static ReferenceCountedObjectPtr<OVTrackSource> station(const std::string& name)
-    {
-        auto radio = Radio::New();
-        radio->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
-    }
-    static ReferenceCountedObjectPtr<OVTrackSource> playlist(const std::string& name)
-    {
-        auto list = OVPlaylist::New();
-        list->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(list.get());
-    }
 
     void recordingRecord(const ReferenceCountedObjectPtr<OVTrackSource>& source, bool live = false)
     {
@@ -207,7 +195,7 @@ protected:
 
 TEST_F(TransportMovesTest, LiveStationWithoutRecordingHasNoNextOrPrevious)
 {
-    const auto source = station("Live");
+    const auto source = namedRadio("Live");
     const auto list = lists.make(source);
     addTitled(list, "Old", mediaWith(source, 0, rate, false));
     recordingRecord(source, true);
@@ -224,7 +212,7 @@ TEST_F(TransportMovesTest, LiveStationWithoutRecordingHasNoNextOrPrevious)
 
 TEST_F(TransportMovesTest, RecordingStationSkipsFinishedEmptyMediaAndEndsAtTheGrowingOne)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * rate, false));
     addTitled(list, "Empty", mediaWith(source, 500, 500, false));
@@ -249,7 +237,7 @@ TEST_F(TransportMovesTest, RecordingStationSkipsFinishedEmptyMediaAndEndsAtTheGr
 
 TEST_F(TransportMovesTest, PlaylistWrapsFromTheLastToTheFirstAndHasNoPreviousBeforeTheFirst)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
@@ -281,7 +269,7 @@ TEST_F(TransportMovesTest, PlaylistWrapsFromTheLastToTheFirstAndHasNoPreviousBef
 
 TEST_F(TransportMovesTest, OnlyThePendingReferenceIsConfirmedAndNothingMovesUntilThen)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, 10 * rate, false));
     const auto b = addTitled(list, "B", mediaWith(source, 0, 10 * rate, false));
@@ -317,7 +305,7 @@ TEST_F(TransportMovesTest, OnlyThePendingReferenceIsConfirmedAndNothingMovesUnti
 
 TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, 20 * rate, false));
     addTitled(list, "B", mediaWith(source, 0, 20 * rate, false));
@@ -349,7 +337,7 @@ TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
 
 TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlyStationAgain)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * rate, false));
     addTitled(list, "Growing", mediaWith(source, 0, 0, true));
@@ -359,7 +347,7 @@ TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlySt
     transport->jumpToLive();
     EXPECT_EQ(mixer.newCalls(), Strings { "track Growing null 1 end" });
 
-    const auto other = station("Tracks");
+    const auto other = namedRadio("Tracks");
     const auto otherList = lists.make(other);
     const auto kept = addTitled(otherList, "Kept", mediaWith(other, 0, 10 * rate, false));
     play(other, otherList, kept, true, false);
@@ -370,7 +358,7 @@ TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlySt
 
 TEST_F(TransportMovesTest, PlayStatusOfTheFinishedReferenceIsStoredWhenTheMixerMovesOn)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     auto stored = mediaWith(source, 0, 600 * rate, false);
     stored->setTrackMediaID(11);
@@ -397,7 +385,7 @@ TEST_F(TransportMovesTest, PausingALiveStation)
     };
     for (const auto& c : cases)
     {
-        const auto source = station("Live");
+        const auto source = namedRadio("Live");
         const auto list = lists.make(source);
         recordingRecord(source, true);
         play(source, list, nullptr, false, true);
@@ -410,7 +398,7 @@ TEST_F(TransportMovesTest, PausingALiveStation)
 
 TEST_F(TransportMovesTest, StopKeepsTheSourceLoaded)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
     play(source, list, a, true, false);
@@ -431,7 +419,7 @@ TEST_F(TransportMovesTest, StopKeepsTheSourceLoaded)
 
 TEST_F(TransportMovesTest, DeviceErrorPausesUntilTheUserPlaysAgain)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
     play(source, list, a, true, false);
@@ -457,7 +445,7 @@ TEST_F(TransportMovesTest, RemovingThePlayingReferenceMovesToTheNextLeft)
     };
     for (const auto& c : cases)
     {
-        const auto source = station("Rec");
+        const auto source = namedRadio("Rec");
         const auto list = lists.make(source);
         std::vector<TrackList::TrackRefPtr> refs;
         for (const char* title : { "One", "Two", "Three", "Four" })
@@ -479,7 +467,7 @@ TEST_F(TransportMovesTest, RemovingThePlayingReferenceMovesToTheNextLeft)
 
 TEST_F(TransportMovesTest, RemovingOtherReferencesOnlyRefreshesTheNextAfterTheRemoval)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
@@ -499,7 +487,7 @@ TEST_F(TransportMovesTest, RemovingOtherReferencesOnlyRefreshesTheNextAfterTheRe
 
 TEST_F(TransportMovesTest, TheCurrentReferenceIsNeverDroppedAsADuplicate)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
@@ -514,7 +502,7 @@ TEST_F(TransportMovesTest, TheCurrentReferenceIsNeverDroppedAsADuplicate)
 
 TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
     play(source, list, a, true, false);
@@ -525,7 +513,7 @@ TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
     mixer.newCalls();
     ASSERT_EQ(transport->getCurrentTrackSource().get(), source.get());
 
-    transport->onLibraryWantRemoveTrackSource(station("Other"));
+    transport->onLibraryWantRemoveTrackSource(namedRadio("Other"));
     EXPECT_EQ(transport->getCurrentTrackSource().get(), source.get());
     transport->onLibraryWantRemoveTrackSource(source);
     EXPECT_EQ(transport->getCurrentTrackSource(), nullptr);
@@ -536,13 +524,13 @@ TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
 
 TEST_F(TransportMovesTest, TheFirstReferenceOfAnEmptyPlayingListBecomesCurrent)
 {
-    const auto source = station("New");
+    const auto source = namedRadio("New");
     const auto list = lists.make(source);
     recordingRecord(source);
     play(source, list, nullptr, false, false);
     ASSERT_EQ(transport->getCurrentTrackRef(), nullptr);
 
-    const auto otherSource = playlist("Other");
+    const auto otherSource = namedPlaylist("Other");
     const auto otherList = lists.make(otherSource);
     const auto elsewhere = addTitled(otherList, "Elsewhere", mediaWith(otherSource, 0, rate, false));
     transport->onLibraryAddTrackRef(r(elsewhere));

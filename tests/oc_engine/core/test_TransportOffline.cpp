@@ -130,19 +130,7 @@ protected:
         VirtualAudio::reset();
     }
 
-    bool pumpUntil(const std::function<bool()>& holds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;)
-        {
-            gui.flush();
-            if (holds())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-        }
-    }
+    bool pumpUntil(const std::function<bool()>& holds) { return pumpGuiUntil(gui, holds); }
 
     // The library's own object of a stored source.
     ReferenceCountedObjectPtr<OVTrackSource> own(const ReferenceCountedObjectPtr<OVTrackSource>& stored)

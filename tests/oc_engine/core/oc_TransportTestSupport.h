@@ -1,15 +1,22 @@
 #pragma once
 
 // What the transport tests share: a listener that logs the transport's events as short texts, a transport
-// that logs its own queued stops, and track lists of real references.
+// that logs its own queued stops, named sources, track lists of real references and waits on the message loop.
 
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_OVPlaylist.h"
+#include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_engine/core/oc_TransportImpl.h"
 #include "support/oc_EventLog.h"
 
+#include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,25 +42,25 @@ class TransportEvents : public ITransport::TransportListener
 public:
     void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
     {
-        log.add("source " + nameOf(s) + " " + nameOf(r));
+        log.add("source " + textOf(s) + " " + textOf(r));
     }
     void onTransportCurrentTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
     {
-        log.add("ref " + nameOf(s) + " " + nameOf(r));
+        log.add("ref " + textOf(s) + " " + textOf(r));
     }
     void onTransportNextTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r, ITransport::RefPtr n) override
     {
-        log.add("next " + nameOf(s) + " " + nameOf(r) + " " + nameOf(n));
+        log.add("next " + textOf(s) + " " + textOf(r) + " " + textOf(n));
     }
     void onTransportStreamingStateChanged() override { log.add("streaming"); }
     void onTransportPlayChanged(bool playing) override { log.add(std::string("play ") + (playing ? "true" : "false")); }
     void onTransportPlayPosChanged(ITransport::RefPtr r, int64_t frame) override
     {
-        log.add("pos " + nameOf(r) + " " + std::to_string(frame));
+        log.add("pos " + textOf(r) + " " + std::to_string(frame));
     }
     void onTransportTrackRefPrepared(ITransport::RefPtr r, int64_t in, int64_t out, int64_t length, long rate) override
     {
-        log.add("prepared " + nameOf(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
+        log.add("prepared " + textOf(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
                 std::to_string(length) + " " + std::to_string(rate));
     }
     void onTransportBufferingChanged(bool value) override
@@ -75,6 +82,11 @@ public:
                 found.push_back(event);
         return found;
     }
+
+protected:
+    // How a source and a reference read in the log: by name unless a test says otherwise.
+    virtual std::string textOf(const ITransport::SourcePtr& source) const { return nameOf(source); }
+    virtual std::string textOf(const ITransport::RefPtr& ref) const { return nameOf(ref); }
 
 private:
     EventLog log;
@@ -137,5 +149,48 @@ public:
 private:
     std::vector<ReferenceCountedObjectPtr<TrackList>> lists;
 };
+
+inline ReferenceCountedObjectPtr<OVTrackSource> namedRadio(const std::string& name)
+{
+    auto radio = Radio::New();
+    radio->setName(name);
+    return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
+}
+
+inline ReferenceCountedObjectPtr<OVTrackSource> namedPlaylist(const std::string& name)
+{
+    auto list = OVPlaylist::New();
+    list->setName(name);
+    return ReferenceCountedObjectPtr<OVTrackSource>(list.get());
+}
+
+// Pumps the message loop, which drains the GUI queue and runs the timers, until the condition holds.
+inline bool pumpMessagesUntil(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+// Drains the GUI queue (the transport's thread) until the condition holds, generously.
+inline bool pumpGuiUntil(OCGuiCallQueue& gui, const std::function<bool()>& holds,
+                         std::chrono::seconds timeout = std::chrono::seconds(60))
+{
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;)
+    {
+        gui.flush();
+        if (holds())
+            return true;
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+}
 
 } // namespace oc::test

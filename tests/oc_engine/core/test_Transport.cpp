@@ -1,3 +1,6 @@
+#include "oc_AnsweringLibrary.h"
+#include "oc_TransportTestSupport.h"
+
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
@@ -23,48 +26,20 @@ namespace oc::test
 namespace
 {
 
-// Collaborators that count their listener registrations.
-class CountingLibrary : public NullLibrary
+// Collaborators that count their listener registrations; the library logs what the transport asks of it.
+class RequestLibrary : public RecordingRequestsLibrary
 {
 public:
     void addListener(Listener*, CallQueue&) override { ++registered; }
     void removeListener(Listener*) override { --registered; }
-    int registered = 0;
-};
-
-class RequestLibrary : public CountingLibrary
-{
-public:
     void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
                    ReferenceCountedObjectPtr<ITrackRef>, int64_t frame, bool play, bool tracksOnly, bool live,
                    bool split) override
     {
-        calls.add("setActive(" + std::string(node != nullptr ? "node" : "null") + ", " + name(source) + ", " +
-                  std::to_string(frame) + ", " + flags({ play, tracksOnly, live, split }) + ")");
+        calls.add("setActive(" + std::string(node != nullptr ? "node" : "null") + ", " + nameOf(source) + ", " +
+                  std::to_string(frame) + ", " + bits({ play, tracksOnly, live, split }) + ")");
     }
-    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
-                                    bool split, bool background) override
-    {
-        calls.add("start(" + name(sources.at(0)) + ", " + flags({ live, split, background }) + ")");
-    }
-    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
-                                   bool keepBackground) override
-    {
-        calls.add("stop(" + name(sources.at(0)) + ", " + flags({ keepBackground }) + ")");
-    }
-
-    static std::string name(const ReferenceCountedObjectPtr<OVTrackSource>& source)
-    {
-        return source == nullptr ? "null" : source->getName();
-    }
-    static std::string flags(std::initializer_list<bool> values)
-    {
-        std::string out;
-        for (bool v : values)
-            out += v ? "1" : "0";
-        return out;
-    }
-    EventLog calls;
+    int registered = 0;
 };
 
 class CountingMixer : public FakeAudioMixer
@@ -94,44 +69,15 @@ public:
     int registered = 0;
 };
 
-std::string text(const ReferenceCountedObjectPtr<ITrackRef>& ref) { return ref == nullptr ? "null" : "ref"; }
-std::string text(const ReferenceCountedObjectPtr<OVTrackSource>& s) { return s == nullptr ? "null" : "source"; }
-std::string text(bool value) { return value ? "true" : "false"; }
-
-class RecordingTransportListener : public ITransport::TransportListener
+// Tells only whether a source and a reference are there.
+class RecordingTransportListener : public TransportEvents
 {
-public:
-    void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
+protected:
+    std::string textOf(const ITransport::SourcePtr& source) const override
     {
-        events.add("source " + text(s) + " " + text(r));
+        return source == nullptr ? "null" : "source";
     }
-    void onTransportCurrentTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r) override
-    {
-        events.add("ref " + text(s) + " " + text(r));
-    }
-    void onTransportNextTrackRefChanged(ITransport::SourcePtr s, ITransport::RefPtr r, ITransport::RefPtr n) override
-    {
-        events.add("next " + text(s) + " " + text(r) + " " + text(n));
-    }
-    void onTransportStreamingStateChanged() override { events.add("streaming"); }
-    void onTransportPlayChanged(bool playing) override { events.add("play " + text(playing)); }
-    void onTransportPlayPosChanged(ITransport::RefPtr r, int64_t frame) override
-    {
-        events.add("pos " + text(r) + " " + std::to_string(frame));
-    }
-    void onTransportTrackRefPrepared(ITransport::RefPtr r, int64_t in, int64_t out, int64_t length, long rate) override
-    {
-        events.add("prepared " + text(r) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
-                   std::to_string(length) + " " + std::to_string(rate));
-    }
-    void onTransportBufferingChanged(bool value) override
-    {
-        events.add("buffering " + text(value));
-        buffering.push_back(value);
-    }
-
-    EventLog events;
-    std::vector<bool> buffering;
+    std::string textOf(const ITransport::RefPtr& ref) const override { return ref == nullptr ? "null" : "ref"; }
 };
 
 class TransportTest : public ::testing::Test
@@ -152,18 +98,7 @@ protected:
         gui.flush();
     }
 
-    // Pumps the message loop, which drains the GUI queue and runs the timers.
-    bool pumpUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        return true;
-    }
+    bool pumpUntil(const std::function<bool()>& condition) { return pumpMessagesUntil(condition); }
 
     void pumpFor(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
@@ -180,10 +115,10 @@ protected:
 TEST_F(TransportTest, NewListenerGetsTheEightNoticesOfAFreshTransport)
 {
     transport->addTransportListener(&listener, gui);
-    ASSERT_TRUE(pumpUntil([&] { return listener.events.snapshot().size() >= 8; }));
-    EXPECT_EQ(listener.events.snapshot(), (std::vector<std::string> { "source null null", "ref null null", "streaming",
-                                                                 "next null null null", "prepared null 0 0 0 0",
-                                                                 "play false", "pos null 0", "buffering false" }));
+    ASSERT_TRUE(pumpUntil([&] { return listener.events().size() >= 8; }));
+    EXPECT_EQ(listener.events(), (std::vector<std::string> { "source null null", "ref null null", "streaming",
+                                                           "next null null null", "prepared null 0 0 0 0",
+                                                           "play false", "pos null 0", "buffering false" }));
 }
 
 TEST_F(TransportTest, FreshTransportIsStoppedWithDefaultAnswers)
@@ -243,13 +178,6 @@ TEST_F(TransportTest, FactoryMakesATransport)
     made = nullptr;
     gui.flush();
     EXPECT_EQ(library.registered, 1);
-}
-
-ReferenceCountedObjectPtr<OVTrackSource> namedRadio(const std::string& name)
-{
-    auto radio = Radio::New();
-    radio->setName(name);
-    return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
 }
 
 TEST_F(TransportTest, UnrecordedStationIsAskedLiveWithItsResumeFlags)
@@ -371,14 +299,14 @@ TEST_F(TransportTest, RecordingFlagsComeFromTheRecordOrTheSource)
 TEST_F(TransportTest, StreamNoticeWithoutCurrentSourceChangesNothingAndPostsNothing)
 {
     transport->addTransportListener(&listener, gui);
-    ASSERT_TRUE(pumpUntil([&] { return listener.events.snapshot().size() >= 8; }));
+    ASSERT_TRUE(pumpUntil([&] { return listener.events().size() >= 8; }));
     const auto radio = namedRadio("One");
     IStreamManager::StreamManagerState managerState;
     managerState.activeTrackSources[radio.get()] = IStreamManager::ActiveTrackSource(radio, nullptr, false, true,
                                                                                       false, false);
     transport->onStreamManagerStateChanged(managerState);
     gui.flush();
-    EXPECT_EQ(listener.events.snapshot().size(), 8u);
+    EXPECT_EQ(listener.events().size(), 8u);
     EXPECT_FALSE(transport->getIsRecording());
     EXPECT_EQ(transport->getCurrentStreamingState(), IStreamManager::Stopped);
 }

@@ -1,6 +1,7 @@
 // The transport's handling of the library's answers and the choice of one reference, against a library that
 // answers on the GUI queue when the test says so; the order of the answers and the stream manager's notices
 // is the test's to choose.
+#include "oc_AnsweringLibrary.h"
 #include "oc_TransportTestSupport.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
@@ -33,80 +34,6 @@ namespace oc::test
 {
 namespace
 {
-
-// Keeps the transport's registration and the last activation asked for, which the test answers.
-class AnsweringLibrary : public NullLibrary
-{
-public:
-    struct Request
-    {
-        ReferenceCountedObjectPtr<IOVNode> node;
-        ReferenceCountedObjectPtr<OVTrackSource> source;
-        ReferenceCountedObjectPtr<ITrackRef> ref;
-        int64_t frame;
-        bool play, tracksOnly, live, split;
-    };
-
-    void addListener(Listener* newListener, CallQueue& queue) override
-    {
-        listener = newListener;
-        listenerQueue = &queue;
-    }
-    void removeListener(Listener*) override { listener = nullptr; }
-
-    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
-                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play, bool tracksOnly, bool live,
-                   bool split) override
-    {
-        requests.push_back({ node, source, ref, frame, play, tracksOnly, live, split });
-        calls.add("setActive(" + nameOf(source) + ", " + nameOf(ref) + ", " + std::to_string(frame) + ", " +
-                  bits({ play, tracksOnly, live, split }) + ")");
-    }
-    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
-                                    bool split, bool background) override
-    {
-        calls.add("start(" + nameOf(sources.at(0)) + ", " + bits({ live, split, background }) + ")");
-    }
-    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
-                                   bool keepBackground) override
-    {
-        calls.add("stop(" + nameOf(sources.at(0)) + ", " + bits({ keepBackground }) + ")");
-    }
-
-    // Answers the last request with the list, as the library does, on the listener's queue.
-    void answer(const ReferenceCountedObjectPtr<TrackList>& list)
-    {
-        ASSERT_FALSE(requests.empty());
-        const Request r = requests.back();
-        post([=](Listener& l)
-             { l.onLibraryTrackSourceActivated(r.node, r.source, list, r.ref, r.frame, r.play, r.tracksOnly, r.live,
-                                               r.split); });
-    }
-    void resume(const ReferenceCountedObjectPtr<OVTrackSource>& source, const ReferenceCountedObjectPtr<TrackList>& list,
-                bool tracksOnly, bool live, bool split)
-    {
-        post([=](Listener& l) { l.onLibraryTrackSourceResumed(source, list, tracksOnly, live, split); });
-    }
-    void post(std::function<void(Listener&)> event)
-    {
-        ASSERT_NE(listener, nullptr);
-        Listener* target = listener;
-        listenerQueue->queuef([target, event] { event(*target); });
-    }
-
-    static std::string bits(std::initializer_list<bool> values)
-    {
-        std::string out;
-        for (bool v : values)
-            out += v ? "1" : "0";
-        return out;
-    }
-
-    Listener* listener = nullptr;
-    CallQueue* listenerQueue = nullptr;
-    std::vector<Request> requests;
-    EventLog calls;
-};
 
 class TransportActivationTest : public ::testing::Test
 {
@@ -147,18 +74,6 @@ protected:
         transport->onStreamManagerStateChanged(managerState);
     }
 
-    static ReferenceCountedObjectPtr<OVTrackSource> station(const std::string& name)
-    {
-        auto radio = Radio::New();
-        radio->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
-    }
-    static ReferenceCountedObjectPtr<OVTrackSource> playlist(const std::string& name)
-    {
-        auto list = OVPlaylist::New();
-        list->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(list.get());
-    }
     static ReferenceCountedObjectPtr<OVTrackSource> personalRadio(const std::string& name, bool withStation)
     {
         auto radio = OVPersonalRadio::New();
@@ -170,23 +85,12 @@ protected:
 
     static std::string text(const std::string& key) { return Resources::Translate(key); }
 
-    // Pumps the message loop, which drains the GUI queue and runs the timers.
-    static bool pumpUntil(const std::function<bool()>& condition)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        return true;
-    }
+    static bool pumpUntil(const std::function<bool()>& condition) { return pumpMessagesUntil(condition); }
 
     // A playlist played tracks-only from its one reference, whose media the transport then watches.
     ReferenceCountedObjectPtr<TrackMedia> playOneTrack()
     {
-        const auto source = playlist("Buffered");
+        const auto source = namedPlaylist("Buffered");
         const auto list = lists.make(source);
         const auto media = mediaWith(source, 0, 44100, false);
         addTitled(list, "Only", media);
@@ -212,7 +116,7 @@ protected:
 
 TEST_F(TransportActivationTest, PlaylistPlaysTracksOnlyFromItsStoredReferenceAndFrame)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     addTitled(list, "One", mediaWith(source, 0, 44100, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, 44100, false));
@@ -266,7 +170,7 @@ TEST_F(TransportActivationTest, ChosenReferenceFollowsTheKindOfSource)
     {
         SCOPED_TRACE(c.name);
         mixer.clear();
-        const auto source = c.station ? station("Station") : playlist("List");
+        const auto source = c.station ? namedRadio("Station") : namedPlaylist("List");
         const auto list = lists.make(source);
         const auto first = addTitled(list, "First", mediaWith(source, 0, 44100, false));
         addTitled(list, "Last", mediaWith(source, 0, 44100, c.lastGrowing));
@@ -290,7 +194,7 @@ TEST_F(TransportActivationTest, ChosenReferenceFollowsTheKindOfSource)
 
 TEST_F(TransportActivationTest, LiveStationGivesTheMixerNothingAndTakesNoReference)
 {
-    const auto source = station("Live");
+    const auto source = namedRadio("Live");
     const auto list = lists.make(source);
     addTitled(list, "Old", mediaWith(source, 0, 44100, true));
     bool ownTracksOnly, ownLive, ownSplit;
@@ -311,7 +215,7 @@ TEST_F(TransportActivationTest, LiveStationGivesTheMixerNothingAndTakesNoReferen
 
 TEST_F(TransportActivationTest, ResumedSourceIsNamedButStoppedAndTheMixerPlaysNothing)
 {
-    const auto source = station("Resumed");
+    const auto source = namedRadio("Resumed");
     const auto list = lists.make(source);
     library.resume(source, list, false, true, true);
     gui.flush();
@@ -330,14 +234,14 @@ TEST_F(TransportActivationTest, ResumedSourceIsNamedButStoppedAndTheMixerPlaysNo
 
 TEST_F(TransportActivationTest, ResumeWhileASourcePlaysIsIgnored)
 {
-    const auto playing = playlist("Playing");
+    const auto playing = namedPlaylist("Playing");
     const auto list = lists.make(playing);
     addTitled(list, "One", mediaWith(playing, 0, 44100, false));
     transport->setCurrentTrackSource(playing, nullptr, -1, true);
     library.answer(list);
     gui.flush();
     const size_t before = events.events().size();
-    library.resume(station("Late"), lists.make(station("Late")), false, true, true);
+    library.resume(namedRadio("Late"), lists.make(namedRadio("Late")), false, true, true);
     gui.flush();
     EXPECT_EQ(events.events().size(), before);
     EXPECT_EQ(transport->getCurrentTrackSource(), playing);
@@ -360,23 +264,23 @@ TEST_F(TransportActivationTest, RequestsThatCannotBeMetShowTheirTexts)
         bool stops;
     };
     const std::vector<Case> cases {
-        { "empty playlist", [] { return playlist("Empty"); }, true, false, 0, IStreamManager::Stopped, "No Tracks",
+        { "empty playlist", [] { return namedPlaylist("Empty"); }, true, false, 0, IStreamManager::Stopped, "No Tracks",
           "Empty Playlist Desc", true },
         { "personal radio without stations", [] { return personalRadio("None", false); }, false, false, 0,
           IStreamManager::Stopped, "Empty Station List", "Empty Station List Desc", true },
         { "personal radio without tracks", [] { return personalRadio("Some", true); }, true, false, 0,
           IStreamManager::Stopped, "No Tracks", "Station List No Tracks Desc", true },
-        { "station without network", [] { return station("Off"); }, false, true, 0, IStreamManager::NoNetwork,
+        { "station without network", [] { return namedRadio("Off"); }, false, true, 0, IStreamManager::NoNetwork,
           "Start Radio Can't stream", "Start No Network Desc", true },
         { "personal radio without network", [] { return personalRadio("Off", true); }, false, false, 0,
           IStreamManager::NoNetwork, "Start Personal Radio Can't stream", "Start No Network Personal Radio Desc",
           false },
-        { "station with recording off", [] { return station("Mode"); }, false, true, 2, IStreamManager::Stopped,
+        { "station with recording off", [] { return namedRadio("Mode"); }, false, true, 2, IStreamManager::Stopped,
           "Start Radio Can't stream", "Start Recording Disabled Desc", true },
         { "personal radio with recording off", [] { return personalRadio("Mode", true); }, false, false, 2,
           IStreamManager::Stopped, "Start Personal Radio Can't stream",
           "Start Recording Disabled Personal Radio Desc", false },
-        { "recording station, storage low", [] { return station("Full"); }, false, false, 0,
+        { "recording station, storage low", [] { return namedRadio("Full"); }, false, false, 0,
           IStreamManager::StorageLow, "Start Radio Can't stream", "Start Storage Low Desc", true },
         { "recording personal radio, storage low", [] { return personalRadio("Full", true); }, false, false, 0,
           IStreamManager::StorageLow, "Start Personal Radio Can't stream", "Start Storage Low Desc", false },
@@ -399,7 +303,7 @@ TEST_F(TransportActivationTest, RequestsThatCannotBeMetShowTheirTexts)
         EXPECT_EQ(transport->stopCount() - stopsBefore, c.stops ? 1u : 0u);
         transport->removeTransportListener(&seen);
         Options::RecordingMode(0);
-        streamRecord(station("Elsewhere"), IStreamManager::Active);
+        streamRecord(namedRadio("Elsewhere"), IStreamManager::Active);
     }
 }
 
@@ -416,7 +320,7 @@ TEST_F(TransportActivationTest, EnglishTextsAreTheStoredOnes)
 TEST_F(TransportActivationTest, NoTextWithoutAPlayingSource)
 {
     Options::RecordingMode(2);
-    library.resume(playlist("Empty"), lists.make(playlist("Empty")), true, false, true);
+    library.resume(namedPlaylist("Empty"), lists.make(namedPlaylist("Empty")), true, false, true);
     library.resume(personalRadio("None", false), nullptr, false, false, true);
     gui.flush();
     EXPECT_TRUE(events.eventsStartingWith("info ").empty());
@@ -436,13 +340,13 @@ TEST_F(TransportActivationTest, StreamRecordAfterTheAnswerBringsItsChecksOnce)
         bool stops;
     };
     const std::vector<Case> cases {
-        { [] { return station("S"); }, true, IStreamManager::NoNetwork, "Start Radio Can't stream",
+        { [] { return namedRadio("S"); }, true, IStreamManager::NoNetwork, "Start Radio Can't stream",
           "Start No Network Desc", true },
         { [] { return personalRadio("P", true); }, false, IStreamManager::NoNetwork,
           "Start Personal Radio Can't stream", "Start No Network Personal Radio Desc", false },
-        { [] { return station("R"); }, false, IStreamManager::StorageLow, "Start Radio Can't stream",
+        { [] { return namedRadio("R"); }, false, IStreamManager::StorageLow, "Start Radio Can't stream",
           "Start Storage Low Desc", true },
-        { [] { return station("A"); }, true, IStreamManager::Active, "", "", false },
+        { [] { return namedRadio("A"); }, true, IStreamManager::Active, "", "", false },
     };
     for (const auto& c : cases)
     {
@@ -469,21 +373,21 @@ TEST_F(TransportActivationTest, StreamRecordAfterTheAnswerBringsItsChecksOnce)
                 EXPECT_EQ(infos, std::vector<std::string> { "info " + text(c.title) + " | " + text(c.description) });
             EXPECT_EQ(transport->stopCount() - stopsBefore, c.stops ? 1u : 0u);
             transport->removeTransportListener(&seen);
-            streamRecord(station("Elsewhere"), IStreamManager::Active);
+            streamRecord(namedRadio("Elsewhere"), IStreamManager::Active);
         }
     }
 }
 
 TEST_F(TransportActivationTest, ReferenceOfAnotherSourceSwitchesToItsOwnerTracksOnly)
 {
-    const auto playing = playlist("Playing");
+    const auto playing = namedPlaylist("Playing");
     const auto playingList = lists.make(playing);
     addTitled(playingList, "Here", mediaWith(playing, 0, 44100, false));
     transport->setCurrentTrackSource(playing, nullptr, -1, true);
     library.answer(playingList);
     gui.flush();
 
-    const auto other = station("Other");
+    const auto other = namedRadio("Other");
     const auto otherList = lists.make(other);
     const auto there = addTitled(otherList, "There", mediaWith(other, 0, 44100, false));
     bool ownTracksOnly, ownLive, ownSplit;
@@ -511,7 +415,7 @@ TEST_F(TransportActivationTest, ReferenceOfAnotherSourceSwitchesToItsOwnerTracks
 
 TEST_F(TransportActivationTest, ReferenceOfTheLiveStationSwitchesItToTracksOnly)
 {
-    const auto source = station("Live");
+    const auto source = namedRadio("Live");
     const auto list = lists.make(source);
     const auto recorded = addTitled(list, "Recorded", mediaWith(source, 0, 44100, false));
     transport->setCurrentTrackSource(source, nullptr, -1, true);
@@ -528,7 +432,7 @@ TEST_F(TransportActivationTest, ReferenceOfTheLiveStationSwitchesItToTracksOnly)
 
 TEST_F(TransportActivationTest, ReferenceOfThePlayingSourceGoesToTheMixerWithItsNext)
 {
-    const auto source = station("Recording");
+    const auto source = namedRadio("Recording");
     streamRecord(source, IStreamManager::Active);
     const auto list = lists.make(source);
     const auto first = addTitled(list, "First", mediaWith(source, 0, 44100, false));
@@ -643,7 +547,7 @@ TEST_F(TransportActivationTest, ToggleOnARecordingPersonalRadioGoesOnTracksOnlyA
 TEST_F(TransportActivationTest, RecordingAnotherSourceChangesNothingCurrent)
 {
     playOneTrack();
-    const auto other = station("Other");
+    const auto other = namedRadio("Other");
     const size_t before = library.calls.snapshot().size();
     const size_t eventsBefore = events.events().size();
     transport->startRecordingTrackSources({ other }, true, false);

@@ -1,6 +1,7 @@
 // Moving through the track list, the mixer's confirmation and the library's list changes, against a library
 // that answers activations when the test says so and a mixer that logs what it is asked; the test plays the
 // mixer's reports.
+#include "oc_AnsweringLibrary.h"
 #include "oc_TransportTestSupport.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
@@ -29,51 +30,10 @@ namespace
 constexpr int64_t endOfMedia = std::numeric_limits<int64_t>::max();
 constexpr long rate = 44100;
 
-std::string bits(std::initializer_list<bool> values)
-{
-    std::string out;
-    for (bool v : values)
-        out += v ? "1" : "0";
-    return out;
-}
-
-// Logs the requests of the transport and answers the last activation on the listener's queue when told.
-class MovesLibrary : public NullLibrary
+// Also logs the list changes and play statuses the transport asks for.
+class MovesLibrary : public AnsweringLibrary
 {
 public:
-    struct Request
-    {
-        ReferenceCountedObjectPtr<IOVNode> node;
-        ReferenceCountedObjectPtr<OVTrackSource> source;
-        ReferenceCountedObjectPtr<ITrackRef> ref;
-        int64_t frame;
-        bool play, tracksOnly, live, split;
-    };
-
-    void addListener(Listener* newListener, CallQueue& queue) override
-    {
-        listener = newListener;
-        listenerQueue = &queue;
-    }
-    void removeListener(Listener*) override { listener = nullptr; }
-    void setActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
-                   ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame, bool play, bool tracksOnly, bool live,
-                   bool split) override
-    {
-        requests.push_back({ node, source, ref, frame, play, tracksOnly, live, split });
-        calls.add("setActive(" + nameOf(source) + ", " + nameOf(ref) + ", " + std::to_string(frame) + ", " +
-                  bits({ play, tracksOnly, live, split }) + ")");
-    }
-    void startRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources, bool live,
-                                    bool split, bool background) override
-    {
-        calls.add("start(" + nameOf(sources.at(0)) + ", " + bits({ live, split, background }) + ")");
-    }
-    void stopRecordingTrackSources(std::vector<ReferenceCountedObjectPtr<OVTrackSource>> sources,
-                                   bool keepBackground) override
-    {
-        calls.add("stop(" + nameOf(sources.at(0)) + ", " + bits({ keepBackground }) + ")");
-    }
     void removeTrackRefsFromPlaylist(std::map<ReferenceCountedObjectPtr<ITrackRef>, std::string> refs) override
     {
         calls.add("remove" + names(refs));
@@ -92,21 +52,6 @@ public:
         calls.add("status " + std::to_string(status));
     }
 
-    void answer(const ReferenceCountedObjectPtr<TrackList>& list)
-    {
-        ASSERT_FALSE(requests.empty());
-        const Request r = requests.back();
-        post([=](Listener& l) {
-            l.onLibraryTrackSourceActivated(r.node, r.source, list, r.ref, r.frame, r.play, r.tracksOnly, r.live,
-                                            r.split);
-        });
-    }
-    void post(std::function<void(Listener&)> event)
-    {
-        ASSERT_NE(listener, nullptr);
-        Listener* target = listener;
-        listenerQueue->queuef([target, event] { event(*target); });
-    }
     // The calls made since the last look.
     std::vector<std::string> newCalls()
     {
@@ -128,10 +73,6 @@ public:
         return out;
     }
 
-    Listener* listener = nullptr;
-    CallQueue* listenerQueue = nullptr;
-    std::vector<Request> requests;
-    EventLog calls;
     size_t seen = 0;
 };
 
@@ -192,18 +133,6 @@ protected:
         LocalisedStrings::setCurrentMappings(nullptr);
     }
 
-    static ReferenceCountedObjectPtr<OVTrackSource> station(const std::string& name)
-    {
-        auto radio = Radio::New();
-        radio->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(radio.get());
-    }
-    static ReferenceCountedObjectPtr<OVTrackSource> playlist(const std::string& name)
-    {
-        auto list = OVPlaylist::New();
-        list->setName(name);
-        return ReferenceCountedObjectPtr<OVTrackSource>(list.get());
-    }
 
     void recordingRecord(const ReferenceCountedObjectPtr<OVTrackSource>& source, bool live = false)
     {
@@ -266,7 +195,7 @@ protected:
 
 TEST_F(TransportMovesTest, LiveStationWithoutRecordingHasNoNextOrPrevious)
 {
-    const auto source = station("Live");
+    const auto source = namedRadio("Live");
     const auto list = lists.make(source);
     addTitled(list, "Old", mediaWith(source, 0, rate, false));
     recordingRecord(source, true);
@@ -283,7 +212,7 @@ TEST_F(TransportMovesTest, LiveStationWithoutRecordingHasNoNextOrPrevious)
 
 TEST_F(TransportMovesTest, RecordingStationSkipsFinishedEmptyMediaAndEndsAtTheGrowingOne)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * rate, false));
     addTitled(list, "Empty", mediaWith(source, 500, 500, false));
@@ -308,7 +237,7 @@ TEST_F(TransportMovesTest, RecordingStationSkipsFinishedEmptyMediaAndEndsAtTheGr
 
 TEST_F(TransportMovesTest, PlaylistWrapsFromTheLastToTheFirstAndHasNoPreviousBeforeTheFirst)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
@@ -340,7 +269,7 @@ TEST_F(TransportMovesTest, PlaylistWrapsFromTheLastToTheFirstAndHasNoPreviousBef
 
 TEST_F(TransportMovesTest, OnlyThePendingReferenceIsConfirmedAndNothingMovesUntilThen)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, 10 * rate, false));
     const auto b = addTitled(list, "B", mediaWith(source, 0, 10 * rate, false));
@@ -376,7 +305,7 @@ TEST_F(TransportMovesTest, OnlyThePendingReferenceIsConfirmedAndNothingMovesUnti
 
 TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, 20 * rate, false));
     addTitled(list, "B", mediaWith(source, 0, 20 * rate, false));
@@ -408,7 +337,7 @@ TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
 
 TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlyStationAgain)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * rate, false));
     addTitled(list, "Growing", mediaWith(source, 0, 0, true));
@@ -418,7 +347,7 @@ TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlySt
     transport->jumpToLive();
     EXPECT_EQ(mixer.newCalls(), Strings { "track Growing null 1 end" });
 
-    const auto other = station("Tracks");
+    const auto other = namedRadio("Tracks");
     const auto otherList = lists.make(other);
     const auto kept = addTitled(otherList, "Kept", mediaWith(other, 0, 10 * rate, false));
     play(other, otherList, kept, true, false);
@@ -429,7 +358,7 @@ TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlySt
 
 TEST_F(TransportMovesTest, PlayStatusOfTheFinishedReferenceIsStoredWhenTheMixerMovesOn)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     auto stored = mediaWith(source, 0, 600 * rate, false);
     stored->setTrackMediaID(11);
@@ -456,7 +385,7 @@ TEST_F(TransportMovesTest, PausingALiveStation)
     };
     for (const auto& c : cases)
     {
-        const auto source = station("Live");
+        const auto source = namedRadio("Live");
         const auto list = lists.make(source);
         recordingRecord(source, true);
         play(source, list, nullptr, false, true);
@@ -469,7 +398,7 @@ TEST_F(TransportMovesTest, PausingALiveStation)
 
 TEST_F(TransportMovesTest, StopKeepsTheSourceLoaded)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
     play(source, list, a, true, false);
@@ -490,7 +419,7 @@ TEST_F(TransportMovesTest, StopKeepsTheSourceLoaded)
 
 TEST_F(TransportMovesTest, DeviceErrorPausesUntilTheUserPlaysAgain)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
     play(source, list, a, true, false);
@@ -516,7 +445,7 @@ TEST_F(TransportMovesTest, RemovingThePlayingReferenceMovesToTheNextLeft)
     };
     for (const auto& c : cases)
     {
-        const auto source = station("Rec");
+        const auto source = namedRadio("Rec");
         const auto list = lists.make(source);
         std::vector<TrackList::TrackRefPtr> refs;
         for (const char* title : { "One", "Two", "Three", "Four" })
@@ -538,7 +467,7 @@ TEST_F(TransportMovesTest, RemovingThePlayingReferenceMovesToTheNextLeft)
 
 TEST_F(TransportMovesTest, RemovingOtherReferencesOnlyRefreshesTheNextAfterTheRemoval)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
@@ -558,7 +487,7 @@ TEST_F(TransportMovesTest, RemovingOtherReferencesOnlyRefreshesTheNextAfterTheRe
 
 TEST_F(TransportMovesTest, TheCurrentReferenceIsNeverDroppedAsADuplicate)
 {
-    const auto source = station("Rec");
+    const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
     const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
     const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
@@ -573,7 +502,7 @@ TEST_F(TransportMovesTest, TheCurrentReferenceIsNeverDroppedAsADuplicate)
 
 TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
 {
-    const auto source = playlist("List");
+    const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
     const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
     play(source, list, a, true, false);
@@ -584,7 +513,7 @@ TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
     mixer.newCalls();
     ASSERT_EQ(transport->getCurrentTrackSource().get(), source.get());
 
-    transport->onLibraryWantRemoveTrackSource(station("Other"));
+    transport->onLibraryWantRemoveTrackSource(namedRadio("Other"));
     EXPECT_EQ(transport->getCurrentTrackSource().get(), source.get());
     transport->onLibraryWantRemoveTrackSource(source);
     EXPECT_EQ(transport->getCurrentTrackSource(), nullptr);
@@ -595,13 +524,13 @@ TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
 
 TEST_F(TransportMovesTest, TheFirstReferenceOfAnEmptyPlayingListBecomesCurrent)
 {
-    const auto source = station("New");
+    const auto source = namedRadio("New");
     const auto list = lists.make(source);
     recordingRecord(source);
     play(source, list, nullptr, false, false);
     ASSERT_EQ(transport->getCurrentTrackRef(), nullptr);
 
-    const auto otherSource = playlist("Other");
+    const auto otherSource = namedPlaylist("Other");
     const auto otherList = lists.make(otherSource);
     const auto elsewhere = addTitled(otherList, "Elsewhere", mediaWith(otherSource, 0, rate, false));
     transport->onLibraryAddTrackRef(r(elsewhere));

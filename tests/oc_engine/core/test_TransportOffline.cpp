@@ -1,6 +1,7 @@
 // Without network, against the real library on "Orvane.db" and the mixer on the virtual output device: the
 // stream manager's record of the new source comes from its own worker, before or after the library's answer,
 // and the transport's texts and stop must not depend on which comes first.
+#include "oc_LibraryOwnSource.h"
 #include "oc_TransportTestSupport.h"
 
 #include "oc_engine/library/oc_LibraryFixture.h"
@@ -129,30 +130,12 @@ protected:
         VirtualAudio::reset();
     }
 
-    bool pumpUntil(const std::function<bool()>& holds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        for (;;)
-        {
-            gui.flush();
-            if (holds())
-                return true;
-            if (std::chrono::steady_clock::now() > end)
-                return false;
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(2);
-        }
-    }
+    bool pumpUntil(const std::function<bool()>& holds) { return pumpGuiUntil(gui, holds); }
 
     // The library's own object of a stored source.
     ReferenceCountedObjectPtr<OVTrackSource> own(const ReferenceCountedObjectPtr<OVTrackSource>& stored)
     {
-        const size_t before = events.count("onLibraryTrackSourcePrepared");
-        library->setActiveWithDefaultMode(stored->getID(), stored->getKind(), false, true);
-        EXPECT_TRUE(events.waitForCount("onLibraryTrackSourcePrepared", before + 1));
-        const auto event = events.named("onLibraryTrackSourcePrepared").at(before);
-        if (auto* list = dynamic_cast<TrackList*>(event.objects[2].get()))
-            heldLists.push_back(list);
-        return ReferenceCountedObjectPtr<OVTrackSource>(dynamic_cast<OVTrackSource*>(event.objects[1].get()));
+        return libraryOwnSource(*library, events, stored, heldLists);
     }
 
     size_t infoCount() const { return seen.eventsStartingWith("info ").size(); }

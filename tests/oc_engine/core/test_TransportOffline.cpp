@@ -202,7 +202,9 @@ TEST_F(TransportOfflineTest, AStationStopsAndAPersonalRadioStaysActiveWhateverTh
                                                          : transport->getCurrentTrackSource() == source);
             }));
             if (!ofStation)
+            {
                 ASSERT_TRUE(pumpUntil([&] { return transport->getStreamingState(source).trackSource != nullptr; }));
+            }
             ASSERT_TRUE(fence());
             gui.flush();
             EXPECT_EQ(seen.eventsStartingWith("info ").back(), ofStation ? stationInfo : personalInfo);

@@ -126,9 +126,14 @@ protected:
     void show(const ReferenceCountedObjectPtr<TrackList>& list, const std::string& filter = "", bool pinnedOnly = false,
               int column = 0, bool ascending = true)
     {
+        // Each request hands over one array, in order: wait for all three, so none arrives after the test starts.
+        gui.flush();
+        const size_t before = recorder.refreshCount();
+        const size_t requests = (view->getTrackList().get() != list.get() ? 1 : 0) + 2;
         view->selectTrackList(list);
         view->filterAndSort(filter, pinnedOnly, column, ascending);
-        ASSERT_TRUE(settle());
+        view->filterAndSort(filter, pinnedOnly, column, ascending);
+        ASSERT_TRUE(pumpUntil([&] { return recorder.refreshCount() >= before + requests; }));
     }
 
     std::vector<std::string> titles()

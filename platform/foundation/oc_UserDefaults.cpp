@@ -1,64 +1,11 @@
 #include "foundation/oc_UserDefaults.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "foundation/oc_StringMapFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <stdexcept>
 
 namespace oc::platform
 {
-
-namespace
-{
-
-std::string serialised(const std::map<std::string, std::string>& values)
-{
-    rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    writer.StartObject();
-    for (const auto& [key, value] : values)
-    {
-        writer.Key(key.data(), static_cast<rapidjson::SizeType>(key.size()));
-        writer.String(value.data(), static_cast<rapidjson::SizeType>(value.size()));
-    }
-    writer.EndObject();
-    return { buffer.GetString(), buffer.GetSize() };
-}
-
-bool writeFully(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-void syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-} // namespace
 
 UserDefaults::UserDefaults(std::string folderPath) : folder(std::move(folderPath))
 {
@@ -72,21 +19,7 @@ std::string UserDefaults::storePath() const
 
 void UserDefaults::load()
 {
-    std::ifstream in(storePath(), std::ios::binary);
-    if (!in)
-        return;
-    std::ostringstream content;
-    content << in.rdbuf();
-    const std::string text = content.str();
-
-    rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject())
-        return;
-    for (const auto& member : document.GetObject())
-        if (member.value.IsString())
-            values[std::string(member.name.GetString(), member.name.GetStringLength())] =
-                std::string(member.value.GetString(), member.value.GetStringLength());
+    values = readStringMapFile(storePath());
 }
 
 std::optional<std::string> UserDefaults::dataForKey(const std::string& key) const
@@ -109,19 +42,15 @@ void UserDefaults::removeObjectForKey(const std::string& key)
 
 bool UserDefaults::synchronize()
 {
-    std::string temporary = storePath() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeFully(fd, serialised(values)) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), storePath().c_str()) != 0)
+    try
     {
-        ::unlink(temporary.c_str());
+        writeStringMapFile(storePath(), values, "the settings store");
+        return true;
+    }
+    catch (const std::runtime_error&)
+    {
         return false;
     }
-    syncFolder(folder);
-    return true;
 }
 
 } // namespace oc::platform

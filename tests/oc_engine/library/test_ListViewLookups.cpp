@@ -360,8 +360,9 @@ TEST_F(ListViewLookupsTest, TwoSelectionsInOneDrainInterruptTheFirstAndPrepareTh
     const auto stalled = nodeOver(legacyLookup("/stall"));
     view->selectNode(stalled.get());
     ASSERT_TRUE(eventually([&] { return api.loopback().requestCount("/stall") == 1; }));
-    // Both reach the worker while it is still in the stalled request.
-    const auto first = plainNode(69, "first");
+    // Both reach the worker while it is still in the stalled request. Should the worker take the first one
+    // alone after all, that one stalls too and the second interrupts it: the outcome is the same.
+    const auto first = nodeOver(legacyLookup("/stall"));
     const auto second = plainNode(69, "second");
     view->selectNode(first.get());
     view->selectNode(second.get());

@@ -13,7 +13,7 @@ namespace oc
 {
 
 MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, CoreView* coreView)
-    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
       coreView(coreView)
 {
     auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel());
@@ -29,6 +29,9 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
         setTitleBarHeight(lookAndFeel->getTitleBarHeight());
     if (commandManager != nullptr)
         addKeyListener(commandManager->getKeyMappings());
+    // On the desktop only now: each of the changes above rebuilds an X11 window and brings it to the front,
+    // which maps it, while this window starts hidden.
+    addToDesktop();
     restoreWindowPosition();
 }
 

@@ -7,6 +7,7 @@
 #include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -172,6 +173,19 @@ TEST_F(EndToEndTest, WithoutADisplayItSaysWhyAndEnds)
     EXPECT_EQ(program->exitStatus(), std::optional<int>(1));
     EXPECT_NE(program->log().find("no X display"), std::string::npos) << program->log();
     EXPECT_FALSE(std::filesystem::exists(database()));
+}
+
+TEST(ProgramResources, TheImagesLoadedByNameLieBesideTheExecutable)
+{
+    const auto folder = std::filesystem::path(OC_ORVANE_EXECUTABLE).parent_path() / "Resources";
+    for (const char* name : { "logo-20x20-white.png", "logo-20x20-gray.png", "Shop.png", "RadioStations@2x.png",
+                              "Tracks@2x.png", "sleeptimer@2x.png", "Settings@2x.png", "Help@2x.png",
+                              "RadioStations-Grey@2x.png", "Tracks-Grey@2x.png" })
+    {
+        SCOPED_TRACE(name);
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String((folder / name).string())));
+        EXPECT_TRUE(image.isValid());
+    }
 }
 
 } // namespace

@@ -432,5 +432,17 @@ TEST_F(OrvaneAppTest, QuitWithAModalDialogOpenDismissesItEndsLaterAndSavesTheSet
     EXPECT_EQ(OrvaneApp::getCommandManager(), nullptr);
 }
 
+TEST_F(OrvaneAppTest, WithoutTheTrayIconTheCloseButtonQuitsWithTheWindowStateKept)
+{
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(); }));
+
+    app->getMainWindow()->closeButtonPressed();
+
+    EXPECT_TRUE(app->isQuitRequested());
+    EXPECT_TRUE(happened("quit"));
+    EXPECT_FALSE(Options::WindowState().empty());
+}
+
 } // namespace
 } // namespace oc::test

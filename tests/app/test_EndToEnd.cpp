@@ -69,7 +69,10 @@ std::filesystem::path snapshotFolder()
 class EndToEndTest : public ::testing::Test
 {
 protected:
-    EndToEndTest() : runtimeVariable("XDG_RUNTIME_DIR", runtime.path().string())
+    EndToEndTest()
+        : runtimeVariable("XDG_RUNTIME_DIR", runtime.path().string()),
+          leakSuppressions("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("OC_SOURCE_DIR"))
+                                               + "/tests/app/oc_ProgramLeaks.supp")
     {
         ::chmod(runtime.path().c_str(), 0700);
     }
@@ -122,6 +125,7 @@ protected:
     TempHome home;
     TempDir runtime;
     ScopedEnvironment runtimeVariable;
+    ScopedEnvironment leakSuppressions;
     const std::string startedMessage =
         std::string("Version ") + BuildInfo::version + "." + std::to_string(BuildInfo::buildNumber) + " started";
 };

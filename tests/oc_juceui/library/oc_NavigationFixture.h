@@ -317,7 +317,7 @@ protected:
         return -1;
     }
 
-    // The row component of the entry, once the tree has made it.
+    // The row component of the entry, once the tree has made it and laid it out.
     template <typename Row = NavigationListEntry> Row* row(NavigationTree& tree, int index)
     {
         Row* found = nullptr;
@@ -331,7 +331,7 @@ protected:
                 found = wrapper != nullptr && wrapper->getNumChildComponents() > 0
                             ? dynamic_cast<Row*>(wrapper->getChildComponent(0))
                             : nullptr;
-                return found != nullptr;
+                return found != nullptr && found->getWidth() > 0;
             },
             std::chrono::seconds(20));
         return found;

@@ -37,6 +37,7 @@ const Entry& entryFor(DeploymentSettings::Setting setting)
         // Placeholders: a deployment sets its own token and address.
         { S::AnalyticsToken, "ANALYTICS_TOKEN", "00000000000000000000000000000000" },
         { S::AnalyticsAppUrl, "ANALYTICS_APP_URL", "http://desktop.orvane.app/" },
+        { S::SupportAddress, "SUPPORT_ADDRESS", "support@orvane.com" },
     };
     for (const Entry& entry : entries)
         if (entry.setting == setting)

@@ -25,6 +25,7 @@ public:
         AppleMusicPrivateKey, // the EC P-256 key of that identifier as PKCS#8 PEM, no built-in value
         AnalyticsToken,      // authentication token of the analytics server, 32 lower-case hexadecimal characters
         AnalyticsAppUrl,     // the application's pseudo address in the analytics, "http://…/" ending in "/"
+        SupportAddress,      // the e-mail address the program's failure messages ask the user to write to
     };
 
     // The current value: the environment override when there is one, else the default.
@@ -48,6 +49,7 @@ public:
     static std::string AppleMusicPrivateKey() { return get(Setting::AppleMusicPrivateKey); }
     static std::string AnalyticsToken() { return get(Setting::AnalyticsToken); }
     static std::string AnalyticsAppUrl() { return get(Setting::AnalyticsAppUrl); }
+    static std::string SupportAddress() { return get(Setting::SupportAddress); }
 };
 
 } // namespace oc

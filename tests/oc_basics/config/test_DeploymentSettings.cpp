@@ -35,6 +35,7 @@ TEST(DeploymentSettings, EnvironmentOverridesTheDefaultWhenSetAndNotEmpty)
         { Setting::ScriptHashSuffix, "ORVANE_SCRIPT_HASH_SUFFIX" },
         { Setting::AnalyticsToken, "ORVANE_ANALYTICS_TOKEN" },
         { Setting::AnalyticsAppUrl, "ORVANE_ANALYTICS_APP_URL" },
+        { Setting::SupportAddress, "ORVANE_SUPPORT_ADDRESS" },
     };
     for (const Case& c : cases)
     {

@@ -1,0 +1,69 @@
+#include "app/oc_DesktopSession.h"
+#include "app/oc_OrvaneApp.h"
+#include "app/oc_WindowManagerAtoms.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace
+{
+
+// The program as the desktop starts it: it also answers second launches and the system's end requests.
+class DesktopOrvaneApp : public oc::OrvaneApp
+{
+public:
+    void initialise(const juce::String& commandLine) override
+    {
+        session = std::make_unique<oc::DesktopSession>();
+        OrvaneApp::initialise(commandLine);
+    }
+
+    void shutdown() override
+    {
+        OrvaneApp::shutdown();
+        session.reset();
+    }
+
+private:
+    std::unique_ptr<oc::DesktopSession> session;
+};
+
+juce::JUCEApplicationBase* createApplication()
+{
+    return new DesktopOrvaneApp();
+}
+
+bool hasDisplay()
+{
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != '\0';
+}
+
+std::string commandLineOf(int argc, char* argv[])
+{
+    std::string line;
+    for (int i = 1; i < argc; ++i)
+        line += (i > 1 ? " " : "") + std::string(argv[i]);
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (!hasDisplay())
+    {
+        std::fprintf(stderr, "Orvane needs a graphical desktop: no X display is set (DISPLAY is empty).\n"
+                             "Start it from a desktop session, or under a virtual one: xvfb-run -a %s\n",
+                     argv[0]);
+        return 1;
+    }
+    // A second launch brings the running instance's window to the front and ends.
+    if (oc::DesktopSession::handOverToRunningInstance(commandLineOf(argc, argv)))
+        return 0;
+    oc::internWindowManagerAtoms();
+    juce::JUCEApplicationBase::createInstance = &createApplication;
+    return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "oc_basics/info/oc_IEnvironmentTracker.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_engine/core/oc_IOVCore.h"
+#include "oc_engine/library/oc_ILibrary.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace oc
+{
+
+class CoreView;
+class MainAppWindow;
+class OVLookAndFeelBase;
+
+// The application object: starts the program in order, reacts to the library being loaded and the last
+// source being resumed, and runs the quit and shutdown sequences. Message thread only.
+class OrvaneApp : public juce::JUCEApplication,
+                  public IOVCore::Listener,
+                  public ILibrary::Listener,
+                  public IEnvironmentTracker::Listener,
+                  public Options::Listener
+{
+public:
+    // The answers of the store-edition question; a dismissal (0) is none of them.
+    enum StoreEditionAnswer
+    {
+        notNow = 1,
+        moveData = 2,
+        dontAskAgain = 3,
+    };
+    // The migration dialog's result once the data was moved.
+    static constexpr int storeEditionDataMoved = 3;
+    static constexpr int quitRetryIntervalMs = 500;
+
+    OrvaneApp();
+    ~OrvaneApp() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return false; }
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+    void resumed() override;
+
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform(const InvocationInfo& info) override;
+
+    void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library) override;
+    void onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                     ReferenceCountedObjectPtr<TrackList> trackList, bool tracksOnly, bool live,
+                                     bool splitStream) override;
+    void onInterfaceStyleChanged(IEnvironmentTracker::InterfaceStyle style) override;
+    void onOptionsChanged() override;
+
+    void hideToSystemTray();
+    // The look and feel for the style (0 light, 1 dark) unless "AppearanceMode" forces one.
+    void updateLookAndFeel(int style, bool force);
+
+    static OrvaneApp* getApp();
+    // Closes every modal component, then ends the message loop once none is left, retrying every 500 ms.
+    static void closeModalCompsAndQuit();
+    // Asks every modal component, topmost first, to leave with result 0; true when there was one.
+    static bool cancelAnyModalComponents();
+
+    CoreView* getCoreView() const { return coreView.get(); }
+    MainAppWindow* getMainWindow() const { return mainWindow.get(); }
+    OVLookAndFeelBase* getLookAndFeelInUse() const { return lookAndFeel.get(); }
+    int getInterfaceStyle() const { return interfaceStyle; }
+    bool isQuitRequested() const { return quitRequested; }
+
+    // The one command manager of the process; null before start-up and after shutdown.
+    static juce::ApplicationCommandManager* getCommandManager();
+
+protected:
+    // The GUI root with the engine; tests make it with an engine root of their own.
+    virtual std::unique_ptr<CoreView> createCoreView(juce::ApplicationCommandManager* commandManager);
+    // Ends the message loop; tests keep theirs running.
+    virtual void quitMessageLoop();
+
+private:
+    bool startEngine();
+    void initOptions();
+    void showStartupFailure(const std::string& reason);
+    bool checkStoreEditionData();
+    bool ensureStorageFolderAccess();
+    void showStorageFailure();
+    void resumeApp();
+    void showWindowAfterResume();
+    void checkForUpdateAfterResume();
+    IEnvironmentTracker* environmentTracker() const;
+
+    std::shared_ptr<OVLookAndFeelBase> lookAndFeel;
+    int interfaceStyle = 0;
+    std::unique_ptr<CoreView> coreView;
+    ReferenceCountedObjectPtr<ILibrary> library;
+    std::unique_ptr<MainAppWindow> mainWindow;
+    bool globalInitDone = false;
+    bool quitRequested = false;
+    bool listening = false;
+};
+
+} // namespace oc

@@ -1,0 +1,36 @@
+// An X server without a window manager (a bare Xvfb) knows none of the window-manager atoms, and JUCE's
+// windows use some of them unchecked, which ends the process with BadAtom. Interning them first lets the
+// program run there too; the connection stays open because the server forgets atoms with their last client.
+
+#include "app/oc_WindowManagerAtoms.h"
+
+#include <dlfcn.h>
+#include <initializer_list>
+
+namespace oc
+{
+
+void internWindowManagerAtoms()
+{
+    static void* display = nullptr;
+    if (display != nullptr)
+        return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return;
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
+    auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
+    if (openDisplay == nullptr || internAtom == nullptr)
+        return;
+    display = openDisplay(nullptr);
+    if (display == nullptr)
+        return;
+    for (const char* name :
+         { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
+           "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
+        internAtom(display, name, 0);
+}
+
+} // namespace oc

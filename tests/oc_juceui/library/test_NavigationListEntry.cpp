@@ -1,7 +1,7 @@
 #include "oc_NavigationFixture.h"
 
-#include "oc_data/serverlookup/oc_ServerLookup.h"
 #include "oc_PlayableTree.h"
+#include "oc_data/serverlookup/oc_ServerLookup.h"
 
 #include "../general/oc_UiTestImages.h"
 
@@ -29,8 +29,8 @@ juce::MouseEvent doubleClickOn(juce::Component& component)
     const juce::Point<float> centre = component.getLocalBounds().getCentre().toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                            &component, now, centre, now, 2, false);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            now, centre, now, 2, false);
 }
 
 class NavigationListEntryTest : public NavigationFixture
@@ -85,8 +85,8 @@ TEST_F(NavigationListEntryTest, ThePlayButtonPlaysTheStationThenShowsStopAndRest
 TEST_F(NavigationListEntryTest, ADoubleClickPlaysATrackSourceRowAndDoesNothingOnAnyOtherRow)
 {
     auto station = addStation("Double FM");
-    NavigationTree& tree = openRoot(viewOver({ plainNode(NodeKind::yourPersonalRadios, "Personal Radios"),
-                                               NodePtr(OVNode::New(station).get()) }));
+    NavigationTree& tree = openRoot(
+        viewOver({ plainNode(NodeKind::yourPersonalRadios, "Personal Radios"), NodePtr(OVNode::New(station).get()) }));
     tree.addListener(&spy);
     NavigationListEntry* list = row(tree, 0);
     NavigationListEntry* stationRow = row(tree, 1);

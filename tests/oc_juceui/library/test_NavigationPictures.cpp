@@ -111,19 +111,21 @@ TEST_P(NavigationPicturesTest, RowsOfEveryKindArePictured)
     addPlaylist("Road Trip");
     const NodePtr playlist = addedData.added.back();
     auto search = ServerLookup::New("Search Stations", "search", "", true, false, "", 5, 3, true, false);
-    auto popular = ServerLookup::New("Popular Stations", "PopularRadios@2x.png", "", true, false, "", 3, 0, true, false);
+    auto popular =
+        ServerLookup::New("Popular Stations", "PopularRadios@2x.png", "", true, false, "", 3, 0, true, false);
     popular->setSubtext("What everyone listens to");
-    std::vector<NodePtr> nodes { plainNode(NodeKind::groupHeader, "Your Library"),
-                                 NodePtr(OVNode::New(station).get()),
-                                 personalRadio,
-                                 playlist,
-                                 plainNode(NodeKind::separator, ""),
-                                 NodePtr(OVNode::New(OVNodeData::New(NodeKind::allFavorites, "Favorites",
-                                                                     "FavoriteRadios@2x.png", "", ""))
-                                             .get()),
-                                 NodePtr(OVNode::New(search).get()),
-                                 NodePtr(OVNode::New(popular).get()),
-                                 plainNode(NodeKind::newPlaylist, "New Playlist...") };
+    std::vector<NodePtr> nodes {
+        plainNode(NodeKind::groupHeader, "Your Library"),
+        NodePtr(OVNode::New(station).get()),
+        personalRadio,
+        playlist,
+        plainNode(NodeKind::separator, ""),
+        NodePtr(
+            OVNode::New(OVNodeData::New(NodeKind::allFavorites, "Favorites", "FavoriteRadios@2x.png", "", "")).get()),
+        NodePtr(OVNode::New(search).get()),
+        NodePtr(OVNode::New(popular).get()),
+        plainNode(NodeKind::newPlaylist, "New Playlist...")
+    };
     auto root = OVNode::New(OVNodeData::New(NodeKind::plain, "Rows", "", "", ""));
     for (const auto& node : nodes)
         root->addChild(ReferenceCountedObjectPtr<OVNode>(dynamic_cast<OVNode*>(node.get())));

@@ -9,6 +9,8 @@
 
 #include "appkit/oc_DockIcon.h"
 
+#include <algorithm>
+
 namespace oc
 {
 
@@ -60,6 +62,9 @@ void MainAppWindow::restoreWindowPosition()
     SystemInfo::getVisibleWindowPosition(this, x, y, width, height);
     if (width <= 0 || height <= 0)
         return; // no screen to fit
+    // Never below the window's minimum, also on a small screen.
+    width = std::max(width, minimumWidth);
+    height = std::max(height, minimumHeight);
     if (x < 0 || y < 0)
         centreWithSize(width, height);
     else

@@ -5,6 +5,7 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_juceui/general/oc_AppCommands.h"
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_MainPanel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 #include "appkit/oc_DockIcon.h"
@@ -21,20 +22,24 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     setUsingNativeTitleBar(nativeTitleBar);
     setResizable(true, false);
     setResizeLimits(minimumWidth, minimumHeight, maximumSize, maximumSize);
-    // The main panel takes this place when it exists.
-    auto content = std::make_unique<juce::Component>();
-    content->setBounds(0, 0, minimumWidth, minimumHeight);
-    setContentOwned(content.release(), true);
+    auto content = coreView != nullptr ? std::make_unique<MainPanel>(*coreView) : nullptr;
+    if (content != nullptr)
+    {
+        content->setBounds(0, 0, minimumWidth, minimumHeight);
+        setContentOwned(content.release(), true);
+    }
     if (!nativeTitleBar && lookAndFeel != nullptr)
         setTitleBarHeight(lookAndFeel->getTitleBarHeight());
     if (commandManager != nullptr)
         addKeyListener(commandManager->getKeyMappings());
+    registerListeners();
     restoreWindowPosition();
 }
 
 MainAppWindow::~MainAppWindow()
 {
     clearContentComponent();
+    addRadioStationPanel.reset();
 }
 
 juce::String MainAppWindow::applicationName()
@@ -66,13 +71,18 @@ void MainAppWindow::restoreWindowPosition()
 void MainAppWindow::aboutToClose()
 {
     Options::WindowState(getWindowStateAsString().toStdString());
+    removeListeners();
+    if (auto* panel = getMainPanel())
+        panel->aboutToClose();
     if (coreView != nullptr)
         coreView->flush();
 }
 
+// The transparent title bar is not asked for: on Linux the toolkit gives that bit another meaning, and the
+// desktop's own title bar stays.
 int MainAppWindow::getDesktopWindowStyleFlags() const
 {
-    return juce::DocumentWindow::getDesktopWindowStyleFlags() | transparentTitleBarStyleFlag;
+    return juce::DocumentWindow::getDesktopWindowStyleFlags();
 }
 
 void MainAppWindow::closeButtonPressed()
@@ -104,6 +114,28 @@ bool MainAppWindow::perform(const InvocationInfo& info)
     {
     case AppCommands::showWindow:
         showWindow();
+        return true;
+    case AppCommands::minimise:
+        setMinimised(true);
+        return true;
+    case AppCommands::fullScreen:
+        toggleFullScreen();
+        return true;
+    case AppCommands::newPersonalRadio:
+        newPersonalRadio();
+        return true;
+    case AppCommands::newPlaylist:
+        newPlaylist();
+        return true;
+    case AppCommands::quickStart:
+        showQuickStartDialog();
+        return true;
+    case AppCommands::newRadioStation:
+        newRadioStation();
+        return true;
+    case AppCommands::favoritesManager:
+        if (coreView != nullptr && coreView->core != nullptr)
+            coreView->core->showFavoritesManagerDialog();
         return true;
     default:
         return false;

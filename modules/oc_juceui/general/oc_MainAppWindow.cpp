@@ -14,7 +14,7 @@ namespace oc
 {
 
 MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, CoreView* coreView)
-    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
       coreView(coreView)
 {
     auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel());
@@ -33,11 +33,15 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     if (commandManager != nullptr)
         addKeyListener(commandManager->getKeyMappings());
     registerListeners();
+    // On the desktop only now: each of the changes above rebuilds an X11 window and brings it to the front,
+    // which maps it, while this window starts hidden.
+    addToDesktop();
     restoreWindowPosition();
 }
 
 MainAppWindow::~MainAppWindow()
 {
+    removeListeners();
     clearContentComponent();
     addRadioStationPanel.reset();
 }

@@ -1,6 +1,7 @@
 #include "oc_ShellFixture.h"
 #include "oc_UiTestImages.h"
 
+#include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_data/general/oc_Radio.h"
@@ -365,6 +366,41 @@ TEST_F(MainAppWindowTest, ScreenshotsOfTheMainWindowAtTwoWidths)
     window->setSize(1000, 760);
     EXPECT_EQ(window->getMainPanel()->getTopPanel().getHeight(), 108);
     test::savePng(window->createComponentSnapshot(window->getLocalBounds()), "main-window-1000.png");
+}
+
+} // namespace
+} // namespace oc
+
+namespace oc
+{
+namespace
+{
+
+TEST_F(MainAppWindowTest, SettingsChangesReachTheNowPlayingColumnThroughTheWindow)
+{
+    openWindow();
+    Options::raiseOptionsChanged();
+    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "now playing onOptionsChanged"); }));
+    window->aboutToClose();
+    Options::raiseOptionsChanged();
+    test::pumpBriefly();
+    EXPECT_EQ(logCount(log, "now playing onOptionsChanged"), 1u);
+}
+
+TEST_F(MainAppWindowTest, QuickStartAndTheFavouritesManagerAreOpenedForTheWindow)
+{
+    openWindow();
+    window->showQuickstart();
+    EXPECT_FALSE(logHas(log, "quick start made")); // posted, not run at once
+    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "quick start made"); }));
+    auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), Resources::JuceTranslate("Welcome to OV"));
+    EXPECT_FALSE(dialog->escapeKeyPressed()); // Escape does not close it
+    test::closeModals();
+
+    ASSERT_TRUE(commands.invokeDirectly(AppCommands::favoritesManager, false));
+    EXPECT_TRUE(test::logHas(engine->calls, "showFavoritesManagerDialog"));
 }
 
 } // namespace

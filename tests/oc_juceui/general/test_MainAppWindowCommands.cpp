@@ -112,14 +112,14 @@ public:
     int editorHeight = 0;
 };
 
-class MainAppWindowTest : public test::ShellFixture
+class MainAppWindowCommandsTest : public test::ShellFixture
 {
 protected:
-    MainAppWindowTest()
+    MainAppWindowCommandsTest()
     {
         commands.registerAllCommandsForTarget(&application);
     }
-    ~MainAppWindowTest() override { closeWindow(); }
+    ~MainAppWindowCommandsTest() override { closeWindow(); }
 
     void openWindow()
     {
@@ -145,7 +145,7 @@ protected:
     std::unique_ptr<RecordingWindow> window;
 };
 
-TEST_F(MainAppWindowTest, HoldsTheMainPanelAndKeepsItsSizeLimits)
+TEST_F(MainAppWindowCommandsTest, HoldsTheMainPanelAndKeepsItsSizeLimits)
 {
     openWindow();
     ASSERT_NE(window->getMainPanel(), nullptr);
@@ -163,7 +163,7 @@ TEST_F(MainAppWindowTest, HoldsTheMainPanelAndKeepsItsSizeLimits)
     EXPECT_EQ(window->getConstrainer()->getMinimumHeight(), 700);
 }
 
-TEST_F(MainAppWindowTest, ASavedStateComesBackExactly)
+TEST_F(MainAppWindowCommandsTest, ASavedStateComesBackExactly)
 {
     openWindow();
     window->setVisible(true);
@@ -181,7 +181,7 @@ TEST_F(MainAppWindowTest, ASavedStateComesBackExactly)
     EXPECT_EQ(window->getWindowStateAsString().toStdString(), saved);
 }
 
-TEST_F(MainAppWindowTest, TheCloseButtonAsksToQuitUnlessThereIsAMenuBarIcon)
+TEST_F(MainAppWindowCommandsTest, TheCloseButtonAsksToQuitUnlessThereIsAMenuBarIcon)
 {
     openWindow();
     window->setVisible(true);
@@ -194,7 +194,7 @@ TEST_F(MainAppWindowTest, TheCloseButtonAsksToQuitUnlessThereIsAMenuBarIcon)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST_F(MainAppWindowTest, ThePlaylistPromptCreatesOnlyANamedPlaylist)
+TEST_F(MainAppWindowCommandsTest, ThePlaylistPromptCreatesOnlyANamedPlaylist)
 {
     openWindow();
     window->setVisible(true);
@@ -223,7 +223,7 @@ TEST_F(MainAppWindowTest, ThePlaylistPromptCreatesOnlyANamedPlaylist)
     EXPECT_TRUE(logHas(log, "window performs 203010"));
 }
 
-TEST_F(MainAppWindowTest, WithoutALibraryThePromptsCreateNothing)
+TEST_F(MainAppWindowCommandsTest, WithoutALibraryThePromptsCreateNothing)
 {
     openWindow();
     AlertAnswerer answer("Mix", 1);
@@ -243,7 +243,7 @@ void endAddStation(MainAppWindow& window, int result)
     dialog->exitModalState(result);
 }
 
-TEST_F(MainAppWindowTest, TheAddStationResultStoresSuggestsOrDoesNothing)
+TEST_F(MainAppWindowCommandsTest, TheAddStationResultStoresSuggestsOrDoesNothing)
 {
     openWindow();
     loadLibrary();
@@ -271,7 +271,7 @@ TEST_F(MainAppWindowTest, TheAddStationResultStoresSuggestsOrDoesNothing)
     EXPECT_EQ(logCount(log, "addRadioStation Added load"), 1u);
 }
 
-TEST_F(MainAppWindowTest, AnUpdateFoundTwiceWithinADayIsOfferedOnce)
+TEST_F(MainAppWindowCommandsTest, AnUpdateFoundTwiceWithinADayIsOfferedOnce)
 {
     openWindow();
     const Time before = Time::getCurrentTime();
@@ -293,7 +293,7 @@ TEST_F(MainAppWindowTest, AnUpdateFoundTwiceWithinADayIsOfferedOnce)
     ASSERT_TRUE(pumpUntil([this] { return logCount(log, "updater made") == 2u; }));
 }
 
-TEST_F(MainAppWindowTest, TheInstallNoticeOpensTheFolderAndRunsNothing)
+TEST_F(MainAppWindowCommandsTest, TheInstallNoticeOpensTheFolderAndRunsNothing)
 {
     const std::filesystem::path bin = home.home() / "bin";
     const std::filesystem::path downloads = home.home() / "downloads";
@@ -330,7 +330,7 @@ TEST_F(MainAppWindowTest, TheInstallNoticeOpensTheFolderAndRunsNothing)
     EXPECT_EQ(application.quitRequests, 0);
 }
 
-TEST_F(MainAppWindowTest, KeysReachTheirTargetsThroughTheCommandChain)
+TEST_F(MainAppWindowCommandsTest, KeysReachTheirTargetsThroughTheCommandChain)
 {
     screens.builtInNowPlaying = true;
     openWindow();
@@ -349,7 +349,7 @@ TEST_F(MainAppWindowTest, KeysReachTheirTargetsThroughTheCommandChain)
     ASSERT_TRUE(pumpUntil([this] { return logHas(log, "window performs 202550"); }));
 }
 
-TEST_F(MainAppWindowTest, ScreenshotsOfTheMainWindowAtTwoWidths)
+TEST_F(MainAppWindowCommandsTest, ScreenshotsOfTheMainWindowAtTwoWidths)
 {
     openWindow();
     window->setVisible(true);
@@ -376,7 +376,7 @@ namespace oc
 namespace
 {
 
-TEST_F(MainAppWindowTest, SettingsChangesReachTheNowPlayingColumnThroughTheWindow)
+TEST_F(MainAppWindowCommandsTest, SettingsChangesReachTheNowPlayingColumnThroughTheWindow)
 {
     openWindow();
     Options::raiseOptionsChanged();
@@ -387,7 +387,7 @@ TEST_F(MainAppWindowTest, SettingsChangesReachTheNowPlayingColumnThroughTheWindo
     EXPECT_EQ(logCount(log, "now playing onOptionsChanged"), 1u);
 }
 
-TEST_F(MainAppWindowTest, QuickStartAndTheFavouritesManagerAreOpenedForTheWindow)
+TEST_F(MainAppWindowCommandsTest, QuickStartAndTheFavouritesManagerAreOpenedForTheWindow)
 {
     openWindow();
     window->showQuickstart();

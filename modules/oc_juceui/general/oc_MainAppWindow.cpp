@@ -46,6 +46,8 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
 MainAppWindow::~MainAppWindow()
 {
     removeListeners();
+    if (isInFullScreenMode())
+        juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     clearContentComponent();
     addRadioStationPanel.reset();
 }

@@ -347,6 +347,9 @@ TEST_F(MainAppWindowCommandsTest, KeysReachTheirTargetsThroughTheCommandChain)
     ASSERT_TRUE(pumpUntil([this] { return logHas(log, "window performs 202500"); }));
     EXPECT_TRUE(commands.getKeyMappings()->keyPressed(juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 0), window.get()));
     ASSERT_TRUE(pumpUntil([this] { return logHas(log, "window performs 202550"); }));
+    EXPECT_EQ(juce::Desktop::getInstance().getKioskModeComponent(), window.get());
+    ASSERT_TRUE(commands.invokeDirectly(AppCommands::fullScreen, false));
+    EXPECT_EQ(juce::Desktop::getInstance().getKioskModeComponent(), nullptr);
 }
 
 TEST_F(MainAppWindowCommandsTest, ScreenshotsOfTheMainWindowAtTwoWidths)

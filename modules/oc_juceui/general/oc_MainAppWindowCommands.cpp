@@ -66,10 +66,13 @@ void MainAppWindow::removeListeners()
     listeningToEnvironment = false;
 }
 
+// An inactive window lets go of the focus of its children. Taking the focus itself, as it would elsewhere,
+// asks the X server for the input focus and so takes it back from the window just activated.
 void MainAppWindow::activeWindowStatusChanged()
 {
     if (!isActiveWindow())
-        takeKeyboardFocus();
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
+            focused->giveAwayKeyboardFocus();
     repaint();
 }
 

@@ -408,3 +408,33 @@ TEST_F(MainAppWindowCommandsTest, QuickStartAndTheFavouritesManagerAreOpenedForT
 
 } // namespace
 } // namespace oc
+
+namespace oc
+{
+namespace
+{
+
+TEST_F(MainAppWindowCommandsTest, AWindowThatTurnsInactiveLetsGoOfItsChildsFocusAndLeavesTheOtherWindowActive)
+{
+    openWindow();
+    window->setVisible(true);
+    window->toFront(true);
+    juce::TextEditor editor;
+    editor.setBounds(10, 10, 100, 24);
+    window->getMainPanel()->addAndMakeVisible(editor);
+    editor.grabKeyboardFocus();
+    ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow() && editor.hasKeyboardFocus(false); }));
+
+    juce::DocumentWindow other("Other", juce::Colours::white, 0, true);
+    other.setBounds(300, 300, 200, 200);
+    other.setVisible(true);
+    other.toFront(true);
+    ASSERT_TRUE(pumpUntil([&] { return other.isActiveWindow() && !window->isActiveWindow(); }));
+    EXPECT_FALSE(editor.hasKeyboardFocus(false));
+    test::pumpBriefly();
+    EXPECT_TRUE(other.isActiveWindow());
+    window->getMainPanel()->removeChildComponent(&editor);
+}
+
+} // namespace
+} // namespace oc

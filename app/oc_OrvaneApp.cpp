@@ -11,6 +11,7 @@
 #include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_core/webservices/oc_WebAPI.h"
 #include "oc_engine/core/oc_IAppUpdater.h"
+#include "oc_juceui/general/oc_AppCommandTable.h"
 #include "oc_juceui/general/oc_AppCommands.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_MainAppWindow.h"
@@ -98,6 +99,7 @@ void OrvaneApp::initialise(const juce::String&)
     mainWindow = std::make_unique<MainAppWindow>(commandManagerOwner.get(), coreView.get());
     commandManagerOwner->registerAllCommandsForTarget(this);
     commandManagerOwner->getKeyMappings()->resetToDefaultMappings();
+    installMainMenu();
     coreView->core->openLibrary(Options::DatabaseFile().getFullPathName());
 }
 
@@ -302,17 +304,13 @@ bool OrvaneApp::cancelAnyModalComponents()
 void OrvaneApp::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
     juce::JUCEApplication::getAllCommands(commands);
-    commands.add(AppCommands::showWindow);
+    AppCommands::addAllCommands(commands);
 }
 
 void OrvaneApp::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
 {
-    if (commandID == AppCommands::showWindow)
-    {
-        result.setInfo(Resources::JuceTranslate("Show Orvane"), Resources::JuceTranslate("Show Orvane Desc"),
-                       "General", AppCommands::commandFlags);
+    if (AppCommands::fillCommandInfo(commandID, result))
         return;
-    }
     juce::JUCEApplication::getCommandInfo(commandID, result);
 }
 
@@ -335,6 +333,7 @@ void OrvaneApp::shutdown()
         library->removeListener(this);
     if (coreView != nullptr)
         coreView->core->removeListener(this);
+    removeMainMenu();
     mainWindow.reset();
     if (coreView != nullptr)
     {

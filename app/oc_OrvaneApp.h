@@ -14,6 +14,7 @@ namespace oc
 
 class CoreView;
 class MainAppWindow;
+class MainMenus;
 class OVLookAndFeelBase;
 
 // The application object: starts the program in order, reacts to the library being loaded and the last
@@ -78,6 +79,12 @@ public:
     // The one command manager of the process; null before start-up and after shutdown.
     static juce::ApplicationCommandManager* getCommandManager();
 
+    // The menu bar: the window's own, with the application menu first and then these four menus.
+    static juce::StringArray getMenuNames();
+    static void createMenu(juce::PopupMenu& menu, const juce::String& name);
+    static juce::PopupMenu createAppleMenu();
+    juce::MenuBarModel* getMainMenuModel() const { return mainMenuModel.get(); }
+
 protected:
     // The GUI root with the engine; tests make it with an engine root of their own.
     virtual std::unique_ptr<CoreView> createCoreView(juce::ApplicationCommandManager* commandManager);
@@ -95,12 +102,15 @@ private:
     void showWindowAfterResume();
     void checkForUpdateAfterResume();
     IEnvironmentTracker* environmentTracker() const;
+    void installMainMenu();
+    void removeMainMenu();
 
     std::shared_ptr<OVLookAndFeelBase> lookAndFeel;
     int interfaceStyle = 0;
     std::unique_ptr<CoreView> coreView;
     ReferenceCountedObjectPtr<ILibrary> library;
     std::unique_ptr<MainAppWindow> mainWindow;
+    std::unique_ptr<juce::MenuBarModel> mainMenuModel;
     bool globalInitDone = false;
     bool quitRequested = false;
     bool listening = false;

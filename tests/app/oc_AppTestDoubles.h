@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/oc_OrvaneApp.h"
+#include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_core/providers/oc_LogProvider.h"
 #include "oc_engine/core/oc_AppUpdater.h"
@@ -16,7 +17,7 @@
 namespace oc::test
 {
 
-// A library that answers a resume at once on its listener's queue and writes down the calls it gets.
+// A library that answers a resume at once on each listener's queue and writes down the calls it gets.
 class ResumingLibrary : public NullLibrary
 {
 public:
@@ -25,30 +26,24 @@ public:
     void addListener(Listener* added, CallQueue& queue) override
     {
         events.add("library addListener");
-        listener = added;
-        listenerQueue = &queue;
+        listeners.add(added, queue);
     }
-    void removeListener(Listener*) override
+    void removeListener(Listener* removed) override
     {
         events.add("library removeListener");
-        listener = nullptr;
+        listeners.remove(removed);
     }
     void startPurgingTimer() override { events.add("startPurgingTimer"); }
     void resumeTrackSource(int64_t id, int kind, bool play) override
     {
         events.add("resumeTrackSource " + std::to_string(id) + " " + std::to_string(kind) + " " + (play ? "play" : "no play"));
-        if (listener == nullptr || listenerQueue == nullptr)
-            return;
-        listenerQueue->queuef([this] {
-            if (listener != nullptr)
-                listener->onLibraryTrackSourceResumed(nullptr, nullptr, false, false, false);
-        });
+        listeners.queue(&Listener::onLibraryTrackSourceResumed, ReferenceCountedObjectPtr<OVTrackSource>(),
+                        ReferenceCountedObjectPtr<TrackList>(), false, false, false);
     }
 
 private:
     EventLog& events;
-    Listener* listener = nullptr;
-    CallQueue* listenerQueue = nullptr;
+    Listeners<Listener> listeners;
 };
 
 // The real update checker's permission, with the check itself only written down.

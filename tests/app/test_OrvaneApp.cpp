@@ -138,6 +138,7 @@ TEST_F(OrvaneAppTest, StartsInOrderAndShowsTheWindowOnceTheLastSourceIsResumed)
         "openLibrary " + Options::DatabaseFile().getFullPathName(), "library addListener", "startPurgingTimer",
         "resumeTrackSource " + std::to_string(Options::CurrentTrackSourceID()) + " "
             + std::to_string(Options::CurrentTrackSourceKind()) + " no play",
+        "library addListener", // the main panel's
     };
     EXPECT_EQ(events.snapshot(), expected);
     EXPECT_EQ(answerer.count(), 0u);

@@ -5,6 +5,7 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_juceui/general/oc_AppCommands.h"
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_MainPanel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 #include "appkit/oc_DockIcon.h"
@@ -23,14 +24,19 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     setUsingNativeTitleBar(nativeTitleBar);
     setResizable(true, false);
     setResizeLimits(minimumWidth, minimumHeight, maximumSize, maximumSize);
-    // The main panel takes this place when it exists.
-    auto content = std::make_unique<juce::Component>();
+    // Without a core view (a bare frame) the content is an empty component.
+    std::unique_ptr<juce::Component> content;
+    if (coreView != nullptr)
+        content = std::make_unique<MainPanel>(*coreView);
+    else
+        content = std::make_unique<juce::Component>();
     content->setBounds(0, 0, minimumWidth, minimumHeight);
     setContentOwned(content.release(), true);
     if (!nativeTitleBar && lookAndFeel != nullptr)
         setTitleBarHeight(lookAndFeel->getTitleBarHeight());
     if (commandManager != nullptr)
         addKeyListener(commandManager->getKeyMappings());
+    registerListeners();
     // On the desktop only now: each of the changes above rebuilds an X11 window and brings it to the front,
     // which maps it, while this window starts hidden.
     addToDesktop();
@@ -39,7 +45,11 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
 
 MainAppWindow::~MainAppWindow()
 {
+    removeListeners();
+    if (isInFullScreenMode())
+        juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     clearContentComponent();
+    addRadioStationPanel.reset();
 }
 
 juce::String MainAppWindow::applicationName()
@@ -74,13 +84,18 @@ void MainAppWindow::restoreWindowPosition()
 void MainAppWindow::aboutToClose()
 {
     Options::WindowState(getWindowStateAsString().toStdString());
+    removeListeners();
+    if (auto* panel = getMainPanel())
+        panel->aboutToClose();
     if (coreView != nullptr)
         coreView->flush();
 }
 
+// The transparent title bar is not asked for: on Linux the toolkit gives that bit another meaning, and the
+// desktop's own title bar stays.
 int MainAppWindow::getDesktopWindowStyleFlags() const
 {
-    return juce::DocumentWindow::getDesktopWindowStyleFlags() | transparentTitleBarStyleFlag;
+    return juce::DocumentWindow::getDesktopWindowStyleFlags();
 }
 
 void MainAppWindow::closeButtonPressed()
@@ -112,6 +127,28 @@ bool MainAppWindow::perform(const InvocationInfo& info)
     {
     case AppCommands::showWindow:
         showWindow();
+        return true;
+    case AppCommands::minimise:
+        setMinimised(true);
+        return true;
+    case AppCommands::fullScreen:
+        toggleFullScreen();
+        return true;
+    case AppCommands::newPersonalRadio:
+        newPersonalRadio();
+        return true;
+    case AppCommands::newPlaylist:
+        newPlaylist();
+        return true;
+    case AppCommands::quickStart:
+        showQuickStartDialog();
+        return true;
+    case AppCommands::newRadioStation:
+        newRadioStation();
+        return true;
+    case AppCommands::favoritesManager:
+        if (coreView != nullptr && coreView->core != nullptr)
+            coreView->core->showFavoritesManagerDialog();
         return true;
     default:
         return false;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_juceui/general/oc_ListeningComponent.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -7,7 +10,21 @@
 namespace oc
 {
 
+class AllTracksLookup;
 class CoreView;
+class FavoritesLookup;
+class ILibrary;
+class IOVListView;
+class ITrackView;
+class LogLookup;
+class OVPersonalRadio;
+class OVPlaylist;
+class PlaylistsLookup;
+class Radio;
+class RadioStationsLookup;
+class RecentlyPlayedLookup;
+class StationListsLookup;
+class TrackList;
 
 // The one place where the shell makes what it shows of the browse, player, track-list and dialog screens.
 // Each creator answers as the screen's own constructor or launcher does; until a screen exists its creator
@@ -25,6 +42,83 @@ public:
     // Opens the migration dialog and returns its window, whose modal run ends with 3 when the data was moved
     // and 0 when the user cancelled; null when there is no dialog.
     virtual juce::Component* launchAppStoreMigrationPanel(juce::Colour background);
+
+    // The pages, columns and dialog contents of the main window, its panel and its top bar.
+    // The now-playing column as the main panel drives it.
+    class NowPlayingColumn : public juce::Component, public IListeningComponent
+    {
+    public:
+        virtual void onOptionsChanged() {}
+        // Binds the column's views to the library (null when it closed).
+        virtual void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library) {}
+    };
+    // The add-station dialog's content; its modal run ends with 1 (add), 2 (suggest) or 0 (cancel).
+    class AddRadioStationContent : public juce::Component
+    {
+    public:
+        // The new station from the fields; null when they describe none.
+        virtual ReferenceCountedObjectPtr<Radio> createRadioStation() = 0;
+        virtual juce::String getStationName() const = 0;
+        virtual juce::String getHomepage() const = 0;
+        virtual juce::String getStreamAddress() const = 0;
+    };
+    // The station-suggestion form.
+    class SuggestRadioContent : public juce::Component
+    {
+    public:
+        virtual void setParams(const juce::String& name, const juce::String& homepage, const juce::String& stream) = 0;
+    };
+
+    virtual std::unique_ptr<ListeningComponent>
+    createBrowseRadioStationsPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                   ReferenceCountedObjectPtr<IOVListView> listView,
+                                   ReferenceCountedObjectPtr<RadioStationsLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent>
+    createBrowseStationListsPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                  ReferenceCountedObjectPtr<IOVListView> listView,
+                                  ReferenceCountedObjectPtr<StationListsLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent>
+    createBrowsePlaylistsPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                               ReferenceCountedObjectPtr<IOVListView> listView,
+                               ReferenceCountedObjectPtr<PlaylistsLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent>
+    createBrowseFavoritesPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                               ReferenceCountedObjectPtr<IOVListView> listView,
+                               ReferenceCountedObjectPtr<FavoritesLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent>
+    createBrowseRecentlyPlayedPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                    ReferenceCountedObjectPtr<IOVListView> listView,
+                                    ReferenceCountedObjectPtr<RecentlyPlayedLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent>
+    createBrowseAllTracksPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                               ReferenceCountedObjectPtr<IOVListView> listView,
+                               ReferenceCountedObjectPtr<ITrackView> trackView,
+                               ReferenceCountedObjectPtr<AllTracksLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent> createBrowseLogPanel(CoreView& coreView,
+                                                                     ReferenceCountedObjectPtr<ILibrary> library,
+                                                                     ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                     ReferenceCountedObjectPtr<LogLookup> lookup);
+    virtual std::unique_ptr<ListeningComponent> createRecordingPanel(CoreView& coreView,
+                                                                     ReferenceCountedObjectPtr<ILibrary> library);
+    virtual std::unique_ptr<ListeningComponent> createInternetRadioPanel(CoreView& coreView,
+                                                                         ReferenceCountedObjectPtr<Radio> source,
+                                                                         ReferenceCountedObjectPtr<TrackList> trackList);
+    virtual std::unique_ptr<ListeningComponent>
+    createPersonalRadioPanel(CoreView& coreView, ReferenceCountedObjectPtr<OVPersonalRadio> source,
+                             ReferenceCountedObjectPtr<TrackList> trackList);
+    virtual std::unique_ptr<ListeningComponent> createPlaylistPanel(CoreView& coreView,
+                                                                    ReferenceCountedObjectPtr<OVPlaylist> source,
+                                                                    ReferenceCountedObjectPtr<TrackList> trackList);
+    virtual std::unique_ptr<NowPlayingColumn> createNowPlayingPanel(CoreView& coreView);
+    // Dialog contents, each at the size its opener gives it.
+    virtual std::unique_ptr<juce::Component> createAboutPanel(CoreView& coreView);
+    virtual std::unique_ptr<juce::Component> createPreferencesPanel();
+    virtual std::unique_ptr<juce::Component> createGiveFeedbackPanel(CoreView& coreView);
+    virtual std::unique_ptr<SuggestRadioContent> createSuggestRadioPanel(CoreView& coreView);
+    virtual std::unique_ptr<juce::Component> createSleepTimerPanel(CoreView& coreView);
+    virtual std::unique_ptr<juce::Component> createQuickStartPanel(CoreView& coreView);
+    virtual std::unique_ptr<juce::Component> createAppUpdaterPanel(CoreView& coreView);
+    virtual std::unique_ptr<AddRadioStationContent> createAddRadioStationPanel(CoreView& coreView);
 
     static ShellScreens& get();
     // Screens owned by the caller take the place of the built-in ones until null is installed again.

@@ -45,7 +45,7 @@ protected:
     juce::ApplicationCommandManager commands;
 };
 
-TEST_F(MainAppWindowTest, StartsHiddenOnTheDesktopWithItsLimitsAndTheTransparentTitleBarStyle)
+TEST_F(MainAppWindowTest, StartsHiddenOnTheDesktopWithItsLimitsAndTheDesktopsTitleBar)
 {
     auto window = makeWindow();
 
@@ -60,7 +60,8 @@ TEST_F(MainAppWindowTest, StartsHiddenOnTheDesktopWithItsLimitsAndTheTransparent
     EXPECT_EQ(limits->getMinimumHeight(), 700);
     EXPECT_EQ(limits->getMaximumWidth(), 8192);
     EXPECT_EQ(limits->getMaximumHeight(), 8192);
-    EXPECT_NE(window->getDesktopWindowStyleFlags() & 0x800, 0);
+    // Not asked for on Linux, where the toolkit gives that bit another meaning.
+    EXPECT_EQ(window->getDesktopWindowStyleFlags() & 0x800, 0);
     ASSERT_NE(window->getContentComponent(), nullptr);
 }
 

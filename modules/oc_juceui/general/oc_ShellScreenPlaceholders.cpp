@@ -1,0 +1,284 @@
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_OVPersonalRadio.h"
+#include "oc_data/general/oc_OVPlaylist.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/serverlookup/oc_AllTracksLookup.h"
+#include "oc_data/serverlookup/oc_FavoritesLookup.h"
+#include "oc_data/serverlookup/oc_LogLookup.h"
+#include "oc_data/serverlookup/oc_PlaylistsLookup.h"
+#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
+#include "oc_data/serverlookup/oc_RecentlyPlayedLookup.h"
+#include "oc_data/serverlookup/oc_StationListsLookup.h"
+#include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/library/oc_IOVListView.h"
+#include "oc_engine/library/oc_ITrackView.h"
+#include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/general/oc_ShellScreens.h"
+
+// The screens of the browse, player, track-list and dialog subsystems stand in here until they exist: each
+// shows its title and holds what it was given, so the shell runs and can be looked at.
+
+namespace oc
+{
+
+namespace
+{
+
+void paintTitle(juce::Component& component, juce::Graphics& g, const juce::String& title)
+{
+    juce::Colour text = juce::Colours::grey;
+    if (auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel()))
+        text = lookAndFeel->getDialogSecondaryTextColour();
+    g.setColour(text);
+    g.setFont(18.0f);
+    g.drawFittedText(title, component.getLocalBounds().reduced(10), juce::Justification::centred, 2);
+}
+
+// A page that shows its title; it registers nothing, so closing it has nothing to undo.
+class PlaceholderPage : public ListeningComponent
+{
+public:
+    PlaceholderPage(const juce::String& title, std::function<void()> release = {}) : release(std::move(release))
+    {
+        setName(title);
+    }
+    ~PlaceholderPage() override
+    {
+        if (release)
+            release();
+    }
+    void aboutToClose() override
+    {
+        if (release)
+            release();
+        release = nullptr;
+    }
+    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
+
+private:
+    std::function<void()> release;
+};
+
+class PlaceholderPanel : public juce::Component
+{
+public:
+    explicit PlaceholderPanel(const juce::String& title) { setName(title); }
+    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
+};
+
+std::unique_ptr<ListeningComponent> page(const char* titleKey)
+{
+    return std::make_unique<PlaceholderPage>(Resources::JuceTranslate(titleKey));
+}
+
+// A list view made for a page is closed with the page.
+std::unique_ptr<ListeningComponent> pageWithListView(const char* titleKey, ReferenceCountedObjectPtr<IOVListView> listView,
+                                                     ReferenceCountedObjectPtr<ITrackView> trackView = nullptr)
+{
+    return std::make_unique<PlaceholderPage>(Resources::JuceTranslate(titleKey),
+                                             [listView, trackView]
+                                             {
+                                                 if (listView != nullptr)
+                                                     listView->aboutToClose();
+                                                 if (trackView != nullptr)
+                                                     trackView->aboutToClose();
+                                             });
+}
+
+std::unique_ptr<ListeningComponent> sourcePage(const ReferenceCountedObjectPtr<OVTrackSource>& source)
+{
+    return std::make_unique<PlaceholderPage>(
+        source != nullptr ? juce::String::fromUTF8(source->getName().c_str()) : juce::String());
+}
+
+// The column stands in for the transport panel in the command chain as well: once the library is loaded it
+// is the first command target, with no commands of its own, and hands every command on to the top bar.
+class PlaceholderNowPlaying : public ShellScreens::NowPlayingColumn, public juce::ApplicationCommandTarget
+{
+public:
+    explicit PlaceholderNowPlaying(CoreView& coreView) : coreView(coreView)
+    {
+        setName(Resources::JuceTranslate("Now Playing"));
+    }
+    ~PlaceholderNowPlaying() override { leaveCommandChain(); }
+
+    void aboutToClose() override { leaveCommandChain(); }
+    void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library) override
+    {
+        if (library == nullptr)
+        {
+            leaveCommandChain();
+            return;
+        }
+        if (coreView.commandManager != nullptr)
+            coreView.commandManager->setFirstCommandTarget(this);
+    }
+    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override { return coreView.topPanelCommandTarget; }
+    void getAllCommands(juce::Array<juce::CommandID>&) override {}
+    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
+    bool perform(const InvocationInfo&) override { return false; }
+
+private:
+    void leaveCommandChain()
+    {
+        if (coreView.commandManager != nullptr && coreView.commandManager->getFirstCommandTarget(0) == this)
+            coreView.commandManager->setFirstCommandTarget(nullptr);
+    }
+
+    CoreView& coreView;
+};
+
+class PlaceholderAddRadioStation : public ShellScreens::AddRadioStationContent
+{
+public:
+    PlaceholderAddRadioStation() { setName(Resources::JuceTranslate("Add Radio")); }
+    ReferenceCountedObjectPtr<Radio> createRadioStation() override { return nullptr; }
+    juce::String getStationName() const override { return {}; }
+    juce::String getHomepage() const override { return {}; }
+    juce::String getStreamAddress() const override { return {}; }
+    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
+};
+
+class PlaceholderSuggestRadio : public ShellScreens::SuggestRadioContent
+{
+public:
+    PlaceholderSuggestRadio() { setName(Resources::JuceTranslate("Suggest Radio")); }
+    void setParams(const juce::String& name, const juce::String&, const juce::String&) override
+    {
+        setName(Resources::JuceTranslate("Suggest Radio") + ": " + name);
+    }
+    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
+};
+
+std::unique_ptr<juce::Component> panel(const char* titleKey)
+{
+    return std::make_unique<PlaceholderPanel>(Resources::JuceTranslate(titleKey));
+}
+
+} // namespace
+
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseRadioStationsPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                                 ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                                 ReferenceCountedObjectPtr<RadioStationsLookup>)
+{
+    return pageWithListView("Radio Stations", listView);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseStationListsPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                                ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                                ReferenceCountedObjectPtr<StationListsLookup>)
+{
+    return pageWithListView("Personal Radios", listView);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowsePlaylistsPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                             ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                             ReferenceCountedObjectPtr<PlaylistsLookup>)
+{
+    return pageWithListView("Playlists", listView);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseFavoritesPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                             ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                             ReferenceCountedObjectPtr<FavoritesLookup>)
+{
+    return pageWithListView("Favorites", listView);
+}
+
+std::unique_ptr<ListeningComponent>
+ShellScreens::createBrowseRecentlyPlayedPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                              ReferenceCountedObjectPtr<IOVListView> listView,
+                                              ReferenceCountedObjectPtr<RecentlyPlayedLookup>)
+{
+    return pageWithListView("Recently Played", listView);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseAllTracksPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                             ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                             ReferenceCountedObjectPtr<ITrackView> trackView,
+                                                                             ReferenceCountedObjectPtr<AllTracksLookup>)
+{
+    return pageWithListView("Tracks", listView, trackView);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseLogPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                       ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                       ReferenceCountedObjectPtr<LogLookup>)
+{
+    return pageWithListView("Log", listView);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createRecordingPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>)
+{
+    return page("Recording");
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createInternetRadioPanel(CoreView&, ReferenceCountedObjectPtr<Radio> source,
+                                                                           ReferenceCountedObjectPtr<TrackList>)
+{
+    return sourcePage(source);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createPersonalRadioPanel(CoreView&,
+                                                                           ReferenceCountedObjectPtr<OVPersonalRadio> source,
+                                                                           ReferenceCountedObjectPtr<TrackList>)
+{
+    return sourcePage(source);
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createPlaylistPanel(CoreView&, ReferenceCountedObjectPtr<OVPlaylist> source,
+                                                                      ReferenceCountedObjectPtr<TrackList>)
+{
+    return sourcePage(source);
+}
+
+std::unique_ptr<ShellScreens::NowPlayingColumn> ShellScreens::createNowPlayingPanel(CoreView& coreView)
+{
+    return std::make_unique<PlaceholderNowPlaying>(coreView);
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createAboutPanel(CoreView&)
+{
+    return panel("About Orvane");
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createPreferencesPanel()
+{
+    return panel("Settings");
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createGiveFeedbackPanel(CoreView&)
+{
+    return panel("Give Feedback");
+}
+
+std::unique_ptr<ShellScreens::SuggestRadioContent> ShellScreens::createSuggestRadioPanel(CoreView&)
+{
+    return std::make_unique<PlaceholderSuggestRadio>();
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createSleepTimerPanel(CoreView&)
+{
+    return panel("Sleep Timer");
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createQuickStartPanel(CoreView&)
+{
+    return panel("Welcome to OV");
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createAppUpdaterPanel(CoreView&)
+{
+    return panel("Update Orvane?");
+}
+
+std::unique_ptr<ShellScreens::AddRadioStationContent> ShellScreens::createAddRadioStationPanel(CoreView&)
+{
+    return std::make_unique<PlaceholderAddRadioStation>();
+}
+
+} // namespace oc

@@ -91,7 +91,7 @@ bool PropertyNotifier::onNotificationThread() const
 
 void PropertyNotifier::run()
 {
-    pthread_setname_np(pthread_self(), "CoreAudio Notify");
+    pthread_setname_np(pthread_self(), "CoreAudioNotify");
     std::unique_lock<std::mutex> guard(lock);
     while (!quitting)
     {

@@ -32,6 +32,11 @@ void pointHomeAtBuildTree()
     setenv("OC_TEST_SUPPORT_DIR", OC_TEST_SUPPORT_DIR, 1);
     // Sound goes to the virtual output device only; a test that needs ALSA shows it itself.
     setenv("OC_COREAUDIO_HIDE_ALSA", "1", 1);
+    // Web services go to a closed loopback port unless a test's fake server takes them: nothing leaves
+    // the machine.
+    for (const char* origin : { "ORVANE_SERVICE_ORIGIN", "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN",
+                                "ORVANE_APPLE_MUSIC_ORIGIN" })
+        setenv(origin, "http://127.0.0.1:9", 0);
 }
 } // namespace
 

@@ -210,7 +210,9 @@ TEST_F(LibraryTrackMediaUpdatesTest, FinishingDecidesByLengthWithCueSheetLogAndA
         finish(media);
         EXPECT_EQ(events.count("onLibraryShouldRemoveTrackRefs"), proposals + (c.proposed ? 1 : 0)) << c.name;
         if (c.proposed)
+        {
             EXPECT_EQ(events.named("onLibraryShouldRemoveTrackRefs").back().text.find("Already"), std::string::npos);
+        }
         EXPECT_EQ(cueExists(c.name), c.cue) << c.name;
         expected += c.activity;
         EXPECT_TRUE(eventually([&] { return activities(22) == expected; })) << c.name;

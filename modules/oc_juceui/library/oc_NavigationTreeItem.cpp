@@ -1,0 +1,67 @@
+#include "oc_juceui/library/oc_NavigationTreeItem.h"
+
+#include "oc_data/general/oc_NodeKind.h"
+#include "oc_data/serverlookup/oc_ServerLookup.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/library/oc_NavigationListEntry.h"
+#include "oc_juceui/library/oc_NavigationTree.h"
+
+namespace oc
+{
+
+namespace
+{
+
+constexpr int plainRowHeight = 30;
+constexpr int subtextLookupRowHeight = 50;
+constexpr int separatorRowHeight = 22;
+constexpr int playlistRowHeight = 50;
+
+} // namespace
+
+NavigationTreeItem::NavigationTreeItem(NavigationTree& tree, int32_t entryIndex) : owner(tree), index(entryIndex)
+{
+}
+
+int NavigationTreeItem::getItemHeight() const
+{
+    const auto view = owner.getListView();
+    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(index)) : nullptr;
+    const auto node = entry != nullptr ? entry->getIOVNode() : nullptr;
+    const auto data = node != nullptr ? node->getData() : nullptr;
+    if (data == nullptr)
+        return plainRowHeight;
+    const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(owner);
+    switch (data->getKind())
+    {
+    case NodeKind::radioStation:
+    case NodeKind::personalRadio:
+        return theme.getThreeLinesNavigationEntryHeight();
+    case NodeKind::serverLookup:
+    {
+        const auto* lookup = dynamic_cast<const ServerLookup*>(data.get());
+        return lookup != nullptr && !lookup->getSubtext().empty() ? subtextLookupRowHeight : plainRowHeight;
+    }
+    case NodeKind::separator:
+        return separatorRowHeight;
+    case NodeKind::playlist:
+        return playlistRowHeight;
+    case NodeKind::groupHeader:
+        return theme.getCaptionNavigationEntryHeight();
+    default:
+        return plainRowHeight;
+    }
+}
+
+std::unique_ptr<juce::Component> NavigationTreeItem::createItemComponent()
+{
+    const auto view = owner.getListView();
+    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(index)) : nullptr;
+    if (entry == nullptr)
+        return nullptr;
+    auto row = std::make_unique<NavigationListEntry>(owner, *entry);
+    row->update(*entry);
+    return row;
+}
+
+} // namespace oc

@@ -7,6 +7,7 @@
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_juceui/general/oc_MainPanel.h"
+#include "oc_juceui/library/oc_CreatePersonalRadioPanel.h"
 #include "oc_juceui/library/oc_CreatePlaylistPanel.h"
 #include "oc_juceui/library/oc_TrackActionListEntry.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
@@ -570,6 +571,74 @@ TEST_F(TrackActionTest, TheDirectFormShowsThePreparedNodeAndClosingEarlyDetaches
             box->exitModalState(0);
     ASSERT_TRUE(callOutClosed());
     pumpBriefly();
+}
+
+TEST_F(TrackActionTest, APersonalRadioIsCreatedWithTheStationAndConfirmedOnceTheCallOutIsGone)
+{
+    const auto station = addStation("Jazz One");
+    auto view = library->createIListView(*coreView, library->getPersonalRadioSelectionNode(), false);
+    auto owned = std::make_unique<CreatePersonalRadioPanel>(*coreView, library, view, true, station);
+    auto* create = owned.get();
+    create->setSize(320, 200);
+    EXPECT_EQ(create->getEditor().getBounds(), juce::Rectangle<int>(8, 52, 304, 26));
+    juce::CallOutBox::launchAsynchronously(std::move(owned), { 300, 300, 40, 20 }, nullptr);
+    pumpBriefly();
+
+    // An empty name is ignored.
+    create->getButton().triggerClick();
+    pumpBriefly();
+    ASSERT_EQ(AlertAnswerer::countCallOuts(), 1);
+
+    AlertAnswerer answerer(0);
+    const size_t added = addedData.added.size();
+    create->getEditor().setText("Evening Jazz");
+    create->getButton().triggerClick(); // the panel is gone afterwards
+    ASSERT_TRUE(callOutClosed());
+    ASSERT_TRUE(pumpUntil([&] { return !answerer.titles.empty(); }));
+    EXPECT_EQ(answerer.titles[0], Resources::JuceTranslate("Add station to personal radio"));
+    EXPECT_TRUE(answerer.descriptions[0].contains(Resources::JuceTranslate("Added '{station}' to '{stationlist}'")
+                                                      .replace("{station}", "Jazz One")
+                                                      .replace("{stationlist}", "Evening Jazz")));
+    EXPECT_EQ(answerer.openCallOutsWhenAsked, 0);
+    ASSERT_TRUE(pumpUntil([&] { return addedData.added.size() > added; }));
+    EXPECT_EQ(addedData.added.back()->getData()->getName(), "Evening Jazz");
+    view->aboutToClose();
+}
+
+TEST_F(TrackActionTest, TheHeaderFollowsTheStackAndCutsTheTitleBesideDone)
+{
+    TrackActionHeader header(*coreView);
+    SlidingStackComponent stack;
+    header.setTargetStack(&stack);
+    header.setSize(320, 45);
+    stack.setSize(320, 300);
+    auto* first = new juce::Component();
+    TrackActionHeader::setStackContentTitle(first, "First");
+    stack.push(first, true, true, false);
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "First");
+    EXPECT_FALSE(header.getBackButton().isVisible());
+
+    // Back on the first page does nothing.
+    header.getTitleButton().triggerClick();
+    pumpBriefly();
+    EXPECT_EQ(stack.getStackSize(), 1);
+
+    auto* second = new juce::Component();
+    TrackActionHeader::setStackContentTitle(second, juce::String::repeatedString("Very long title ", 8));
+    stack.push(second, true, true, false);
+    EXPECT_TRUE(header.getBackButton().isVisible());
+    header.setDoneButtonVisibility(true);
+    const int titleX = header.getBackButton().getWidth() + 28;
+    EXPECT_EQ(header.getTitleButton().getX(), titleX);
+    EXPECT_EQ(header.getTitleButton().getWidth(), 320 - titleX - header.getDoneButton().getWidth() - 24);
+    EXPECT_EQ(header.getDoneButton().getX(), 320 - 60 - 8);
+
+    header.getBackButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return stack.getStackFocusIndex() == 0; }));
+    EXPECT_FALSE(header.getBackButton().isVisible());
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "First");
+    header.setTargetStack(nullptr);
+    stack.clearStack(false);
 }
 
 } // namespace

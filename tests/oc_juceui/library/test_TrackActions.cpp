@@ -1,5 +1,7 @@
 #include "oc_NavigationFixture.h"
 
+#include "../general/oc_UiTestImages.h"
+
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_data/general/oc_ITrack.h"
@@ -639,6 +641,42 @@ TEST_F(TrackActionTest, TheHeaderFollowsTheStackAndCutsTheTitleBesideDone)
     EXPECT_EQ(header.getTitleButton().getButtonText(), "First");
     header.setTargetStack(nullptr);
     stack.clearStack(false);
+}
+
+// A picture of the action list and the playlists page beside it, for the developer to look at.
+TEST_F(TrackActionTest, APictureOfBothPages)
+{
+    const auto mix = makePlaylist("Mix");
+    makePlaylist("Road Trip");
+    const auto ref = addTone(mix, "Alpha");
+    auto* panel = launch({ ref });
+    ASSERT_NE(panel, nullptr);
+    auto* box = panel->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE(box, nullptr);
+    pumpBriefly();
+    const juce::Image actions = box->createComponentSnapshot(box->getLocalBounds());
+    click(*page(*panel, 0), NodeKind::addToPlaylist);
+    ASSERT_TRUE(pumpUntil([&] { return panel->getStack().getStackSize() == 2 && page(*panel, 1) != nullptr
+                                       && page(*panel, 1)->getX() == 0; }));
+    pumpBriefly();
+    const juce::Image playlists = box->createComponentSnapshot(box->getLocalBounds());
+
+    juce::Image both(juce::Image::ARGB, actions.getWidth() * 2 + 10, std::max(actions.getHeight(), playlists.getHeight()), true);
+    {
+        juce::Graphics g(both);
+        g.fillAll(juce::Colours::grey);
+        g.drawImageAt(actions, 0, 0);
+        g.drawImageAt(playlists, actions.getWidth() + 10, 0);
+    }
+    const juce::File file = test::savePng(both, "track-actions.png");
+    EXPECT_TRUE(file.existsAsFile());
+    // The rows draw text: the page is not one flat colour.
+    const juce::Colour corner = actions.getPixelAt(actions.getWidth() / 2, actions.getHeight() / 2);
+    bool varies = false;
+    for (int y = 70; y < actions.getHeight() - 20 && !varies; y += 3)
+        for (int x = 20; x < actions.getWidth() - 20 && !varies; x += 3)
+            varies = actions.getPixelAt(x, y) != corner;
+    EXPECT_TRUE(varies);
 }
 
 } // namespace

@@ -679,5 +679,38 @@ TEST_F(TrackActionTest, APictureOfBothPages)
     EXPECT_TRUE(varies);
 }
 
+TEST_F(TrackActionTest, ExportEditAndRemoveHandTheReferencesOnAndClose)
+{
+    openMainPanel();
+    const auto mix = makePlaylist("Mix");
+    const auto finished = addTone(mix, "Done");
+    const auto recording = addTone(mix, "Growing", false);
+
+    // Export goes through the engine root to the main panel's settings dialog, here cancelled.
+    dialogs.settingsAnswer = 0;
+    auto* panel = launch({ finished });
+    ASSERT_NE(panel, nullptr);
+    click(*page(*panel, 0), NodeKind::trackExport);
+    ASSERT_TRUE(callOutClosed());
+    ASSERT_TRUE(pumpUntil([&] { return logHas(log, "export settings deleted"); }));
+    EXPECT_FALSE(logHas(log, "progress made"));
+
+    panel = launch({ finished, recording });
+    ASSERT_NE(panel, nullptr);
+    click(*page(*panel, 0), NodeKind::trackEditInfos);
+    ASSERT_TRUE(callOutClosed());
+    EXPECT_TRUE(logHas(log, "track info editor 2"));
+
+    // Only the finished reference leaves the playlist.
+    transport().setCurrentTrackSource(mix.source, finished, 0, false, true, false, false);
+    panel = launch({ finished, recording });
+    ASSERT_NE(panel, nullptr);
+    click(*page(*panel, 0), NodeKind::trackRemoveFromPlaylist);
+    ASSERT_TRUE(callOutClosed());
+    ASSERT_TRUE(pumpUntil([&] { return !notices.removals.empty(); }));
+    ASSERT_EQ(notices.removals.front().size(), 1u);
+    EXPECT_EQ(notices.removals.front().begin()->first.get(), finished.get());
+}
+
 } // namespace
 } // namespace oc

@@ -76,6 +76,27 @@ public:
     void setTrimPanel(std::unique_ptr<juce::Component> panel);
     juce::Component* getTrimPanel() const { return trimPanel.get(); }
 
+    // Dialog flows: track export, trim editor, favourites manager and the duplicates question.
+    void onCoreShowTrackExportDialog(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                     std::string playlistName) override;
+    void onCoreShowTrimDialog(ReferenceCountedObjectPtr<TrackRef> ref) override;
+    void onCoreShowFavoritesManagerDialog() override;
+    void onLibraryAppendTracksShouldAddDuplicates(void* context, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                  ReferenceCountedObjectPtr<OVTrackSource> source, bool move) override;
+    void onLibraryInsertTracksAfterShouldAddDuplicates(void* context,
+                                                       std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
+                                                       ReferenceCountedObjectPtr<ITrackRef> anchor, bool move) override;
+    // Modal callbacks; a panel that is gone arrives as null and nothing happens.
+    static void trackExportDialogCallback(int result, MainPanel* panel);
+    static void trackExportProgressDialogCallback(int code, MainPanel* panel);
+    static void trackExportDialogOverwriteConflictCallback(int answer, MainPanel* panel);
+    static void trackExportDialogErrorConflictCallback(int answer, MainPanel* panel);
+    static void trimDialogCallback(int result, MainPanel* panel);
+    static void favoritesManagerCallback(int result, MainPanel* panel);
+    ShellScreens::ExportSettingsContent* getExportSettings() const { return exportSettings.get(); }
+    ShellScreens::TrackExportContent* getExportProgress() const { return exportProgress.get(); }
+    ListeningComponent* getFavoritesManager() const { return favoritesManager.get(); }
+
 private:
     void performOnNavigationPageChanged(ReferenceCountedObjectPtr<IOVNode> node,
                                         ReferenceCountedObjectPtr<IOVNode> prepared);
@@ -93,6 +114,19 @@ private:
     void handleTrackSourceChange();
     INavigation* navigation() const;
 
+    // Dialog flows.
+    void performShowTrackExportDialog(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, std::string playlistName);
+    void handleTrackExportDialogCallback(int result);
+    void handleTrackExportProgressDialogCallback(int code);
+    void handleTrackExportDialogOverwriteConflictCallback(int answer);
+    void handleTrackExportErrorConflictCallback(int answer);
+    void handleTrimDialogCallback(int result);
+    void handleFavoritesManagerCallback();
+    void showExportConflict(bool overwriteQuestion);
+    void runExportProgress();
+    void endExport();
+    bool askAddDuplicates();
+
     CoreView& coreView;
     ReferenceCountedObjectPtr<ILibrary> library;
     TopPanel topPanel;
@@ -101,6 +135,9 @@ private:
     ReferenceCountedObjectPtr<OVTrackSource> shownSource;
     ReferenceCountedObjectPtr<OVTrackSource> activeSource;
     std::unique_ptr<juce::Component> trimPanel;
+    std::unique_ptr<ShellScreens::ExportSettingsContent> exportSettings;
+    std::unique_ptr<ShellScreens::TrackExportContent> exportProgress;
+    std::unique_ptr<ListeningComponent> favoritesManager;
     juce::Image emptyImage;
     bool listeningToCore = false;
     bool listeningToLibrary = false;

@@ -5,7 +5,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace oc
 {
@@ -13,6 +16,9 @@ namespace oc
 class AllTracksLookup;
 class CoreView;
 class FavoritesLookup;
+class File;
+class ITrackRef;
+class TrackExport;
 class ILibrary;
 class IOVListView;
 class ITrackView;
@@ -119,6 +125,66 @@ public:
     virtual std::unique_ptr<juce::Component> createQuickStartPanel(CoreView& coreView);
     virtual std::unique_ptr<juce::Component> createAppUpdaterPanel(CoreView& coreView);
     virtual std::unique_ptr<AddRadioStationContent> createAddRadioStationPanel(CoreView& coreView);
+
+    // The dialogs of the main panel's flows and of the track actions.
+    // The export settings; its modal run ends with 1 (Export) or 0 (Cancel).
+    class ExportSettingsContent : public juce::Component
+    {
+    public:
+        virtual std::vector<ReferenceCountedObjectPtr<ITrackRef>> getTrackRefs() const = 0;
+        // The Music-app playlist name as the field holds it now.
+        virtual juce::String getPlaylistName() const = 0;
+        // The bookmark data of the chosen export folder; empty when there is none.
+        virtual std::string getExportFolderBookmark() const = 0;
+    };
+    // The export progress; each modal run ends with 0 (cancelled, or closed after the end), 1 (the target
+    // exists), 2 (the export failed) or 3 (the Music app refused to be automated).
+    class TrackExportContent : public juce::Component
+    {
+    public:
+        virtual void setExportFolderBookmark(const std::string& bookmark) = 0;
+        virtual void startExportThread(bool overwrite, bool keepExisting, bool keepBoth) = 0;
+        virtual void startExportThreadAfterError(bool skip) = 0;
+        virtual ReferenceCountedObjectPtr<ITrackRef> getCurrentTrackRef() = 0;
+        virtual int getCurrentIndex() = 0;
+        virtual ReferenceCountedObjectPtr<TrackExport> getTrackExporter() = 0;
+    };
+    // The trim editor; its modal run ends with non-zero to apply and 0 to cancel.
+    class TrimContent : public juce::Component
+    {
+    public:
+        virtual ReferenceCountedObjectPtr<ITrackRef> getTrackRef() const = 0;
+        virtual int64_t getBeginValue() const = 0;
+        virtual int64_t getEndValue() const = 0;
+    };
+    // A favourites page that can show changed favourites again.
+    class RefreshablePage
+    {
+    public:
+        virtual ~RefreshablePage() = default;
+        virtual void refresh() = 0;
+    };
+
+    virtual std::unique_ptr<ExportSettingsContent>
+    createExportSettingsDialog(const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                               const juce::String& playlistName, bool withPlaylistName);
+    virtual std::unique_ptr<TrackExportContent>
+    createTrackExportPanel(ReferenceCountedObjectPtr<ILibrary> library,
+                           const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                           const juce::String& playlistName);
+    // Answers 1 overwrite, 2 overwrite all, 3 keep existing, 4 keep existing for all, 5 keep both, 6 keep
+    // both for all, 0 cancel; its "Overwrite" button is its first child.
+    virtual std::unique_ptr<juce::Component> createOverwriteConflictPanel(const File& source, const File& target);
+    // Answers 1 retry, 2 skip, 3 skip all, 0 cancel.
+    virtual std::unique_ptr<juce::Component> createErrorConflictPanel(const File& source, const File& target);
+    virtual std::unique_ptr<TrimContent> createTrimPanel(CoreView& coreView, ReferenceCountedObjectPtr<ITrackRef> ref);
+    virtual std::unique_ptr<ListeningComponent>
+    createFavoritesManagerPanel(CoreView& coreView, ReferenceCountedObjectPtr<IOVListView> listView,
+                                ReferenceCountedObjectPtr<FavoritesLookup> lookup);
+    // Opens the track-information editor for the references and returns at once.
+    virtual void launchTrackInfoEditPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                          const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                                          juce::Colour background);
 
     static ShellScreens& get();
     // Screens owned by the caller take the place of the built-in ones until null is installed again.

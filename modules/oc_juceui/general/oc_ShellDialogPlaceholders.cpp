@@ -1,0 +1,166 @@
+#include "oc_basics/files/oc_File.h"
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_ITrackMedia.h"
+#include "oc_data/general/oc_ITrackRef.h"
+#include "oc_data/serverlookup/oc_FavoritesLookup.h"
+#include "oc_engine/core/oc_TrackExport.h"
+#include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/library/oc_IOVListView.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/general/oc_ShellScreens.h"
+
+// The dialogs of the export, trim, favourites and track-information flows stand in here until they exist.
+// Each shows its title; the ones that run modally can be left with Escape (or Cancel), answering 0.
+
+namespace oc
+{
+
+namespace
+{
+
+class TitledPanel
+{
+public:
+    static void paint(juce::Component& component, juce::Graphics& g)
+    {
+        juce::Colour text = juce::Colours::grey;
+        if (auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel()))
+            text = lookAndFeel->getDialogSecondaryTextColour();
+        g.setColour(text);
+        g.setFont(18.0f);
+        g.drawFittedText(component.getName(), component.getLocalBounds().reduced(10), juce::Justification::centred, 2);
+    }
+};
+
+class PlaceholderExportSettings : public ShellScreens::ExportSettingsContent
+{
+public:
+    PlaceholderExportSettings(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, juce::String playlistName)
+        : refs(std::move(refs)), playlistName(std::move(playlistName))
+    {
+        setName(Resources::JuceTranslate("Export Tracks"));
+    }
+    std::vector<ReferenceCountedObjectPtr<ITrackRef>> getTrackRefs() const override { return refs; }
+    juce::String getPlaylistName() const override { return playlistName; }
+    std::string getExportFolderBookmark() const override { return {}; }
+    void paint(juce::Graphics& g) override { TitledPanel::paint(*this, g); }
+
+private:
+    std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs;
+    juce::String playlistName;
+};
+
+class PlaceholderPanel : public juce::Component
+{
+public:
+    explicit PlaceholderPanel(const juce::String& title) { setName(title); }
+    void paint(juce::Graphics& g) override { TitledPanel::paint(*this, g); }
+};
+
+// The overlay is no dialog window: its Cancel button and Escape end its modal run.
+class PlaceholderTrim : public ShellScreens::TrimContent, private juce::Button::Listener
+{
+public:
+    explicit PlaceholderTrim(ReferenceCountedObjectPtr<ITrackRef> ref) : ref(std::move(ref))
+    {
+        setName(Resources::JuceTranslate("Trim"));
+        setSize(400, 400);
+        cancel.addListener(this);
+        addAndMakeVisible(cancel);
+        setWantsKeyboardFocus(true);
+    }
+    ReferenceCountedObjectPtr<ITrackRef> getTrackRef() const override { return ref; }
+    int64_t getBeginValue() const override { return mediaPoint(true); }
+    int64_t getEndValue() const override { return mediaPoint(false); }
+    void paint(juce::Graphics& g) override
+    {
+        g.fillAll(juce::Colours::black.withAlpha(0.6f));
+        TitledPanel::paint(*this, g);
+    }
+    void resized() override { cancel.setBounds(getWidth() / 2 - 50, getHeight() - 40, 100, 26); }
+    bool keyPressed(const juce::KeyPress& key) override
+    {
+        if (key != juce::KeyPress::escapeKey)
+            return false;
+        exitModalState(0);
+        return true;
+    }
+
+private:
+    void buttonClicked(juce::Button*) override { exitModalState(0); }
+    int64_t mediaPoint(bool begin) const
+    {
+        const auto media = ref != nullptr ? ref->getITrackMedia() : nullptr;
+        if (media == nullptr)
+            return 0;
+        return begin ? media->getInSample() : media->getOutSample();
+    }
+
+    ReferenceCountedObjectPtr<ITrackRef> ref;
+    juce::TextButton cancel { Resources::JuceTranslate("Cancel") };
+};
+
+class PlaceholderFavoritesManager : public ListeningComponent
+{
+public:
+    explicit PlaceholderFavoritesManager(ReferenceCountedObjectPtr<IOVListView> listView) : listView(std::move(listView))
+    {
+        setName(Resources::JuceTranslate("Favorites Manager"));
+    }
+    void aboutToClose() override
+    {
+        if (listView != nullptr)
+            listView->aboutToClose();
+        listView = nullptr;
+    }
+    void paint(juce::Graphics& g) override { TitledPanel::paint(*this, g); }
+
+private:
+    ReferenceCountedObjectPtr<IOVListView> listView;
+};
+
+} // namespace
+
+std::unique_ptr<ShellScreens::ExportSettingsContent>
+ShellScreens::createExportSettingsDialog(const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                                         const juce::String& playlistName, bool)
+{
+    return std::make_unique<PlaceholderExportSettings>(refs, playlistName);
+}
+
+// Without the progress panel no export starts.
+std::unique_ptr<ShellScreens::TrackExportContent>
+ShellScreens::createTrackExportPanel(ReferenceCountedObjectPtr<ILibrary>, const std::vector<ReferenceCountedObjectPtr<ITrackRef>>&,
+                                     const juce::String&)
+{
+    return nullptr;
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createOverwriteConflictPanel(const File&, const File&)
+{
+    return std::make_unique<PlaceholderPanel>(Resources::JuceTranslate("Exporting Tracks"));
+}
+
+std::unique_ptr<juce::Component> ShellScreens::createErrorConflictPanel(const File&, const File&)
+{
+    return std::make_unique<PlaceholderPanel>(Resources::JuceTranslate("Exporting Tracks"));
+}
+
+std::unique_ptr<ShellScreens::TrimContent> ShellScreens::createTrimPanel(CoreView&, ReferenceCountedObjectPtr<ITrackRef> ref)
+{
+    return std::make_unique<PlaceholderTrim>(std::move(ref));
+}
+
+std::unique_ptr<ListeningComponent> ShellScreens::createFavoritesManagerPanel(CoreView&,
+                                                                              ReferenceCountedObjectPtr<IOVListView> listView,
+                                                                              ReferenceCountedObjectPtr<FavoritesLookup>)
+{
+    return std::make_unique<PlaceholderFavoritesManager>(std::move(listView));
+}
+
+void ShellScreens::launchTrackInfoEditPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                            const std::vector<ReferenceCountedObjectPtr<ITrackRef>>&, juce::Colour)
+{
+}
+
+} // namespace oc

@@ -256,10 +256,11 @@ TEST_F(NavigationTreeTest, AfterAnInterruptedSelectionEveryStartedRequestIsFinis
     EXPECT_TRUE(requestsBalanced());
 
     // An interruption notice on its own ends the row's request.
+    const size_t finishedBefore = spy.count("finished empty");
     first->buttonClicked(first);
     page->onOVListViewPrepareInterrupted(first->getEntry().getIOVNode());
     EXPECT_FALSE(first->isShowingProgressWheel());
-    EXPECT_TRUE(pumpUntil([&] { return spy.count("finished empty") == 3; }));
+    EXPECT_TRUE(pumpUntil([&] { return spy.count("finished empty") == finishedBefore + 1; }));
     EXPECT_TRUE(requestsBalanced());
     EXPECT_GE(requests.started, 3);
 }

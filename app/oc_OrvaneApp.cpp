@@ -18,6 +18,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 
 #include "appkit/oc_DockIcon.h"
+#include "appkit/oc_MacOSEnvironment.h"
 
 #include <stdexcept>
 
@@ -36,6 +37,7 @@ OrvaneApp::OrvaneApp() = default;
 
 OrvaneApp::~OrvaneApp()
 {
+    environment.reset();
     mainWindow.reset();
     library = nullptr;
     if (lookAndFeel != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
@@ -148,12 +150,6 @@ void OrvaneApp::showStartupFailure(const std::string& reason)
                                       "OK");
 }
 
-// Until the desktop folder checks exist: the storage folder is there (made when missing), readable and writable.
-bool OrvaneApp::ensureStorageFolderAccess()
-{
-    return StartupMessages::storageFolderUsable(Options::StorageDirectory());
-}
-
 void OrvaneApp::showStorageFailure()
 {
     juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Can't open media folder",
@@ -221,6 +217,7 @@ void OrvaneApp::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSou
         tracker->trackPageView("home", "");
     }
     showWindowAfterResume();
+    startDesktopEnvironment();
     checkForUpdateAfterResume();
 }
 
@@ -322,6 +319,7 @@ bool OrvaneApp::perform(const InvocationInfo& info)
 
 void OrvaneApp::shutdown()
 {
+    environment.reset();
     if (coreView != nullptr && listening)
     {
         Options::removeListener(this);

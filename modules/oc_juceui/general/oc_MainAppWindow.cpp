@@ -7,6 +7,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_MainPanel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/general/oc_OVTrayIconComponent.h"
 
 #include "appkit/oc_DockIcon.h"
 
@@ -34,10 +35,12 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
         addKeyListener(commandManager->getKeyMappings());
     registerListeners();
     restoreWindowPosition();
+    updateTrayIcon();
 }
 
 MainAppWindow::~MainAppWindow()
 {
+    removeTrayIcon();
     clearContentComponent();
     addRadioStationPanel.reset();
 }
@@ -72,6 +75,7 @@ void MainAppWindow::aboutToClose()
 {
     Options::WindowState(getWindowStateAsString().toStdString());
     removeListeners();
+    removeTrayIcon();
     if (auto* panel = getMainPanel())
         panel->aboutToClose();
     if (coreView != nullptr)
@@ -89,10 +93,7 @@ void MainAppWindow::closeButtonPressed()
 {
     if (Options::ShowTrayIcon())
     {
-        juce::Process::hide();
-        setVisible(false);
-        if (!Options::ShowIconInDock())
-            DockIcon::setVisible(false);
+        closeToSystemTray();
         return;
     }
     if (auto* app = juce::JUCEApplicationBase::getInstance())

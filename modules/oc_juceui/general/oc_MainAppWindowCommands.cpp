@@ -68,6 +68,7 @@ void MainAppWindow::removeListeners()
 
 void MainAppWindow::activeWindowStatusChanged()
 {
+    postActivation();
     if (!isActiveWindow())
         grabKeyboardFocus();
     repaint();
@@ -96,9 +97,13 @@ void MainAppWindow::onOptionsChanged()
 {
     if (auto* panel = getMainPanel())
         panel->onOptionsChanged();
+    updateTrayIcon();
 }
 
-void MainAppWindow::onInterfaceStyleChanged(IEnvironmentTracker::InterfaceStyle) {}
+void MainAppWindow::onInterfaceStyleChanged(IEnvironmentTracker::InterfaceStyle)
+{
+    rebuildTrayIcon();
+}
 
 void MainAppWindow::showQuickstart()
 {

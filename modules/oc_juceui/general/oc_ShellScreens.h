@@ -1,11 +1,13 @@
 #pragma once
 
+#include "oc_basics/files/oc_File.h"
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace oc
 {
@@ -119,6 +121,20 @@ public:
     virtual std::unique_ptr<juce::Component> createQuickStartPanel(CoreView& coreView);
     virtual std::unique_ptr<juce::Component> createAppUpdaterPanel(CoreView& coreView);
     virtual std::unique_ptr<AddRadioStationContent> createAddRadioStationPanel(CoreView& coreView);
+
+    // The desktop integration: the mini player of the menu-bar popup and the storage folder's mover.
+    class MiniPlayer : public juce::Component, public IListeningComponent
+    {
+    public:
+        // Brings the shown track and state up to date as the popup opens.
+        virtual void showCurrent() {}
+    };
+    // The mini player for the popup of the menu-bar icon that owns it.
+    virtual std::unique_ptr<MiniPlayer> createMiniPlayerPanel(CoreView& coreView, juce::Component& trayIcon);
+    // Moves every source folder onto its target behind a modal progress window (copy to a temporary target,
+    // replace the target, delete the source); true when every step succeeded.
+    virtual bool runFolderMover(const juce::String& title, const std::vector<File>& sources,
+                                const std::vector<File>& targets, int priority);
 
     static ShellScreens& get();
     // Screens owned by the caller take the place of the built-in ones until null is installed again.

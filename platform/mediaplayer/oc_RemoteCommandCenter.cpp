@@ -250,7 +250,14 @@ bool RemoteCommandCenter::connect(const Trace& trace)
     dbus_threads_init_default();
     DBusError error;
     dbus_error_init(&error);
-    DBusConnection* bus = dbus_bus_get_private(DBUS_BUS_SESSION, &error);
+    // Opened by its address each time: libdbus keeps the first session address it read for the process.
+    DBusConnection* bus = dbus_connection_open_private(address, &error);
+    if (bus != nullptr && !dbus_bus_register(bus, &error))
+    {
+        dbus_connection_close(bus);
+        dbus_connection_unref(bus);
+        bus = nullptr;
+    }
     if (bus == nullptr)
     {
         traceOnce(trace, std::string("No session bus: the media keys are not connected (")

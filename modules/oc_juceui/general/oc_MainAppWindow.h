@@ -89,6 +89,7 @@ private:
     bool listeningToUpdater = false;
     bool listeningToEnvironment = false;
 
+public:
     // The menu-bar icon while "ShowTrayIcon" is on and the desktop has a tray; activation of the program.
     OVTrayIconComponent* getTrayIcon() const { return trayIcon.get(); }
     void updateTrayIcon();

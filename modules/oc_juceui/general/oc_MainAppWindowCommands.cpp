@@ -69,7 +69,9 @@ void MainAppWindow::removeListeners()
 void MainAppWindow::activeWindowStatusChanged()
 {
     postActivation();
-    if (!isActiveWindow())
+    // Only while a child still holds the focus: grabbing it otherwise would take the desktop's focus back
+    // from the window that just got it (the menu-bar popup, another program).
+    if (!isActiveWindow() && hasKeyboardFocus(true))
         grabKeyboardFocus();
     repaint();
 }

@@ -13,9 +13,13 @@ OVTrayPopup::OVTrayPopup(std::function<void()> onFocusLost)
     setAlwaysOnTop(true);
 }
 
+// Only a focus the window had can be lost; the notices before it first gets the focus are not a loss.
 void OVTrayPopup::activeWindowStatusChanged()
 {
-    if (!isActiveWindow() && onFocusLost)
+    const bool active = isActiveWindow();
+    const bool lost = hadFocus && !active;
+    hadFocus = active;
+    if (lost && onFocusLost)
         onFocusLost();
 }
 
@@ -67,6 +71,7 @@ void PopupController::openPopup()
     if (!window->isOnDesktop())
         window->addToDesktop(window->getDesktopWindowStyleFlags());
     window->setAlpha(0.0f);
+    const juce::ScopedValueSetter<bool> ordering(opening, true);
     window->setVisible(true);
     window->toFront(true);
     if (!juce::Process::isForegroundProcess())
@@ -89,10 +94,11 @@ void PopupController::closePopup()
                                 });
 }
 
-// Losing the focus closes the popup, but a dialog opened from the mini player does not.
+// Losing the focus closes the popup, but a dialog opened from the mini player does not; nor do the focus
+// changes while the window is being brought to the front.
 void PopupController::windowDidResignKey()
 {
-    if (window->isVisible() && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    if (!opening && window->isVisible() && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
         setHasActivePopup(false);
 }
 

@@ -21,6 +21,7 @@ public:
 
 private:
     std::function<void()> onFocusLost;
+    bool hadFocus = false;
 };
 
 // Opens the popup under the icon with a fade and closes it again. Message thread only.
@@ -50,6 +51,7 @@ private:
     OVTrayIconComponent& trayComponent;
     juce::Rectangle<int> statusBarRect;
     bool active = false;
+    bool opening = false;
     std::unique_ptr<OVTrayPopup> window;
 
     void openPopup();

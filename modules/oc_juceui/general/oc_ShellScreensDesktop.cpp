@@ -22,10 +22,12 @@ public:
         juce::Colour background = juce::Colours::darkgrey, text = juce::Colours::white;
         if (auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
         {
-            background = lookAndFeel->findColour(juce::ResizableWindow::backgroundColourId);
-            text = lookAndFeel->getDialogSecondaryTextColour();
+            background = lookAndFeel->getDialogBackgroundColour();
+            text = lookAndFeel->getDialogPrimaryTextColour();
         }
         g.fillAll(background);
+        g.setColour(text.withAlpha(0.25f));
+        g.drawRect(getLocalBounds());
         g.setColour(text);
         g.setFont(18.0f);
         g.drawFittedText(getName(), getLocalBounds().reduced(10), juce::Justification::centred, 2);

@@ -152,8 +152,11 @@ void OrvaneApp::showStartupFailure(const std::string& reason)
 
 void OrvaneApp::showStorageFailure()
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Can't open media folder",
-                                      juce::String::fromUTF8(StartupMessages::storageFailure().c_str()), "OK");
+    FolderAlert alert;
+    alert.title = "Can't open media folder";
+    alert.message = juce::String::fromUTF8(StartupMessages::storageFailure().c_str());
+    alert.buttons = { { "OK", 1 } };
+    runFolderAlert(alert);
 }
 
 void OrvaneApp::updateLookAndFeel(int style, bool force)

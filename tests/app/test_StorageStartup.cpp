@@ -1,6 +1,9 @@
 #include "oc_StorageTestApp.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_core/audio/oc_AudioBufferPool.h"
+#include "oc_core/providers/oc_LogProvider.h"
+#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "support/oc_FakeOVCore.h"
 

@@ -32,6 +32,8 @@ void pointHomeAtBuildTree()
     setenv("OC_TEST_SUPPORT_DIR", OC_TEST_SUPPORT_DIR, 1);
     // Sound goes to the virtual output device only; a test that needs ALSA shows it itself.
     setenv("OC_COREAUDIO_HIDE_ALSA", "1", 1);
+    // Tests never reach the desktop's session bus; those that need one start a private bus.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 } // namespace
 

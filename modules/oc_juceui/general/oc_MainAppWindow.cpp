@@ -15,7 +15,7 @@ namespace oc
 {
 
 MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, CoreView* coreView)
-    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
       coreView(coreView)
 {
     auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel());
@@ -34,6 +34,9 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     if (commandManager != nullptr)
         addKeyListener(commandManager->getKeyMappings());
     registerListeners();
+    // On the desktop only now: each of the changes above rebuilds an X11 window and brings it to the front,
+    // which maps it, while this window starts hidden.
+    addToDesktop();
     restoreWindowPosition();
     updateTrayIcon();
 }
@@ -41,6 +44,7 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
 MainAppWindow::~MainAppWindow()
 {
     removeTrayIcon();
+    removeListeners();
     clearContentComponent();
     addRadioStationPanel.reset();
 }

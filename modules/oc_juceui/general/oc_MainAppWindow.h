@@ -83,6 +83,7 @@ private:
                       bool escapeCloses, std::function<void(int)> onClose = {});
     void toggleFullScreen();
     bool isInFullScreenMode() const;
+    void takeKeyboardFocus();
 
     std::unique_ptr<ShellScreens::AddRadioStationContent> addRadioStationPanel;
     bool listeningToOptions = false;

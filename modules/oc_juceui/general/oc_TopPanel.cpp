@@ -32,6 +32,7 @@ TopPanel::TopPanel(CoreView& coreView) : coreView(coreView)
     setOpaque(true);
     setInterceptsMouseClicks(false, true);
     auto initial = std::make_unique<StreamingStateButton>(streamingStateButtonName);
+    initial->setName(streamingStateButtonName);
     streamingStateButton = initial.get();
     items.push_back(std::move(initial));
     coreView.topPanelCommandTarget = this;
@@ -44,6 +45,8 @@ TopPanel::TopPanel(CoreView& coreView) : coreView(coreView)
 
 TopPanel::~TopPanel()
 {
+    if (listeningToNavigation || listeningToStreamManager || listeningToSleepTimer)
+        aboutToClose();
     if (coreView.topPanelCommandTarget == this)
         coreView.topPanelCommandTarget = nullptr;
     clearMenu();
@@ -137,7 +140,8 @@ void TopPanel::addMenuItem(int index, const ReferenceCountedObjectPtr<IOVNode>& 
     const int32_t kind = data->getKind();
     const bool secondary = data->getIsSecondary();
     const juce::String id(index);
-    const juce::String name = juce::String::fromUTF8(item->getName().c_str());
+    // The entry's texts are its node data's.
+    const juce::String name = juce::String::fromUTF8(data->getName().c_str());
     if (kind == NodeKind::separator)
     {
         auto separator = std::make_unique<VerticalSeparator>(true);
@@ -166,6 +170,7 @@ void TopPanel::addMenuItem(int index, const ReferenceCountedObjectPtr<IOVNode>& 
     if (kind == NodeKind::recording)
     {
         auto button = std::make_unique<StreamingStateButton>(streamingStateButtonName);
+        button->setName(streamingStateButtonName);
         button->setComponentID(id);
         button->getButton().setComponentID(id);
         button->getButton().addListener(this);

@@ -105,7 +105,7 @@ public:
     void navigateToAllTracks() override { log.add("navigateToAllTracks"); }
     void navigateToMainMenuItem(ReferenceCountedObjectPtr<IOVNode> node) override
     {
-        log.add("navigateToMainMenuItem " + node->getName());
+        log.add("navigateToMainMenuItem " + node->getData()->getName());
     }
     void navigateToMenuItem(ReferenceCountedObjectPtr<IOVNode>) override {}
     void setMenu(int menu) override
@@ -204,7 +204,7 @@ public:
     }
     ReferenceCountedObjectPtr<IOVListView> createIListView(CallQueue&, ReferenceCountedObjectPtr<IOVNode> node, bool) override
     {
-        log.add("createIListView " + (node != nullptr ? node->getName() : std::string("null")));
+        log.add("createIListView " + (node != nullptr ? node->getData()->getName() : std::string("null")));
         return nullptr;
     }
     ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue&, ReferenceCountedObjectPtr<IAudioMixer>) override

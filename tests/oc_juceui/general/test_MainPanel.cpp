@@ -183,10 +183,10 @@ TEST_F(MainPanelTest, MenuEntriesOpenTheirPagesWithNewListViewsAndAFailedPrepara
         SCOPED_TRACE(c.page);
         auto entry = engine->navigation->itemOfKind(c.kind);
         ASSERT_NE(entry, nullptr);
-        const size_t listViews = logCount(log, "createIListView " + entry->getName());
+        const size_t listViews = logCount(log, "createIListView " + entry->getData()->getName());
         engine->navigation->reportPageChanged(entry, entry);
         ASSERT_TRUE(pumpUntil([&] { return pageName() == c.page; }));
-        EXPECT_EQ(logCount(log, "createIListView " + entry->getName()), listViews + 1);
+        EXPECT_EQ(logCount(log, "createIListView " + entry->getData()->getName()), listViews + 1);
 
         engine->navigation->reportPageChanged(entry, nullptr);
         test::pumpBriefly();

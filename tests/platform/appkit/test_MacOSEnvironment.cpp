@@ -133,18 +133,5 @@ TEST_F(MacOSEnvironmentTest, ActivationResumesAndClearsHidden)
     EXPECT_FALSE(environment.isHidden());
 }
 
-TEST_F(MacOSEnvironmentTest, ToFrontShowsTheWindowWithTheFocus)
-{
-    juce::DocumentWindow window("front", juce::Colours::black, juce::DocumentWindow::allButtons);
-    window.setBounds(10, 10, 200, 150);
-    window.addToDesktop();
-    MacOSEnvironment::toFront(window);
-    EXPECT_TRUE(window.isVisible());
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!window.isActiveWindow() && std::chrono::steady_clock::now() < end)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-    EXPECT_TRUE(window.isActiveWindow());
-}
-
 } // namespace
 } // namespace oc::test

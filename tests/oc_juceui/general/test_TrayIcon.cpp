@@ -252,6 +252,7 @@ TEST_F(TrayIconTest, AFocusChangeClosesThePopupButNotWhileADialogIsOpen)
     ASSERT_TRUE(pumpUntil([&popup] { return popup.isActiveWindow(); }));
     window->toFront(true);
     EXPECT_TRUE(pumpUntil([&controller] { return !controller.hasActivePopup(); }));
+    EXPECT_TRUE(pumpUntil([&popup] { return !popup.isVisible(); }));
 }
 
 TEST_F(TrayIconTest, AboutToCloseReachesTheMiniPlayer)

@@ -7,6 +7,7 @@
 #include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
 #include <sqlite3.h>
 
 #include <chrono>
@@ -68,7 +69,10 @@ std::filesystem::path snapshotFolder()
 class EndToEndTest : public ::testing::Test
 {
 protected:
-    EndToEndTest() : runtimeVariable("XDG_RUNTIME_DIR", runtime.path().string())
+    EndToEndTest()
+        : runtimeVariable("XDG_RUNTIME_DIR", runtime.path().string()),
+          leakSuppressions("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("OC_SOURCE_DIR"))
+                                               + "/tests/app/oc_ProgramLeaks.supp")
     {
         ::chmod(runtime.path().c_str(), 0700);
     }
@@ -121,6 +125,7 @@ protected:
     TempHome home;
     TempDir runtime;
     ScopedEnvironment runtimeVariable;
+    ScopedEnvironment leakSuppressions;
     const std::string startedMessage =
         std::string("Version ") + BuildInfo::version + "." + std::to_string(BuildInfo::buildNumber) + " started";
 };
@@ -172,6 +177,19 @@ TEST_F(EndToEndTest, WithoutADisplayItSaysWhyAndEnds)
     EXPECT_EQ(program->exitStatus(), std::optional<int>(1));
     EXPECT_NE(program->log().find("no X display"), std::string::npos) << program->log();
     EXPECT_FALSE(std::filesystem::exists(database()));
+}
+
+TEST(ProgramResources, TheImagesLoadedByNameLieBesideTheExecutable)
+{
+    const auto folder = std::filesystem::path(OC_ORVANE_EXECUTABLE).parent_path() / "Resources";
+    for (const char* name : { "logo-20x20-white.png", "logo-20x20-gray.png", "Shop.png", "RadioStations@2x.png",
+                              "Tracks@2x.png", "sleeptimer@2x.png", "Settings@2x.png", "Help@2x.png",
+                              "RadioStations-Grey@2x.png", "Tracks-Grey@2x.png" })
+    {
+        SCOPED_TRACE(name);
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String((folder / name).string())));
+        EXPECT_TRUE(image.isValid());
+    }
 }
 
 } // namespace

@@ -394,9 +394,11 @@ TEST_P(UpdateCheckTest, LaterRunsCheckOnlyMoreThanADayAfterTheLastPrompt)
     EXPECT_TRUE(Options::DidRunOnce());
 }
 
+// The setting keeps whole seconds and start-up takes its time, which both only lengthen the span: the case short
+// of a day leaves a margin for them.
 INSTANTIATE_TEST_SUITE_P(Runs, UpdateCheckTest,
                          ::testing::Values(UpdateCase { false, 10 * 86400, false }, UpdateCase { true, 86401, true },
-                                           UpdateCase { true, 86399, false }));
+                                           UpdateCase { true, 86399 - 60, false }));
 
 TEST_F(OrvaneAppTest, WithTheTrayIconAndWithoutTheDockIconTheWindowStaysHidden)
 {
@@ -439,6 +441,18 @@ TEST_F(OrvaneAppTest, QuitWithAModalDialogOpenDismissesItEndsLaterAndSavesTheSet
     EXPECT_TRUE(windowStateAtEngineShutdown.empty());
     EXPECT_FALSE(storedWindowState().empty());
     EXPECT_EQ(OrvaneApp::getCommandManager(), nullptr);
+}
+
+TEST_F(OrvaneAppTest, WithoutTheTrayIconTheCloseButtonQuitsWithTheWindowStateKept)
+{
+    start();
+    ASSERT_TRUE(pumpUntil([&] { return windowShown(); }));
+
+    app->getMainWindow()->closeButtonPressed();
+
+    EXPECT_TRUE(app->isQuitRequested());
+    EXPECT_TRUE(happened("quit"));
+    EXPECT_FALSE(Options::WindowState().empty());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 
 #include "appkit/oc_DockIcon.h"
 
+#include <algorithm>
+
 namespace oc
 {
 
@@ -23,12 +25,14 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     setUsingNativeTitleBar(nativeTitleBar);
     setResizable(true, false);
     setResizeLimits(minimumWidth, minimumHeight, maximumSize, maximumSize);
-    auto content = coreView != nullptr ? std::make_unique<MainPanel>(*coreView) : nullptr;
-    if (content != nullptr)
-    {
-        content->setBounds(0, 0, minimumWidth, minimumHeight);
-        setContentOwned(content.release(), true);
-    }
+    // Without a core view (a bare frame) the content is an empty component.
+    std::unique_ptr<juce::Component> content;
+    if (coreView != nullptr)
+        content = std::make_unique<MainPanel>(*coreView);
+    else
+        content = std::make_unique<juce::Component>();
+    content->setBounds(0, 0, minimumWidth, minimumHeight);
+    setContentOwned(content.release(), true);
     if (!nativeTitleBar && lookAndFeel != nullptr)
         setTitleBarHeight(lookAndFeel->getTitleBarHeight());
     if (commandManager != nullptr)
@@ -45,6 +49,8 @@ MainAppWindow::~MainAppWindow()
 {
     removeTrayIcon();
     removeListeners();
+    if (isInFullScreenMode())
+        juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     clearContentComponent();
     addRadioStationPanel.reset();
 }
@@ -69,6 +75,9 @@ void MainAppWindow::restoreWindowPosition()
     SystemInfo::getVisibleWindowPosition(this, x, y, width, height);
     if (width <= 0 || height <= 0)
         return; // no screen to fit
+    // Never below the window's minimum, also on a small screen.
+    width = std::max(width, minimumWidth);
+    height = std::max(height, minimumHeight);
     if (x < 0 || y < 0)
         centreWithSize(width, height);
     else

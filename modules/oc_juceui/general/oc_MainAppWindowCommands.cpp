@@ -66,13 +66,14 @@ void MainAppWindow::removeListeners()
     listeningToEnvironment = false;
 }
 
+// An inactive window lets go of the focus of its children. Taking the focus itself, as it would elsewhere,
+// asks the X server for the input focus and so takes it back from the window just activated.
 void MainAppWindow::activeWindowStatusChanged()
 {
     postActivation();
-    // Only while a child still holds the focus: grabbing it otherwise would take the desktop's focus back
-    // from the window that just got it (the menu-bar popup, another program).
-    if (!isActiveWindow() && hasKeyboardFocus(true))
-        takeKeyboardFocus();
+    if (!isActiveWindow())
+        if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
+            focused->giveAwayKeyboardFocus();
     repaint();
 }
 

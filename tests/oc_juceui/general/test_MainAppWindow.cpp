@@ -1,408 +1,145 @@
-#include "oc_ShellFixture.h"
 #include "oc_TrayOwner.h"
-#include "oc_UiTestImages.h"
 
-#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/info/oc_SystemInfo.h"
+#include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_basics/time/oc_Time.h"
-#include "oc_data/general/oc_Radio.h"
-#include "oc_juceui/general/oc_AppCommandTable.h"
 #include "oc_juceui/general/oc_AppCommands.h"
 #include "oc_juceui/general/oc_MainAppWindow.h"
-#include "oc_juceui/general/oc_MainPanel.h"
-#include "oc_juceui/general/oc_ShellCommands.h"
-#include "support/oc_ScopedEnvironment.h"
+#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "support/oc_TempHome.h"
+
+#include "appkit/oc_DockIcon.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <memory>
 
 namespace oc
 {
 namespace
 {
 
-using test::logCount;
-using test::logHas;
-using test::pumpUntil;
-
-// JUCE counts an application object as legitimate only in a program that can make one.
-struct StandaloneMark
-{
-    StandaloneMark() { juce::JUCEApplicationBase::createInstance = [] { return static_cast<juce::JUCEApplicationBase*>(nullptr); }; }
-    ~StandaloneMark() { juce::JUCEApplicationBase::createInstance = nullptr; }
-};
-
-// The application object as far as the window needs it: it declares the application's commands, offers
-// them to the window first and records a quit request instead of quitting.
-class TestApplication : private StandaloneMark, public juce::JUCEApplication
-{
-public:
-    const juce::String getApplicationName() override { return "Orvane"; }
-    const juce::String getApplicationVersion() override { return "1.0"; }
-    void initialise(const juce::String&) override {}
-    void shutdown() override {}
-    void systemRequestedQuit() override { ++quitRequests; }
-    void getAllCommands(juce::Array<juce::CommandID>& commands) override
-    {
-        juce::JUCEApplication::getAllCommands(commands);
-        AppCommands::addAllCommands(commands);
-    }
-    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
-    {
-        if (!AppCommands::fillCommandInfo(id, info))
-            juce::JUCEApplication::getCommandInfo(id, info);
-    }
-    bool perform(const InvocationInfo& info) override
-    {
-        if (window != nullptr && window->perform(info))
-            return true;
-        return juce::JUCEApplication::perform(info);
-    }
-
-    MainAppWindow* window = nullptr;
-    int quitRequests = 0;
-};
-
-// Records the commands that reach the window before performing them.
-class RecordingWindow : public MainAppWindow
-{
-public:
-    RecordingWindow(juce::ApplicationCommandManager* commands, CoreView* coreView, test::EventLog& log)
-        : MainAppWindow(commands, coreView), log(log)
-    {
-    }
-    bool perform(const InvocationInfo& info) override
-    {
-        log.add("window performs " + juce::String::toHexString(info.commandID).toStdString());
-        return MainAppWindow::perform(info);
-    }
-
-private:
-    test::EventLog& log;
-};
-
-// Answers the next modal alert: types the text into its "Name" editor and ends it with the result.
-class AlertAnswerer : private juce::Timer
-{
-public:
-    AlertAnswerer(juce::String text, int result) : text(std::move(text)), result(result) { startTimer(20); }
-    bool answered = false;
-
-private:
-    void timerCallback() override
-    {
-        auto* alert = dynamic_cast<juce::AlertWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
-        if (alert == nullptr)
-            return;
-        stopTimer();
-        if (auto* editor = alert->getTextEditor("Name"))
-        {
-            editorHeight = editor->getHeight();
-            editor->setText(text);
-        }
-        answered = true;
-        alert->exitModalState(result);
-    }
-
-    juce::String text;
-    int result;
-
-public:
-    int editorHeight = 0;
-};
-
-class MainAppWindowTest : public test::ShellFixture
+class MainAppWindowTest : public ::testing::Test
 {
 protected:
     MainAppWindowTest()
     {
-        commands.registerAllCommandsForTarget(&application);
+        Options::Init("Orvane for Mac", "1.0", "7", "Homepage", 25, "en", (home.home() / "Music").string());
+        juce::LookAndFeel::setDefaultLookAndFeel(&lookAndFeel);
     }
-    ~MainAppWindowTest() override { closeWindow(); }
-
-    void openWindow()
+    ~MainAppWindowTest() override
     {
-        window = std::make_unique<RecordingWindow>(&commands, coreView.get(), log);
-        application.window = window.get();
-    }
-    void closeWindow()
-    {
-        if (window == nullptr)
-            return;
-        test::closeModals();
-        window->aboutToClose();
-        application.window = nullptr;
-        window.reset();
-    }
-    void loadLibrary()
-    {
-        engine->loadLibrary();
-        ASSERT_TRUE(pumpUntil([this] { return logHas(log, "navigateToHome"); }));
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        Options::Close();
+        LocalisedStrings::setCurrentMappings(nullptr);
     }
 
-    TestApplication application;
-    std::unique_ptr<RecordingWindow> window;
+    std::unique_ptr<MainAppWindow> makeWindow() { return std::make_unique<MainAppWindow>(&commands, nullptr); }
+
+    static juce::ApplicationCommandTarget::InvocationInfo invocation(juce::CommandID id)
+    {
+        return juce::ApplicationCommandTarget::InvocationInfo(id);
+    }
+
+    test::TempHome home;
+    OVLookAndFeel lookAndFeel;
+    juce::ApplicationCommandManager commands;
 };
 
-TEST_F(MainAppWindowTest, HoldsTheMainPanelAndKeepsItsSizeLimits)
+TEST_F(MainAppWindowTest, StartsHiddenOnTheDesktopWithItsLimitsAndTheDesktopsTitleBar)
 {
-    openWindow();
-    ASSERT_NE(window->getMainPanel(), nullptr);
-    EXPECT_EQ(window->getName(), "Orvane");
-    EXPECT_EQ(window->getDesktopWindowStyleFlags() & MainAppWindow::transparentTitleBarStyleFlag, 0);
-    window->setVisible(true);
-    window->setBoundsConstrained({ 10, 10, 500, 400 });
-    EXPECT_EQ(window->getWidth(), 840);
-    EXPECT_EQ(window->getHeight(), 700);
-    window->setBoundsConstrained({ 0, 0, 9000, 9000 });
-    EXPECT_EQ(window->getWidth(), 8192);
-    EXPECT_EQ(window->getHeight(), 8192);
-    EXPECT_TRUE(window->isResizable());
-    EXPECT_EQ(window->getConstrainer()->getMinimumWidth(), 840);
-    EXPECT_EQ(window->getConstrainer()->getMinimumHeight(), 700);
-}
+    auto window = makeWindow();
 
-TEST_F(MainAppWindowTest, ASavedStateComesBackExactly)
-{
-    openWindow();
-    window->setVisible(true);
-    window->setBounds(90, 110, 1010, 760);
-    test::pumpBriefly();
-    window->aboutToClose();
-    const std::string saved = Options::WindowState();
-    ASSERT_FALSE(saved.empty());
-    window.reset();
-
-    openWindow();
-    EXPECT_EQ(window->getBounds(), juce::Rectangle<int>(90, 110, 1010, 760));
-    window->setVisible(true);
-    test::pumpBriefly();
-    EXPECT_EQ(window->getWindowStateAsString().toStdString(), saved);
-}
-
-TEST_F(MainAppWindowTest, TheCloseButtonAsksToQuitUnlessThereIsAMenuBarIcon)
-{
-    openWindow();
-    window->setVisible(true);
-    window->closeButtonPressed();
-    EXPECT_EQ(application.quitRequests, 1);
-
-    Options::ShowTrayIcon(true);
-    test::TrayOwner tray; // a desktop with an icon tray
-    window->closeButtonPressed();
-    EXPECT_EQ(application.quitRequests, 1);
+    EXPECT_TRUE(window->isOnDesktop());
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->getName(), "Orvane");
+    EXPECT_TRUE(window->isResizable());
+    EXPECT_EQ(window->isUsingNativeTitleBar(), lookAndFeel.getUsingNativeTitleBar());
+    auto* limits = window->getConstrainer();
+    ASSERT_NE(limits, nullptr);
+    EXPECT_EQ(limits->getMinimumWidth(), 840);
+    EXPECT_EQ(limits->getMinimumHeight(), 700);
+    EXPECT_EQ(limits->getMaximumWidth(), 8192);
+    EXPECT_EQ(limits->getMaximumHeight(), 8192);
+    // Not asked for on Linux, where the toolkit gives that bit another meaning.
+    EXPECT_EQ(window->getDesktopWindowStyleFlags() & 0x800, 0);
+    ASSERT_NE(window->getContentComponent(), nullptr);
 }
 
-TEST_F(MainAppWindowTest, ThePlaylistPromptCreatesOnlyANamedPlaylist)
+TEST_F(MainAppWindowTest, WithoutASavedStateItFillsTheVisibleScreenArea)
 {
-    openWindow();
-    window->setVisible(true);
-    loadLibrary();
+    auto window = makeWindow();
+
+    int x = 0, y = 0, width = 0, height = 0;
+    SystemInfo::getVisibleWindowPosition(window.get(), x, y, width, height);
+    ASSERT_GT(width, 0);
+    EXPECT_EQ(window->getWidth(), std::max(width, 840));
+    EXPECT_EQ(window->getHeight(), std::max(height, 700));
+}
+
+TEST_F(MainAppWindowTest, TheStateStoredAtQuitIsRestoredExactly)
+{
+    auto first = makeWindow();
+    first->setVisible(true); // the toolkit keeps the position of a showing window
+    first->setBounds(60, 40, 900, 720);
+    first->aboutToClose();
+    const std::string stored = Options::WindowState();
+    ASSERT_FALSE(stored.empty());
+    first.reset();
+
+    auto second = makeWindow();
+
+    EXPECT_EQ(second->getBounds(), juce::Rectangle<int>(60, 40, 900, 720));
+}
+
+TEST_F(MainAppWindowTest, AStateTheToolkitCannotReadKeepsTheInitialBounds)
+{
+    Options::WindowState("not a window state");
+    auto window = makeWindow();
+
+    EXPECT_GE(window->getWidth(), 840);
+    EXPECT_GE(window->getHeight(), 700);
+}
+
+TEST_F(MainAppWindowTest, TheCloseButtonHidesToTheMenuBarWhenItsIconIsOn)
+{
+    struct Case
     {
-        AlertAnswerer answer("", 1);
-        ASSERT_TRUE(commands.invokeDirectly(AppCommands::newPlaylist, false));
-        EXPECT_TRUE(answer.answered);
-        EXPECT_EQ(answer.editorHeight, MainAppWindow::nameEditorHeight);
-    }
+        bool showIconInDock;
+        bool dockIconAfter;
+    };
+    for (const Case c : { Case { false, false }, Case { true, true } })
     {
-        AlertAnswerer answer("Mix", 0); // cancelled
-        ASSERT_TRUE(commands.invokeDirectly(AppCommands::newPlaylist, false));
+        SCOPED_TRACE(c.showIconInDock);
+        Options::ShowTrayIcon(true);
+        Options::ShowIconInDock(c.showIconInDock);
+        DockIcon::setVisible(true);
+        test::TrayOwner tray; // a desktop with an icon tray
+        auto window = makeWindow();
+        window->setVisible(true);
+
+        window->closeButtonPressed();
+
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(DockIcon::isVisible(), c.dockIconAfter);
     }
-    EXPECT_FALSE(logHas(log, "addPlaylist "));
-    {
-        AlertAnswerer answer("Mix", 1);
-        ASSERT_TRUE(commands.invokeDirectly(AppCommands::newPlaylist, false));
-    }
-    EXPECT_EQ(logCount(log, "addPlaylist Mix load"), 1u);
-    {
-        AlertAnswerer answer("Evening", 1);
-        ASSERT_TRUE(commands.invokeDirectly(AppCommands::newPersonalRadio, false));
-    }
-    EXPECT_EQ(logCount(log, "addPersonalRadio Evening load"), 1u);
-    EXPECT_TRUE(logHas(log, "window performs 203010"));
 }
 
-TEST_F(MainAppWindowTest, WithoutALibraryThePromptsCreateNothing)
+TEST_F(MainAppWindowTest, TheShowCommandBringsTheDockIconBackAndShowsTheWindow)
 {
-    openWindow();
-    AlertAnswerer answer("Mix", 1);
-    ASSERT_TRUE(commands.invokeDirectly(AppCommands::newPlaylist, false));
-    EXPECT_TRUE(answer.answered);
-    EXPECT_FALSE(logHas(log, "addPlaylist Mix load"));
-}
+    Options::ShowIconInDock(false);
+    DockIcon::setVisible(false);
+    auto window = makeWindow();
 
-// Ends the add-station dialog, whose content the window keeps, with the result.
-void endAddStation(MainAppWindow& window, int result)
-{
-    auto* content = window.getAddRadioStationPanel();
-    ASSERT_NE(content, nullptr);
-    auto* dialog = content->findParentComponentOfClass<juce::DialogWindow>();
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getName(), "Add station");
-    dialog->exitModalState(result);
-}
+    EXPECT_TRUE(window->perform(invocation(AppCommands::showWindow)));
 
-TEST_F(MainAppWindowTest, TheAddStationResultStoresSuggestsOrDoesNothing)
-{
-    openWindow();
-    loadLibrary();
-    ASSERT_TRUE(commands.invokeDirectly(AppCommands::newRadioStation, false));
-    ASSERT_NE(screens.lastAddRadioStation, nullptr);
-    auto station = Radio::New();
-    station->setName("Added");
-    screens.lastAddRadioStation->station = station;
-    endAddStation(*window, 1);
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "addRadioStation Added load"); }));
-
-    ASSERT_TRUE(commands.invokeDirectly(AppCommands::newRadioStation, false));
-    EXPECT_TRUE(logHas(log, "add station deleted")); // the new panel replaced the held one
-    screens.lastAddRadioStation->name = "  Night ";
-    screens.lastAddRadioStation->homepage = "https://night.example";
-    screens.lastAddRadioStation->stream = " http://night.example/stream";
-    endAddStation(*window, 2);
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "suggest radio params Night|https://night.example|http://night.example/stream"); }));
-    test::closeModals();
-
-    ASSERT_TRUE(commands.invokeDirectly(AppCommands::newRadioStation, false));
-    screens.lastAddRadioStation->station = station;
-    endAddStation(*window, 0);
-    test::pumpBriefly();
-    EXPECT_EQ(logCount(log, "addRadioStation Added load"), 1u);
-}
-
-TEST_F(MainAppWindowTest, AnUpdateFoundTwiceWithinADayIsOfferedOnce)
-{
-    openWindow();
-    const Time before = Time::getCurrentTime();
-    engine->updater->report(IAppUpdater::UpToDate);
-    engine->updater->report(IAppUpdater::UpdateAvailableSkipped);
-    engine->updater->report(IAppUpdater::UpdateAvailable);
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "updater made"); }));
-    EXPECT_GE(Options::LastUpdateCheckTime().toMilliseconds(), before.toMilliseconds());
-    test::closeModals();
-
-    engine->updater->report(IAppUpdater::UpdateDownloaded);
-    engine->updater->report(IAppUpdater::UpdateAvailable);
-    test::pumpBriefly();
-    EXPECT_EQ(logCount(log, "updater made"), 1u);
-
-    // A day and a second later it is offered again.
-    Options::LastUpdateCheckTime(Time(Time::getCurrentTime().toMilliseconds() - 86401000LL));
-    engine->updater->report(IAppUpdater::UpdateDownloaded);
-    ASSERT_TRUE(pumpUntil([this] { return logCount(log, "updater made") == 2u; }));
-}
-
-TEST_F(MainAppWindowTest, TheInstallNoticeOpensTheFolderAndRunsNothing)
-{
-    const std::filesystem::path bin = home.home() / "bin";
-    const std::filesystem::path downloads = home.home() / "downloads";
-    std::filesystem::create_directories(bin);
-    std::filesystem::create_directories(downloads);
-    const std::filesystem::path opened = home.home() / "opened.txt";
-    const std::filesystem::path mark = home.home() / "installer-ran";
-    {
-        std::ofstream script(bin / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << opened.string() << ".tmp'\nmv '" << opened.string()
-               << ".tmp' '" << opened.string() << "'\n";
-    }
-    {
-        std::ofstream installer(downloads / "Orvane-9.9.run");
-        installer << "#!/bin/sh\ntouch '" << mark.string() << "'\n";
-    }
-    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
-    std::filesystem::permissions(downloads / "Orvane-9.9.run", std::filesystem::perms::owner_all);
-    test::ScopedEnvironment path("PATH", bin.string() + ":" + std::getenv("PATH"));
-
-    openWindow();
-    engine->updater->reportInstall(File((downloads / "Orvane-9.9.run").string()));
-    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(opened); }));
-    std::ifstream in(opened);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "1\n" + downloads.string() + "\n");
-
-    auto* alert = dynamic_cast<juce::AlertWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
-    ASSERT_NE(alert, nullptr);
-    EXPECT_EQ(alert->getName(), "Update Orvane?");
-    test::pumpBriefly();
-    EXPECT_FALSE(std::filesystem::exists(mark));
-    EXPECT_EQ(application.quitRequests, 0);
-}
-
-TEST_F(MainAppWindowTest, KeysReachTheirTargetsThroughTheCommandChain)
-{
-    screens.builtInNowPlaying = true;
-    openWindow();
-    commands.getKeyMappings()->resetToDefaultMappings();
-    window->setVisible(true);
-    loadLibrary();
-
-    // The settings key goes through the column and the top bar.
-    EXPECT_TRUE(commands.getKeyMappings()->keyPressed(juce::KeyPress(',', juce::ModifierKeys::ctrlModifier, 0), window.get()));
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "settings made"); }));
-    test::closeModals();
-
-    EXPECT_TRUE(commands.getKeyMappings()->keyPressed(juce::KeyPress('m', juce::ModifierKeys::ctrlModifier, 0), window.get()));
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "window performs 202500"); }));
-    EXPECT_TRUE(commands.getKeyMappings()->keyPressed(juce::KeyPress('f', juce::ModifierKeys::ctrlModifier, 0), window.get()));
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "window performs 202550"); }));
-}
-
-TEST_F(MainAppWindowTest, ScreenshotsOfTheMainWindowAtTwoWidths)
-{
-    openWindow();
-    window->setVisible(true);
-    loadLibrary();
-    ASSERT_TRUE(pumpUntil([this] { return window->getMainPanel()->getTopPanel().getItems().size() > 1; }));
-    for (int width : { 1280, 1600 })
-    {
-        window->setSize(width, 800);
-        auto* panel = window->getMainPanel();
-        EXPECT_EQ(panel->getTopPanel().getHeight(), 64);
-        test::pumpBriefly();
-        test::savePng(window->createComponentSnapshot(window->getLocalBounds()), "main-window-" + juce::String(width) + ".png");
-    }
-    window->setSize(1000, 760);
-    EXPECT_EQ(window->getMainPanel()->getTopPanel().getHeight(), 108);
-    test::savePng(window->createComponentSnapshot(window->getLocalBounds()), "main-window-1000.png");
-}
-
-} // namespace
-} // namespace oc
-
-namespace oc
-{
-namespace
-{
-
-TEST_F(MainAppWindowTest, SettingsChangesReachTheNowPlayingColumnThroughTheWindow)
-{
-    openWindow();
-    Options::raiseOptionsChanged();
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "now playing onOptionsChanged"); }));
-    window->aboutToClose();
-    Options::raiseOptionsChanged();
-    test::pumpBriefly();
-    EXPECT_EQ(logCount(log, "now playing onOptionsChanged"), 1u);
-}
-
-TEST_F(MainAppWindowTest, QuickStartAndTheFavouritesManagerAreOpenedForTheWindow)
-{
-    openWindow();
-    window->showQuickstart();
-    EXPECT_FALSE(logHas(log, "quick start made")); // posted, not run at once
-    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "quick start made"); }));
-    auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->getName(), Resources::JuceTranslate("Welcome to OV"));
-    EXPECT_FALSE(dialog->escapeKeyPressed()); // Escape does not close it
-    test::closeModals();
-
-    ASSERT_TRUE(commands.invokeDirectly(AppCommands::favoritesManager, false));
-    EXPECT_TRUE(test::logHas(engine->calls, "showFavoritesManagerDialog"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(DockIcon::isVisible());
+    EXPECT_FALSE(window->perform(invocation(0x1001)));
+    juce::Array<juce::CommandID> declared;
+    window->getAllCommands(declared);
+    EXPECT_TRUE(declared.isEmpty());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 
 #include "appkit/oc_DockIcon.h"
+#include "appkit/oc_MacOSEnvironment.h"
 
 #include <stdexcept>
 
@@ -37,6 +38,7 @@ OrvaneApp::OrvaneApp() = default;
 
 OrvaneApp::~OrvaneApp()
 {
+    environment.reset();
     mainWindow.reset();
     library = nullptr;
     if (lookAndFeel != nullptr && &juce::LookAndFeel::getDefaultLookAndFeel() == lookAndFeel.get())
@@ -149,16 +151,13 @@ void OrvaneApp::showStartupFailure(const std::string& reason)
                                       "OK");
 }
 
-// Until the desktop folder checks exist: the storage folder is there (made when missing), readable and writable.
-bool OrvaneApp::ensureStorageFolderAccess()
-{
-    return StartupMessages::storageFolderUsable(Options::StorageDirectory());
-}
-
 void OrvaneApp::showStorageFailure()
 {
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Can't open media folder",
-                                      juce::String::fromUTF8(StartupMessages::storageFailure().c_str()), "OK");
+    FolderAlert alert;
+    alert.title = "Can't open media folder";
+    alert.message = juce::String::fromUTF8(StartupMessages::storageFailure().c_str());
+    alert.buttons = { { "OK", 1 } };
+    runFolderAlert(alert);
 }
 
 void OrvaneApp::updateLookAndFeel(int style, bool force)
@@ -222,6 +221,7 @@ void OrvaneApp::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSou
         tracker->trackPageView("home", "");
     }
     showWindowAfterResume();
+    startDesktopEnvironment();
     checkForUpdateAfterResume();
 }
 
@@ -323,6 +323,7 @@ bool OrvaneApp::perform(const InvocationInfo& info)
 
 void OrvaneApp::shutdown()
 {
+    environment.reset();
     if (coreView != nullptr && listening)
     {
         Options::removeListener(this);

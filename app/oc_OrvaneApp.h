@@ -8,11 +8,14 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace oc
 {
 
 class CoreView;
+class MacOSEnvironment;
 class MainAppWindow;
 class MainMenus;
 class OVLookAndFeelBase;
@@ -85,18 +88,53 @@ public:
     static juce::PopupMenu createAppleMenu();
     juce::MenuBarModel* getMainMenuModel() const { return mainMenuModel.get(); }
 
+    // Access to user-chosen folders and the storage folder's check and move; message thread, all blocking.
+    static constexpr const char* storageBookmarkKey = "StorageFolderBookmark";
+    static constexpr const char* newStorageBookmarkKey = "NewStorageFolderBookmark";
+    // The answers of the folder prompt.
+    enum FolderAnswer
+    {
+        keepExisting = 0,
+        resetToDefault = 1,
+        selectFolder = 2,
+    };
+    struct FolderAlert
+    {
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon;
+        juce::String title, message;
+        std::vector<std::pair<juce::String, int>> buttons; // text and result
+    };
+    bool startFolderAccess(const std::string& key, const File& folder, const File& defaultFolder, File& output);
+    File askUserForFolder(const juce::String& title, const juce::String& message, const std::string& key,
+                          const File& defaultFolder, bool keepAllowed);
+    File askForFolderAccess(const std::string& key, const File& defaultFolder);
+    bool ensureFolderAccess(const std::string& key, const File& folder, const File& defaultFolder,
+                            const juce::String& message, File& output);
+    bool ensureStorageFolderAccess();
+    bool moveStorage(const File& oldFolder, bool oldAccessible, File& output);
+    bool confirmReplacingRecordings(const File& chosen);
+    // The desktop glue, from the resumption of the last source to shutdown.
+    MacOSEnvironment* getEnvironment() const { return environment.get(); }
+
+private:
+    void startDesktopEnvironment();
+    std::unique_ptr<MacOSEnvironment> environment;
+
+public:
+
 protected:
     // The GUI root with the engine; tests make it with an engine root of their own.
     virtual std::unique_ptr<CoreView> createCoreView(juce::ApplicationCommandManager* commandManager);
     // Ends the message loop; tests keep theirs running.
     virtual void quitMessageLoop();
+    // Runs the folder operations' alert modally and gives the chosen button's result; tests answer it.
+    virtual int runFolderAlert(const FolderAlert& alert);
 
 private:
     bool startEngine();
     void initOptions();
     void showStartupFailure(const std::string& reason);
     bool checkStoreEditionData();
-    bool ensureStorageFolderAccess();
     void showStorageFailure();
     void resumeApp();
     void showWindowAfterResume();

@@ -18,7 +18,7 @@ PACKAGES=(
   libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
   ffmpeg sox icecast2 xvfb xauth x11-apps imagemagick python3 openssl
   fonts-open-sans
-  libdbus-1-dev dbus-daemon
+  libdbus-1-dev dbus-daemon dbus-bin
 )
 
 missing=()

@@ -16,6 +16,7 @@
 #include "support/oc_TempHome.h"
 
 #include "appkit/oc_DockIcon.h"
+#include "appkit/oc_OpenPanel.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -204,29 +205,36 @@ TEST_F(OrvaneAppTest, AnUnusableStorageFolderEndsStartUpWithoutWindowOrLibrary)
     std::filesystem::create_directories(home.home());
     std::ofstream(home.home() / "blocker") << "a file where a folder should be";
     presetSettings([&] { Options::StorageDirectory(File((home.home() / "blocker" / "medias").string())); });
+    // Asked for the folder, the user cancels the chooser.
+    platform::OpenPanel::setHandler([](const platform::OpenPanel::Request&) { return std::vector<std::string>(); });
+    answerer.pressNext(translated("Select folder"));
     answerer.pressNext("OK");
 
     start();
+    platform::OpenPanel::setHandler(nullptr);
 
-    ASSERT_EQ(answerer.count(), 1u);
-    EXPECT_EQ(answerer.shown().front().title, "Can't open media folder");
-    EXPECT_EQ(answerer.shown().front().message, StartupMessages::storageFailure());
+    ASSERT_EQ(answerer.count(), 2u);
+    EXPECT_EQ(answerer.shown().front().title, translated("Error"));
+    EXPECT_EQ(answerer.shown().back().title, "Can't open media folder");
+    EXPECT_EQ(answerer.shown().back().message, StartupMessages::storageFailure());
     EXPECT_TRUE(happened("quit"));
     EXPECT_EQ(app->getMainWindow(), nullptr);
     for (const auto& event : events.snapshot())
         EXPECT_EQ(event.rfind("openLibrary", 0), std::string::npos);
 }
 
-TEST_F(OrvaneAppTest, AMissingStorageFolderIsMade)
+// A folder the program has no bookmark for is asked for again; the default needs none.
+TEST_F(OrvaneAppTest, AStorageFolderWithoutAccessCanBeResetToTheDefault)
 {
     const auto folder = home.home() / "recordings" / "new";
     presetSettings([&] { Options::StorageDirectory(File(folder.string())); });
+    answerer.pressNext(translated("Reset to default"));
 
     start();
 
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(answerer.count(), 1u);
     EXPECT_NE(app->getMainWindow(), nullptr);
-    EXPECT_EQ(answerer.count(), 0u);
+    EXPECT_EQ(Options::StorageDirectory(), Options::AppDataDirectory());
 }
 
 class StoreEditionTest : public OrvaneAppTest

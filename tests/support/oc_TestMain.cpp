@@ -37,6 +37,8 @@ void pointHomeAtBuildTree()
     for (const char* origin : { "ORVANE_SERVICE_ORIGIN", "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN",
                                 "ORVANE_APPLE_MUSIC_ORIGIN" })
         setenv(origin, "http://127.0.0.1:9", 0);
+    // Tests never reach the desktop's session bus; those that need one start a private bus.
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 } // namespace
 

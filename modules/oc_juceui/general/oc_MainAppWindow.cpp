@@ -7,6 +7,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_MainPanel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/general/oc_OVTrayIconComponent.h"
 
 #include "appkit/oc_DockIcon.h"
 
@@ -41,10 +42,12 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     // which maps it, while this window starts hidden.
     addToDesktop();
     restoreWindowPosition();
+    updateTrayIcon();
 }
 
 MainAppWindow::~MainAppWindow()
 {
+    removeTrayIcon();
     removeListeners();
     if (isInFullScreenMode())
         juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
@@ -85,6 +88,7 @@ void MainAppWindow::aboutToClose()
 {
     Options::WindowState(getWindowStateAsString().toStdString());
     removeListeners();
+    removeTrayIcon();
     if (auto* panel = getMainPanel())
         panel->aboutToClose();
     if (coreView != nullptr)
@@ -102,10 +106,7 @@ void MainAppWindow::closeButtonPressed()
 {
     if (Options::ShowTrayIcon())
     {
-        juce::Process::hide();
-        setVisible(false);
-        if (!Options::ShowIconInDock())
-            DockIcon::setVisible(false);
+        closeToSystemTray();
         return;
     }
     if (auto* app = juce::JUCEApplicationBase::getInstance())

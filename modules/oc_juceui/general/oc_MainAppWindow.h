@@ -14,6 +14,7 @@ namespace oc
 
 class CoreView;
 class MainPanel;
+class OVTrayIconComponent;
 
 // The program's only document window. It stores its position and size in the settings when the program quits
 // and decides what the close button does: hide to the menu bar or quit.
@@ -88,6 +89,18 @@ private:
     bool listeningToOptions = false;
     bool listeningToUpdater = false;
     bool listeningToEnvironment = false;
+
+public:
+    // The menu-bar icon while "ShowTrayIcon" is on and the desktop has a tray; activation of the program.
+    OVTrayIconComponent* getTrayIcon() const { return trayIcon.get(); }
+    void updateTrayIcon();
+
+private:
+    void rebuildTrayIcon();
+    void removeTrayIcon();
+    void closeToSystemTray();
+    void postActivation();
+    std::unique_ptr<OVTrayIconComponent> trayIcon;
 
 private:
     static juce::String applicationName();

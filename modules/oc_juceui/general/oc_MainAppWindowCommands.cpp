@@ -70,6 +70,7 @@ void MainAppWindow::removeListeners()
 // asks the X server for the input focus and so takes it back from the window just activated.
 void MainAppWindow::activeWindowStatusChanged()
 {
+    postActivation();
     if (!isActiveWindow())
         if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && isParentOf(focused))
             focused->giveAwayKeyboardFocus();
@@ -99,9 +100,13 @@ void MainAppWindow::onOptionsChanged()
 {
     if (auto* panel = getMainPanel())
         panel->onOptionsChanged();
+    updateTrayIcon();
 }
 
-void MainAppWindow::onInterfaceStyleChanged(IEnvironmentTracker::InterfaceStyle) {}
+void MainAppWindow::onInterfaceStyleChanged(IEnvironmentTracker::InterfaceStyle)
+{
+    rebuildTrayIcon();
+}
 
 void MainAppWindow::showQuickstart()
 {

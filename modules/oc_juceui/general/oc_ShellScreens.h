@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oc_basics/files/oc_File.h"
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 
@@ -185,6 +186,20 @@ public:
     virtual void launchTrackInfoEditPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
                                           const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
                                           juce::Colour background);
+
+    // The desktop integration: the mini player of the menu-bar popup and the storage folder's mover.
+    class MiniPlayer : public juce::Component, public IListeningComponent
+    {
+    public:
+        // Brings the shown track and state up to date as the popup opens.
+        virtual void showCurrent() {}
+    };
+    // The mini player for the popup of the menu-bar icon that owns it.
+    virtual std::unique_ptr<MiniPlayer> createMiniPlayerPanel(CoreView& coreView, juce::Component& trayIcon);
+    // Moves every source folder onto its target behind a modal progress window (copy to a temporary target,
+    // replace the target, delete the source); true when every step succeeded.
+    virtual bool runFolderMover(const juce::String& title, const std::vector<File>& sources,
+                                const std::vector<File>& targets, int priority);
 
     static ShellScreens& get();
     // Screens owned by the caller take the place of the built-in ones until null is installed again.

@@ -1,3 +1,5 @@
+#include "oc_TrayOwner.h"
+
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
@@ -113,6 +115,7 @@ TEST_F(MainAppWindowTest, TheCloseButtonHidesToTheMenuBarWhenItsIconIsOn)
         Options::ShowTrayIcon(true);
         Options::ShowIconInDock(c.showIconInDock);
         DockIcon::setVisible(true);
+        test::TrayOwner tray; // a desktop with an icon tray
         auto window = makeWindow();
         window->setVisible(true);
 

@@ -1,4 +1,5 @@
 #include "oc_ShellFixture.h"
+#include "oc_TrayOwner.h"
 #include "oc_UiTestImages.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
@@ -189,6 +190,7 @@ TEST_F(MainAppWindowCommandsTest, TheCloseButtonAsksToQuitUnlessThereIsAMenuBarI
     EXPECT_EQ(application.quitRequests, 1);
 
     Options::ShowTrayIcon(true);
+    test::TrayOwner tray; // a desktop with an icon tray
     window->closeButtonPressed();
     EXPECT_EQ(application.quitRequests, 1);
     EXPECT_FALSE(window->isVisible());

@@ -1,0 +1,190 @@
+#include "oc_juceui/general/oc_OVTrayIconComponent.h"
+
+#include "oc_basics/info/oc_SystemInfo.h"
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_engine/core/oc_IOVCore.h"
+#include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelLight.h"
+#include "oc_juceui/general/oc_PopupController.h"
+#include "oc_juceui/general/oc_ShellScreens.h"
+
+namespace oc
+{
+
+namespace
+{
+
+constexpr int logoSize = 20;
+constexpr int iconSize = 22; // the least that trays show whole
+
+// The logo from the resources; without the file a plain disc of the logo's colour stands in.
+juce::Image loadLogo(const char* name)
+{
+    const juce::File file = Resources::JuceResourcePathFromName(juce::String(name));
+    juce::Image image = file.existsAsFile() ? juce::ImageFileFormat::loadFrom(file) : juce::Image();
+    if (image.isValid())
+        return image;
+    image = juce::Image(juce::Image::ARGB, logoSize, logoSize, true);
+    juce::Graphics g(image);
+    g.setColour(juce::String(name) == OVTrayIconComponent::whiteLogo ? juce::Colours::white : juce::Colours::grey);
+    g.fillEllipse(2.0f, 2.0f, logoSize - 4.0f, logoSize - 4.0f);
+    return image;
+}
+
+class OVTrayIconComponentImpl : public OVTrayIconComponent, public IEnvironmentTracker::Listener
+{
+public:
+    OVTrayIconComponentImpl(juce::DocumentWindow& mainWindow, CoreView& coreView)
+        : mainWindow(mainWindow), coreView(coreView)
+    {
+        if (auto* tracker = environmentTracker())
+        {
+            tracker->addListener(this, &coreView);
+            listening = true;
+        }
+        setSize(iconSize, iconSize);
+        buildLookAndFeel();
+        setDefaultIcon();
+    }
+
+    ~OVTrayIconComponentImpl() override
+    {
+        stopListening();
+        miniPlayer.reset();
+        controller.reset();
+        lookAndFeel.reset();
+    }
+
+    void closingPanel() override
+    {
+        setDefaultIcon();
+        setHighlighted(false);
+    }
+
+    void aboutToClose() override
+    {
+        stopListening();
+        if (miniPlayer != nullptr)
+            miniPlayer->aboutToClose();
+    }
+
+    void onInterfaceStyleChanged(IEnvironmentTracker::InterfaceStyle) override { setDefaultIcon(); }
+
+    PopupController* getPopupController() const override { return controller.get(); }
+    juce::String getImageName() const override { return imageName; }
+    bool isMiniPlayerDark() const override { return dark; }
+
+    void mouseDown(const juce::MouseEvent& event) override
+    {
+        leftPressed = event.mods.isLeftButtonDown();
+        rightOrControl = event.mods.isRightButtonDown() || event.mods.isCtrlDown();
+    }
+
+    void mouseUp(const juce::MouseEvent& event) override
+    {
+        if (!leftPressed)
+        {
+            if (rightOrControl)
+                closingPanel();
+        }
+        else if (event.mods.isCommandDown() || rightOrControl)
+            closingPanel();
+        else
+            togglePopup(event.eventComponent != nullptr ? event.eventComponent->getScreenBounds() : getScreenBounds());
+        leftPressed = false;
+        rightOrControl = false;
+    }
+
+private:
+    juce::DocumentWindow& mainWindow;
+    CoreView& coreView;
+    bool listening = false;
+    bool leftPressed = false;
+    bool rightOrControl = false;
+    bool dark = false;
+    juce::String imageName;
+    std::unique_ptr<juce::LookAndFeel> lookAndFeel;
+    std::unique_ptr<PopupController> controller;
+    std::unique_ptr<ShellScreens::MiniPlayer> miniPlayer;
+
+    IEnvironmentTracker* environmentTracker() const
+    {
+        return coreView.core != nullptr ? coreView.core->getIEnvironmentTracker() : nullptr;
+    }
+
+    bool systemIsDark() const
+    {
+        auto* tracker = environmentTracker();
+        return tracker != nullptr && tracker->getInterfaceStyle() == IEnvironmentTracker::InterfaceStyleDark;
+    }
+
+    void stopListening()
+    {
+        if (!listening)
+            return;
+        if (auto* tracker = environmentTracker())
+            tracker->removeListener(this);
+        listening = false;
+    }
+
+    // Chosen once, when the icon is built.
+    void buildLookAndFeel()
+    {
+        const Options::AppearanceMode mode = Options::Appearance();
+        dark = mode == Options::AppearanceDark || (mode == Options::AppearanceSystem && systemIsDark());
+        if (dark)
+            lookAndFeel = std::make_unique<OVLookAndFeel>();
+        else
+            lookAndFeel = std::make_unique<OVLookAndFeelLight>();
+    }
+
+    void showImage(const char* name)
+    {
+        imageName = name;
+        setIconImage(loadLogo(name), {});
+    }
+
+    void setDefaultIcon()
+    {
+        showImage(systemIsDark() || SystemInfo::getDeviceOSMajorVersion() > 10 ? whiteLogo : grayLogo);
+    }
+
+    void togglePopup(juce::Rectangle<int> iconBounds)
+    {
+        showImage(whiteLogo);
+        if (controller == nullptr)
+        {
+            controller = std::make_unique<PopupController>(*this, iconBounds);
+            miniPlayer = ShellScreens::get().createMiniPlayerPanel(coreView, *this);
+            if (miniPlayer != nullptr)
+            {
+                miniPlayer->setBounds(0, 0, PopupController::width, PopupController::height);
+                miniPlayer->setVisible(true);
+                controller->getWindow().addAndMakeVisible(*miniPlayer);
+            }
+        }
+        controller->setStatusBarRect(iconBounds);
+        if (controller->hasActivePopup())
+        {
+            controller->setHasActivePopup(false);
+            return;
+        }
+        controller->setHasActivePopup(true);
+        if (miniPlayer != nullptr)
+        {
+            miniPlayer->showCurrent();
+            miniPlayer->setLookAndFeel(lookAndFeel.get());
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<OVTrayIconComponent> OVTrayIconComponent::New(juce::DocumentWindow& mainWindow, CoreView& coreView)
+{
+    return std::make_unique<OVTrayIconComponentImpl>(mainWindow, coreView);
+}
+
+} // namespace oc

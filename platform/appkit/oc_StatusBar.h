@@ -1,0 +1,15 @@
+#pragma once
+
+namespace oc
+{
+
+// The desktop's status bar, where the menu-bar icon docks: on X an icon tray, which owns the selection
+// "_NET_SYSTEM_TRAY_S<screen>" of the default screen.
+class StatusBar
+{
+public:
+    // True while a window owns the tray selection; false without an X display.
+    static bool isAvailable();
+};
+
+} // namespace oc

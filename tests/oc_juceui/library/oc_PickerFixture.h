@@ -150,6 +150,8 @@ protected:
     // The call-out box as drawn, saved for the developer below the build tree.
     juce::Image snapshotCallOut()
     {
+        // The pointer goes to a corner, so that no row is drawn hovered.
+        juce::Desktop::setMousePosition({ 1, 1 });
         pumpBriefly();
         juce::CallOutBox* box = openCallOut();
         if (box == nullptr)

@@ -248,7 +248,7 @@ protected:
     FeedSelectionPicturesTest() : FeedSelectionTest(GetParam()) {}
 };
 
-TEST_P(FeedSelectionPicturesTest, TheStationPickerWithAMemberAndTheGenrePageIsPictured)
+TEST_P(FeedSelectionPicturesTest, TheStationPickerAndAPageWithAMemberArePictured)
 {
     const auto jazz = addStation("Loopback Jazz");
     addStation("Night Owl Radio");

@@ -3,6 +3,7 @@
 #include "app/oc_AsyncQuitRetrier.h"
 #include "app/oc_StartupMessages.h"
 #include "oc_BuildInfo.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/threads/oc_ThreadUtils.h"
@@ -345,9 +346,10 @@ void OrvaneApp::shutdown()
     {
         Options::Save();
     }
-    catch (const std::exception&)
+    catch (const std::exception& error)
     {
-        // The values could not be written; closing still releases the database.
+        // Closing still releases the database.
+        CTracer::Instance()->Write(CTracer::ERROR, "Saving the settings at shutdown failed: %s", error.what());
     }
     Options::Close();
     if (globalInitDone)

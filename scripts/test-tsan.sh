@@ -39,6 +39,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # The engine core suite runs only its stream-manager, playlist-limit and transport parts here; the rest is
 # single-threaded.
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
+filters[test_oc_engine_core]+=":EngineRoot*:EngineGlobalInit*:Navigation*:EngineEndToEnd*"
 for target in "${targets[@]}"; do
   echo "== $target (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"

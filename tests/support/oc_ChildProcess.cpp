@@ -96,6 +96,8 @@ bool ChildProcess::running()
         return false;
     int status = 0;
     pid_t result = waitpid(childPid, &status, WNOHANG);
+    if (result == childPid && WIFEXITED(status))
+        exitCode = WEXITSTATUS(status);
     if (result == childPid || (result < 0 && errno == ECHILD))
         reaped = true;
     return !reaped;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -28,10 +29,15 @@ public:
     void stop();
     // The child's output so far.
     std::string log() const;
+    // Waits until the child has ended by itself; false when it still runs after the time.
+    bool waitUntilEnded(int timeoutMs) { return waitForExit(timeoutMs); }
+    // The status the child passed to exit; empty while it runs or when a signal ended it.
+    std::optional<int> exitStatus() const { return exitCode; }
 
 private:
     pid_t childPid = -1;
     bool reaped = false;
+    std::optional<int> exitCode;
     std::filesystem::path logPath;
 
     bool waitForExit(int timeoutMs);

@@ -176,8 +176,10 @@ public:
     {
         return page("page " + source->getName());
     }
-    std::unique_ptr<NowPlayingColumn> createNowPlayingPanel(CoreView&) override
+    std::unique_ptr<NowPlayingColumn> createNowPlayingPanel(CoreView& coreView) override
     {
+        if (builtInNowPlaying)
+            return ShellScreens::createNowPlayingPanel(coreView);
         return std::make_unique<NowPlaying>(log);
     }
     std::unique_ptr<juce::Component> createAboutPanel(CoreView&) override { return panel("about"); }
@@ -198,6 +200,8 @@ public:
     }
 
     AddRadioStation* lastAddRadioStation = nullptr;
+    // The built-in column instead of the recording one.
+    bool builtInNowPlaying = false;
 
 private:
     std::unique_ptr<ListeningComponent> page(const std::string& title) { return std::make_unique<Page>(log, title); }

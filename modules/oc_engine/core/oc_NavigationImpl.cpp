@@ -100,7 +100,9 @@ void NavigationImpl::removeListener(INavigation::Listener* listener)
 void NavigationImpl::start(ReferenceCountedObjectPtr<ILibrary> newLibrary)
 {
     library = std::move(newLibrary);
-    worker.start(this);
+    // A library opened again after closing finds the worker running.
+    if (!worker.isStarted())
+        worker.start(this);
 }
 
 void NavigationImpl::stop()

@@ -10,11 +10,13 @@
 
 #include "appkit/oc_DockIcon.h"
 
+#include <algorithm>
+
 namespace oc
 {
 
 MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, CoreView* coreView)
-    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, true),
+    : juce::DocumentWindow(applicationName(), juce::Colours::lightgrey, juce::DocumentWindow::allButtons, false),
       coreView(coreView)
 {
     auto* lookAndFeel = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel());
@@ -22,22 +24,28 @@ MainAppWindow::MainAppWindow(juce::ApplicationCommandManager* commandManager, Co
     setUsingNativeTitleBar(nativeTitleBar);
     setResizable(true, false);
     setResizeLimits(minimumWidth, minimumHeight, maximumSize, maximumSize);
-    auto content = coreView != nullptr ? std::make_unique<MainPanel>(*coreView) : nullptr;
-    if (content != nullptr)
-    {
-        content->setBounds(0, 0, minimumWidth, minimumHeight);
-        setContentOwned(content.release(), true);
-    }
+    // Without a core view (a bare frame) the content is an empty component.
+    std::unique_ptr<juce::Component> content;
+    if (coreView != nullptr)
+        content = std::make_unique<MainPanel>(*coreView);
+    else
+        content = std::make_unique<juce::Component>();
+    content->setBounds(0, 0, minimumWidth, minimumHeight);
+    setContentOwned(content.release(), true);
     if (!nativeTitleBar && lookAndFeel != nullptr)
         setTitleBarHeight(lookAndFeel->getTitleBarHeight());
     if (commandManager != nullptr)
         addKeyListener(commandManager->getKeyMappings());
     registerListeners();
+    // On the desktop only now: each of the changes above rebuilds an X11 window and brings it to the front,
+    // which maps it, while this window starts hidden.
+    addToDesktop();
     restoreWindowPosition();
 }
 
 MainAppWindow::~MainAppWindow()
 {
+    removeListeners();
     clearContentComponent();
     addRadioStationPanel.reset();
 }
@@ -62,6 +70,9 @@ void MainAppWindow::restoreWindowPosition()
     SystemInfo::getVisibleWindowPosition(this, x, y, width, height);
     if (width <= 0 || height <= 0)
         return; // no screen to fit
+    // Never below the window's minimum, also on a small screen.
+    width = std::max(width, minimumWidth);
+    height = std::max(height, minimumHeight);
     if (x < 0 || y < 0)
         centreWithSize(width, height);
     else

@@ -82,6 +82,7 @@ private:
                       bool escapeCloses, std::function<void(int)> onClose = {});
     void toggleFullScreen();
     bool isInFullScreenMode() const;
+    void takeKeyboardFocus();
 
     std::unique_ptr<ShellScreens::AddRadioStationContent> addRadioStationPanel;
     bool listeningToOptions = false;

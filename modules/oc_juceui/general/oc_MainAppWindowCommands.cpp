@@ -69,7 +69,7 @@ void MainAppWindow::removeListeners()
 void MainAppWindow::activeWindowStatusChanged()
 {
     if (!isActiveWindow())
-        grabKeyboardFocus();
+        takeKeyboardFocus();
     repaint();
 }
 
@@ -135,20 +135,28 @@ void MainAppWindow::launchDialog(juce::Component* content, bool owned, const cha
         juce::ModalComponentManager::getInstance()->attachCallback(window, juce::ModalCallbackFunction::create(onClose));
 }
 
+// A hidden window cannot hold the focus.
+void MainAppWindow::takeKeyboardFocus()
+{
+    if (isShowing())
+        grabKeyboardFocus();
+}
+
 juce::String MainAppWindow::askForName(const char* titleKey, const char* labelKey)
 {
-    grabKeyboardFocus();
+    takeKeyboardFocus();
     juce::AlertWindow prompt(Resources::JuceTranslate(titleKey), Resources::JuceTranslate(labelKey),
                              juce::MessageBoxIconType::QuestionIcon, this);
     prompt.addTextEditor("Name", "");
+    prompt.addButton(Resources::JuceTranslate("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    prompt.addButton(Resources::JuceTranslate("Cancel"), 0);
+    // After the last item: every addition lays the editors out at the alert's own height again.
     if (auto* editor = prompt.getTextEditor("Name"))
     {
         if (auto* theme = themeOf(*this))
             theme->prepareEditor(*editor, theme->getRegularTextFont());
         editor->setSize(editor->getWidth(), nameEditorHeight);
     }
-    prompt.addButton(Resources::JuceTranslate("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    prompt.addButton(Resources::JuceTranslate("Cancel"), 0);
     if (prompt.runModalLoop() != 1)
         return {};
     return prompt.getTextEditorContents("Name");
@@ -185,7 +193,7 @@ void MainAppWindow::newRadioStation()
 {
     if (coreView == nullptr)
         return;
-    grabKeyboardFocus();
+    takeKeyboardFocus();
     addRadioStationPanel = ShellScreens::get().createAddRadioStationPanel(*coreView);
     juce::Component::SafePointer<MainAppWindow> self(this);
     launchDialog(addRadioStationPanel.get(), false, "Add Radio", addStationWidth, addStationHeight, true,
@@ -232,7 +240,7 @@ void MainAppWindow::onAppUpdaterStatusChanged(IAppUpdater::State state, std::str
     auto* updater = coreView != nullptr && coreView->core != nullptr ? coreView->core->getAppUpdater() : nullptr;
     if (updater == nullptr || !updater->isAskUserPermitted())
         return;
-    grabKeyboardFocus();
+    takeKeyboardFocus();
     launchDialog(ShellScreens::get().createAppUpdaterPanel(*coreView).release(), true, "Update Orvane?", updaterWidth,
                  updaterHeight, false);
     Options::LastUpdateCheckTime(Time::getCurrentTime());
@@ -241,7 +249,7 @@ void MainAppWindow::onAppUpdaterStatusChanged(IAppUpdater::State state, std::str
 // A downloaded update is never run: the user is shown where it is and its folder opens; the program goes on.
 void MainAppWindow::onAppUpdaterInstallUpdate(IAppUpdater::State, std::string, File file, std::string)
 {
-    grabKeyboardFocus();
+    takeKeyboardFocus();
     const std::string folder = file.getParentDirectory().getFullPathName();
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, Resources::JuceTranslate("Update Orvane?"),
                                            juce::String::fromUTF8(file.getFullPathName().c_str()), "OK", this);

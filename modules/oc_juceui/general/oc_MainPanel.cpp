@@ -33,9 +33,12 @@ MainPanel::MainPanel(CoreView& coreView) : coreView(coreView), topPanel(coreView
     }
 }
 
-// The current page was removed by aboutToClose.
+// The current page was removed by aboutToClose; a panel deleted without it still leaves every listener list,
+// so that no queued notice reaches it.
 MainPanel::~MainPanel()
 {
+    if (listeningToCore || listeningToLibrary || listeningToNavigation)
+        aboutToClose();
     shownSource = nullptr;
     activeSource = nullptr;
     trimPanel.reset();

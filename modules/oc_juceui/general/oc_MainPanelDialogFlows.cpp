@@ -71,6 +71,45 @@ juce::DialogWindow* launchDialog(juce::Component& owner, juce::Component* conten
     return window;
 }
 
+// A replaced panel of a flow is deleted, and its modal run then ends with 0 as well: the callback reaches
+// the main panel only while the panel it was made for is still the flow's current one.
+using CurrentPanel = juce::Component* (*)(MainPanel&);
+juce::ModalComponentManager::Callback* whileCurrent(MainPanel& panel, juce::Component* subject, CurrentPanel current,
+                                                    void (*callback)(int, MainPanel*))
+{
+    const juce::Component::SafePointer<MainPanel> safe(&panel);
+    // Held as a safe pointer: a new panel may take the address of a deleted one.
+    const juce::Component::SafePointer<juce::Component> made(subject);
+    return juce::ModalCallbackFunction::create(
+        [safe, made, current, callback](int result)
+        {
+            MainPanel* alive = safe.getComponent();
+            if (alive != nullptr && (made == nullptr || current(*alive) != made.getComponent()))
+                return;
+            callback(result, alive);
+        });
+}
+
+juce::Component* currentSettings(MainPanel& panel)
+{
+    return panel.getExportSettings();
+}
+
+juce::Component* currentProgress(MainPanel& panel)
+{
+    return panel.getExportProgress();
+}
+
+juce::Component* currentTrim(MainPanel& panel)
+{
+    return panel.getTrimPanel();
+}
+
+juce::Component* currentFavoritesManager(MainPanel& panel)
+{
+    return panel.getFavoritesManager();
+}
+
 juce::Component* childNamed(juce::Component& parent, const juce::String& name)
 {
     for (auto* child : parent.getChildren())
@@ -129,7 +168,7 @@ void MainPanel::performShowTrackExportDialog(std::vector<ReferenceCountedObjectP
         return;
     exportSettings->setSize(545, 500);
     launchDialog(*this, exportSettings.get(), false, "Export Tracks",
-                 juce::ModalCallbackFunction::forComponent(&MainPanel::trackExportDialogCallback, this));
+                 whileCurrent(*this, exportSettings.get(), currentSettings, &MainPanel::trackExportDialogCallback));
 }
 
 void MainPanel::handleTrackExportDialogCallback(int result)
@@ -153,9 +192,8 @@ void MainPanel::handleTrackExportDialogCallback(int result)
 void MainPanel::runExportProgress()
 {
     exportProgress->toFront(true);
-    exportProgress->enterModalState(true,
-                                    juce::ModalCallbackFunction::forComponent(&MainPanel::trackExportProgressDialogCallback, this),
-                                    false);
+    exportProgress->enterModalState(
+        true, whileCurrent(*this, exportProgress.get(), currentProgress, &MainPanel::trackExportProgressDialogCallback), false);
 }
 
 void MainPanel::endExport()
@@ -207,9 +245,9 @@ void MainPanel::showExportConflict(bool overwriteQuestion)
     else
         question->setSize(400, 150);
     juce::Component* content = question.release();
-    auto* callback = overwriteQuestion
-                         ? juce::ModalCallbackFunction::forComponent(&MainPanel::trackExportDialogOverwriteConflictCallback, this)
-                         : juce::ModalCallbackFunction::forComponent(&MainPanel::trackExportDialogErrorConflictCallback, this);
+    auto* callback = whileCurrent(*this, exportProgress.get(), currentProgress,
+                                  overwriteQuestion ? &MainPanel::trackExportDialogOverwriteConflictCallback
+                                                    : &MainPanel::trackExportDialogErrorConflictCallback);
     launchDialog(*this, content, true, "Exporting Tracks", callback);
     if (overwriteQuestion)
         if (juce::Component* button = childNamed(*content, "Overwrite"))
@@ -288,7 +326,7 @@ void MainPanel::onCoreShowTrimDialog(ReferenceCountedObjectPtr<TrackRef> ref)
     juce::Component* shown = trim.get();
     setTrimPanel(std::move(trim));
     shown->toFront(true);
-    shown->enterModalState(true, juce::ModalCallbackFunction::forComponent(&MainPanel::trimDialogCallback, this), false);
+    shown->enterModalState(true, whileCurrent(*this, shown, currentTrim, &MainPanel::trimDialogCallback), false);
 }
 
 void MainPanel::handleTrimDialogCallback(int result)
@@ -320,7 +358,7 @@ void MainPanel::onCoreShowFavoritesManagerDialog()
         return;
     favoritesManager->setSize(560, 640);
     launchDialog(*this, favoritesManager.get(), false, "Favorites Manager",
-                 juce::ModalCallbackFunction::forComponent(&MainPanel::favoritesManagerCallback, this));
+                 whileCurrent(*this, favoritesManager.get(), currentFavoritesManager, &MainPanel::favoritesManagerCallback));
 }
 
 void MainPanel::handleFavoritesManagerCallback()

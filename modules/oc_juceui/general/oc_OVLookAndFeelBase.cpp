@@ -295,13 +295,6 @@ std::unique_ptr<juce::Drawable> OVLookAndFeelBase::createIcon(const juce::String
         { "plus", [&](const OVIcons& i) { return i.createPlusIcon(fill); } },
         { "stopoutlined", [&](const OVIcons& i) { return i.createStopOutlinedIcon(stroke); } },
         { "more", [&](const OVIcons& i) { return i.createMoreIcon(stroke, none); } },
-        // The menu and selection-tree entries that have no picture file of their own.
-        { "radiostations", [&](const OVIcons& i) { return i.createStationIcon(none, stroke); } },
-        { "stationlists", [&](const OVIcons& i) { return i.createPersonalRadioOutlinedIcon(stroke); } },
-        { "tracks", [&](const OVIcons& i) { return i.createMenuWithLinesIcon(none, stroke); } },
-        { "sleeptimer", [&](const OVIcons& i) { return i.createSleepTimerIcon(stroke); } },
-        { "settings", [&](const OVIcons& i) { return i.createSettingsIcon(stroke); } },
-        { "help", [&](const OVIcons& i) { return i.createHelpIcon(stroke); } },
     };
     for (const auto& [prefix, build] : table)
         if (name.startsWithIgnoreCase(prefix))

@@ -45,6 +45,8 @@ TopPanel::TopPanel(CoreView& coreView) : coreView(coreView)
 
 TopPanel::~TopPanel()
 {
+    if (listeningToNavigation || listeningToStreamManager || listeningToSleepTimer)
+        aboutToClose();
     if (coreView.topPanelCommandTarget == this)
         coreView.topPanelCommandTarget = nullptr;
     clearMenu();

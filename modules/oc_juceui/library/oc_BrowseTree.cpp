@@ -6,9 +6,7 @@
 namespace oc
 {
 
-BrowseTree::BrowseTree(CoreView& view) : NavigationTree(view)
-{
-}
+BrowseTree::BrowseTree(CoreView& view) : NavigationTree(view) {}
 
 BrowseTree::~BrowseTree() = default;
 
@@ -28,7 +26,8 @@ void BrowseTree::onOVListViewSelectNode(NodePtr node)
 void BrowseTree::onOVListViewPrepareFinished(NodePtr node, NodePtr preparedNode)
 {
     busyWheel.reset();
-    tellRows([&](NavigationTree::Listener& listener) { listener.onNavigationTreeSelectNodeFinished(node, preparedNode); });
+    tellRows([&](NavigationTree::Listener& listener)
+             { listener.onNavigationTreeSelectNodeFinished(node, preparedNode); });
     if (preparedNode != nullptr)
         showInPlace(preparedNode);
 }

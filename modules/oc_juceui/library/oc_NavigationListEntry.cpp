@@ -94,8 +94,8 @@ NavigationListEntry::~NavigationListEntry()
 juce::String NavigationListEntry::greyIconName(const std::string& iconPath)
 {
     const juce::String fileName = juce::String(iconPath).fromLastOccurrenceOf("/", false, false);
-    const juce::String extension = fileName.containsChar('.') ? fileName.fromLastOccurrenceOf(".", true, false)
-                                                              : juce::String();
+    const juce::String extension =
+        fileName.containsChar('.') ? fileName.fromLastOccurrenceOf(".", true, false) : juce::String();
     juce::String base = fileName.dropLastCharacters(extension.length());
     if (base.endsWithIgnoreCase("@2x"))
         base = base.dropLastCharacters(3) + "-Grey@2x";
@@ -175,7 +175,8 @@ void NavigationListEntry::update(const IOVListView::Entry& shown)
     playButton.setVisible(getShowPlayButton() && busyWheel == nullptr);
     if (playButton.isVisible())
     {
-        ITransport* transport = owner.getCoreView().core != nullptr ? owner.getCoreView().core->getTransport() : nullptr;
+        ITransport* transport =
+            owner.getCoreView().core != nullptr ? owner.getCoreView().core->getTransport() : nullptr;
         updatePlayUI(transport != nullptr ? transport->getCurrentTrackSource() : nullptr);
     }
     disclosureButton.setVisible(getShowDisclosureButton() && busyWheel == nullptr);
@@ -481,7 +482,8 @@ void NavigationListEntry::onNavigationTreePrepareInterrupted(NodePtr node)
     finishRequest();
 }
 
-void NavigationListEntry::onNavigationTreeTrackSourceActivated(NodePtr node, ReferenceCountedObjectPtr<OVTrackSource> source)
+void NavigationListEntry::onNavigationTreeTrackSourceActivated(NodePtr node,
+                                                               ReferenceCountedObjectPtr<OVTrackSource> source)
 {
     if (isOwnNode(node))
     {

@@ -18,8 +18,8 @@ namespace
 // The selected kinds whose prepared list is a plain list rather than a browse page.
 bool drillsIntoPlainList(int32_t kind)
 {
-    return kind == NodeKind::yourPersonalRadios || kind == NodeKind::yourPlaylists
-           || kind == NodeKind::addToPersonalRadio;
+    return kind == NodeKind::yourPersonalRadios || kind == NodeKind::yourPlaylists ||
+           kind == NodeKind::addToPersonalRadio;
 }
 
 int32_t kindOf(const ReferenceCountedObjectPtr<IOVNode>& node)

@@ -19,9 +19,7 @@ constexpr int playlistRowHeight = 50;
 
 } // namespace
 
-NavigationTreeItem::NavigationTreeItem(NavigationTree& tree, int32_t entryIndex) : owner(tree), index(entryIndex)
-{
-}
+NavigationTreeItem::NavigationTreeItem(NavigationTree& tree, int32_t entryIndex) : owner(tree), index(entryIndex) {}
 
 int NavigationTreeItem::getItemHeight() const
 {

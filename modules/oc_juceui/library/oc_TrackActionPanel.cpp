@@ -110,11 +110,14 @@ ReferenceCountedObjectPtr<ILibrary> TrackActionPanel::library() const
     return coreView.core != nullptr ? coreView.core->getLibrary() : nullptr;
 }
 
+// The view is calling: its last reference goes on a later turn of the queue.
 void TrackActionPanel::onOVListViewPrepareFinished(NodePtr, NodePtr prepared)
 {
     if (prepared != nullptr)
         selectRoot(prepared);
+    const ReferenceCountedObjectPtr<IOVListView> calling = listView;
     releaseListView();
+    coreView.queuef([calling] {});
 }
 
 void TrackActionPanel::selectRoot(NodePtr rootNode)

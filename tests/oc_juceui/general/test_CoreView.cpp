@@ -33,7 +33,7 @@ public:
     ~RecordingEngineRoot() override
     {
         log.add("engine root deleted");
-        queue.queuef([this] { log.add("notice queued by the engine root's end"); });
+        queue.queuef([&events = log] { events.add("notice queued by the engine root's end"); });
     }
 
     IAudioMixer* getIMixer() override { return mixer.get(); }

@@ -273,5 +273,26 @@ TEST_F(MainPanelDialogFlowTest, AfterTheFavouritesManagerClosesOnlyAnOpenFavouri
     EXPECT_EQ(logCount(log, "favorites refresh"), 1u);
 }
 
+// The first editor is deleted, which ends its modal run too; that end must not close the second.
+TEST_F(MainPanelDialogFlowTest, ASecondTrimRequestReplacesTheFirstEditorAndKeepsItsOwnOpen)
+{
+    dialogs.trimResult = -1;
+    panel->onCoreShowTrimDialog(nullptr);
+    ASSERT_NE(panel->getTrimPanel(), nullptr);
+    auto* first = panel->getTrimPanel();
+    EXPECT_EQ(first->getBounds(), juce::Rectangle<int>(0, (700 - 400) / 2, 1000, 400));
+    panel->onCoreShowTrimDialog(nullptr);
+    auto* second = panel->getTrimPanel();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(logCount(log, "trim deleted"), 1u);
+    test::pumpBriefly();
+    EXPECT_EQ(panel->getTrimPanel(), second);
+    EXPECT_TRUE(second->isCurrentlyModal(false));
+
+    second->exitModalState(0);
+    ASSERT_TRUE(pumpUntil([this] { return panel->getTrimPanel() == nullptr; }));
+    EXPECT_EQ(logCount(log, "trim deleted"), 2u);
+}
+
 } // namespace
 } // namespace oc

@@ -3,6 +3,7 @@
 // The navigation lists among real parts: the GUI root with the real engine root on a temporary "Orvane.db"
 // (library, transport, stream manager, navigation model), the mixer on the virtual output device, and a
 // window on the virtual X server with a page header over a page stack.
+#include "oc_RowSpy.h"
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
@@ -29,7 +30,6 @@
 #include "oc_juceui/library/oc_NavigationHeader.h"
 #include "oc_juceui/library/oc_NavigationListEntry.h"
 #include "oc_juceui/library/oc_NavigationTree.h"
-#include "oc_RowSpy.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
 #include "support/oc_TempHome.h"
@@ -139,10 +139,7 @@ public:
         setVisible(true);
     }
 
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(OVLookAndFeelBase::of(*this).getBackgroundColor());
-    }
+    void paint(juce::Graphics& g) override { g.fillAll(OVLookAndFeelBase::of(*this).getBackgroundColor()); }
 
     void resized() override
     {
@@ -187,9 +184,9 @@ protected:
                    ReferenceCountedObjectPtr<LogProvider> log, ReferenceCountedObjectPtr<VoteProvider> tracker,
                    ReferenceCountedObjectPtr<IAudioMixer> mixer)
             {
-                return ReferenceCountedObjectPtr<IOVCore>(new OVCoreImp(
-                    queue, pool, log, tracker, mixer,
-                    ReferenceCountedObjectPtr<INetworkReachabilityProvider>(reachability.get())));
+                return ReferenceCountedObjectPtr<IOVCore>(
+                    new OVCoreImp(queue, pool, log, tracker, mixer,
+                                  ReferenceCountedObjectPtr<INetworkReachabilityProvider>(reachability.get())));
             });
         core().addListener(&loaded, *coreView);
         core().openLibrary(Options::DatabaseFile().getFullPathName());
@@ -262,10 +259,7 @@ protected:
     }
 
     // A tree as the first page of the window's stack, on the library's tree of that number.
-    NavigationTree& openRoot(int tree)
-    {
-        return openRoot(library->createIListView(*coreView, tree, false));
-    }
+    NavigationTree& openRoot(int tree) { return openRoot(library->createIListView(*coreView, tree, false)); }
 
     NavigationTree& openRoot(ReferenceCountedObjectPtr<IOVListView> view, NavigationTree* page = nullptr)
     {
@@ -317,7 +311,7 @@ protected:
         return -1;
     }
 
-    // The row component of the entry, once the tree has made it.
+    // The row component of the entry, once the tree has made it and laid it out.
     template <typename Row = NavigationListEntry> Row* row(NavigationTree& tree, int index)
     {
         Row* found = nullptr;
@@ -331,7 +325,7 @@ protected:
                 found = wrapper != nullptr && wrapper->getNumChildComponents() > 0
                             ? dynamic_cast<Row*>(wrapper->getChildComponent(0))
                             : nullptr;
-                return found != nullptr;
+                return found != nullptr && found->getWidth() > 0;
             },
             std::chrono::seconds(20));
         return found;
@@ -385,12 +379,11 @@ protected:
     bool requestsBalanced()
     {
         return pumpUntil(
-            [&]
-            {
-                return requests.started == requests.finished && requests.bar.getStartedCount() == 0
-                       && !requests.bar.isActive();
+            [&] {
+                return requests.started == requests.finished && requests.bar.getStartedCount() == 0 &&
+                       !requests.bar.isActive();
             },
-                         std::chrono::seconds(20));
+            std::chrono::seconds(20));
     }
 
     TempHome home;

@@ -45,9 +45,10 @@ protected:
         Options::Init("org.orvane.Orvane", "3.2", "0", "Homepage", 25, "en", (home.home() / "Music").string());
         juce::LookAndFeel::setDefaultLookAndFeel(&theme);
         coreView = std::make_unique<CoreView>(
-            &commands, [](OCGuiCallQueue&, ReferenceCountedObjectPtr<BufferPoolHolder>,
-                          ReferenceCountedObjectPtr<LogProvider>, ReferenceCountedObjectPtr<VoteProvider>,
-                          ReferenceCountedObjectPtr<IAudioMixer>) { return ReferenceCountedObjectPtr<IOVCore>(new FakeOVCore()); });
+            &commands,
+            [](OCGuiCallQueue&, ReferenceCountedObjectPtr<BufferPoolHolder>, ReferenceCountedObjectPtr<LogProvider>,
+               ReferenceCountedObjectPtr<VoteProvider>, ReferenceCountedObjectPtr<IAudioMixer>)
+            { return ReferenceCountedObjectPtr<IOVCore>(new FakeOVCore()); });
         header = std::make_unique<NavigationHeader>(*coreView);
         header->setBounds(0, 0, 300, 34);
         stack.setBounds(0, 34, 300, 400);

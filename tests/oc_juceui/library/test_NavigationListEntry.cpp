@@ -1,7 +1,7 @@
 #include "oc_NavigationFixture.h"
 
+#include "oc_PlayableTree.h"
 #include "oc_data/serverlookup/oc_ServerLookup.h"
-#include "oc_juceui/library/oc_NavigationTreeItem.h"
 
 #include "../general/oc_UiTestImages.h"
 
@@ -9,35 +9,6 @@ namespace oc::test
 {
 namespace
 {
-
-// The rows of the pickers show the play and favourite buttons; these do the same.
-class PlayableRow : public NavigationListEntry
-{
-public:
-    using NavigationListEntry::NavigationListEntry;
-    bool getShowPlayButton() override { return true; }
-    bool getShowFavoriteButton() override { return true; }
-};
-
-class PlayableItem : public NavigationTreeItem
-{
-public:
-    using NavigationTreeItem::NavigationTreeItem;
-    std::unique_ptr<juce::Component> createItemComponent() override
-    {
-        const auto* entry = getOwner().getListView()->getEntry(static_cast<int>(getIndexInParentList()));
-        auto row = std::make_unique<PlayableRow>(getOwner(), *entry);
-        row->update(*entry);
-        return row;
-    }
-};
-
-class PlayableTree : public NavigationTree
-{
-public:
-    using NavigationTree::NavigationTree;
-    juce::TreeViewItem* createEntry(int index) override { return new PlayableItem(*this, index); }
-};
 
 template <typename Part = juce::Component> Part* childNamed(juce::Component& parent, const juce::String& name)
 {
@@ -58,8 +29,8 @@ juce::MouseEvent doubleClickOn(juce::Component& component)
     const juce::Point<float> centre = component.getLocalBounds().getCentre().toFloat();
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, juce::ModifierKeys(),
-                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component,
-                            &component, now, centre, now, 2, false);
+                            juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component,
+                            now, centre, now, 2, false);
 }
 
 class NavigationListEntryTest : public NavigationFixture
@@ -114,8 +85,8 @@ TEST_F(NavigationListEntryTest, ThePlayButtonPlaysTheStationThenShowsStopAndRest
 TEST_F(NavigationListEntryTest, ADoubleClickPlaysATrackSourceRowAndDoesNothingOnAnyOtherRow)
 {
     auto station = addStation("Double FM");
-    NavigationTree& tree = openRoot(viewOver({ plainNode(NodeKind::yourPersonalRadios, "Personal Radios"),
-                                               NodePtr(OVNode::New(station).get()) }));
+    NavigationTree& tree = openRoot(
+        viewOver({ plainNode(NodeKind::yourPersonalRadios, "Personal Radios"), NodePtr(OVNode::New(station).get()) }));
     tree.addListener(&spy);
     NavigationListEntry* list = row(tree, 0);
     NavigationListEntry* stationRow = row(tree, 1);
@@ -230,6 +201,24 @@ TEST_F(NavigationListEntryTest, AnEmptySecondDescriptionHidesItsLabelAndTheOther
     EXPECT_TRUE(type->isVisible());
     EXPECT_EQ(type->getY(), first.getY() + 3);
     EXPECT_EQ(first.getX(), type->getRight() + 4);
+}
+
+TEST_F(NavigationListEntryTest, APersonalRadiosTypeIconOpensTheSecondLine)
+{
+    addPersonalRadio("Evening Mix", {});
+    NavigationTree& tree = openRoot(viewOver({ addedData.added.back() }));
+    NavigationListEntry* entry = row(tree, 0);
+    ASSERT_NE(entry, nullptr);
+
+    juce::Label& second = label(*entry, 2);
+    auto* type = childNamed(*entry, "Type Icon");
+    ASSERT_TRUE(second.isVisible());
+    ASSERT_NE(type, nullptr);
+    EXPECT_TRUE(type->isVisible());
+    EXPECT_EQ(type->getY(), second.getY() + 3);
+    EXPECT_EQ(type->getHeight(), second.getHeight() - 6);
+    EXPECT_EQ(second.getX(), type->getRight() + 4);
+    EXPECT_EQ(second.getRight(), label(*entry, 0).getRight());
 }
 
 TEST_F(NavigationListEntryTest, TheBusyWheelStandsInForThePlayAndDisclosureButtons)

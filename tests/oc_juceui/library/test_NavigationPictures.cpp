@@ -1,5 +1,9 @@
 #include "oc_NavigationFixture.h"
 
+#include "oc_PlayableTree.h"
+
+#include "oc_data/serverlookup/oc_ServerLookup.h"
+
 #include "../general/oc_UiTestImages.h"
 
 #include <cstdlib>
@@ -96,6 +100,43 @@ TEST_P(NavigationPicturesTest, ATwoLevelDrillDownIsPictured)
     EXPECT_TRUE(file.existsAsFile());
     EXPECT_TRUE(window->header.isBackButtonShown());
     EXPECT_GT(countVisiblePixels(second), 0);
+}
+
+TEST_P(NavigationPicturesTest, RowsOfEveryKindArePictured)
+{
+    auto station = addStation("Loopback Jazz");
+    library->toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource>(station.get()));
+    addPersonalRadio("Evening Mix", { station });
+    const NodePtr personalRadio = addedData.added.back();
+    addPlaylist("Road Trip");
+    const NodePtr playlist = addedData.added.back();
+    auto search = ServerLookup::New("Search Stations", "search", "", true, false, "", 5, 3, true, false);
+    auto popular =
+        ServerLookup::New("Popular Stations", "PopularRadios@2x.png", "", true, false, "", 3, 0, true, false);
+    popular->setSubtext("What everyone listens to");
+    std::vector<NodePtr> nodes {
+        plainNode(NodeKind::groupHeader, "Your Library"),
+        NodePtr(OVNode::New(station).get()),
+        personalRadio,
+        playlist,
+        plainNode(NodeKind::separator, ""),
+        NodePtr(
+            OVNode::New(OVNodeData::New(NodeKind::allFavorites, "Favorites", "FavoriteRadios@2x.png", "", "")).get()),
+        NodePtr(OVNode::New(search).get()),
+        NodePtr(OVNode::New(popular).get()),
+        plainNode(NodeKind::newPlaylist, "New Playlist...")
+    };
+    auto root = OVNode::New(OVNodeData::New(NodeKind::plain, "Rows", "", "", ""));
+    for (const auto& node : nodes)
+        root->addChild(ReferenceCountedObjectPtr<OVNode>(dynamic_cast<OVNode*>(node.get())));
+    auto* tree = new PlayableTree(*coreView);
+    openRoot(library->createIListView(*coreView, NodePtr(root.get()), false), tree);
+    ASSERT_NE(row(*tree, 3), nullptr);
+    row(*tree, 2)->showProgressWheel(true);
+    pumpBriefly();
+
+    const juce::File file = save(renderComponent(*window), "navigation-rows-" + themeName() + ".png");
+    EXPECT_TRUE(file.existsAsFile());
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, NavigationPicturesTest, ::testing::Values(false, true),

@@ -333,5 +333,32 @@ TEST_F(NavigationTreeTest, ABrowsePageThatIsNotVisibleIgnoresPreparedLists)
     EXPECT_EQ(NavigationHeader::getTitle(page), "Library");
 }
 
+TEST_F(NavigationTreeTest, AThemeSwitchRebuildsTheRowsInTheNewThemeAndKeepsTheScrollPosition)
+{
+    for (int i = 0; i < 30; ++i)
+        addStation("Station " + std::to_string(100 + i));
+    NavigationTree& root = openRoot(3);
+    NavigationTree* page = drillInto(root, NodeKind::yourRadioStations);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(row(*page, 0), nullptr);
+    page->getViewport()->setViewPosition(0, 200);
+    const juce::Point<int> position = page->getViewport()->getViewPosition();
+    ASSERT_EQ(position.y, 200);
+
+    OVLookAndFeelLight light;
+    juce::LookAndFeel::setDefaultLookAndFeel(&light);
+    page->sendLookAndFeelChange();
+
+    EXPECT_EQ(page->getViewport()->getViewPosition(), position);
+    ASSERT_NE(page->getRootItem(), nullptr);
+    EXPECT_EQ(page->getRootItem()->getSubItem(0)->getItemHeight(), light.getThreeLinesNavigationEntryHeight());
+    NavigationListEntry* shown = row(*page, 5);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(dynamic_cast<juce::Label*>(shown->getChildComponent(0))->findColour(juce::Label::textColourId),
+              light.getPrimaryTextColor());
+    closeWindow();
+    juce::LookAndFeel::setDefaultLookAndFeel(theme.get());
+}
+
 } // namespace
 } // namespace oc::test

@@ -1,5 +1,7 @@
 #include "oc_NavigationFixture.h"
 
+#include "../general/oc_UiTestImages.h"
+
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_data/general/oc_ITrack.h"
@@ -7,6 +9,7 @@
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_juceui/general/oc_MainPanel.h"
+#include "oc_juceui/library/oc_CreatePersonalRadioPanel.h"
 #include "oc_juceui/library/oc_CreatePlaylistPanel.h"
 #include "oc_juceui/library/oc_TrackActionListEntry.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
@@ -570,6 +573,143 @@ TEST_F(TrackActionTest, TheDirectFormShowsThePreparedNodeAndClosingEarlyDetaches
             box->exitModalState(0);
     ASSERT_TRUE(callOutClosed());
     pumpBriefly();
+}
+
+TEST_F(TrackActionTest, APersonalRadioIsCreatedWithTheStationAndConfirmedOnceTheCallOutIsGone)
+{
+    const auto station = addStation("Jazz One");
+    auto view = library->createIListView(*coreView, library->getPersonalRadioSelectionNode(), false);
+    auto owned = std::make_unique<CreatePersonalRadioPanel>(*coreView, library, view, true, station);
+    auto* create = owned.get();
+    create->setSize(320, 200);
+    EXPECT_EQ(create->getEditor().getBounds(), juce::Rectangle<int>(8, 52, 304, 26));
+    juce::CallOutBox::launchAsynchronously(std::move(owned), { 300, 300, 40, 20 }, nullptr);
+    pumpBriefly();
+
+    // An empty name is ignored.
+    create->getButton().triggerClick();
+    pumpBriefly();
+    ASSERT_EQ(AlertAnswerer::countCallOuts(), 1);
+
+    AlertAnswerer answerer(0);
+    const size_t added = addedData.added.size();
+    create->getEditor().setText("Evening Jazz");
+    create->getButton().triggerClick(); // the panel is gone afterwards
+    ASSERT_TRUE(callOutClosed());
+    ASSERT_TRUE(pumpUntil([&] { return !answerer.titles.empty(); }));
+    EXPECT_EQ(answerer.titles[0], Resources::JuceTranslate("Add station to personal radio"));
+    EXPECT_TRUE(answerer.descriptions[0].contains(Resources::JuceTranslate("Added '{station}' to '{stationlist}'")
+                                                      .replace("{station}", "Jazz One")
+                                                      .replace("{stationlist}", "Evening Jazz")));
+    EXPECT_EQ(answerer.openCallOutsWhenAsked, 0);
+    ASSERT_TRUE(pumpUntil([&] { return addedData.added.size() > added; }));
+    EXPECT_EQ(addedData.added.back()->getData()->getName(), "Evening Jazz");
+    view->aboutToClose();
+}
+
+TEST_F(TrackActionTest, TheHeaderFollowsTheStackAndCutsTheTitleBesideDone)
+{
+    TrackActionHeader header(*coreView);
+    SlidingStackComponent stack;
+    header.setTargetStack(&stack);
+    header.setSize(320, 45);
+    stack.setSize(320, 300);
+    auto* first = new juce::Component();
+    TrackActionHeader::setStackContentTitle(first, "First");
+    stack.push(first, true, true, false);
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "First");
+    EXPECT_FALSE(header.getBackButton().isVisible());
+
+    // Back on the first page does nothing.
+    header.getTitleButton().triggerClick();
+    pumpBriefly();
+    EXPECT_EQ(stack.getStackSize(), 1);
+
+    auto* second = new juce::Component();
+    TrackActionHeader::setStackContentTitle(second, juce::String::repeatedString("Very long title ", 8));
+    stack.push(second, true, true, false);
+    EXPECT_TRUE(header.getBackButton().isVisible());
+    header.setDoneButtonVisibility(true);
+    const int titleX = header.getBackButton().getWidth() + 28;
+    EXPECT_EQ(header.getTitleButton().getX(), titleX);
+    EXPECT_EQ(header.getTitleButton().getWidth(), 320 - titleX - header.getDoneButton().getWidth() - 24);
+    EXPECT_EQ(header.getDoneButton().getX(), 320 - 60 - 8);
+
+    header.getBackButton().triggerClick();
+    ASSERT_TRUE(pumpUntil([&] { return stack.getStackFocusIndex() == 0; }));
+    EXPECT_FALSE(header.getBackButton().isVisible());
+    EXPECT_EQ(header.getTitleButton().getButtonText(), "First");
+    header.setTargetStack(nullptr);
+    stack.clearStack(false);
+}
+
+// A picture of the action list and the playlists page beside it, for the developer to look at.
+TEST_F(TrackActionTest, APictureOfBothPages)
+{
+    const auto mix = makePlaylist("Mix");
+    makePlaylist("Road Trip");
+    const auto ref = addTone(mix, "Alpha");
+    auto* panel = launch({ ref });
+    ASSERT_NE(panel, nullptr);
+    auto* box = panel->findParentComponentOfClass<juce::CallOutBox>();
+    ASSERT_NE(box, nullptr);
+    pumpBriefly();
+    const juce::Image actions = box->createComponentSnapshot(box->getLocalBounds());
+    click(*page(*panel, 0), NodeKind::addToPlaylist);
+    ASSERT_TRUE(pumpUntil([&] { return panel->getStack().getStackSize() == 2 && page(*panel, 1) != nullptr
+                                       && page(*panel, 1)->getX() == 0; }));
+    pumpBriefly();
+    const juce::Image playlists = box->createComponentSnapshot(box->getLocalBounds());
+
+    juce::Image both(juce::Image::ARGB, actions.getWidth() * 2 + 10, std::max(actions.getHeight(), playlists.getHeight()), true);
+    {
+        juce::Graphics g(both);
+        g.fillAll(juce::Colours::grey);
+        g.drawImageAt(actions, 0, 0);
+        g.drawImageAt(playlists, actions.getWidth() + 10, 0);
+    }
+    const juce::File file = test::savePng(both, "track-actions.png");
+    EXPECT_TRUE(file.existsAsFile());
+    // The rows draw text: the page is not one flat colour.
+    const juce::Colour corner = actions.getPixelAt(actions.getWidth() / 2, actions.getHeight() / 2);
+    bool varies = false;
+    for (int y = 70; y < actions.getHeight() - 20 && !varies; y += 3)
+        for (int x = 20; x < actions.getWidth() - 20 && !varies; x += 3)
+            varies = actions.getPixelAt(x, y) != corner;
+    EXPECT_TRUE(varies);
+}
+
+TEST_F(TrackActionTest, ExportEditAndRemoveHandTheReferencesOnAndClose)
+{
+    openMainPanel();
+    const auto mix = makePlaylist("Mix");
+    const auto finished = addTone(mix, "Done");
+    const auto recording = addTone(mix, "Growing", false);
+
+    // Export goes through the engine root to the main panel's settings dialog, here cancelled.
+    dialogs.settingsAnswer = 0;
+    auto* panel = launch({ finished });
+    ASSERT_NE(panel, nullptr);
+    click(*page(*panel, 0), NodeKind::trackExport);
+    ASSERT_TRUE(callOutClosed());
+    ASSERT_TRUE(pumpUntil([&] { return logHas(log, "export settings deleted"); }));
+    EXPECT_FALSE(logHas(log, "progress made"));
+
+    panel = launch({ finished, recording });
+    ASSERT_NE(panel, nullptr);
+    click(*page(*panel, 0), NodeKind::trackEditInfos);
+    ASSERT_TRUE(callOutClosed());
+    EXPECT_TRUE(logHas(log, "track info editor 2"));
+
+    // Only the finished reference leaves the playlist.
+    transport().setCurrentTrackSource(mix.source, finished, 0, false, true, false, false);
+    panel = launch({ finished, recording });
+    ASSERT_NE(panel, nullptr);
+    click(*page(*panel, 0), NodeKind::trackRemoveFromPlaylist);
+    ASSERT_TRUE(callOutClosed());
+    ASSERT_TRUE(pumpUntil([&] { return !notices.removals.empty(); }));
+    ASSERT_EQ(notices.removals.front().size(), 1u);
+    EXPECT_EQ(notices.removals.front().begin()->first.get(), finished.get());
 }
 
 } // namespace

@@ -1,0 +1,110 @@
+#include "oc_XWindows.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+namespace oc::test::XWindows
+{
+
+namespace
+{
+
+struct DisplayCloser
+{
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+DisplayPtr open()
+{
+    return DisplayPtr(XOpenDisplay(nullptr));
+}
+
+// WM_NAME as its bytes, whatever its encoding (JUCE writes UTF8_STRING, which XFetchName refuses).
+std::string titleOf(Display* display, Window window)
+{
+    XTextProperty property {};
+    if (XGetWMName(display, window, &property) == 0 || property.value == nullptr)
+        return {};
+    std::string title(reinterpret_cast<const char*>(property.value), property.nitems);
+    XFree(property.value);
+    return title;
+}
+
+std::optional<Window> search(Display* display, Window window, const std::string& title)
+{
+    if (titleOf(display, window) == title)
+        return window;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned int i = 0; i < count && !found; ++i)
+        found = search(display, children[i], title);
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+} // namespace
+
+std::optional<unsigned long> find(const std::string& title)
+{
+    auto display = open();
+    if (display == nullptr)
+        return std::nullopt;
+    auto found = search(display.get(), DefaultRootWindow(display.get()), title);
+    if (!found)
+        return std::nullopt;
+    return static_cast<unsigned long>(*found);
+}
+
+bool isViewable(unsigned long window)
+{
+    auto display = open();
+    XWindowAttributes attributes {};
+    return display != nullptr && XGetWindowAttributes(display.get(), window, &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
+bool saveScreenshot(unsigned long window, const std::filesystem::path& file)
+{
+    auto display = open();
+    if (display == nullptr)
+        return false;
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes(display.get(), window, &attributes) == 0 || attributes.width <= 0
+        || attributes.height <= 0)
+        return false;
+    int x = 0, y = 0;
+    Window child = 0;
+    const Window root = DefaultRootWindow(display.get());
+    XTranslateCoordinates(display.get(), window, root, 0, 0, &x, &y, &child);
+    XImage* shot = XGetImage(display.get(), root, x, y, static_cast<unsigned>(attributes.width),
+                             static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (shot == nullptr)
+        return false;
+    juce::Image image(juce::Image::RGB, attributes.width, attributes.height, false, juce::SoftwareImageType());
+    for (int row = 0; row < attributes.height; ++row)
+        for (int column = 0; column < attributes.width; ++column)
+        {
+            const unsigned long pixel = XGetPixel(shot, column, row);
+            image.setPixelAt(column, row,
+                             juce::Colour(static_cast<juce::uint8>((pixel >> 16) & 0xff),
+                                          static_cast<juce::uint8>((pixel >> 8) & 0xff),
+                                          static_cast<juce::uint8>(pixel & 0xff)));
+        }
+    XDestroyImage(shot);
+    const juce::File target(juce::String(file.string()));
+    target.deleteFile();
+    juce::FileOutputStream out(target);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+} // namespace oc::test::XWindows

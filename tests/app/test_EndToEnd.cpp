@@ -1,0 +1,196 @@
+#include "oc_BuildInfo.h"
+#include "oc_XWindows.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/localisation/oc_LocalisedStrings.h"
+#include "support/oc_ChildProcess.h"
+#include "support/oc_ScopedEnvironment.h"
+#include "support/oc_TempHome.h"
+
+#include <gtest/gtest.h>
+#include <juce_graphics/juce_graphics.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+
+namespace oc::test
+{
+namespace
+{
+
+constexpr int startTimeoutMs = 90000;
+constexpr int endTimeoutMs = 30000;
+
+bool waitFor(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+// One text of a database file, read with a connection of its own; empty when there is none (yet).
+std::string queryText(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+std::filesystem::path snapshotFolder()
+{
+    const char* home = std::getenv("HOME");
+    auto folder = std::filesystem::path(home != nullptr ? home : "/tmp").parent_path() / "ui-snapshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// The built program in a home of its own, with a user-only runtime folder for its instance socket.
+class EndToEndTest : public ::testing::Test
+{
+protected:
+    EndToEndTest()
+        : runtimeVariable("XDG_RUNTIME_DIR", runtime.path().string()),
+          leakSuppressions("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("OC_SOURCE_DIR"))
+                                               + "/tests/app/oc_ProgramLeaks.supp")
+    {
+        ::chmod(runtime.path().c_str(), 0700);
+    }
+
+    std::filesystem::path database() const { return home.dataHome() / "Orvane" / "Orvane.db"; }
+    std::filesystem::path eventLog() const { return home.dataHome() / "Orvane" / "Log.db"; }
+
+    std::string storedSetting(const std::string& key) const
+    {
+        return queryText(database(), "SELECT StringValue FROM Property WHERE KeyName = '" + key + "'");
+    }
+
+    bool eventLogHolds(const std::string& message) const
+    {
+        return !queryText(eventLog(), "SELECT Message FROM Log WHERE Message = '" + message + "'").empty();
+    }
+
+    // Settings written the way the program keeps them, before it starts.
+    void presetSettings(const std::function<void()>& change)
+    {
+        Options::Init("Orvane for Mac", BuildInfo::version, std::to_string(BuildInfo::buildNumber), "Homepage", 25,
+                      "en", (home.home() / "Music" / "Orvane").string());
+        change();
+        Options::Save();
+        Options::Close();
+        LocalisedStrings::setCurrentMappings(nullptr);
+    }
+
+    std::unique_ptr<ChildProcess> launch(const std::string& name)
+    {
+        return std::make_unique<ChildProcess>(std::vector<std::string> { OC_ORVANE_EXECUTABLE },
+                                              runtime.path() / (name + ".log"));
+    }
+
+    std::optional<unsigned long> waitForWindow()
+    {
+        std::optional<unsigned long> window;
+        waitFor([&] { return (window = XWindows::find("Orvane")).has_value(); }, startTimeoutMs);
+        return window;
+    }
+
+    void endWithSigterm(ChildProcess& program)
+    {
+        ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+        ASSERT_TRUE(program.waitUntilEnded(endTimeoutMs)) << program.log();
+        EXPECT_EQ(program.exitStatus(), std::optional<int>(0)) << program.log();
+    }
+
+    const std::filesystem::path snapshots = snapshotFolder(); // before the home moves
+    TempHome home;
+    TempDir runtime;
+    ScopedEnvironment runtimeVariable;
+    ScopedEnvironment leakSuppressions;
+    const std::string startedMessage =
+        std::string("Version ") + BuildInfo::version + "." + std::to_string(BuildInfo::buildNumber) + " started";
+};
+
+TEST_F(EndToEndTest, StartsWithItsWindowLogsTheStartAndEndsOnSigtermWithTheWindowStateStored)
+{
+    auto program = launch("orvane");
+
+    const auto window = waitForWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(waitFor([&] { return XWindows::isViewable(*window); }, startTimeoutMs)) << program->log();
+    EXPECT_TRUE(XWindows::saveScreenshot(*window, snapshots / "app-main-window.png"));
+    EXPECT_TRUE(waitFor([&] { return eventLogHolds(startedMessage); }, startTimeoutMs)) << program->log();
+    EXPECT_TRUE(program->running());
+
+    endWithSigterm(*program);
+    EXPECT_FALSE(storedSetting("WindowState").empty());
+}
+
+TEST_F(EndToEndTest, ASecondLaunchEndsAtOnceAndBringsTheRunningWindowForward)
+{
+    // A menu-bar-only program starts with its window hidden; only the second launch shows it.
+    presetSettings([] {
+        Options::ShowTrayIcon(true);
+        Options::ShowIconInDock(false);
+    });
+    auto first = launch("first");
+    const auto window = waitForWindow();
+    ASSERT_TRUE(window.has_value()) << first->log();
+    ASSERT_TRUE(waitFor([&] { return eventLogHolds(startedMessage); }, startTimeoutMs)) << first->log();
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(runtime.path() / "Orvane.socket"); }, startTimeoutMs));
+    EXPECT_FALSE(XWindows::isViewable(*window));
+
+    auto second = launch("second");
+    ASSERT_TRUE(second->waitUntilEnded(endTimeoutMs)) << second->log();
+    EXPECT_EQ(second->exitStatus(), std::optional<int>(0)) << second->log();
+
+    EXPECT_TRUE(waitFor([&] { return XWindows::isViewable(*window); }, startTimeoutMs)) << first->log();
+    EXPECT_TRUE(first->running());
+    endWithSigterm(*first);
+}
+
+TEST_F(EndToEndTest, WithoutADisplayItSaysWhyAndEnds)
+{
+    ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
+    auto program = launch("nodisplay");
+
+    ASSERT_TRUE(program->waitUntilEnded(endTimeoutMs));
+    EXPECT_EQ(program->exitStatus(), std::optional<int>(1));
+    EXPECT_NE(program->log().find("no X display"), std::string::npos) << program->log();
+    EXPECT_FALSE(std::filesystem::exists(database()));
+}
+
+TEST(ProgramResources, TheImagesLoadedByNameLieBesideTheExecutable)
+{
+    const auto folder = std::filesystem::path(OC_ORVANE_EXECUTABLE).parent_path() / "Resources";
+    for (const char* name : { "logo-20x20-white.png", "logo-20x20-gray.png", "Shop.png", "RadioStations@2x.png",
+                              "Tracks@2x.png", "sleeptimer@2x.png", "Settings@2x.png", "Help@2x.png",
+                              "RadioStations-Grey@2x.png", "Tracks-Grey@2x.png" })
+    {
+        SCOPED_TRACE(name);
+        const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String((folder / name).string())));
+        EXPECT_TRUE(image.isValid());
+    }
+}
+
+} // namespace
+} // namespace oc::test

@@ -1,0 +1,98 @@
+#include "oc_AppTestDoubles.h"
+
+#include "app/oc_OrvaneApp.h"
+#include "oc_basics/localisation/oc_LocalisedStrings.h"
+#include "oc_juceui/general/oc_AppCommands.h"
+#include "oc_juceui/general/oc_MainAppWindow.h"
+#include "oc_juceui/general/oc_MainMenus.h"
+#include "support/oc_TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace oc::test
+{
+namespace
+{
+
+bool pumpUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(timeoutMs);
+    while (!condition() && juce::Time::getMillisecondCounter() < end)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return condition();
+}
+
+void closeModals()
+{
+    auto* modal = juce::ModalComponentManager::getInstance();
+    for (int i = modal->getNumModalComponents(); --i >= 0;)
+        if (auto* component = modal->getModalComponent(i))
+            component->exitModalState(0);
+    pumpUntil([modal] { return modal->getNumModalComponents() == 0; });
+}
+
+// The started program on the fake engine root: its window carries the menu bar.
+class OrvaneAppMenuBarTest : public ::testing::Test
+{
+protected:
+    OrvaneAppMenuBarTest()
+    {
+        juce::JUCEApplicationBase::createInstance = [] { return static_cast<juce::JUCEApplicationBase*>(nullptr); };
+        app = std::make_unique<TestApp>(events, library);
+        app->initialise("");
+    }
+    ~OrvaneAppMenuBarTest() override
+    {
+        closeModals();
+        if (!shutDown)
+            app->shutdown();
+        app.reset();
+        library = nullptr;
+        LocalisedStrings::setCurrentMappings(nullptr);
+        juce::JUCEApplicationBase::createInstance = nullptr;
+    }
+
+    TempHome home;
+    EventLog events;
+    ReferenceCountedObjectPtr<ResumingLibrary> library { new ResumingLibrary(events) };
+    std::unique_ptr<TestApp> app;
+    bool shutDown = false;
+};
+
+TEST_F(OrvaneAppMenuBarTest, TheWindowCarriesTheMenuBarWithTheApplicationMenuFirst)
+{
+    ASSERT_NE(app->getMainWindow(), nullptr);
+    ASSERT_NE(app->getMainMenuModel(), nullptr);
+    EXPECT_NE(app->getMainWindow()->getMenuBarComponent(), nullptr);
+    const juce::StringArray names = app->getMainMenuModel()->getMenuBarNames();
+    ASSERT_EQ(names.size(), 5);
+    EXPECT_EQ(names[0], app->getApplicationName());
+    EXPECT_EQ(names[1], "File");
+
+    app->shutdown();
+    shutDown = true;
+    EXPECT_EQ(app->getMainMenuModel(), nullptr);
+}
+
+TEST_F(OrvaneAppMenuBarTest, RadioStationInFileNewOpensTheAddStationDialogThroughTheWindow)
+{
+    juce::PopupMenu file;
+    OrvaneApp::createMenu(file, OrvaneApp::getMenuNames()[0]);
+    juce::PopupMenu::MenuItemIterator it(file);
+    ASSERT_TRUE(it.next());
+    ASSERT_NE(it.getItem().subMenu, nullptr);
+    juce::PopupMenu::MenuItemIterator creation(*it.getItem().subMenu);
+    ASSERT_TRUE(creation.next());
+    EXPECT_EQ(creation.getItem().itemID, AppCommands::newRadioStation);
+    EXPECT_TRUE(creation.getItem().isEnabled);
+
+    ASSERT_TRUE(OrvaneApp::getCommandManager()->invokeDirectly(creation.getItem().itemID, false));
+    ASSERT_NE(app->getMainWindow()->getAddRadioStationPanel(), nullptr);
+    EXPECT_NE(app->getMainWindow()->getAddRadioStationPanel()->findParentComponentOfClass<juce::DialogWindow>(), nullptr);
+}
+
+} // namespace
+} // namespace oc::test

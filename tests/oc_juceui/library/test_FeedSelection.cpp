@@ -77,6 +77,13 @@ protected:
         return label.findColour(juce::Label::textColourId) == (faded ? colour.withAlpha(FeedSelectionListEntry::memberAlpha) : colour);
     }
 
+    // The row is looked up afresh, as the list may have rebuilt its rows meanwhile.
+    bool shownAsMember(FeedSelectionTree& tree, const std::string& name, bool member)
+    {
+        auto* entry = row<FeedSelectionListEntry>(tree, indexOfName(tree, name));
+        return entry != nullptr && shownAsMember(*entry, member);
+    }
+
     bool shownAsMember(const FeedSelectionListEntry& entry, bool member)
     {
         return entry.getToggleState() == member && fadedAs(entry.getNameLabel(), theme->getPrimaryTextColor(), member)
@@ -138,15 +145,15 @@ TEST_F(FeedSelectionTest, ClickingAStationTwiceAddsItAndRemovesItAgainAndTheRowF
     jazzRow->buttonClicked(jazzRow);
     EXPECT_TRUE(shownAsMember(*jazzRow, false));
     ASSERT_TRUE(pumpUntil([&] { return membershipRows(*personalRadio, *jazz) == 1; }));
-    EXPECT_TRUE(pumpUntil([&] { return shownAsMember(*jazzRow, true); }));
+    EXPECT_TRUE(pumpUntil([&] { return shownAsMember(*stations, "Loopback Jazz", true); }));
     EXPECT_TRUE(personalRadio->containsFeed(jazz));
-    auto* other = row<FeedSelectionListEntry>(*stations, indexOfName(*stations, "Night Owl Radio"));
-    ASSERT_NE(other, nullptr);
-    EXPECT_TRUE(shownAsMember(*other, false));
+    EXPECT_TRUE(shownAsMember(*stations, "Night Owl Radio", false));
 
+    jazzRow = row<FeedSelectionListEntry>(*stations, indexOfName(*stations, "Loopback Jazz"));
+    ASSERT_NE(jazzRow, nullptr);
     jazzRow->triggerClick();
     ASSERT_TRUE(pumpUntil([&] { return membershipRows(*personalRadio, *jazz) == 0; }));
-    EXPECT_TRUE(pumpUntil([&] { return shownAsMember(*jazzRow, false); }));
+    EXPECT_TRUE(pumpUntil([&] { return shownAsMember(*stations, "Loopback Jazz", false); }));
     EXPECT_FALSE(personalRadio->containsFeed(jazz));
     // The picker stays open through both changes.
     EXPECT_EQ(countCallOuts(), 1);
@@ -187,7 +194,7 @@ TEST_F(FeedSelectionTest, ByGenrePushesASecondPageAndAGenreReplacesThatPagesCont
     auto* station = row<FeedSelectionListEntry>(*second, indexOfName(*second, "Blue Note Live"));
     ASSERT_NE(station, nullptr);
     station->triggerClick();
-    EXPECT_TRUE(pumpUntil([&] { return personalRadio->getFeedCount() == 1 && shownAsMember(*station, true); }));
+    EXPECT_TRUE(pumpUntil([&] { return personalRadio->getFeedCount() == 1 && shownAsMember(*second, "Blue Note Live", true); }));
 
     // Back returns to the first page, which pushes afresh.
     panel->getHeader().getBackButton().triggerClick();
@@ -236,9 +243,7 @@ TEST_F(FeedSelectionTest, WithoutAPersonalRadioAClickPlaysThePlaylistAndNoStatio
     ASSERT_TRUE(stackShows(panel->getStack(), 1));
     FeedSelectionTree* stations = drillInto(*panel, NodeKind::yourRadioStations);
     ASSERT_NE(stations, nullptr);
-    auto* station = row<FeedSelectionListEntry>(*stations, indexOfName(*stations, "Loopback Jazz"));
-    ASSERT_NE(station, nullptr);
-    EXPECT_TRUE(shownAsMember(*station, false));
+    EXPECT_TRUE(shownAsMember(*stations, "Loopback Jazz", false));
     EXPECT_FALSE(stations->isFeed(jazz));
 }
 
@@ -262,9 +267,7 @@ TEST_P(FeedSelectionPicturesTest, TheStationPickerAndAPageWithAMemberArePictured
 
     FeedSelectionTree* stations = drillInto(*panel, NodeKind::yourRadioStations);
     ASSERT_NE(stations, nullptr);
-    auto* member = row<FeedSelectionListEntry>(*stations, indexOfName(*stations, "Loopback Jazz"));
-    ASSERT_NE(member, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return member->getToggleState(); }));
+    ASSERT_TRUE(pumpUntil([&] { return shownAsMember(*stations, "Loopback Jazz", true); }));
     // Let the slide finish before the picture.
     pumpUntil([&] { return stations->getX() == 0 && !juce::Desktop::getInstance().getAnimator().isAnimating(); },
               std::chrono::seconds(5));

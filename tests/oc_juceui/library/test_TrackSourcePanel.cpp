@@ -196,7 +196,10 @@ TEST_F(TrackSourcePanelTest, ContinuousRecordingDrawsAnotherIconThanSplit)
     const juce::Image continuous = picture();
     transport().setCurrentTrackSource(source, nullptr, -1, true, false, false, true);
     ASSERT_TRUE(waitForRecording(source, true, true, false));
-    EXPECT_TRUE(pumpUntil([&] { return !imagesEqual(picture(), continuous) && !imagesEqual(picture(), idle); }));
+    // The mode switch of the current source is read at the next update.
+    page.updateRecordButton(false);
+    EXPECT_FALSE(imagesEqual(picture(), continuous));
+    EXPECT_FALSE(imagesEqual(picture(), idle));
     transport().stop();
     transport().stopRecordingAllTrackSources();
 }

@@ -174,6 +174,12 @@ public:
     void setPin(std::vector<int64_t>, bool) override {}
     void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>>, bool) override {}
 
+    // Recently played sources and server results.
+    void getRecentlyPlayed(void*, ReferenceCountedObjectPtr<IOVNode>, const std::string&, bool, bool, bool) override {}
+    void getInternetRadioFavorites(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void getInternetRadioRecentlyPlayed(void*, ReferenceCountedObjectPtr<IOVNode>) override {}
+    void syncRadioState(void*, ReferenceCountedObjectPtr<IOVNode>, ReferenceCountedObjectPtr<IOVNode>) override {}
+
 private:
     SharedData<LibraryState> sharedState;
 };

@@ -109,7 +109,8 @@ bool WebAPI::RESTCall(const std::string& path, const Parameters& parameters, IOC
             request.setRequestPostParameter(name, value);
         request.execute();
 
-        if (request.getCancelled())
+        // A transfer the delegate aborted ends in a libcurl error without the request's cancelled mark.
+        if (request.getCancelled() || (!request.getSuccess() && delegate != nullptr && delegate->getShouldAbort()))
             return true;
         if (!request.getSuccess())
         {

@@ -36,8 +36,8 @@ ServerLookup::ServerLookup(const rapidjson::Value& json)
     const auto member = action->value.FindMember("p");
     if (member != action->value.MemberEnd() && member->value.IsObject())
         for (const auto& param : member->value.GetObject())
-            params[std::string(param.name.GetString(), param.name.GetStringLength())] =
-                JsonUtils::GetStringFromJson(param.value);
+            setParam(std::string(param.name.GetString(), param.name.GetStringLength()),
+                     JsonUtils::GetStringFromJson(param.value));
 }
 
 ReferenceCountedObjectPtr<ServerLookup> ServerLookup::New(const std::string& name, const std::string& icon,
@@ -79,8 +79,27 @@ int64_t ServerLookup::getGenreID() const
     return StringUtils::StringToInt64(getParam("ge", "0"));
 }
 
+ServerLookup::Params ServerLookup::getParams() const
+{
+    std::lock_guard<std::mutex> guard(paramsLock);
+    return params;
+}
+
+void ServerLookup::setParams(const Params& values)
+{
+    std::lock_guard<std::mutex> guard(paramsLock);
+    params = values;
+}
+
+void ServerLookup::setParam(const std::string& key, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(paramsLock);
+    params[key] = value;
+}
+
 std::string ServerLookup::getParam(const std::string& key, const std::string& absent) const
 {
+    std::lock_guard<std::mutex> guard(paramsLock);
     const auto it = params.find(key);
     return it == params.end() ? absent : it->second;
 }

@@ -3,12 +3,14 @@
 #include "oc_data/general/oc_OVNodeData.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace oc
 {
 
-// The older directory lookup the station and personal-radio menus still build.
+// The older directory lookup the station and personal-radio menus still build. Its parameters are read and
+// written under its own lock, as a list view's worker copies them while the user interface may change them.
 class ServerLookup : public OVNodeData
 {
 public:
@@ -28,15 +30,15 @@ public:
 
     void initDefaults() override { OVNodeData::initDefaults(); }
 
-    void setFilterText(const std::string& text) { params["tx"] = text; }
+    void setFilterText(const std::string& text) { setParam("tx", text); }
     std::string getFilterText() const { return getParam("tx", std::string()); }
-    void setLookupKind(int kind) { params["st"] = std::to_string(kind); }
+    void setLookupKind(int kind) { setParam("st", std::to_string(kind)); }
     int getLookupKind() const;
-    void setSortBy(int value) { params["sb"] = std::to_string(value); }
+    void setSortBy(int value) { setParam("sb", std::to_string(value)); }
     int getSortBy() const;
-    void setActiveOnly(bool flag) { params["ao"] = flag ? "1" : "0"; }
+    void setActiveOnly(bool flag) { setParam("ao", flag ? "1" : "0"); }
     bool getActiveOnly() const;
-    void setOfflineOnly(bool flag) { params["oo"] = flag ? "1" : "0"; }
+    void setOfflineOnly(bool flag) { setParam("oo", flag ? "1" : "0"); }
     bool getOfflineOnly() const;
     int64_t getGenreID() const;
 
@@ -44,8 +46,10 @@ public:
     void setUrl(const std::string& text) { url = text; }
     const std::string& getSubtext() const { return subtext; }
     void setSubtext(const std::string& text) { subtext = text; }
-    const Params& getParams() const { return params; }
-    void setParams(const Params& values) { params = values; }
+    // A copy, taken under the lock.
+    Params getParams() const;
+    void setParams(const Params& values);
+    void setParam(const std::string& key, const std::string& value);
     bool getIndent() const { return indent; }
     void setIndent(bool flag) { indent = flag; }
     bool getShowIcon() const { return showIcon; }
@@ -54,6 +58,7 @@ public:
 private:
     std::string getParam(const std::string& key, const std::string& absent) const;
 
+    mutable std::mutex paramsLock;
     Params params;
     std::string url;
     std::string subtext;

@@ -31,9 +31,10 @@ ServerNodeLookup::ServerNodeLookup(int32_t kind, const std::string& url, const r
                 setParam(std::string(param.name.GetString(), param.name.GetStringLength()),
                          JsonUtils::GetStringFromJson(param.value));
     }
-    if (params.count("si") == 0)
+    const Params read = getParams();
+    if (read.count("si") == 0)
         setParam("si", "0");
-    if (params.count("mr") == 0)
+    if (read.count("mr") == 0)
         setMaxResults(SystemInfo::getRadioListsLength());
 }
 
@@ -60,13 +61,30 @@ void ServerNodeLookup::copy(const ReferenceCountedObjectPtr<IOVNodeData>& other)
     const auto* source = dynamic_cast<const ServerNodeLookup*>(other.get());
     if (source == nullptr)
         return;
-    params = source->params;
+    if (source != this)
+    {
+        std::scoped_lock guard(paramsLock, source->paramsLock);
+        params = source->params;
+    }
     url = source->url;
     total = source->total;
 }
 
+void ServerNodeLookup::setParam(const std::string& key, const std::string& value)
+{
+    std::lock_guard<std::mutex> guard(paramsLock);
+    params[key] = value;
+}
+
+ServerNodeLookup::Params ServerNodeLookup::getParams() const
+{
+    std::lock_guard<std::mutex> guard(paramsLock);
+    return params;
+}
+
 std::string ServerNodeLookup::getParam(const std::string& key) const
 {
+    std::lock_guard<std::mutex> guard(paramsLock);
     const auto it = params.find(key);
     return it == params.end() ? std::string() : it->second;
 }

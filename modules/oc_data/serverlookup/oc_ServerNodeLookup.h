@@ -3,12 +3,15 @@
 #include "oc_data/general/oc_OVNodeData.h"
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace oc
 {
 
 // Node data that describes a query: its path, the parameters sent as form fields, paging and the total.
+// The parameters are read and written under the lookup's own lock: the user interface changes them while a
+// list view's worker copies them for a request.
 class ServerNodeLookup : public OVNodeData
 {
 public:
@@ -37,8 +40,9 @@ public:
     void setMaxResults(int value) { setIntParam("mr", value); }
     int getMaxResults() const { return getIntParam("mr"); }
 
-    void setParam(const std::string& key, const std::string& value) { params[key] = value; }
-    const Params& getParams() const { return params; }
+    void setParam(const std::string& key, const std::string& value);
+    // A copy, taken under the lock.
+    Params getParams() const;
     const std::string& getUrl() const { return url; }
     int32_t getTotal() const { return total; }
     void setTotal(int32_t value) { total = value; }
@@ -52,6 +56,7 @@ protected:
     bool getFlagParam(const std::string& key) const { return getIntParam(key) > 0; }
 
 private:
+    mutable std::mutex paramsLock;
     Params params;
     std::string url;
     int32_t total = 0;

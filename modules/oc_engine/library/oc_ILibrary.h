@@ -352,6 +352,18 @@ public:
                                                                    ReferenceCountedObjectPtr<IOVNode> node,
                                                                    bool usesSelectionMode) = 0;
 
+    // Recently played sources and server results. Each answers with onLibraryNodePrepared(context, node, tree).
+    // The started sources of the types asked for whose names contain the filter (any case), latest first.
+    virtual void getRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node, const std::string& filter,
+                                   bool radioStations, bool stationLists, bool playlists) = 0;
+    // The favourite stations by name, and the started stations latest first, below the node's data.
+    virtual void getInternetRadioFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    virtual void getInternetRadioRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node) = 0;
+    // Stores or merges every server station and personal radio of the result tree and points its nodes at
+    // the library's objects; answers with the same result node.
+    virtual void syncRadioState(void* context, ReferenceCountedObjectPtr<IOVNode> requestNode,
+                                ReferenceCountedObjectPtr<IOVNode> resultNode) = 0;
+
     // Paces the purge of unused entries: one step at a time on the library thread.
     virtual void startPurgingTimer() = 0;
     // Read or changed only while holding its lock (its access objects).

@@ -464,6 +464,36 @@ private:
                                     const ReferenceCountedObjectPtr<OVNode>& newNode, bool load, bool activate);
     void doGetTrackSourceByNode(void* context, ReferenceCountedObjectPtr<IOVNode> node);
 
+    // Recently played, server collections and state sync (oc_LibraryRecentlyPlayed.cpp, oc_LibraryServerSync.cpp).
+public:
+    void getRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node, const std::string& filter,
+                           bool radioStations, bool stationLists, bool playlists) override;
+    void getInternetRadioFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void getInternetRadioRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node) override;
+    void syncRadioState(void* context, ReferenceCountedObjectPtr<IOVNode> requestNode,
+                        ReferenceCountedObjectPtr<IOVNode> resultNode) override;
+
+private:
+    void doGetRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node, std::string filter,
+                             bool radioStations, bool stationLists, bool playlists);
+    ReferenceCountedObjectPtr<OVNode> doCreateRecentlyPlayedNode(const std::string& filter, bool radioStations,
+                                                                 bool stationLists, bool playlists);
+    void doGetInternetRadioFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    void doGetInternetRadioRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node);
+    void doSyncRadioState(void* context, ReferenceCountedObjectPtr<IOVNode> requestNode,
+                          ReferenceCountedObjectPtr<IOVNode> resultNode);
+    // Walks the whole tree below the nodes, each node once, without recursion.
+    void doSyncRadioStateNodes(const std::vector<ReferenceCountedObjectPtr<OVNode>>& nodes);
+    void syncStationNode(OVNode& node, const RadioPtr& server);
+    void syncPersonalRadioNode(OVNode& node, const PersonalRadioPtr& server);
+    // The library's station for a server feed, stored when new; null for a feed without server id.
+    RadioPtr storedStationForFeed(const RadioPtr& feed);
+    // Gives a not started local copy the server's members and drops those the server no longer lists.
+    void reconcileFeeds(const PersonalRadioPtr& local, const PersonalRadioPtr& server);
+    void storeNewPersonalRadio(const PersonalRadioPtr& server);
+    void doMergeState(RadioPtr local, RadioPtr server);
+    void doMergeServerState(PersonalRadioPtr local, PersonalRadioPtr server);
+
     std::string m_databasePath;
     ThreadWithCallQueue m_thread { "Library" };
     ThreadPool m_pool { 1 };

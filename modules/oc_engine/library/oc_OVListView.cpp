@@ -14,31 +14,6 @@
 namespace oc
 {
 
-namespace
-{
-
-// Kinds whose preparation is a web lookup or a library request that does not exist yet; they prepare nothing.
-bool preparesNothingYet(int32_t kind)
-{
-    switch (kind)
-    {
-    case NodeKind::serverLookup:
-    case NodeKind::allRecentlyPlayed:
-    case NodeKind::radioStationsLookup:
-    case NodeKind::stationListsLookup:
-    case NodeKind::favoritesLookup:
-    case NodeKind::recentlyPlayedLookup:
-    case NodeKind::playlistsLookup:
-    case NodeKind::selectionFavorites:
-    case NodeKind::selectionRecentlyPlayed:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
 ReferenceCountedObjectPtr<OVListView> OVListView::New(ReferenceCountedObjectPtr<ILibrary> library,
                                                       IStreamManager& streamManager, CallQueue& guiQueue,
                                                       ReferenceCountedObjectPtr<IOVNode> node, bool usesSelectionMode)
@@ -275,7 +250,24 @@ bool OVListViewImp::doPrepareNode(const NodePtr& node, ViewPtr& keepAlive)
 {
     const auto data = node->getData();
     const int32_t kind = data != nullptr ? data->getKind() : -1;
-    if (preparesNothingYet(kind) || requestFromLibrary(kind, node))
+    switch (kind)
+    {
+    case NodeKind::serverLookup:
+        return doGetServerLookup(node);
+    case NodeKind::radioStationsLookup:
+        return doGetRadioStationsLookup(node);
+    case NodeKind::stationListsLookup:
+        return doGetStationListsLookup(node);
+    case NodeKind::favoritesLookup:
+        return doGetFavoritesLookup(node);
+    case NodeKind::recentlyPlayedLookup:
+        return doGetRecentlyPlayedLookup(node);
+    case NodeKind::playlistsLookup:
+        return doGetPlaylistsLookup(node);
+    default:
+        break;
+    }
+    if (requestFromLibrary(kind, node))
         return false;
     if (data != nullptr && data->isTrackSource())
     {
@@ -296,6 +288,16 @@ bool OVListViewImp::requestFromLibrary(int32_t kind, const NodePtr& node)
     case NodeKind::allFavorites:
         // Stations, station lists and playlists.
         m_library->getFavorites(self, request, Options::FavoritesSortBy(), true, true, true);
+        return true;
+    case NodeKind::allRecentlyPlayed:
+        // Every type, unfiltered.
+        m_library->getRecentlyPlayed(self, request, std::string(), true, true, true);
+        return true;
+    case NodeKind::selectionFavorites:
+        m_library->getInternetRadioFavorites(self, request);
+        return true;
+    case NodeKind::selectionRecentlyPlayed:
+        m_library->getInternetRadioRecentlyPlayed(self, request);
         return true;
     case NodeKind::browseRadioStations:
         m_library->getBrowseRadioStations(self, request);
@@ -349,6 +351,19 @@ template <typename Member, typename... Args>
 void OVListViewImp::postToGui(ViewPtr keepAlive, Member member, Args... args)
 {
     m_guiQueue.queuef([view = std::move(keepAlive), member, args...]() { std::invoke(member, view.get(), args...); });
+}
+
+void OVListViewImp::finishWithEmptyResult(const NodePtr& node)
+{
+    const auto result = OVNode::New(node->getOVNodeData());
+    postToGui(ViewPtr(this), &OVListViewImp::performOnOVListViewPrepareFinished,
+              ReferenceCountedObjectPtr<IOVNode>(node.get()), ReferenceCountedObjectPtr<IOVNode>(result.get()));
+}
+
+void OVListViewImp::reportPrepareError(const NodePtr& node, const std::string& message)
+{
+    postToGui(ViewPtr(this), &OVListViewImp::performOnOVListViewPrepareError,
+              ReferenceCountedObjectPtr<IOVNode>(node.get()), message);
 }
 
 void OVListViewImp::releaseOnGui(ViewPtr keepAlive)

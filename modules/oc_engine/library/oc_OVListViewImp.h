@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -155,6 +156,21 @@ private:
     bool doPrepareNode(const NodePtr& node, ViewPtr& keepAlive);
     // Makes the library request of the node's kind; false when the kind has none.
     bool requestFromLibrary(int32_t kind, const NodePtr& node);
+    // Lookups, on the worker (oc_OVListViewLookups.cpp): each returns true when its web request was
+    // interrupted. The library answers the local ones and the synced results of the web ones.
+    bool doGetFavoritesLookup(const NodePtr& node);
+    bool doGetRecentlyPlayedLookup(const NodePtr& node);
+    bool doGetRadioStationsLookup(const NodePtr& node);
+    bool doGetStationListsLookup(const NodePtr& node);
+    bool doGetPlaylistsLookup(const NodePtr& node);
+    bool doGetServerNodeLookup(const NodePtr& node);
+    bool doGetServerLookup(const NodePtr& node);
+    // Runs the web lookup; an exception is traced at ERROR and reported as the node's preparation error.
+    bool runWebLookup(const NodePtr& node, const std::function<bool()>& lookup);
+    // A lookup with nothing to ask for ends with a result without children.
+    void finishWithEmptyResult(const NodePtr& node);
+    void reportPrepareError(const NodePtr& node, const std::string& message);
+
     // Queues the member call on the GUI queue, holding the reference until it has run.
     template <typename Member, typename... Args> void postToGui(ViewPtr keepAlive, Member member, Args... args);
     // Hands the reference back to the GUI thread, so the view is released there.

@@ -20,4 +20,10 @@ bool TrackSourceByFavoriteSortOrder(const ReferenceCountedObjectPtr<OVTrackSourc
     return TrackSourceByName(a, b);
 }
 
+bool TrackSourceByLastFeedActivity(const ReferenceCountedObjectPtr<OVTrackSource>& a,
+                                   const ReferenceCountedObjectPtr<OVTrackSource>& b)
+{
+    return b->getLastFeedActivity() < a->getLastFeedActivity();
+}
+
 } // namespace oc

@@ -11,5 +11,8 @@ bool TrackSourceByFavoriteSortOrder(const ReferenceCountedObjectPtr<OVTrackSourc
 // Strict "less than" by name, byte-wise on the UTF-8 text: case-sensitive, a prefix first.
 bool TrackSourceByName(const ReferenceCountedObjectPtr<OVTrackSource>& a,
                        const ReferenceCountedObjectPtr<OVTrackSource>& b);
+// Strict "less than" that puts the later last activity first.
+bool TrackSourceByLastFeedActivity(const ReferenceCountedObjectPtr<OVTrackSource>& a,
+                                   const ReferenceCountedObjectPtr<OVTrackSource>& b);
 
 } // namespace oc

@@ -1,6 +1,7 @@
 #include "oc_core/webservices/oc_WebAPI.h"
 
 #include "oc_EmbeddedResources_strings.h"
+#include "oc_basics/http/oc_IOCHttpRequest.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "support/oc_FakeWebAPI.h"
 #include "support/oc_ScopedEnvironment.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace oc
@@ -245,6 +248,30 @@ TEST_F(WebAPITest, ConcurrentCallsEachGetTheirOwnReply)
     for (int t = 0; t < kThreads; ++t)
         for (int i = 0; i < kCallsPerThread; ++i)
             EXPECT_EQ(messages[t][i], std::to_string(t) + "-" + std::to_string(i));
+}
+
+TEST_F(WebAPITest, ATransferTheDelegateAbortsIsReportedAsCancelled)
+{
+    struct AbortFlag : IOCHttpRequestDelegate
+    {
+        std::atomic<bool> abort { false };
+        void interrupt() override { abort = true; }
+        bool getShouldAbort() override { return abort; }
+    };
+    AbortFlag delegate;
+    bool cancelled = false;
+    WebAPIResult result;
+    std::thread caller(
+        [&]
+        {
+            rapidjson::Document document;
+            cancelled = WebAPI::RESTCall("/stall", {}, &delegate, result, document);
+        });
+    while (api.loopback().requestCount("/stall") == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    delegate.interrupt();
+    caller.join();
+    EXPECT_TRUE(cancelled);
 }
 
 } // namespace

@@ -42,8 +42,9 @@ protected:
 
 std::string param(const ServerNodeLookup& lookup, const std::string& key)
 {
-    const auto it = lookup.getParams().find(key);
-    return it == lookup.getParams().end() ? "<absent>" : it->second;
+    const auto params = lookup.getParams();
+    const auto it = params.find(key);
+    return it == params.end() ? "<absent>" : it->second;
 }
 
 struct CallingListener : BrowseDetailsLookup::Listener

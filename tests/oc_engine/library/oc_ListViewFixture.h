@@ -26,6 +26,7 @@ public:
         ReferenceCountedObjectPtr<OVTrackSource> source;
         void* context = nullptr;
         int row = -1;
+        std::string text;
     };
 
     void onOVListViewRefresh() override { add(make("refresh")); }
@@ -41,9 +42,11 @@ public:
     {
         add(make("finished", request, result));
     }
-    void onOVListViewPrepareError(ReferenceCountedObjectPtr<IOVNode> node, std::string) override
+    void onOVListViewPrepareError(ReferenceCountedObjectPtr<IOVNode> node, std::string message) override
     {
-        add(make("error", node));
+        Event event = make("error", node);
+        event.text = message;
+        add(event);
     }
     void onOVListViewTrackSourcePrepared(void* context, ReferenceCountedObjectPtr<IOVNode> node,
                                          ReferenceCountedObjectPtr<OVTrackSource> source,

@@ -75,6 +75,19 @@ public:
         return playlist;
     }
 
+    // Stores a personal radio or playlist made by the test as it is, and a feed row.
+    void insertPersonalRadio(const ReferenceCountedObjectPtr<OVPersonalRadio>& personalRadio)
+    {
+        personalRadios.insert(personalRadio);
+    }
+    void insertPlaylist(const ReferenceCountedObjectPtr<OVPlaylist>& playlist) { playlists.insert(playlist); }
+    void addFeed(const ReferenceCountedObjectPtr<OVPersonalRadio>& personalRadio,
+                 const ReferenceCountedObjectPtr<Radio>& station)
+    {
+        personalRadio->addFeed(station);
+        personalRadios.addFeed(personalRadio, station);
+    }
+
 private:
     ReferenceCountedObjectPtr<OrvaneDatabase> database;
     RadioRepository radios;

@@ -1,7 +1,15 @@
 #include "oc_juceui/library/oc_TrackSourcePickers.h"
 
 #include "oc_data/general/oc_IOVNode.h"
+#include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_engine/core/oc_IOVCore.h"
+#include "oc_engine/library/oc_ILibrary.h"
+#include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/library/oc_FeedSelectionPanel.h"
+#include "oc_juceui/library/oc_PersonalRadioFeedListBox.h"
+#include "oc_juceui/library/oc_PersonalRadioSelectionPanel.h"
 
 namespace oc
 {
@@ -9,29 +17,50 @@ namespace oc
 namespace
 {
 
-std::unique_ptr<juce::Component> sized(const juce::String& name, int width, int height)
+template <typename Kind> ReferenceCountedObjectPtr<Kind> as(const ReferenceCountedObjectPtr<OVTrackSource>& source)
 {
-    auto content = std::make_unique<juce::Component>(name);
-    content->setSize(width, height);
-    return content;
+    return ReferenceCountedObjectPtr<Kind>(dynamic_cast<Kind*>(source.get()));
+}
+
+ReferenceCountedObjectPtr<ILibrary> libraryOf(CoreView& coreView)
+{
+    return coreView.core != nullptr ? coreView.core->getLibrary() : nullptr;
 }
 
 } // namespace
 
-std::unique_ptr<juce::Component> TrackSourcePickers::createAddFeeds(CoreView&, ReferenceCountedObjectPtr<OVTrackSource>)
+std::unique_ptr<juce::Component> TrackSourcePickers::createAddFeeds(CoreView& coreView, ReferenceCountedObjectPtr<OVTrackSource> source)
 {
-    return sized("Add Feeds", 400, 400);
+    auto personalRadio = as<OVPersonalRadio>(source);
+    if (personalRadio == nullptr)
+        return nullptr;
+    auto panel = std::make_unique<FeedSelectionPanel>(coreView, personalRadio);
+    panel->setSize(400, 400);
+    panel->selectRoot(coreView, libraryOf(coreView), FeedSelectionPanel::stationSelectionTree);
+    return panel;
 }
 
-std::unique_ptr<juce::Component> TrackSourcePickers::createFeedList(CoreView&, ReferenceCountedObjectPtr<OVTrackSource>)
+std::unique_ptr<juce::Component> TrackSourcePickers::createFeedList(CoreView& coreView, ReferenceCountedObjectPtr<OVTrackSource> source)
 {
-    return sized("Feeds", 400, 400);
+    auto personalRadio = as<OVPersonalRadio>(source);
+    if (personalRadio == nullptr)
+        return nullptr;
+    auto list = std::make_unique<PersonalRadioFeedListBox>(coreView, personalRadio);
+    list->setSize(400, 400);
+    return list;
 }
 
-std::unique_ptr<juce::Component> TrackSourcePickers::createAddToPersonalRadio(CoreView&, ReferenceCountedObjectPtr<OVTrackSource>,
-                                                                             ReferenceCountedObjectPtr<IOVNode>)
+std::unique_ptr<juce::Component> TrackSourcePickers::createAddToPersonalRadio(CoreView& coreView,
+                                                                             ReferenceCountedObjectPtr<OVTrackSource> source,
+                                                                             ReferenceCountedObjectPtr<IOVNode> node)
 {
-    return sized("Add To Personal Radio", 320, 320);
+    auto station = as<Radio>(source);
+    if (station == nullptr)
+        return nullptr;
+    auto panel = std::make_unique<PersonalRadioSelectionPanel>(coreView, station);
+    panel->setSize(320, 320);
+    panel->selectRoot(coreView, libraryOf(coreView), node);
+    return panel;
 }
 
 } // namespace oc

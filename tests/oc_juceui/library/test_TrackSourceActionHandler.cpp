@@ -1,5 +1,8 @@
 #include "oc_TrackSourceFixture.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_juceui/library/oc_FeedSelectionPanel.h"
+#include "oc_juceui/library/oc_PersonalRadioFeedListBox.h"
+#include "oc_juceui/library/oc_PersonalRadioSelectionPanel.h"
 
 namespace oc::test
 {
@@ -208,17 +211,23 @@ TEST_F(TrackSourceActionHandlerTest, AddStationToPersonalRadioOpensThePickerWhen
 TEST_F(TrackSourceActionHandlerTest, PickersOpenInCallOutsOfTheirSizes)
 {
     auto personalRadio = storedPersonalRadio("Picker Mix");
+    auto station = streamingStation("Picker Radio");
     auto& page = openPage(personalRadio);
     auto& more = button(page, "More Button");
-    Handler handler(*coreView, personalRadio);
+    Handler forPersonalRadio(*coreView, personalRadio);
+    Handler forStation(*coreView, SourcePtr(station.get()));
     const struct
     {
         std::function<void()> open;
+        std::function<bool(juce::Component*)> isPicker;
         int width, height;
     } cases[] = {
-        { [&] { handler.showAddFeedsDialog(&more); }, 400, 400 },
-        { [&] { handler.showFeedsDialog(&more); }, 400, 400 },
-        { [&] { handler.showAddToPersonalRadioDialog(&more, library->getPersonalRadioSelectionNode()); }, 320, 320 },
+        { [&] { forPersonalRadio.showAddFeedsDialog(&more); },
+          [](juce::Component* c) { return dynamic_cast<FeedSelectionPanel*>(c) != nullptr; }, 400, 400 },
+        { [&] { forPersonalRadio.showFeedsDialog(&more); },
+          [](juce::Component* c) { return dynamic_cast<PersonalRadioFeedListBox*>(c) != nullptr; }, 400, 400 },
+        { [&] { forStation.showAddToPersonalRadioDialog(&more, NodePtr(library->getPersonalRadioSelectionNode().get())); },
+          [](juce::Component* c) { return dynamic_cast<PersonalRadioSelectionPanel*>(c) != nullptr; }, 320, 320 },
     };
     for (const auto& c : cases)
     {
@@ -226,6 +235,7 @@ TEST_F(TrackSourceActionHandlerTest, PickersOpenInCallOutsOfTheirSizes)
         ASSERT_TRUE(pumpUntil([] { return openCallOut() != nullptr; }));
         auto* content = openCallOut()->getChildComponent(0);
         ASSERT_NE(content, nullptr);
+        EXPECT_TRUE(c.isPicker(content));
         EXPECT_EQ(content->getWidth(), c.width);
         EXPECT_EQ(content->getHeight(), c.height);
         closeModals();

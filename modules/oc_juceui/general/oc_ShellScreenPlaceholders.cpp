@@ -16,6 +16,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/library/oc_TrackSourcePanel.h"
 
 // The screens of the browse, player, track-list and dialog subsystems stand in here until they exist: each
 // shows its title and holds what it was given, so the shell runs and can be looked at.
@@ -217,23 +218,64 @@ std::unique_ptr<ListeningComponent> ShellScreens::createRecordingPanel(CoreView&
     return page("Recording");
 }
 
-std::unique_ptr<ListeningComponent> ShellScreens::createInternetRadioPanel(CoreView&, ReferenceCountedObjectPtr<Radio> source,
-                                                                           ReferenceCountedObjectPtr<TrackList>)
+std::unique_ptr<ListeningComponent> ShellScreens::createInternetRadioPanel(CoreView& coreView, ReferenceCountedObjectPtr<Radio> source,
+                                                                           ReferenceCountedObjectPtr<TrackList> trackList)
 {
-    return sourcePage(source);
+    if (coreView.core == nullptr || source == nullptr)
+        return sourcePage(source);
+    return TrackSourcePanel::createPage(coreView, source, trackList);
 }
 
-std::unique_ptr<ListeningComponent> ShellScreens::createPersonalRadioPanel(CoreView&,
+std::unique_ptr<ListeningComponent> ShellScreens::createPersonalRadioPanel(CoreView& coreView,
                                                                            ReferenceCountedObjectPtr<OVPersonalRadio> source,
-                                                                           ReferenceCountedObjectPtr<TrackList>)
+                                                                           ReferenceCountedObjectPtr<TrackList> trackList)
 {
-    return sourcePage(source);
+    if (coreView.core == nullptr || source == nullptr)
+        return sourcePage(source);
+    return TrackSourcePanel::createPage(coreView, source, trackList);
 }
 
-std::unique_ptr<ListeningComponent> ShellScreens::createPlaylistPanel(CoreView&, ReferenceCountedObjectPtr<OVPlaylist> source,
-                                                                      ReferenceCountedObjectPtr<TrackList>)
+std::unique_ptr<ListeningComponent> ShellScreens::createPlaylistPanel(CoreView& coreView, ReferenceCountedObjectPtr<OVPlaylist> source,
+                                                                      ReferenceCountedObjectPtr<TrackList> trackList)
 {
-    return sourcePage(source);
+    if (coreView.core == nullptr || source == nullptr)
+        return sourcePage(source);
+    return TrackSourcePanel::createPage(coreView, source, trackList);
+}
+
+namespace
+{
+
+// An empty table that holds the view it is given and closes it with the page.
+class PlaceholderTrackTable : public ShellScreens::TrackTableContent
+{
+public:
+    void setCurrent(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<ITrackView> trackView) override
+    {
+        view = trackView;
+    }
+    void aboutToClose() override
+    {
+        if (view != nullptr)
+            view->aboutToClose();
+    }
+    ReferenceCountedObjectPtr<ITrackView> getCurrentTrackView() const override { return view; }
+
+private:
+    ReferenceCountedObjectPtr<ITrackView> view;
+};
+
+} // namespace
+
+std::unique_ptr<ShellScreens::TrackTableContent> ShellScreens::createTrackListBox(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+                                                                                  ReferenceCountedObjectPtr<TrackList>, bool)
+{
+    return std::make_unique<PlaceholderTrackTable>();
+}
+
+void ShellScreens::launchRadioStationEditPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>, ReferenceCountedObjectPtr<Radio>,
+                                               juce::Colour)
+{
 }
 
 std::unique_ptr<ShellScreens::NowPlayingColumn> ShellScreens::createNowPlayingPanel(CoreView& coreView)

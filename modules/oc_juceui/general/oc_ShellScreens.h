@@ -26,6 +26,7 @@ class ITrackView;
 class LogLookup;
 class OVPersonalRadio;
 class OVPlaylist;
+class OVTrackSource;
 class PlaylistsLookup;
 class Radio;
 class RadioStationsLookup;
@@ -200,6 +201,24 @@ public:
     // replace the target, delete the source); true when every step succeeded.
     virtual bool runFolderMover(const juce::String& title, const std::vector<File>& sources,
                                 const std::vector<File>& targets, int priority);
+
+    // The track table of a track-source page and the station editor.
+    class TrackTableContent : public juce::Component
+    {
+    public:
+        virtual void setCurrent(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                ReferenceCountedObjectPtr<ITrackView> trackView) = 0;
+        virtual void aboutToClose() = 0;
+        // The view the table shows; null before setCurrent.
+        virtual ReferenceCountedObjectPtr<ITrackView> getCurrentTrackView() const = 0;
+    };
+    virtual std::unique_ptr<TrackTableContent> createTrackListBox(CoreView& coreView,
+                                                                  ReferenceCountedObjectPtr<ILibrary> library,
+                                                                  ReferenceCountedObjectPtr<TrackList> trackList,
+                                                                  bool withHeader);
+    // Opens the station editor and returns at once.
+    virtual void launchRadioStationEditPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                             ReferenceCountedObjectPtr<Radio> station, juce::Colour background);
 
     static ShellScreens& get();
     // Screens owned by the caller take the place of the built-in ones until null is installed again.

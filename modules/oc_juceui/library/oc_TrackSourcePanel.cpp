@@ -1,0 +1,232 @@
+#include "oc_juceui/library/oc_TrackSourcePanel.h"
+
+#include "oc_core/audio/oc_IAudioMixer.h"
+#include "oc_data/general/oc_IOVNode.h"
+#include "oc_data/general/oc_NodeKind.h"
+#include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_engine/core/oc_IOVCore.h"
+#include "oc_engine/library/oc_ITrackView.h"
+#include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVIcons.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/library/oc_TrackSourceButtons.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace oc
+{
+
+namespace
+{
+
+bool sameSource(const OVTrackSource* a, const OVTrackSource* b)
+{
+    return a != nullptr && b != nullptr && (a == b || *a == *b);
+}
+
+} // namespace
+
+TrackSourcePanel::TrackSourcePanel(CoreView& view, ReferenceCountedObjectPtr<OVTrackSource> trackSource,
+                                   ReferenceCountedObjectPtr<TrackList> trackList)
+    : coreView(view),
+      library(view.core->getLibrary()),
+      source(std::move(trackSource)),
+      trackTable(ShellScreens::get().createTrackListBox(view, library, std::move(trackList), true)),
+      actionHandler(view, source),
+      logo("Logo Image", false, view.core->getUICallQueue(), view.core->getHttpRequestThreadPool())
+{
+    addAndMakeVisible(logo);
+    addAndMakeVisible(title);
+    title.addListener(this);
+    styleButtons();
+    for (DrawableTextButton* button : { &playButton, &recordButton, &favoriteButton, &moreButton })
+        button->addListener(this);
+    addChildComponent(recordButton);
+    addAndMakeVisible(playButton);
+    addAndMakeVisible(favoriteButton);
+    addAndMakeVisible(moreButton);
+    if (library != nullptr && trackTable != nullptr)
+    {
+        trackTable->setCurrent(source, library->createITrackView(coreView, coreView.core->getIMixerPtr()));
+        addAndMakeVisible(*trackTable);
+    }
+    if (ITransport* t = transport())
+    {
+        t->addTransportListener(this, coreView);
+        listensToTransport = true;
+    }
+    if (library != nullptr)
+    {
+        library->addListener(this, coreView);
+        listensToLibrary = true;
+    }
+}
+
+TrackSourcePanel::~TrackSourcePanel()
+{
+    // A page let go without aboutToClose must not stay registered.
+    if (listensToTransport || listensToLibrary)
+        aboutToClose();
+}
+
+std::unique_ptr<TrackSourcePanel> TrackSourcePanel::createPage(CoreView& coreView, ReferenceCountedObjectPtr<OVTrackSource> source,
+                                                               ReferenceCountedObjectPtr<TrackList> trackList)
+{
+    auto page = std::make_unique<TrackSourcePanel>(coreView, source, std::move(trackList));
+    if (!source->isRadioStation())
+    {
+        const juce::Colour stroke = OVLookAndFeelBase::of(*page).getPlaceholderStrokeColor();
+        const OVIcons icons;
+        auto* drawing = source->isPlaylist() ? icons.createPlaylistPlaceholder(stroke, stroke)
+                                             : icons.createStationListPlaceholder(stroke, stroke);
+        page->logo.updateImage(juce::Image(), std::shared_ptr<juce::Drawable>(drawing));
+    }
+    page->updatePanel(false);
+    return page;
+}
+
+ITransport* TrackSourcePanel::transport() const
+{
+    return coreView.core != nullptr ? coreView.core->getTransport() : nullptr;
+}
+
+void TrackSourcePanel::styleButtons()
+{
+    TrackSourceButtons::style(OVLookAndFeelBase::of(*this), playButton, recordButton, favoriteButton, moreButton);
+}
+
+void TrackSourcePanel::aboutToClose()
+{
+    if (listensToTransport)
+        if (ITransport* t = transport())
+            t->removeTransportListener(this);
+    if (listensToLibrary && library != nullptr)
+        library->removeListener(this);
+    if (trackTable != nullptr)
+        trackTable->aboutToClose();
+    coreView.flush();
+    listensToTransport = false;
+    listensToLibrary = false;
+}
+
+void TrackSourcePanel::updatePanel(bool force)
+{
+    const bool editable = !source->isRadioStation();
+    title.setEditable(editable, false, false);
+    title.setText(juce::String::fromUTF8(source->getName().c_str()), juce::dontSendNotification);
+    recordButton.setVisible(!source->isPlaylist());
+
+    OVLookAndFeelBase& lookAndFeel = OVLookAndFeelBase::of(*this);
+    int32_t play = 0;
+    if (ITransport* t = transport())
+    {
+        const auto current = t->getCurrentTrackSource();
+        if (sameSource(current.get(), source.get()))
+            play = t->getIsStopped() ? 0 : 1;
+    }
+    if (force || play != playState)
+    {
+        lookAndFeel.preparePlayButton(playButton, play == 1);
+        playState = play;
+    }
+    updateRecordButton(force);
+    const int32_t notFavorite = source->getFavorite() ? 0 : 1;
+    if (force || notFavorite != notFavoriteState)
+    {
+        lookAndFeel.prepareFavoriteButton(favoriteButton, notFavorite == 0);
+        notFavoriteState = notFavorite;
+    }
+    resized();
+}
+
+void TrackSourcePanel::updateRecordButton(bool force)
+{
+    TrackSourceButtons::updateRecordButton(OVLookAndFeelBase::of(*this), recordButton, transport(), source, recordIconCode,
+                                           recordingState, force);
+}
+
+void TrackSourcePanel::buttonClicked(juce::Button* button)
+{
+    if (button == &playButton)
+        actionHandler.handlePlay(button);
+    else if (button == &recordButton)
+        actionHandler.handleRecord(button);
+    else if (button == &favoriteButton)
+        actionHandler.handleFavorite(button);
+    else if (button == &moreButton)
+    {
+        const auto view = trackTable != nullptr ? trackTable->getCurrentTrackView() : nullptr;
+        if (actionHandler.handleMore(OVLookAndFeelBase::of(*this), button, view.get()))
+            grabKeyboardFocus();
+    }
+}
+
+void TrackSourcePanel::labelTextChanged(juce::Label* label)
+{
+    if (label != &title)
+        return;
+    const juce::String text = title.getText();
+    if (text.isEmpty())
+    {
+        title.setText(juce::String::fromUTF8(source->getName().c_str()), juce::dontSendNotification);
+        return;
+    }
+    source->setName(text.toStdString());
+    if (library != nullptr)
+        library->updateTrackSource(source);
+}
+
+void TrackSourcePanel::onTransportCurrentTrackSourceChanged(ReferenceCountedObjectPtr<OVTrackSource>,
+                                                            ReferenceCountedObjectPtr<ITrackRef>)
+{
+    updatePanel(false);
+}
+
+void TrackSourcePanel::onTransportStreamingStateChanged()
+{
+    updatePanel(false);
+}
+
+void TrackSourcePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data)
+{
+    if (sameSource(dynamic_cast<const OVTrackSource*>(data.get()), source.get()))
+        updatePanel(false);
+}
+
+void TrackSourcePanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
+                                             ReferenceCountedObjectPtr<IOVNode> resultNode)
+{
+    if (context != &actionHandler || resultNode == nullptr || resultNode->getData() == nullptr
+        || resultNode->getData()->getKind() != NodeKind::addToPersonalRadio)
+        return;
+    TrackSourceActionHandler(coreView, source).showAddToPersonalRadioDialog(&moreButton, resultNode);
+}
+
+void TrackSourcePanel::lookAndFeelChanged()
+{
+    styleButtons();
+    updatePanel(true);
+    repaint();
+}
+
+void TrackSourcePanel::resized()
+{
+    const int width = getWidth();
+    const int logoWidth = std::min(320, static_cast<int>(std::ceil((width - 40) / 2.0)));
+    const int logoHeight = static_cast<int>(std::ceil(logoWidth * 9.0 / 16.0));
+    logo.setBounds(10, 15, std::max(0, logoWidth), std::max(0, logoHeight));
+
+    int titleWidth = 0, titleHeight = 0;
+    OVLookAndFeelBase::of(*this).getDimensionsToFit(title, width - 40 - logoWidth, titleWidth, titleHeight);
+    title.setBounds(logoWidth + 30, 15, titleWidth, titleHeight);
+
+    playButton.sizeToFitContent();
+    TrackSourceButtons::layOutRow(logoWidth + 30, logo.getBottom() - playButton.getHeight(), playButton, recordButton,
+                                  favoriteButton, moreButton);
+    if (trackTable != nullptr)
+        trackTable->setBounds(7, logo.getBottom() + 20, width - 30, std::max(0, getHeight() - logo.getBottom() - 20));
+}
+
+} // namespace oc

@@ -1,6 +1,6 @@
 #include "app/oc_DesktopSession.h"
 #include "app/oc_OrvaneApp.h"
-#include "app/oc_WindowManagerAtoms.h"
+#include "appkit/oc_WindowManagerAtoms.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,7 +63,7 @@ int main(int argc, char* argv[])
     // A second launch brings the running instance's window to the front and ends.
     if (oc::DesktopSession::handOverToRunningInstance(commandLineOf(argc, argv)))
         return 0;
-    oc::internWindowManagerAtoms();
+    oc::platform::internWindowManagerAtoms();
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

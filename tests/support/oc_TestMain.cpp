@@ -1,4 +1,4 @@
-#include "support/oc_WindowManagerAtoms.h"
+#include "appkit/oc_WindowManagerAtoms.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
 {
     pointHomeAtBuildTree();
     ::testing::InitGoogleTest(&argc, argv);
-    oc::test::internWindowManagerAtoms();
+    oc::platform::internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     return RUN_ALL_TESTS();

@@ -1,16 +1,18 @@
-// An X server without a window manager (a bare Xvfb) knows none of the window-manager atoms, and JUCE's
-// windows use some of them unchecked, which ends the process with BadAtom. Interning them first lets the
-// program run there too; the connection stays open because the server forgets atoms with their last client.
+#pragma once
 
-#include "app/oc_WindowManagerAtoms.h"
+// An X server without a window manager (a bare Xvfb) knows none of the window-manager atoms, and JUCE's
+// windows use some of them unchecked, which ends the process with BadAtom. Interning them before JUCE opens
+// its own connection lets the program and the tests show real windows there. The connection stays open
+// because the server forgets its atoms when their last client leaves. Header only, so the test support
+// library can call it without linking this layer.
 
 #include <dlfcn.h>
 #include <initializer_list>
 
-namespace oc
+namespace oc::platform
 {
 
-void internWindowManagerAtoms()
+inline void internWindowManagerAtoms()
 {
     static void* display = nullptr;
     if (display != nullptr)
@@ -33,4 +35,4 @@ void internWindowManagerAtoms()
         internAtom(display, name, 0);
 }
 
-} // namespace oc
+} // namespace oc::platform

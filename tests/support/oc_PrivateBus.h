@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -65,6 +66,13 @@ public:
         if (output != nullptr)
             *output = child.log();
         return ended ? 0 : -1;
+    }
+
+    // What the daemon wrote, for failure messages.
+    std::string daemonLog() const
+    {
+        std::ifstream in(folder / "daemon.log");
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     std::filesystem::path folder;

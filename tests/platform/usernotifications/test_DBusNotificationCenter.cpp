@@ -1,5 +1,5 @@
 #include "usernotifications/oc_DBusNotificationCenter.h"
-#include "support/oc_ChildProcess.h"
+#include "support/oc_PrivateBus.h"
 
 #include <dbus/dbus.h>
 #include <gtest/gtest.h>
@@ -20,47 +20,6 @@ namespace oc::test
 {
 namespace
 {
-
-// A private bus of its own below a temporary folder, never the desktop's.
-class PrivateBus
-{
-public:
-    PrivateBus() : folder(std::filesystem::temp_directory_path() / ("oc-bus-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(folder);
-        const auto socket = folder / "bus";
-        std::filesystem::remove(socket);
-        address = "unix:path=" + socket.string();
-        std::ofstream(folder / "bus.conf")
-            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-BUS Bus Configuration 1.0//EN\" "
-               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>"
-            << address
-            << "</listen><policy context=\"default\"><allow send_destination=\"*\"/><allow receive_sender=\"*\"/><allow own=\"*\"/>"
-               "</policy></busconfig>\n";
-        daemon = std::make_unique<ChildProcess>(
-            std::vector<std::string> { "dbus-daemon", "--nofork", "--config-file=" + (folder / "bus.conf").string() },
-            folder / "daemon.log");
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    std::string log() const
-    {
-        std::ifstream in(folder / "daemon.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    ~PrivateBus()
-    {
-        daemon.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-
-    std::filesystem::path folder;
-    std::string address;
-    std::unique_ptr<ChildProcess> daemon;
-};
 
 // Owns org.freedesktop.Notifications on the bus and keeps the summary and body of every Notify.
 class FakeNotificationService
@@ -142,13 +101,13 @@ private:
 
 TEST(DBusNotificationCenterTest, NotifyReachesTheServiceWithTheBodyEscaped)
 {
-    PrivateBus bus;
+    PrivateBus bus("notifications");
     DBusNotificationCenter center(bus.address);
     EXPECT_FALSE(center.isAvailable());
     center.deliver("nobody", "listens");
 
     FakeNotificationService service(bus.address);
-    ASSERT_TRUE(center.isAvailable()) << bus.log();
+    ASSERT_TRUE(center.isAvailable()) << bus.daemonLog();
     center.deliver("Song <A>", "<b>Band</b> & Co\nFeed");
     ASSERT_TRUE(service.waitForCount(1));
     const auto received = service.received();

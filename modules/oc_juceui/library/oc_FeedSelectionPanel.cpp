@@ -1,7 +1,7 @@
 #include "oc_juceui/library/oc_FeedSelectionPanel.h"
 
-#include "oc_data/general/oc_IOVNodeData.h"
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/library/oc_PickerStack.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_FeedSelectionTree.h"
 
@@ -42,24 +42,13 @@ void FeedSelectionPanel::selectRoot(CoreView& view, ReferenceCountedObjectPtr<IL
     if (newLibrary == library)
         return;
     if (library != nullptr)
-    {
-        stack.aboutToClearStack();
-        view.flush();
-        stack.clearStack(true);
-    }
+        PickerStack::closePages(stack, view);
     library = std::move(newLibrary);
     if (library == nullptr)
         return;
     auto listView = library->createIListView(view, tree, false);
     auto* page = new FeedSelectionTree(view, personalRadio);
-    page->setLibrary(library);
-    page->setListView(listView);
-    page->refreshEntries();
-    const auto node = listView->getIOVNode();
-    const auto data = node != nullptr ? node->getData() : nullptr;
-    TrackActionHeader::setStackContentTitle(page, data != nullptr ? juce::String::fromUTF8(data->getName().c_str())
-                                                                  : juce::String());
-    stack.push(page, true, true, false);
+    PickerStack::pushRoot(stack, page, library, listView);
 }
 
 void FeedSelectionPanel::paint(juce::Graphics& g)

@@ -4,21 +4,11 @@
 #include "oc_juceui/controls/stackcomponent/oc_StackComponent.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/library/oc_FeedSelectionTreeItem.h"
+#include "oc_juceui/library/oc_PickerStack.h"
 #include "oc_juceui/library/oc_TrackActionHeader.h"
 
 namespace oc
 {
-
-namespace
-{
-
-juce::String nameOf(const ReferenceCountedObjectPtr<IOVNode>& node)
-{
-    const auto data = node != nullptr ? node->getData() : nullptr;
-    return data != nullptr ? juce::String::fromUTF8(data->getName().c_str()) : juce::String();
-}
-
-} // namespace
 
 FeedSelectionTree::FeedSelectionTree(CoreView& view, ReferenceCountedObjectPtr<OVPersonalRadio> radio)
     : NavigationTree(view), personalRadio(std::move(radio))
@@ -53,7 +43,7 @@ void FeedSelectionTree::onOVListViewPrepareFinished(NodePtr node, NodePtr prepar
     if (stack->indexOfContentComponent(this) != 0)
     {
         view->setNode(preparedNode);
-        TrackActionHeader::setStackContentTitle(this, nameOf(view->getIOVNode()));
+        TrackActionHeader::setStackContentTitle(this, PickerStack::titleOf(view->getIOVNode()));
         stack->stackFocusChanged();
         return;
     }
@@ -76,7 +66,7 @@ void FeedSelectionTree::pushPage(const NodePtr& preparedNode)
     page->setLibrary(library);
     page->setListView(view);
     page->refreshEntries();
-    TrackActionHeader::setStackContentTitle(page, nameOf(preparedNode));
+    TrackActionHeader::setStackContentTitle(page, PickerStack::titleOf(preparedNode));
     StackComponent::findForContent(this)->push(page, true, true, true);
 }
 

@@ -1,7 +1,7 @@
 #include "oc_juceui/library/oc_PersonalRadioSelectionPanel.h"
 
-#include "oc_data/general/oc_IOVNodeData.h"
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/library/oc_PickerStack.h"
 #include "oc_juceui/library/oc_PersonalRadioSelectionTree.h"
 
 namespace oc
@@ -43,24 +43,13 @@ void PersonalRadioSelectionPanel::selectRoot(CoreView& view, ReferenceCountedObj
     if (newLibrary == library)
         return;
     if (library != nullptr)
-    {
-        stack.aboutToClearStack();
-        view.flush();
-        stack.clearStack(true);
-    }
+        PickerStack::closePages(stack, view);
     library = std::move(newLibrary);
     if (library == nullptr)
         return;
     auto listView = library->createIListView(view, node, false);
     auto* page = new PersonalRadioSelectionTree(view, station);
-    page->setLibrary(library);
-    page->setListView(listView);
-    page->refreshEntries();
-    const auto shown = listView->getIOVNode();
-    const auto data = shown != nullptr ? shown->getData() : nullptr;
-    TrackActionHeader::setStackContentTitle(page, data != nullptr ? juce::String::fromUTF8(data->getName().c_str())
-                                                                  : juce::String());
-    stack.push(page, true, true, false);
+    PickerStack::pushRoot(stack, page, library, listView);
 }
 
 void PersonalRadioSelectionPanel::resized()

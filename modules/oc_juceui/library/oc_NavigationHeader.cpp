@@ -1,6 +1,7 @@
 #include "oc_juceui/library/oc_NavigationHeader.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_juceui/controls/stackcomponent/oc_PageText.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -15,24 +16,22 @@ const juce::Identifier NavigationHeader::rightButtonTitleId("NavigationHeader_Ri
 
 void NavigationHeader::setTitle(juce::Component* page, const juce::String& text)
 {
-    if (page != nullptr)
-        page->getProperties().set(titleId, text);
+    setPageText(page, titleId, text);
 }
 
 juce::String NavigationHeader::getTitle(juce::Component* page)
 {
-    return page != nullptr ? page->getProperties()[titleId].toString() : juce::String();
+    return getPageText(page, titleId);
 }
 
 void NavigationHeader::setRightButtonTitle(juce::Component* page, const juce::String& text)
 {
-    if (page != nullptr)
-        page->getProperties().set(rightButtonTitleId, text);
+    setPageText(page, rightButtonTitleId, text);
 }
 
 juce::String NavigationHeader::getRightButtonTitle(juce::Component* page)
 {
-    return page != nullptr ? page->getProperties()[rightButtonTitleId].toString() : juce::String();
+    return getPageText(page, rightButtonTitleId);
 }
 
 NavigationHeader::NavigationHeader(CoreView& view) : coreView(view)

@@ -1,6 +1,7 @@
 #include "oc_juceui/library/oc_TrackActionHeader.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_juceui/controls/stackcomponent/oc_PageText.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -14,13 +15,12 @@ const juce::Identifier TrackActionHeader::contentTitlePropertyId("TrackActionHea
 
 void TrackActionHeader::setStackContentTitle(juce::Component* page, const juce::String& text)
 {
-    if (page != nullptr)
-        page->getProperties().set(contentTitlePropertyId, text);
+    setPageText(page, contentTitlePropertyId, text);
 }
 
 juce::String TrackActionHeader::getStackContentTitle(juce::Component* page)
 {
-    return page != nullptr ? page->getProperties()[contentTitlePropertyId].toString() : juce::String();
+    return getPageText(page, contentTitlePropertyId);
 }
 
 TrackActionHeader::TrackActionHeader(CoreView& view) : coreView(view)

@@ -14,24 +14,12 @@ FeedSelectionTreeItem::FeedSelectionTreeItem(FeedSelectionTree& owner, int32_t i
 
 int FeedSelectionTreeItem::getItemHeight() const
 {
-    const auto view = tree.getListView();
-    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(getIndexInParentList())) : nullptr;
-    const auto node = entry != nullptr ? entry->getIOVNode() : nullptr;
-    const auto data = node != nullptr ? node->getData() : nullptr;
-    if (data != nullptr && data->getKind() == NodeKind::separator)
-        return separatorHeight;
-    return NavigationTreeItem::getItemHeight();
+    return getEntryKind() == NodeKind::separator ? separatorHeight : NavigationTreeItem::getItemHeight();
 }
 
 std::unique_ptr<juce::Component> FeedSelectionTreeItem::createItemComponent()
 {
-    const auto view = tree.getListView();
-    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(getIndexInParentList())) : nullptr;
-    if (entry == nullptr)
-        return nullptr;
-    auto row = std::make_unique<FeedSelectionListEntry>(tree, *entry);
-    row->update(*entry);
-    return row;
+    return makeRow<FeedSelectionListEntry>(tree);
 }
 
 } // namespace oc

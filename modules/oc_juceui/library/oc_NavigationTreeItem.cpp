@@ -21,10 +21,23 @@ constexpr int playlistRowHeight = 50;
 
 NavigationTreeItem::NavigationTreeItem(NavigationTree& tree, int32_t entryIndex) : owner(tree), index(entryIndex) {}
 
-int NavigationTreeItem::getItemHeight() const
+const IOVListView::Entry* NavigationTreeItem::getEntry() const
 {
     const auto view = owner.getListView();
-    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(index)) : nullptr;
+    return view != nullptr ? view->getEntry(static_cast<int>(index)) : nullptr;
+}
+
+int32_t NavigationTreeItem::getEntryKind() const
+{
+    const IOVListView::Entry* entry = getEntry();
+    const auto node = entry != nullptr ? entry->getIOVNode() : nullptr;
+    const auto data = node != nullptr ? node->getData() : nullptr;
+    return data != nullptr ? data->getKind() : -1;
+}
+
+int NavigationTreeItem::getItemHeight() const
+{
+    const IOVListView::Entry* entry = getEntry();
     const auto node = entry != nullptr ? entry->getIOVNode() : nullptr;
     const auto data = node != nullptr ? node->getData() : nullptr;
     if (data == nullptr)
@@ -53,13 +66,7 @@ int NavigationTreeItem::getItemHeight() const
 
 std::unique_ptr<juce::Component> NavigationTreeItem::createItemComponent()
 {
-    const auto view = owner.getListView();
-    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(index)) : nullptr;
-    if (entry == nullptr)
-        return nullptr;
-    auto row = std::make_unique<NavigationListEntry>(owner, *entry);
-    row->update(*entry);
-    return row;
+    return makeRow<NavigationListEntry>(owner);
 }
 
 } // namespace oc

@@ -13,13 +13,7 @@ PersonalRadioSelectionTreeItem::PersonalRadioSelectionTreeItem(PersonalRadioSele
 
 std::unique_ptr<juce::Component> PersonalRadioSelectionTreeItem::createItemComponent()
 {
-    const auto view = tree.getListView();
-    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(static_cast<int>(getIndexInParentList())) : nullptr;
-    if (entry == nullptr)
-        return nullptr;
-    auto row = std::make_unique<PersonalRadioSelectionListEntry>(tree, *entry);
-    row->update(*entry);
-    return row;
+    return makeRow<PersonalRadioSelectionListEntry>(tree);
 }
 
 } // namespace oc

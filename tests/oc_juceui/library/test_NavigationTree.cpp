@@ -1,6 +1,9 @@
 #include "oc_NavigationFixture.h"
 
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_core/webservices/oc_WebAPI.h"
 #include "oc_data/serverlookup/oc_ServerLookup.h"
+#include "support/oc_FakeWebAPI.h"
 
 #include <typeinfo>
 
@@ -161,6 +164,27 @@ TEST_F(NavigationTreeTest, SelectingTheRadioStationListPushesABrowsePage)
     EXPECT_NE(dynamic_cast<BrowseTree*>(page), nullptr);
     EXPECT_GE(indexOfName(*page, "Alpha FM"), 0);
     EXPECT_GE(indexOfName(*page, "Beta FM"), 0);
+    EXPECT_TRUE(requestsBalanced());
+}
+
+TEST_F(NavigationTreeTest, SelectingAServerStationListPushesABrowsePageOfItsStations)
+{
+    FakeWebAPI api;
+    WebAPI::Init("org.orvane.Orvane", "3.2", "en");
+    api.reply("/radios/get", R"({"s":true,"r":{"t":0,"ti":"Popular","entries":[{"t":1,"id":71,"tx":"Server FM"}]}})");
+    NavigationTree& root = openRoot(3);
+    const int popular = indexOfName(root, Resources::Translate("Popular Radios"));
+    ASSERT_GE(popular, 0);
+    NavigationListEntry* entry = row(root, popular);
+    ASSERT_NE(entry, nullptr);
+
+    entry->triggerClick();
+    NavigationTree* page = focusedPageOtherThan(&root);
+
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(dynamic_cast<BrowseTree*>(page), nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return indexOfName(*page, "Server FM") >= 0; }));
+    EXPECT_EQ(api.calls("/radios/get").size(), 1u);
     EXPECT_TRUE(requestsBalanced());
 }
 

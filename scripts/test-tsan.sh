@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+source scripts/oc_phase.sh
 
 build_dir=${OC_TSAN_BUILD_DIR:-build/tsan}
 jobs=${OC_JOBS:-$(nproc)}
@@ -27,9 +28,11 @@ targets=(
   test_oc_engine_library
   test_oc_engine_core
 )
+oc_phase tsan-build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 
+oc_phase tsan-tests
 # Tests never touch the real home.
 test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
@@ -44,3 +47,4 @@ for target in "${targets[@]}"; do
   echo "== $target (ThreadSanitizer)"
   xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"
 done
+oc_phase end

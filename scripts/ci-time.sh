@@ -20,7 +20,9 @@ start=$(date +%s.%N)
 status=0
 taskset -c "$cores" bash "$work/clone/.ci/run" >"$work/ci.log" 2>&1 || status=$?
 end=$(date +%s.%N)
-read -r user sys < <(times | tail -n 1 | sed 's/m/ /g; s/s//g' | awk '{ print $1 * 60 + $2, $3 * 60 + $4 }')
+# `times` in this shell: a pipeline or substitution would report its own subshell's children.
+times >"$work/times"
+read -r user sys < <(tail -n 1 "$work/times" | sed 's/m/ /g; s/s//g' | awk '{ print $1 * 60 + $2, $3 * 60 + $4 }')
 
 echo "ci-time: $OC_JOBS jobs on cores $cores, compiler cache $([ -n "${CCACHE_DISABLE:-}" ] && echo off || echo on), .ci/run exit $status"
 # A phase runs to the next mark in the log; its CPU is the rise of its script's children's CPU to that script's

@@ -3,7 +3,8 @@
 # finished children have used so far (scripts/ci-time.sh reads them).
 oc_phase() {
   [ -n "${OC_PHASE_LOG:-}" ] || return 0
-  local cpu
-  cpu=$(times | tail -n 1)
-  echo "$$ $1 $(date +%s.%N) $cpu" >>"$OC_PHASE_LOG"
+  # `times` must run in this shell: a command substitution would report its own subshell's children.
+  times >"$OC_PHASE_LOG.times"
+  echo "$$ $1 $(date +%s.%N) $(tail -n 1 "$OC_PHASE_LOG.times")" >>"$OC_PHASE_LOG"
+  rm -f "$OC_PHASE_LOG.times"
 }

@@ -27,6 +27,8 @@ find_package(JUCE CONFIG REQUIRED)
 set(OC_JUCE_MODULES juce_core juce_events juce_data_structures juce_graphics juce_gui_basics juce_gui_extra juce_audio_basics
   juce_audio_devices)
 add_library(oc_juce STATIC)
+# JUCE's module files are already one translation unit each.
+set_target_properties(oc_juce PROPERTIES UNITY_BUILD OFF)
 foreach(m IN LISTS OC_JUCE_MODULES)
   target_link_libraries(oc_juce PRIVATE juce::${m})
 endforeach()

@@ -1,3 +1,15 @@
+# oc_compile_alone(<sources>...)
+# X11's headers define macros (None, KeyPress, Bool, ...) that break every header after them in a unity batch:
+# a source that includes them is compiled on its own.
+function(oc_compile_alone)
+  foreach(source IN LISTS ARGN)
+    file(STRINGS "${source}" x11_includes REGEX "^#include <X11/")
+    if(x11_includes)
+      set_source_files_properties("${source}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # oc_add_library(<target> DIR <folders>... [EXCLUDE <folders>...] [DEPS <targets>...])
 # A static library made of every .cpp below the DIR folders except those below an EXCLUDE folder;
 # relative folders are taken from the project root. Headers are included as
@@ -24,6 +36,7 @@ function(oc_add_library target)
       endforeach()
     endforeach()
   endforeach()
+  oc_compile_alone(${sources})
   add_library(${target} STATIC ${sources} ${headers})
   target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}/modules" "${PROJECT_SOURCE_DIR}/platform" "${PROJECT_BINARY_DIR}/generated")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})

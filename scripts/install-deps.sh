@@ -8,7 +8,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 # libcurl4-openssl-dev first, so JUCE's curl dependency is met by the OpenSSL flavour.
 PACKAGES_FIRST=(libcurl4-openssl-dev)
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config ccache git
+  build-essential cmake ninja-build pkg-config ccache git lld
   juce-modules-source
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libmpg123-dev libssl-dev libsqlite3-dev libtag1-dev

@@ -11,22 +11,22 @@ jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
-# One test target a line, by its full name.
+# One test target a line, by its full name; the longest first, so that the shards end together.
 targets=(
-  test_oc_basics_threads
+  test_oc_engine_core
+  test_oc_engine_library
+  test_oc_core_audio
   test_oc_basics_events
+  test_oc_basics_threads
   test_oc_basics_info
   test_oc_basics_audio_audio_devices_audio_io
   test_oc_basics_audio_audio_devices_native
   test_platform_coreaudio
-  test_oc_core_audio
   test_oc_core_webservices
   test_oc_data_general
   test_oc_core_providers
   test_platform_systemconfiguration
   test_oc_data_tracklist_concurrency
-  test_oc_engine_library
-  test_oc_engine_core
 )
 oc_phase tsan-build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
@@ -39,12 +39,43 @@ trap 'rm -rf "$test_home"' EXIT
 export HOME="$test_home" XDG_DATA_HOME="$test_home/.local/share" XDG_CACHE_HOME="$test_home/.cache"
 export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+# The suites need a display for JUCE's message loop, not the keyboard focus: one virtual X server for all.
+source scripts/oc_xservers.sh
+oc_start_xservers 1 "$(realpath "$build_dir")/displays.json"
+trap 'oc_stop_xservers; rm -rf "$test_home"' EXIT
 # The engine core suite runs only its stream-manager, playlist-limit and transport parts here; the rest is
 # single-threaded.
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
 filters[test_oc_engine_core]+=":EngineRoot*:EngineGlobalInit*:Navigation*:EngineEndToEnd*"
+
+# Each suite runs in shards (GoogleTest's own), all of them $jobs at a time; a shard's output is shown when
+# it fails.
+shards=${OC_TSAN_SHARDS:-4}
+logs="$build_dir/tsan-logs"
+rm -rf "$logs"
+mkdir -p "$logs"
+run_shard() {
+  local target=$1 filter=$2 index=$3 total=$4 log="$logs/$1.$3.log"
+  if GTEST_TOTAL_SHARDS=$total GTEST_SHARD_INDEX=$index "$build_dir/tests/$target" --gtest_filter="$filter" \
+    >"$log" 2>&1; then
+    echo "ok   $target shard $index/$total: $(grep -m1 -o '[0-9]* tests\? from .* ran' "$log")"
+  else
+    echo "FAIL $target shard $index/$total"
+    cat "$log"
+    return 1
+  fi
+}
+export -f run_shard
+export build_dir logs
+status=0
 for target in "${targets[@]}"; do
-  echo "== $target (ThreadSanitizer)"
-  xvfb-run -a "$build_dir/tests/$target" --gtest_filter="${filters[$target]:-*}"
-done
+  for index in $(seq 0 $((shards - 1))); do
+    printf '%s\0%s\0%s\0%s\0' "$target" "${filters[$target]:-*}" "$index" "$shards"
+  done
+done | xargs -0 -n 4 -P "$jobs" bash -c 'run_shard "$@"' _ || status=$?
 oc_phase end
+if [ "$status" -ne 0 ]; then
+  echo "ThreadSanitizer: some suites failed (see above)"
+  exit 1
+fi
+echo "ThreadSanitizer: all suites passed"

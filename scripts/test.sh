@@ -30,11 +30,13 @@ for bench in "$build_dir"/bench/bench_*; do
   fi
 done
 
-# UI tests need a display: run the whole suite under one virtual X server, which keeps its atoms between
-# test processes (-noreset).
+# UI tests need a display and the keyboard focus: one virtual X server a job, which ctest hands out.
 oc_phase tests
+source scripts/oc_xservers.sh
+spec="$(realpath "$build_dir")/displays.json"
+oc_start_xservers "$jobs" "$spec"
 status=0
-xvfb-run -a -s "-screen 0 1280x800x24 -noreset" \
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600 || status=$?
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600 \
+  --resource-spec-file "$spec" || status=$?
 oc_phase end
 exit "$status"

@@ -10,8 +10,8 @@ namespace oc::platform
 namespace
 {
 
-std::mutex handlerLock;
-OpenPanel::Handler installedHandler;
+std::mutex openPanelHandlerLock;
+OpenPanel::Handler installedOpenPanelHandler;
 
 std::vector<std::string> runFileChooser(const OpenPanel::Request& request)
 {
@@ -30,16 +30,16 @@ std::vector<std::string> OpenPanel::runModal(const Request& request)
 {
     Handler handler;
     {
-        std::lock_guard<std::mutex> guard(handlerLock);
-        handler = installedHandler;
+        std::lock_guard<std::mutex> guard(openPanelHandlerLock);
+        handler = installedOpenPanelHandler;
     }
     return handler ? handler(request) : runFileChooser(request);
 }
 
 void OpenPanel::setHandler(Handler handler)
 {
-    std::lock_guard<std::mutex> guard(handlerLock);
-    installedHandler = std::move(handler);
+    std::lock_guard<std::mutex> guard(openPanelHandlerLock);
+    installedOpenPanelHandler = std::move(handler);
 }
 
 } // namespace oc::platform

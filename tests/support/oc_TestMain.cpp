@@ -1,8 +1,10 @@
 #include "appkit/oc_WindowManagerAtoms.h"
 
 #include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
+#include <sqlite3.h>
 
 // Sanitizer settings live in the binary, so a test run straight from the shell behaves as under ctest.
 extern "C" const char* __asan_default_options()
@@ -40,6 +42,29 @@ void pointHomeAtBuildTree()
     // Tests never reach the desktop's session bus; those that need one start a private bus.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
+
+// A UI test that ctest gave a virtual X server of the pool (scripts/oc_xservers.sh) uses that one, so that it
+// has the keyboard focus to itself; ctest hands it over as "id:<display number>,slots:1".
+void useAllocatedDisplay()
+{
+    const char* allocation = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
+    if (allocation == nullptr)
+        return;
+    const std::string text = allocation;
+    const std::string prefix = "id:";
+    if (text.rfind(prefix, 0) != 0)
+        return;
+    const std::string display = text.substr(prefix.size(), text.find(',') - prefix.size());
+    setenv("DISPLAY", (":" + display).c_str(), 1);
+}
+
+// Every connection the test process opens skips the disk flushes: a test's database is thrown away with its
+// folder, and each commit's fsync costs tens of milliseconds on a slow disk, a second or more for the schema
+// of a new library. What the tests check (the data a connection reads back, also after a close) is the same.
+int withoutDiskFlushes(sqlite3* connection, const char**, const struct sqlite3_api_routines*)
+{
+    return sqlite3_exec(connection, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+}
 } // namespace
 
 // The test process's main thread is JUCE's message thread, so tests can pump the message loop
@@ -47,6 +72,8 @@ void pointHomeAtBuildTree()
 int main(int argc, char** argv)
 {
     pointHomeAtBuildTree();
+    useAllocatedDisplay();
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(withoutDiskFlushes));
     ::testing::InitGoogleTest(&argc, argv);
     oc::platform::internWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;

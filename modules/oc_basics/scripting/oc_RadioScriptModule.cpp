@@ -12,7 +12,7 @@ namespace
 [[maybe_unused]] const bool registeredAtStart = !RadioScriptModule::registeredId().empty();
 
 // Channels live in an object without prototype, so that any text can name a channel.
-const char* const source = R"js(
+const char* const radioSource = R"js(
 var topLevelThis = this;
 
 function radio(name) {
@@ -94,7 +94,7 @@ const std::string& RadioScriptModule::registeredId()
 
 bool RadioScriptModule::loadEcmaScriptModule(duk_context* context)
 {
-    duk_push_string(context, source);
+    duk_push_string(context, radioSource);
     return true;
 }
 

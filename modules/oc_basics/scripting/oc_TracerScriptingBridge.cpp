@@ -31,9 +31,9 @@ duk_ret_t write(duk_context* context)
     return 0;
 }
 
-const char* const source = "exports.error = function (message) { this.write(1, message); };\n"
-                           "exports.info = function (message) { this.write(4, message); };\n"
-                           "exports.debug = function (message) { this.write(5, message); };\n";
+const char* const tracerSource = "exports.error = function (message) { this.write(1, message); };\n"
+                                 "exports.info = function (message) { this.write(4, message); };\n"
+                                 "exports.debug = function (message) { this.write(5, message); };\n";
 } // namespace
 
 void TracerScriptingBridge::Register()
@@ -57,7 +57,7 @@ bool TracerScriptingBridge::loadCModule(duk_context* context)
 
 bool TracerScriptingBridge::loadEcmaScriptModule(duk_context* context)
 {
-    duk_push_string(context, source);
+    duk_push_string(context, tracerSource);
     return true;
 }
 

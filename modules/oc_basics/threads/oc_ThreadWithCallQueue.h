@@ -45,6 +45,8 @@ public:
     // On the worker: true when a call was queued to the empty queue (or interrupt() was called) meanwhile.
     // The new call is not lost: the drain in progress runs it after the current call returns.
     bool interruptionPoint() { return thread.interruptionPoint(); }
+    // On the worker: sleeps until a call is queued (true; the call runs at the next drain) or the time is up.
+    bool waitForCall(int timeoutMs) { return thread.wait(timeoutMs); }
 
     bool setPriority(int priority) { return thread.setPriority(priority); }
     bool isTheWorkerThread() const noexcept { return thread.isTheCurrentThread(); }

@@ -12,6 +12,7 @@
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace oc
@@ -19,7 +20,7 @@ namespace oc
 
 namespace
 {
-constexpr int lowestPriority = 0;
+constexpr int voteWorkerPriority = 0;
 constexpr const char* productWord = "orvane";
 
 void traceError(const std::exception& error)
@@ -119,7 +120,7 @@ void VoteProvider::OnNetworkStatusChanged(bool reachableViaWiFi, bool reachableV
 
 void VoteProvider::threadInit()
 {
-    worker.setPriority(lowestPriority);
+    worker.setPriority(voteWorkerPriority);
     try
     {
         const File file = Options::DatabaseFile().getSiblingFile("Sync.db");
@@ -193,8 +194,18 @@ bool VoteProvider::runSchedule()
 
 bool VoteProvider::waitUntil(const Time& due)
 {
+    // On the real clock the worker sleeps until a call arrives, so a stop never waits out a slice; a test's
+    // clock moves only through its sleep.
+    const bool realTime = &clock == &Clock::system();
     while (clock.now() < due)
     {
+        if (realTime)
+        {
+            const int64_t remaining = (due - clock.now()).inMilliseconds();
+            if (worker.waitForCall(static_cast<int>(std::clamp<int64_t>(remaining, 1, sleepSliceMs))))
+                return true;
+            continue;
+        }
         clock.sleep(sleepSliceMs);
         if (worker.interruptionPoint())
             return true;

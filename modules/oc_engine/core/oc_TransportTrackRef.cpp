@@ -12,7 +12,7 @@ namespace oc
 namespace
 {
 
-constexpr int64_t endOfMedia = std::numeric_limits<int64_t>::max();
+constexpr int64_t lastFramePosition = std::numeric_limits<int64_t>::max();
 
 // A finished media without content has nothing to play.
 bool canFollow(const TrackRef& ref)
@@ -25,7 +25,7 @@ bool canFollow(const TrackRef& ref)
 
 void TransportImpl::setCurrentTrackRef(RefPtr ref, float fadeIn, float fadeOut, bool play, int64_t frame, bool atEnd)
 {
-    const int64_t position = atEnd ? endOfMedia : frame;
+    const int64_t position = atEnd ? lastFramePosition : frame;
     if (ref != nullptr)
     {
         const auto list = ref->getITrackList();

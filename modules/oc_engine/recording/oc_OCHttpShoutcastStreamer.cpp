@@ -17,7 +17,7 @@ namespace
 {
 using StreamerEvents = IShoutcastStreamer::Listener;
 
-std::string quoted(const std::string& text)
+std::string inQuotes(const std::string& text)
 {
     return "\"" + text + "\"";
 }
@@ -42,8 +42,8 @@ void OCHttpShoutcastStreamer::message(const std::string& text)
 
 std::string OCHttpShoutcastStreamer::icySummary() const
 {
-    return "Icy info name " + quoted(IcyName()) + ", url " + quoted(IcyUrl()) + ", genre " + quoted(IcyGenre()) +
-           ", br " + quoted(std::to_string(IcyBr())) + ", metaint " + quoted(std::to_string(IcyMetaint()));
+    return "Icy info name " + inQuotes(IcyName()) + ", url " + inQuotes(IcyUrl()) + ", genre " + inQuotes(IcyGenre()) +
+           ", br " + inQuotes(std::to_string(IcyBr())) + ", metaint " + inQuotes(std::to_string(IcyMetaint()));
 }
 
 void OCHttpShoutcastStreamer::ParsedStartingImpl()
@@ -137,7 +137,7 @@ bool OCHttpShoutcastStreamer::TitleHasChanged() const
 
 bool OCHttpShoutcastStreamer::ParsedMetadataReceivedImpl()
 {
-    message("New metadata " + quoted(getMetadata()));
+    message("New metadata " + inQuotes(getMetadata()));
     if (!TitleHasChanged())
         return true;
     currentArtist = StringUtils::CleanedArtistTitleString(getMetadataArtist());

@@ -50,10 +50,10 @@ private:
     juce::String playlistName;
 };
 
-class PlaceholderPanel : public juce::Component
+class PlaceholderDialogPanel : public juce::Component
 {
 public:
-    explicit PlaceholderPanel(const juce::String& title) { setName(title); }
+    explicit PlaceholderDialogPanel(const juce::String& title) { setName(title); }
     void paint(juce::Graphics& g) override { TitledPanel::paint(*this, g); }
 };
 
@@ -138,12 +138,12 @@ ShellScreens::createTrackExportPanel(ReferenceCountedObjectPtr<ILibrary>, const 
 
 std::unique_ptr<juce::Component> ShellScreens::createOverwriteConflictPanel(const File&, const File&)
 {
-    return std::make_unique<PlaceholderPanel>(Resources::JuceTranslate("Exporting Tracks"));
+    return std::make_unique<PlaceholderDialogPanel>(Resources::JuceTranslate("Exporting Tracks"));
 }
 
 std::unique_ptr<juce::Component> ShellScreens::createErrorConflictPanel(const File&, const File&)
 {
-    return std::make_unique<PlaceholderPanel>(Resources::JuceTranslate("Exporting Tracks"));
+    return std::make_unique<PlaceholderDialogPanel>(Resources::JuceTranslate("Exporting Tracks"));
 }
 
 std::unique_ptr<ShellScreens::TrimContent> ShellScreens::createTrimPanel(CoreView&, ReferenceCountedObjectPtr<ITrackRef> ref)

@@ -10,8 +10,8 @@ namespace oc
 namespace
 {
 
-constexpr int headerHeight = 45;
-constexpr int headerGap = 15;
+constexpr int selectionHeaderHeight = 45;
+constexpr int selectionHeaderGap = 15;
 
 } // namespace
 
@@ -54,8 +54,8 @@ void PersonalRadioSelectionPanel::selectRoot(CoreView& view, ReferenceCountedObj
 
 void PersonalRadioSelectionPanel::resized()
 {
-    header.setBounds(0, 0, getWidth(), headerHeight);
-    const int top = header.getHeight() + headerGap;
+    header.setBounds(0, 0, getWidth(), selectionHeaderHeight);
+    const int top = header.getHeight() + selectionHeaderGap;
     stack.setBounds(0, top, getWidth(), getHeight() - top);
 }
 

@@ -95,7 +95,7 @@ TEST(LocalisedStrings, AddStringsKeepsExistingEntries)
 
 TEST(LocalisedStrings, CopiesCarryTheirFallbackDeeply)
 {
-    auto original = std::make_unique<LocalisedStrings>("\"Yes\" = \"Ja\"", false);
+    auto original = std::make_unique<LocalisedStrings>(std::string("\"Yes\" = \"Ja\""), false);
     original->setFallback(new LocalisedStrings("\"No\" = \"Nein\"", false));
     const LocalisedStrings copy(*original);
     LocalisedStrings assigned("", false);

@@ -31,12 +31,12 @@ using test::TestTrackMedia;
 using test::TestTrackRef;
 
 constexpr int64_t crossfadeFrames = 176400; // 4 s at 44100 Hz
-constexpr int deviceRate = 44100;
+constexpr int mixerDeviceRate = 44100;
 
-class TestFeed : public OVTrackSource
+class MixerTestFeed : public OVTrackSource
 {
 public:
-    explicit TestFeed(int64_t id) : OVTrackSource(TrackSourceKind::radioStation, "Station", "", "") { setID(id); }
+    explicit MixerTestFeed(int64_t id) : OVTrackSource(TrackSourceKind::radioStation, "Station", "", "") { setID(id); }
     void getResumePlayModeFlags(bool&, bool&, bool&) const override {}
 };
 
@@ -56,10 +56,10 @@ ReferenceCountedObjectPtr<ITrackRef> recordedTrack(const std::filesystem::path& 
 {
     ReferenceCountedObjectPtr<TestTrackMedia> media(new TestTrackMedia(File(file.string())));
     const auto size = static_cast<int64_t>(std::filesystem::file_size(file));
-    media->setFeed(new TestFeed(recorded.feedID));
+    media->setFeed(new MixerTestFeed(recorded.feedID));
     media->setStreamTag(recorded.streamTag);
     media->setStreamInOffset(recorded.streamInOffset);
-    media->setBegin(0, recorded.inOffset, 0, channels, deviceRate);
+    media->setBegin(0, recorded.inOffset, 0, channels, mixerDeviceRate);
     media->setOutOffset(recorded.outOffset < 0 ? size : recorded.outOffset);
     media->setOutSample(recorded.outSample);
     media->setFileSize(size);
@@ -225,10 +225,10 @@ TEST_F(MixerPlaybackTest, ARecordingGoesOnIntoItsNextMediaAsItsContinuousDecode)
     start(first, second);
     ASSERT_TRUE(source->isSuccessor());
     // Up to 9 s: past the switch and past the first media's last byte.
-    while (heard.frames() < static_cast<size_t>(9 * deviceRate) && !HasFatalFailure())
+    while (heard.frames() < static_cast<size_t>(9 * mixerDeviceRate) && !HasFatalFailure())
         renderPaced();
 
-    const Planar continuous = test::decodeAndResample(recording, deviceRate);
+    const Planar continuous = test::decodeAndResample(recording, mixerDeviceRate);
     ASSERT_GE(continuous.frames(), heard.frames());
     EXPECT_EQ(firstDifference(heard.left, 0, continuous.left, 0, heard.frames()), -1);
     EXPECT_EQ(firstDifference(heard.right, 0, continuous.right, 0, heard.frames()), -1);
@@ -268,8 +268,8 @@ TEST_F(MixerPlaybackTest, ACrossfadeRampsBothStreamsLinearlyOverFourSecondsThenT
     while (heard.frames() < end && !HasFatalFailure())
         renderPaced();
 
-    const Planar old = test::decodeAndResample(firstFile, deviceRate);
-    const Planar incoming = test::decodeAndResample(secondFile, deviceRate);
+    const Planar old = test::decodeAndResample(firstFile, mixerDeviceRate);
+    const Planar incoming = test::decodeAndResample(secondFile, mixerDeviceRate);
     ASSERT_GE(old.frames(), end);
     // Up to the crossfade the old track plays unchanged.
     EXPECT_EQ(firstDifference(heard.left, 0, old.left, 0, crossfadeStart), -1);

@@ -2,6 +2,7 @@
 #include "oc_data/general/oc_OVBrowseNavigation.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_data/general/oc_OVBrowseScreenNavigations.h"
+#include "support/oc_ParsedJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -13,14 +14,6 @@ namespace oc
 
 namespace
 {
-rapidjson::Document parsed(const char* text)
-{
-    rapidjson::Document document;
-    document.Parse(text);
-    EXPECT_FALSE(document.HasParseError()) << text;
-    return document;
-}
-
 struct ScreenNavigation
 {
     const char* className;
@@ -70,7 +63,7 @@ TEST(OVBrowseScreenNavigations, MadeFromValuesCarryTheirKindsAndValueZero)
 
 TEST(OVBrowseScreenNavigations, FromJsonWithoutNkAndNvAreZeroWhateverTheClass)
 {
-    const auto json = parsed(R"({"tx": "All", "l": "i", "tt": "t", "al": "a"})");
+    const auto json = test::parsedJson(R"({"tx": "All", "l": "i", "tt": "t", "al": "a"})");
     for (const auto& s : screens())
     {
         const auto navigation = s.fromJson(json);
@@ -84,7 +77,7 @@ TEST(OVBrowseScreenNavigations, FromJsonWithoutNkAndNvAreZeroWhateverTheClass)
 
 TEST(OVBrowseScreenNavigations, FromJsonTakeNkAndNv)
 {
-    const auto json = parsed(R"({"tx": "128 kbps", "nk": 2, "nv": 128})");
+    const auto json = test::parsedJson(R"({"tx": "128 kbps", "nk": 2, "nv": 128})");
     for (const auto& s : screens())
     {
         const auto navigation = s.fromJson(json);
@@ -98,7 +91,7 @@ TEST(OVBrowseNavigation, UnusableNkOrNvReadAsZero)
     for (const char* text :
          { R"({"nk": null, "nv": null})", R"({"nk": "3", "nv": 1.5})", R"({"nk": 3000000000, "nv": true})", "[]" })
     {
-        const auto json = parsed(text);
+        const auto json = test::parsedJson(text);
         const auto navigation = OVBrowseNavigation::New(NodeKind::radioStationsNavigation, 4, json);
         EXPECT_EQ(navigation->getNavigationKind(), 0) << text;
         EXPECT_EQ(navigation->getValue(), 0) << text;
@@ -135,7 +128,7 @@ TEST(OVBrowseNodeData, HoldsItsParameterNodeData)
     EXPECT_EQ(entry->getAccessibilityLabel(), "Label");
     EXPECT_EQ(lookup->getReferenceCount(), 2);
 
-    const auto json = parsed(R"({"tx": "Log", "l": "Log"})");
+    const auto json = test::parsedJson(R"({"tx": "Log", "l": "Log"})");
     const auto fromJson = OVBrowseNodeData::New(NodeKind::browseLog, lookup, json);
     EXPECT_EQ(fromJson->getKind(), 89);
     EXPECT_EQ(fromJson->getParams().get(), lookup.get());
@@ -146,7 +139,7 @@ TEST(OVBrowseNodeData, HoldsItsParameterNodeData)
 TEST(OVBrowseNodeData, WithoutParametersGetParamsIsNull)
 {
     EXPECT_EQ(OVBrowseNodeData::New(NodeKind::browsePlaylists, nullptr, "Playlists", "", "", "")->getParams(), nullptr);
-    const auto json = parsed("{}");
+    const auto json = test::parsedJson("{}");
     EXPECT_EQ(OVBrowseNodeData::New(NodeKind::browsePlaylists, nullptr, json)->getParams(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNodeData.h"
+#include "support/oc_ParsedJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -10,20 +11,9 @@
 namespace oc
 {
 
-namespace
-{
-rapidjson::Document parsed(const char* text)
-{
-    rapidjson::Document document;
-    document.Parse(text);
-    EXPECT_FALSE(document.HasParseError()) << text;
-    return document;
-}
-} // namespace
-
 TEST(OVNodeDataJson, ReadsItsFourTextsAndIgnoresOtherKeys)
 {
-    const auto json = parsed(R"({"t": 0, "tx": "Favorites", "ic": "x", "al": "y"})");
+    const auto json = test::parsedJson(R"({"t": 0, "tx": "Favorites", "ic": "x", "al": "y"})");
     const OVNodeData data(0, json);
     EXPECT_EQ(data.getKind(), 0);
     EXPECT_EQ(data.getName(), "Favorites");
@@ -36,7 +26,7 @@ TEST(OVNodeDataJson, ReadsItsFourTextsAndIgnoresOtherKeys)
 
 TEST(OVNodeDataJson, KindIsTheArgumentAndUnusableTextsAreEmpty)
 {
-    const auto json = parsed(R"({"t": 1, "tx": null, "l": 7, "tt": "Tip", "al": ["a"]})");
+    const auto json = test::parsedJson(R"({"t": 1, "tx": null, "l": 7, "tt": "Tip", "al": ["a"]})");
     const OVNodeData data(NodeKind::groupHeader, json);
     EXPECT_EQ(data.getKind(), 13);
     EXPECT_EQ(data.getName(), "");
@@ -44,14 +34,14 @@ TEST(OVNodeDataJson, KindIsTheArgumentAndUnusableTextsAreEmpty)
     EXPECT_EQ(data.getTooltip(), "Tip");
     EXPECT_EQ(data.getAccessibilityLabel(), "");
 
-    const auto notAnObject = parsed(R"(["tx", "Name"])");
+    const auto notAnObject = test::parsedJson(R"(["tx", "Name"])");
     EXPECT_EQ(OVNodeData(0, notAnObject).getName(), "");
 }
 
 TEST(OVNodeDataJson, NameIsTakenUntranslatedWithItsBytes)
 {
     LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string("\"Settings\" = \"Einstellungen\""), false));
-    const auto json = parsed(R"({"tx": "Settings", "l": "Ra\u00e4dio", "tt": "a\"b"})");
+    const auto json = test::parsedJson(R"({"tx": "Settings", "l": "Ra\u00e4dio", "tt": "a\"b"})");
     const OVNodeData data(0, json);
     EXPECT_EQ(data.getName(), "Settings");
     EXPECT_EQ(data.getIcon(), std::string("Ra\xC3\xA4") + "dio");

@@ -15,7 +15,7 @@ namespace
 {
 using Addresses = std::vector<std::string>;
 
-size_t countOf(const std::string& text, const std::string& part)
+size_t occurrencesOf(const std::string& text, const std::string& part)
 {
     size_t count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
@@ -208,7 +208,7 @@ TEST(RadioPlaylistAnalyze, BodiesOfEveryFormat)
         const Addresses addresses = RadioPlaylist::AnalyzePlaylistStream(c.url, c.contentType, c.body, c.limit);
         EXPECT_EQ(addresses, c.expected) << c.what;
         const std::string traced = trace.text();
-        EXPECT_EQ(countOf(traced, " ERROR "), c.errorLines) << c.what << "\n" << traced;
+        EXPECT_EQ(occurrencesOf(traced, " ERROR "), c.errorLines) << c.what << "\n" << traced;
         if (!c.errorText.empty())
         {
             EXPECT_NE(traced.find(c.errorText), std::string::npos) << c.what << "\n" << traced;

@@ -2,6 +2,7 @@
 #include "oc_basics/string/oc_JsonUtils.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "support/oc_TempHome.h"
+#include "support/oc_ParsedJson.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -12,14 +13,6 @@ namespace oc
 
 namespace
 {
-rapidjson::Document parsed(const char* text)
-{
-    rapidjson::Document document;
-    document.Parse(text);
-    EXPECT_FALSE(document.HasParseError()) << text;
-    return document;
-}
-
 const char* const kStreamSelect =
     "SELECT RadioStreamID, RadioID, Url, Active, Disabled, Format, Bitrate, SplitpointCorrectionMethod, "
     "SearchWindowLength, SearchWindowOffset, PrePadding, PostPadding, LoudnessAnalyzeWindowSize, "
@@ -59,7 +52,7 @@ TEST(RadioStreamJson, AnObjectWithoutMembersGivesAnActiveMp3StreamWithTheRecorde
     stream.Bitrate(64);
     stream.IcyName("Old");
     stream.setRadioID(9);
-    stream.FromJson(parsed("{}"));
+    stream.FromJson(test::parsedJson("{}"));
     EXPECT_EQ(stream.RadioStreamID(), 0);
     EXPECT_EQ(stream.getRadioID(), 0);
     EXPECT_EQ(stream.getRadioServerID(), 0);
@@ -82,7 +75,7 @@ TEST(RadioStreamJson, AnObjectWithoutMembersGivesAnActiveMp3StreamWithTheRecorde
 TEST(RadioStreamJson, NullMembersKeepDefaultsAndOnlyTrueCountsForFlags)
 {
     RadioStream stream;
-    stream.FromJson(parsed(R"({"id": null, "swl": null, "laws": null, "fmt": null, "ac": 1, "di": "true"})"));
+    stream.FromJson(test::parsedJson(R"({"id": null, "swl": null, "laws": null, "fmt": null, "ac": 1, "di": "true"})"));
     EXPECT_EQ(stream.RadioStreamID(), 0);
     EXPECT_EQ(stream.SearchWindowLength(), 30000);
     EXPECT_EQ(stream.LoudnessAnalyzeWindowSize(), 20);
@@ -96,10 +89,10 @@ TEST(RadioStreamJson, AFormatNumberOutsideTheKnownFormatsIsNotClassified)
     RadioStream stream;
     for (const char* text : { R"({"fmt": 9})", R"({"fmt": -1})" })
     {
-        stream.FromJson(parsed(text));
+        stream.FromJson(test::parsedJson(text));
         EXPECT_EQ(stream.Format(), FeedFormat::Unknown) << text;
     }
-    stream.FromJson(parsed(R"({"fmt": 3})"));
+    stream.FromJson(test::parsedJson(R"({"fmt": 3})"));
     EXPECT_EQ(stream.Format(), FeedFormat::Ogg);
 }
 
@@ -109,7 +102,7 @@ TEST(RadioStreamJson, ToJsonAfterFromJsonGivesBackEveryKeyWithLargeIds)
         "ac": false, "di": true, "fmt": 2, "br": 128, "scm": 1, "swl": 15000, "swo": -500, "prep": 250,
         "posp": 750, "laws": 25, "lfws": 1200})";
     RadioStream stream;
-    const auto in = parsed(text);
+    const auto in = test::parsedJson(text);
     stream.FromJson(in);
     EXPECT_EQ(stream.RadioStreamID(), 8589934593LL);
     EXPECT_EQ(stream.getRadioServerID(), 4294967297LL);

@@ -3,6 +3,7 @@
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
+#include "support/oc_ParsedJson.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -15,31 +16,23 @@ namespace oc
 
 namespace
 {
-rapidjson::Document parsed(const char* text)
-{
-    rapidjson::Document document;
-    document.Parse(text);
-    EXPECT_FALSE(document.HasParseError()) << text;
-    return document;
-}
-
-class Source : public OVTrackSource
+class StoredSource : public OVTrackSource
 {
 public:
-    Source(int32_t kind, const rapidjson::Value& json) : OVTrackSource(kind, json) {}
-    explicit Source(int32_t kind) : OVTrackSource(kind, "Name", "Icon", "Tip") {}
+    StoredSource(int32_t kind, const rapidjson::Value& json) : OVTrackSource(kind, json) {}
+    explicit StoredSource(int32_t kind) : OVTrackSource(kind, "Name", "Icon", "Tip") {}
     void getResumePlayModeFlags(bool& tracksOnly, bool& live, bool& splitStream) const override {}
 };
 
-ReferenceCountedObjectPtr<Source> sourceFromJson(int32_t kind, const char* text)
+ReferenceCountedObjectPtr<StoredSource> sourceFromJson(int32_t kind, const char* text)
 {
-    const auto json = parsed(text);
-    return ReferenceCountedObjectPtr<Source>(new Source(kind, json));
+    const auto json = test::parsedJson(text);
+    return ReferenceCountedObjectPtr<StoredSource>(new StoredSource(kind, json));
 }
 
-ReferenceCountedObjectPtr<Source> source(int32_t kind, int64_t id)
+ReferenceCountedObjectPtr<StoredSource> source(int32_t kind, int64_t id)
 {
-    ReferenceCountedObjectPtr<Source> made(new Source(kind));
+    ReferenceCountedObjectPtr<StoredSource> made(new StoredSource(kind));
     made->setID(id);
     return made;
 }

@@ -24,17 +24,17 @@ namespace
 namespace fs = std::filesystem;
 constexpr int64_t MiB = 1024 * 1024;
 
-struct Progress
+struct SizeProgress
 {
     int state;
     std::string message;
     int64_t bytes;
 };
 
-class Recorder : public IFolderSizeCalculator::Listener
+class SizeRecorder : public IFolderSizeCalculator::Listener
 {
 public:
-    std::vector<Progress> notices;
+    std::vector<SizeProgress> notices;
 
     void onFolderSizeCalculatorProgressChanged(IFolderSizeCalculator::State state, std::string message,
                                                int64_t bytes) override
@@ -66,7 +66,7 @@ class FolderSizeCalculatorTest : public ::testing::Test
 protected:
     test::TempDir dir;
     test::NoticeQueue queue;
-    Recorder recorder;
+    SizeRecorder recorder;
 
     ReferenceCountedObjectPtr<IFolderSizeCalculator> make(std::vector<File> paths)
     {
@@ -170,7 +170,7 @@ TEST_F(FolderSizeCalculatorTest, ListenerGetsTheCurrentStateOnlyOnceACalculation
     EXPECT_TRUE(recorder.notices.empty());
 
     runToEnd(*calculator);
-    Recorder late;
+    SizeRecorder late;
     calculator->addListener(&late, queue);
     ASSERT_TRUE(queue.waitUntil([&] { return !late.notices.empty(); }));
     ASSERT_EQ(late.notices.size(), 1u);
@@ -239,10 +239,10 @@ TEST_F(FolderSizeCalculatorTest, AnotherCalculationInterruptsTheRunningOne)
         [&]
         {
             return std::count_if(recorder.notices.begin(), recorder.notices.end(),
-                                 [](const Progress& p) { return p.state >= 2; }) == 2;
+                                 [](const SizeProgress& p) { return p.state >= 2; }) == 2;
         }));
     std::vector<int> ends;
-    for (const Progress& p : recorder.notices)
+    for (const SizeProgress& p : recorder.notices)
         if (p.state >= 2)
             ends.push_back(p.state);
     EXPECT_EQ(ends, std::vector<int>({ 3, 2 }));
@@ -268,7 +268,7 @@ TEST_F(FolderSizeCalculatorTest, UnreadableSubFolderEndsThatWalkOnly)
         [&]
         {
             test::NoticeQueue childQueue;
-            Recorder childRecorder;
+            SizeRecorder childRecorder;
             auto calculator = FolderSizeCalculator::New({ File(blocked.string()), File(open.string()) });
             calculator->addListener(&childRecorder, childQueue);
             calculator->calculateAsync();

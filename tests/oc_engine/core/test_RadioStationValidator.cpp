@@ -20,7 +20,7 @@ namespace
 {
 using State = IRadioStationValidator::State;
 
-struct Notice
+struct ValidatorNotice
 {
     State state;
     std::vector<RadioStream> streams;
@@ -42,7 +42,7 @@ public:
     std::vector<std::string> progressTexts() const
     {
         std::vector<std::string> texts;
-        for (const Notice& notice : notices)
+        for (const ValidatorNotice& notice : notices)
             if (notice.state == IRadioStationValidator::Validating && (texts.empty() || texts.back() != notice.message))
                 texts.push_back(notice.message);
         return texts;
@@ -52,7 +52,7 @@ public:
         return !notices.empty() && notices.back().state >= IRadioStationValidator::StreamsFound;
     }
 
-    std::vector<Notice> notices;
+    std::vector<ValidatorNotice> notices;
 };
 
 std::string filled(const std::string& key, const std::string& url, const std::string& contentType = {})
@@ -213,7 +213,7 @@ TEST_F(RadioStationValidatorTest, FailingAddressesGiveTheirTextsAndThenNoStream)
         EXPECT_EQ(caseLog.progressTexts(), (std::vector<std::string> { validating(c.shown), c.text })) << c.address;
         EXPECT_EQ(caseLog.notices.back().state, IRadioStationValidator::NoStreamFound) << c.address;
         EXPECT_EQ(caseLog.notices.back().message, "") << c.address;
-        for (const Notice& notice : caseLog.notices)
+        for (const ValidatorNotice& notice : caseLog.notices)
             EXPECT_EQ(notice.message.find("hunter2"), std::string::npos) << notice.message;
     }
 }

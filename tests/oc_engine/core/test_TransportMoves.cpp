@@ -28,7 +28,7 @@ namespace
 {
 
 constexpr int64_t endOfMedia = std::numeric_limits<int64_t>::max();
-constexpr long rate = 44100;
+constexpr long movesRate = 44100;
 
 // Also logs the list changes and play statuses the transport asks for.
 class MovesLibrary : public AnsweringLibrary
@@ -165,7 +165,7 @@ protected:
     }
     void prepared(const TrackList::TrackRefPtr& ref, int64_t out)
     {
-        transport->OnAudioMixerTrackRefPrepared(ITransport::RefPtr(ref.get()), 0, out, out, rate);
+        transport->OnAudioMixerTrackRefPrepared(ITransport::RefPtr(ref.get()), 0, out, out, movesRate);
     }
     void position(const TrackList::TrackRefPtr& ref, int64_t frame)
     {
@@ -197,7 +197,7 @@ TEST_F(TransportMovesTest, LiveStationWithoutRecordingHasNoNextOrPrevious)
 {
     const auto source = namedRadio("Live");
     const auto list = lists.make(source);
-    addTitled(list, "Old", mediaWith(source, 0, rate, false));
+    addTitled(list, "Old", mediaWith(source, 0, movesRate, false));
     recordingRecord(source, true);
     play(source, list, nullptr, false, true);
     ASSERT_TRUE(transport->getIsLive());
@@ -214,7 +214,7 @@ TEST_F(TransportMovesTest, RecordingStationSkipsFinishedEmptyMediaAndEndsAtTheGr
 {
     const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
-    const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * rate, false));
+    const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * movesRate, false));
     addTitled(list, "Empty", mediaWith(source, 500, 500, false));
     const auto growing = addTitled(list, "Growing", mediaWith(source, 0, 0, true));
     recordingRecord(source);
@@ -239,9 +239,9 @@ TEST_F(TransportMovesTest, PlaylistWrapsFromTheLastToTheFirstAndHasNoPreviousBef
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
-    const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
-    const auto three = addTitled(list, "Three", mediaWith(source, 0, rate, false));
+    const auto one = addTitled(list, "One", mediaWith(source, 0, movesRate, false));
+    const auto two = addTitled(list, "Two", mediaWith(source, 0, movesRate, false));
+    const auto three = addTitled(list, "Three", mediaWith(source, 0, movesRate, false));
     transport->setCurrentTrackSource(source, r(three), 0, true, true, false, true);
     library.answer(list);
     gui.flush();
@@ -271,11 +271,11 @@ TEST_F(TransportMovesTest, OnlyThePendingReferenceIsConfirmedAndNothingMovesUnti
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    const auto a = addTitled(list, "A", mediaWith(source, 0, 10 * rate, false));
-    const auto b = addTitled(list, "B", mediaWith(source, 0, 10 * rate, false));
-    const auto c = addTitled(list, "C", mediaWith(source, 0, 10 * rate, false));
+    const auto a = addTitled(list, "A", mediaWith(source, 0, 10 * movesRate, false));
+    const auto b = addTitled(list, "B", mediaWith(source, 0, 10 * movesRate, false));
+    const auto c = addTitled(list, "C", mediaWith(source, 0, 10 * movesRate, false));
     play(source, list, a, true, false);
-    prepared(a, 10 * rate);
+    prepared(a, 10 * movesRate);
     position(a, 1000);
     gui.flush();
     newEvents();
@@ -307,10 +307,10 @@ TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    const auto a = addTitled(list, "A", mediaWith(source, 0, 20 * rate, false));
-    addTitled(list, "B", mediaWith(source, 0, 20 * rate, false));
+    const auto a = addTitled(list, "A", mediaWith(source, 0, 20 * movesRate, false));
+    addTitled(list, "B", mediaWith(source, 0, 20 * movesRate, false));
     play(source, list, a, true, false);
-    prepared(a, 20 * rate);
+    prepared(a, 20 * movesRate);
     position(a, 100);
     gui.flush();
     EXPECT_EQ(library.newCalls(), Strings { "playing A 100 list" });
@@ -339,7 +339,7 @@ TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlySt
 {
     const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
-    const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * rate, false));
+    const auto one = addTitled(list, "One", mediaWith(source, 0, 10 * movesRate, false));
     addTitled(list, "Growing", mediaWith(source, 0, 0, true));
     recordingRecord(source);
     play(source, list, one, false, false);
@@ -349,7 +349,7 @@ TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlySt
 
     const auto other = namedRadio("Tracks");
     const auto otherList = lists.make(other);
-    const auto kept = addTitled(otherList, "Kept", mediaWith(other, 0, 10 * rate, false));
+    const auto kept = addTitled(otherList, "Kept", mediaWith(other, 0, 10 * movesRate, false));
     play(other, otherList, kept, true, false);
     ASSERT_TRUE(transport->getIsTracksOnly());
     transport->jumpToLive();
@@ -360,13 +360,13 @@ TEST_F(TransportMovesTest, PlayStatusOfTheFinishedReferenceIsStoredWhenTheMixerM
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    auto stored = mediaWith(source, 0, 600 * rate, false);
+    auto stored = mediaWith(source, 0, 600 * movesRate, false);
     stored->setTrackMediaID(11);
     const auto a = addTitled(list, "A", stored);
-    const auto b = addTitled(list, "B", mediaWith(source, 0, 600 * rate, false));
+    const auto b = addTitled(list, "B", mediaWith(source, 0, 600 * movesRate, false));
     play(source, list, a, true, false);
-    prepared(a, 600 * rate);
-    position(a, 4 * rate);
+    prepared(a, 600 * movesRate);
+    position(a, 4 * movesRate);
     library.newCalls();
     confirm(b);
     EXPECT_EQ(library.newCalls(), Strings { "status 1" });
@@ -400,7 +400,7 @@ TEST_F(TransportMovesTest, StopKeepsTheSourceLoaded)
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
+    const auto a = addTitled(list, "A", mediaWith(source, 0, movesRate, false));
     play(source, list, a, true, false);
     ASSERT_TRUE(transport->canStop());
     transport->stop();
@@ -421,9 +421,9 @@ TEST_F(TransportMovesTest, DeviceErrorPausesUntilTheUserPlaysAgain)
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
+    const auto a = addTitled(list, "A", mediaWith(source, 0, movesRate, false));
     play(source, list, a, true, false);
-    transport->OnAudioMixerDeviceError("refused sample rate");
+    transport->OnAudioMixerDeviceError("refused sample movesRate");
     transport->OnAudioMixerPlayChanged(false);
     EXPECT_EQ(mixer.newCalls(), Strings { "play 0" });
     transport->togglePlay(false);
@@ -449,7 +449,7 @@ TEST_F(TransportMovesTest, RemovingThePlayingReferenceMovesToTheNextLeft)
         const auto list = lists.make(source);
         std::vector<TrackList::TrackRefPtr> refs;
         for (const char* title : { "One", "Two", "Three", "Four" })
-            refs.push_back(addTitled(list, title, mediaWith(source, 0, rate, false)));
+            refs.push_back(addTitled(list, title, mediaWith(source, 0, movesRate, false)));
         recordingRecord(source);
         play(source, list, refs[1], false, false);
 
@@ -469,8 +469,8 @@ TEST_F(TransportMovesTest, RemovingOtherReferencesOnlyRefreshesTheNextAfterTheRe
 {
     const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
-    const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
-    const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
+    const auto one = addTitled(list, "One", mediaWith(source, 0, movesRate, false));
+    const auto two = addTitled(list, "Two", mediaWith(source, 0, movesRate, false));
     recordingRecord(source);
     play(source, list, one, false, false);
 
@@ -489,8 +489,8 @@ TEST_F(TransportMovesTest, TheCurrentReferenceIsNeverDroppedAsADuplicate)
 {
     const auto source = namedRadio("Rec");
     const auto list = lists.make(source);
-    const auto one = addTitled(list, "One", mediaWith(source, 0, rate, false));
-    const auto two = addTitled(list, "Two", mediaWith(source, 0, rate, false));
+    const auto one = addTitled(list, "One", mediaWith(source, 0, movesRate, false));
+    const auto two = addTitled(list, "Two", mediaWith(source, 0, movesRate, false));
     recordingRecord(source);
     play(source, list, one, false, false);
 
@@ -504,7 +504,7 @@ TEST_F(TransportMovesTest, DeletingTheLoadedStoppedSourceLeavesNone)
 {
     const auto source = namedPlaylist("List");
     const auto list = lists.make(source);
-    const auto a = addTitled(list, "A", mediaWith(source, 0, rate, false));
+    const auto a = addTitled(list, "A", mediaWith(source, 0, movesRate, false));
     play(source, list, a, true, false);
     transport->stop();
     library.answer(nullptr);
@@ -532,7 +532,7 @@ TEST_F(TransportMovesTest, TheFirstReferenceOfAnEmptyPlayingListBecomesCurrent)
 
     const auto otherSource = namedPlaylist("Other");
     const auto otherList = lists.make(otherSource);
-    const auto elsewhere = addTitled(otherList, "Elsewhere", mediaWith(otherSource, 0, rate, false));
+    const auto elsewhere = addTitled(otherList, "Elsewhere", mediaWith(otherSource, 0, movesRate, false));
     transport->onLibraryAddTrackRef(r(elsewhere));
     EXPECT_TRUE(mixer.newCalls().empty());
     EXPECT_EQ(transport->getCurrentTrackRef(), nullptr);

@@ -23,7 +23,7 @@ struct ExpectedNode
     const char* icon;    // the stored icon text
 };
 
-std::vector<ReferenceCountedObjectPtr<OVNode>> childrenOf(const OVNode& root)
+std::vector<ReferenceCountedObjectPtr<OVNode>> childNodesOf(const OVNode& root)
 {
     std::vector<ReferenceCountedObjectPtr<OVNode>> children;
     for (const OVNode& child : root.getChildren())
@@ -33,7 +33,7 @@ std::vector<ReferenceCountedObjectPtr<OVNode>> childrenOf(const OVNode& root)
 
 void expectChildren(const OVNode& root, const std::vector<ExpectedNode>& expected)
 {
-    const auto children = childrenOf(root);
+    const auto children = childNodesOf(root);
     ASSERT_EQ(children.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
@@ -51,7 +51,7 @@ void expectChildren(const OVNode& root, const std::vector<ExpectedNode>& expecte
 
 const ServerLookup* lookupAt(const OVNode& root, size_t index)
 {
-    return dynamic_cast<const ServerLookup*>(childrenOf(root).at(index)->getData().get());
+    return dynamic_cast<const ServerLookup*>(childNodesOf(root).at(index)->getData().get());
 }
 
 // The five station lookups both station trees end with: lookup kind, sort by, show icon.
@@ -166,7 +166,7 @@ TEST_F(LibraryDataTest, StationTreeHoldsTheTemplatesAndTheLookupsInOrder)
                             });
     expectStationLookups(*radios, 6);
 
-    const auto children = childrenOf(*radios);
+    const auto children = childNodesOf(*radios);
     EXPECT_EQ(children[1], library->getFavoritesNode());
     EXPECT_EQ(children[1]->getParent(), radios);
     EXPECT_EQ(children[3], library->getYourPlaylistsNode());
@@ -197,7 +197,7 @@ TEST_F(LibraryDataTest, StationSelectionTreeHasItsOwnEntries)
                                    { NodeKind::serverLookup, "Radios By Genre", "" },
                                });
     expectStationLookups(*selection, 6);
-    EXPECT_NE(childrenOf(*selection)[4], library->getYourRadioStationsNode());
+    EXPECT_NE(childNodesOf(*selection)[4], library->getYourRadioStationsNode());
 }
 
 TEST_F(LibraryDataTest, PersonalRadioTreeHasTheTwoPersonalRadioLookups)
@@ -237,8 +237,8 @@ TEST_F(GermanLibraryDataTest, NamesAreTranslatedWhenBuiltAndStaySo)
     EXPECT_EQ(library->getFavoritesNode()->getData()->getName(), "Favoriten");
     const auto radios = library->getListViewTree(0);
     EXPECT_EQ(radios->getData()->getName(), "Bibliothek");
-    EXPECT_EQ(childrenOf(*radios)[6]->getData()->getName(), "Sender suchen");
-    EXPECT_EQ(childrenOf(*radios)[10]->getData()->getName(), "Sender nach Genre");
+    EXPECT_EQ(childNodesOf(*radios)[6]->getData()->getName(), "Sender suchen");
+    EXPECT_EQ(childNodesOf(*radios)[10]->getData()->getName(), "Sender nach Genre");
     EXPECT_EQ(LibraryData::createAllFavorites()->getData()->getName(), "Favorites");
 }
 

@@ -25,16 +25,16 @@ namespace oc
 
 namespace
 {
-const int kMetaint = 4000;
+const int kStreamerMetaint = 4000;
 
-// Audio of the byte pattern with a metadata block after every kMetaint bytes: the title of the period
+// Audio of the byte pattern with a metadata block after every kStreamerMetaint bytes: the title of the period
 // when one is given, else an empty block.
 std::string icyBody(int periods, const std::map<int, std::string>& titles)
 {
     std::string body;
     for (int period = 0; period < periods; ++period)
     {
-        for (int i = 0; i < kMetaint; ++i)
+        for (int i = 0; i < kStreamerMetaint; ++i)
             body += static_cast<char>(i % 251);
         const auto title = titles.find(period);
         body += title != titles.end() ? test::icyMetadataBlock(title->second) : std::string(1, '\0');
@@ -57,7 +57,7 @@ protected:
                          if (!contentType.empty())
                              out.sendHeader("Content-Type", contentType);
                          if (withMetaint)
-                             out.sendHeader("icy-metaint", std::to_string(kMetaint));
+                             out.sendHeader("icy-metaint", std::to_string(kStreamerMetaint));
                          out.sendHeader("icy-br", "128");
                          out.endHeaders();
                          out.write(body);

@@ -47,6 +47,33 @@ inline int countVisiblePixels(const juce::Image& image)
     return count;
 }
 
+inline bool samePixels(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+// Installs a theme as JUCE's default for one test.
+class DefaultTheme
+{
+public:
+    explicit DefaultTheme(juce::LookAndFeel& theme)
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(&theme);
+        juce::Typeface::clearTypefaceCache();
+    }
+    ~DefaultTheme()
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+        juce::Typeface::clearTypefaceCache();
+    }
+};
+
 // Pictures for the developer go below the build tree, next to the test home.
 inline juce::File snapshotFolder()
 {

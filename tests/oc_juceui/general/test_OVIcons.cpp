@@ -269,15 +269,6 @@ juce::Image renderAt(juce::Drawable* drawable)
     return test::renderDrawable(*owned, 44, 44);
 }
 
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
-}
-
 TEST(MenuIconsByName, PrefixesMatchIgnoringCaseAndUseTheSecondColour)
 {
     const OVIcons& icons = OVLookAndFeel::getIcons();
@@ -299,7 +290,7 @@ TEST(MenuIconsByName, PrefixesMatchIgnoringCaseAndUseTheSecondColour)
         SCOPED_TRACE(c.name);
         const std::unique_ptr<juce::Drawable> icon = icons.createIcon(c.name, first, second);
         ASSERT_NE(icon, nullptr);
-        EXPECT_TRUE(samePixels(test::renderDrawable(*icon, 44, 44), renderAt((icons.*c.expected)(second))));
+        EXPECT_TRUE(test::samePixels(test::renderDrawable(*icon, 44, 44), renderAt((icons.*c.expected)(second))));
     }
     for (const char* name : { "sleep", "", "settingx", "xsettings" })
         EXPECT_EQ(icons.createIcon(name, first, second), nullptr) << name;

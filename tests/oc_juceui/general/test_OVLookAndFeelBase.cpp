@@ -13,22 +13,6 @@ namespace oc
 namespace
 {
 
-// Installs a theme as JUCE's default for one test; fonts resolve afresh through it.
-class DefaultTheme
-{
-public:
-    explicit DefaultTheme(juce::LookAndFeel& theme)
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(&theme);
-        juce::Typeface::clearTypefaceCache();
-    }
-    ~DefaultTheme()
-    {
-        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
-        juce::Typeface::clearTypefaceCache();
-    }
-};
-
 TEST(EmbeddedFonts, TheFourUsedFacesHaveTheirKnownSizes)
 {
     EXPECT_EQ(Fonts::opensansregular_ttf.size, 217360u);
@@ -102,7 +86,7 @@ TEST(Typefaces, TextOfEveryFontGetterInBothThemes)
     for (int t = 0; t < 2; ++t)
     {
         B& theme = *themes[t];
-        DefaultTheme installed(theme);
+        test::DefaultTheme installed(theme);
         g.setColour(theme.getBackgroundColor());
         g.fillRect(t * width, 0, width, shot.getHeight());
         for (int i = 0; i < static_cast<int>(std::size(getters)); ++i)
@@ -123,17 +107,6 @@ juce::Image pixels(const juce::Drawable* drawable)
 {
     EXPECT_NE(drawable, nullptr);
     return drawable == nullptr ? juce::Image() : test::renderDrawable(*drawable, 48, 48);
-}
-
-bool samePixels(const juce::Image& a, const juce::Image& b)
-{
-    if (a.getBounds() != b.getBounds())
-        return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
-    return true;
 }
 
 TEST(IconsByName, EachPrefixBuildsItsIconWithItsArguments)
@@ -174,7 +147,7 @@ TEST(IconsByName, EachPrefixBuildsItsIconWithItsArguments)
         const std::unique_ptr<juce::Drawable> direct(build());
         const juce::Image expected = pixels(direct.get());
         EXPECT_GT(test::countVisiblePixels(expected), 0);
-        EXPECT_TRUE(samePixels(pixels(byName.get()), expected));
+        EXPECT_TRUE(test::samePixels(pixels(byName.get()), expected));
     }
 }
 
@@ -184,7 +157,7 @@ TEST(IconsByName, OneNameUsesThePrimaryIconColours)
     const std::unique_ptr<juce::Drawable> icon = theme.createIcon("playoutlined");
     const std::unique_ptr<juce::Drawable> expected(
         OVLookAndFeel::getIcons().createPlayOutlinedIcon(theme.getPrimaryIconNormalStrokeColour()));
-    EXPECT_TRUE(samePixels(pixels(icon.get()), pixels(expected.get())));
+    EXPECT_TRUE(test::samePixels(pixels(icon.get()), pixels(expected.get())));
 }
 
 // A picture in the program's resource folder for the fallback to find.
@@ -332,7 +305,7 @@ TEST(Stylers, PrepareEditorSetsIndentsAndFont)
 TEST(Measuring, LabelWidthAndHeightToFitItsText)
 {
     OVLookAndFeel theme;
-    DefaultTheme installed(theme);
+    test::DefaultTheme installed(theme);
     juce::Label label;
     label.setFont(theme.getRegularTextFont());
     label.setText("Recorded tracks", juce::dontSendNotification);
@@ -345,7 +318,7 @@ TEST(Measuring, LabelWidthAndHeightToFitItsText)
 TEST(Measuring, DimensionsToFitWrapInsideTheBordersAndCountTopAndBottom)
 {
     OVLookAndFeel theme;
-    DefaultTheme installed(theme);
+    test::DefaultTheme installed(theme);
     juce::Label label;
     label.setFont(theme.getRegularTextFont());
     label.setBorderSize(juce::BorderSize<int>(3, 5, 7, 5));

@@ -433,21 +433,13 @@ TEST(LightTheme, JuceColourIds)
     EXPECT_FALSE(t.isColourSpecified(0x1a00103));
 }
 
-// Installs a theme as JUCE's default for one test.
-class DefaultTheme
-{
-public:
-    explicit DefaultTheme(juce::LookAndFeel& theme) { juce::LookAndFeel::setDefaultLookAndFeel(&theme); }
-    ~DefaultTheme() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-};
-
 TEST(Themes, PlainComponentFindsTheLabelButtonDefaultInBothThemes)
 {
     OVLookAndFeel dark;
     OVLookAndFeelLight light;
     for (juce::LookAndFeel* theme : std::initializer_list<juce::LookAndFeel*> { &dark, &light })
     {
-        DefaultTheme installed(*theme);
+        test::DefaultTheme installed(*theme);
         juce::Component plain;
         EXPECT_EQ(plain.findColour(0x1a00100), rgba(0, 0, 0, 0xC0));
     }
@@ -456,7 +448,7 @@ TEST(Themes, PlainComponentFindsTheLabelButtonDefaultInBothThemes)
 TEST(LightTheme, ComboBoxKeepsVersionTwoBackgroundAndHeaderButtonTextIsBlack)
 {
     OVLookAndFeelLight light;
-    DefaultTheme installed(light);
+    test::DefaultTheme installed(light);
     juce::ComboBox box;
     EXPECT_EQ(box.findColour(juce::ComboBox::backgroundColourId),
               juce::LookAndFeel_V2().findColour(juce::ComboBox::backgroundColourId));

@@ -10,7 +10,7 @@ namespace oc
 namespace
 {
 
-std::unique_ptr<juce::Drawable> square(juce::Colour colour)
+std::unique_ptr<juce::Drawable> filledSquare(juce::Colour colour)
 {
     auto drawing = std::make_unique<juce::DrawableRectangle>();
     drawing->setRectangle(juce::Parallelogram<float>(juce::Rectangle<float>(0, 0, 10, 10)));
@@ -23,8 +23,8 @@ struct Button4
     Button4()
     {
         button.setSize(20, 20);
-        auto n = square(juce::Colours::red), o = square(juce::Colours::green), d = square(juce::Colours::blue),
-             x = square(juce::Colours::grey);
+        auto n = filledSquare(juce::Colours::red), o = filledSquare(juce::Colours::green), d = filledSquare(juce::Colours::blue),
+             x = filledSquare(juce::Colours::grey);
         button.setImages(n.get(), o.get(), d.get(), x.get(), nullptr, nullptr, nullptr, nullptr);
         juce::Desktop::getInstance().getAnimator().cancelAllAnimations(true);
     }
@@ -84,8 +84,8 @@ TEST(AnimatedButton, ToggledButtonWithoutOnDrawingsShowsTheOffDrawings)
     Button4 b;
     b.button.setToggleState(true, juce::dontSendNotification);
     EXPECT_EQ(b.button.getNormalImage(), b.button.getCurrentImage());
-    auto on = square(juce::Colours::yellow), overOn = square(juce::Colours::pink);
-    auto n = square(juce::Colours::red);
+    auto on = filledSquare(juce::Colours::yellow), overOn = filledSquare(juce::Colours::pink);
+    auto n = filledSquare(juce::Colours::red);
     b.button.setImages(n.get(), nullptr, nullptr, nullptr, on.get(), overOn.get(), nullptr, nullptr);
     b.button.setState(juce::Button::buttonOver);
     EXPECT_EQ(b.button.getShownImage()->getParentComponent(), &b.button);

@@ -1,3 +1,4 @@
+#include "../../general/oc_UiTestImages.h"
 #include "oc_juceui/controls/labels/oc_HighlightedTextEditor.h"
 #include "oc_juceui/controls/labels/oc_LabelOnDarkBackground.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
@@ -12,14 +13,6 @@ namespace oc
 {
 namespace
 {
-
-// Installs a theme as JUCE's default for one test.
-class DefaultTheme
-{
-public:
-    explicit DefaultTheme(juce::LookAndFeel& theme) { juce::LookAndFeel::setDefaultLookAndFeel(&theme); }
-    ~DefaultTheme() { juce::LookAndFeel::setDefaultLookAndFeel(nullptr); }
-};
 
 // A component on the desktop, so that its children can open editors and take the keyboard focus.
 class ShownWindow
@@ -74,7 +67,7 @@ class LabelOnDarkBackgroundTest : public ::testing::Test
 {
 protected:
     OVLookAndFeel theme;
-    DefaultTheme installed { theme };
+    test::DefaultTheme installed { theme };
 };
 
 TEST_F(LabelOnDarkBackgroundTest, HandsItsColoursToTheEditor)
@@ -175,7 +168,7 @@ TEST_F(LabelOnDarkBackgroundTest, TypingIsRememberedForTheNextEdit)
 TEST(StyledLabels, EachStylesItselfFromTheTheme)
 {
     OVLookAndFeelLight theme;
-    DefaultTheme installed(theme);
+    test::DefaultTheme installed(theme);
     PrimaryTitleLabel title("t", "Title");
     PrimaryTextLabel primary("p", "Primary");
     SecondaryTextLabel secondary("s", "Secondary");
@@ -233,7 +226,7 @@ TEST(StyledLabels, ATitleTakesTheNewHeaderColourAndFontAfterAThemeSwitch)
 TEST(HighlightedTextEditor, AccentOutlineWithoutFocusOnlyTheFillFollowsTheFocus)
 {
     OVLookAndFeelLight theme;
-    DefaultTheme installed(theme);
+    test::DefaultTheme installed(theme);
     HighlightedTextEditor editor("search");
     EXPECT_EQ(editor.findColour(juce::TextEditor::highlightedTextColourId), theme.getHighlightTextColour());
     ShownWindow window(editor, 160, 30);
@@ -258,7 +251,7 @@ TEST(HighlightedTextEditor, AccentOutlineWithoutFocusOnlyTheFillFollowsTheFocus)
 TEST(HighlightedTextEditor, PlaceholderShowsUnderTheOutline)
 {
     OVLookAndFeel theme;
-    DefaultTheme installed(theme);
+    test::DefaultTheme installed(theme);
     HighlightedTextEditor editor;
     editor.setTextToShowWhenEmpty("Search", juce::Colours::red);
     ShownWindow window(editor, 160, 30);

@@ -66,4 +66,6 @@ function(oc_embed_resources target)
     DEPENDS ${ARG_FILES} "${PROJECT_SOURCE_DIR}/cmake/OcEmbed.cmake"
     COMMENT "Embedding resources ${ARG_NAME} into ${target}")
   target_sources(${target} PRIVATE "${out_cpp}" "${out_h}")
+  # Each set names its arrays alike: never two sets in one unity batch.
+  set_source_files_properties("${out_cpp}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

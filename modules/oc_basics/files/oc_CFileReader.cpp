@@ -7,7 +7,7 @@ namespace oc
 
 namespace
 {
-std::string textOf(const std::vector<unsigned char>& bytes)
+std::string readerTextOf(const std::vector<unsigned char>& bytes)
 {
     return StringUtils::FromData(bytes.data(), bytes.size(), "utf-8");
 }
@@ -31,7 +31,7 @@ std::string CFileReader::ReadString()
 {
     std::vector<unsigned char> bytes;
     ReadToEnd(bytes);
-    return textOf(bytes);
+    return readerTextOf(bytes);
 }
 
 std::string CFileReader::ReadString(int minimumBytes)
@@ -45,7 +45,7 @@ std::string CFileReader::ReadString(int minimumBytes)
             break;
         bytes.insert(bytes.end(), chunk, chunk + got);
     }
-    return textOf(bytes);
+    return readerTextOf(bytes);
 }
 
 } // namespace oc

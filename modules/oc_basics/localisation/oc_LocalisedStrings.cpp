@@ -19,7 +19,7 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string trimmed(const std::string& text)
+std::string trimmedEntry(const std::string& text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -30,7 +30,7 @@ std::string trimmed(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-char asciiLower(char c)
+char asciiLowerKey(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -40,7 +40,7 @@ bool startsWithIgnoringCase(const std::string& text, const std::string& prefix)
     if (text.size() < prefix.size())
         return false;
     for (size_t i = 0; i < prefix.size(); ++i)
-        if (asciiLower(text[i]) != asciiLower(prefix[i]))
+        if (asciiLowerKey(text[i]) != asciiLowerKey(prefix[i]))
             return false;
     return true;
 }
@@ -167,7 +167,7 @@ void LocalisedStrings::loadFromText(const std::string& fileContents)
     std::string rawLine;
     while (std::getline(lines, rawLine))
     {
-        const std::string line = trimmed(rawLine);
+        const std::string line = trimmedEntry(rawLine);
         if (!line.empty() && line[0] == '"')
         {
             const size_t keyEnd = findClosingQuote(line, 1);
@@ -181,7 +181,7 @@ void LocalisedStrings::loadFromText(const std::string& fileContents)
         }
         else if (startsWithIgnoringCase(line, "language:"))
         {
-            languageName = trimmed(line.substr(9));
+            languageName = trimmedEntry(line.substr(9));
         }
         else if (startsWithIgnoringCase(line, "countries:"))
         {

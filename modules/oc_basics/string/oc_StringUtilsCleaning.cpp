@@ -18,7 +18,7 @@ std::string trimmedOfMetadataChars(std::string text)
     return StringUtils::TrimCharactersAtEnd(text, metadataTrimChars);
 }
 
-bool isContinuationByte(char c, unsigned char low, unsigned char high)
+bool isUtf8ContinuationByte(char c, unsigned char low, unsigned char high)
 {
     const auto b = static_cast<unsigned char>(c);
     return b >= low && b <= high;
@@ -32,8 +32,8 @@ std::string& replaceStrayLatin1AGrave(std::string& text)
     {
         if (static_cast<unsigned char>(text[i]) != 0xE0)
             continue;
-        const bool leadsUtf8 = i + 2 < text.size() && isContinuationByte(text[i + 1], 0xA0, 0xBF) &&
-                               isContinuationByte(text[i + 2], 0x80, 0xBF);
+        const bool leadsUtf8 = i + 2 < text.size() && isUtf8ContinuationByte(text[i + 1], 0xA0, 0xBF) &&
+                               isUtf8ContinuationByte(text[i + 2], 0x80, 0xBF);
         if (leadsUtf8)
             i += 2;
         else

@@ -24,7 +24,7 @@ std::string shown(const std::string& url)
     return text;
 }
 
-std::string translated(const std::string& key, const std::string& url, const std::string& contentType = {},
+std::string translatedProgress(const std::string& key, const std::string& url, const std::string& contentType = {},
                        const std::string& error = {})
 {
     std::string text = Resources::Translate(key);
@@ -205,7 +205,7 @@ bool RadioStationValidatorImpl::validateRadioStation(ThreadWithCallQueue& thread
         }
         catch (const std::exception& failure)
         {
-            run.failure = translated("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what());
+            run.failure = translatedProgress("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what());
             SharedData<Status>::WriteAccess current(status);
             current->state = Failed;
             current->message = run.failure;
@@ -257,7 +257,7 @@ bool RadioStationValidatorImpl::probePlaylist(Run& run, RadioPlaylist& playlist,
     }
     catch (const std::exception& failure)
     {
-        setProgress(translated("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what()));
+        setProgress(translatedProgress("Error validating {url}:\n{errormsg}", playlist.Url(), {}, failure.what()));
         return false;
     }
     appendNew(found, probed);
@@ -288,7 +288,7 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
         return true;
     if (!request.wasConnected())
     {
-        setProgress(translated("Error: connection to {url} failed", url));
+        setProgress(translatedProgress("Error: connection to {url} failed", url));
         return false;
     }
     if (holdsAddress(found, url))
@@ -296,10 +296,10 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
 
     const std::string& contentType = request.getResponseContentType();
     if (request.getResponseCode() == kUnauthorized)
-        setProgress(translated("Error: {url} needs authentification", url));
+        setProgress(translatedProgress("Error: {url} needs authentification", url));
     else if (request.isAudio())
     {
-        setProgress(translated("{url} is audio stream with content type {contenttype}", url, contentType));
+        setProgress(translatedProgress("{url} is audio stream with content type {contenttype}", url, contentType));
         const RadioStream stream = request.createStream();
         run.name = stream.IcyName();
         run.homepage = stream.IcyUrl();
@@ -309,7 +309,7 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
     }
     else if (request.isPlaylist())
     {
-        setProgress(translated("{url} is playlist with content type {contenttype}", url, contentType));
+        setProgress(translatedProgress("{url} is playlist with content type {contenttype}", url, contentType));
         if (depth >= maximumPlaylistDepth)
             return false;
         const std::string finalUrl = request.getUrl();
@@ -320,7 +320,7 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
                 return true;
     }
     else
-        setProgress(translated("Error: {url} has unsupported content type {contenttype}", url, contentType));
+        setProgress(translatedProgress("Error: {url} has unsupported content type {contenttype}", url, contentType));
     return false;
 }
 

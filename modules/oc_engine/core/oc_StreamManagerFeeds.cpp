@@ -19,7 +19,7 @@ namespace oc
 
 namespace
 {
-const int kStationUnavailableActivity = 500;
+const int kFeedStationUnavailableActivity = 500;
 const float kLiveFadeIn = 0.5f;
 const float kLiveFadeOut = 0.0f;
 const int64_t kNoSeek = -1;
@@ -225,7 +225,7 @@ void StreamManagerImpl::onShoutcastStreamerStationUnavailable(ReferenceCountedOb
 {
     logProvider.logStreamConnectionFailed(feed->getTrackSource(), feed->getFeed());
     if (library != nullptr)
-        library->trackActivity(kStationUnavailableActivity, feed->getFeed());
+        library->trackActivity(kFeedStationUnavailableActivity, feed->getFeed());
 }
 
 void StreamManagerImpl::onShoutcastStreamerUpdatingStreams(ReferenceCountedObjectPtr<IShoutcastStreamer> feed)

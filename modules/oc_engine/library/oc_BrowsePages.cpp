@@ -31,7 +31,7 @@ NodePtr pageRoot(const char* titleKey)
     return OVNode::New(OVNodeData::New(NodeKind::plain, Resources::Translate(titleKey), "", "", ""));
 }
 
-void addSeparator(OVNode& page)
+void addPageSeparator(OVNode& page)
 {
     page.addChild(OVNode::New(OVNodeData::New(NodeKind::separator, "", "", "", "")));
 }
@@ -97,18 +97,18 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseFavoritesNode()
 {
     using Entry = OVBrowseFavoritesNavigation;
     NodePtr page = pageRoot("Favorites");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addSearch<Entry>(*page, "Search", "Search");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntry<Entry>(*page, "All", 2, 0);
     addEntry<Entry>(*page, "Radios", 3, 0);
     addEntry<Entry>(*page, "Personal Radios", 4, 0);
     addEntry<Entry>(*page, "Playlists", 5, 0);
-    addSeparator(*page);
+    addPageSeparator(*page);
     addHeader(*page, "Sort By");
     addEntry<Entry>(*page, "Sort By Name", 6, 0);
     addEntry<Entry>(*page, "Sort Manually", 6, 1);
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntryText<Entry>(*page, Resources::Translate("Favorites Manager"), "", Resources::Translate("Favorites Manager"),
                         1, 0);
     return page;
@@ -128,9 +128,9 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseRecentlyPlayedNode()
 {
     using Entry = OVBrowseRecentlyPlayedNavigation;
     NodePtr page = pageRoot("Recently Played");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addSearch<Entry>(*page, "Search", "Search");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntry<Entry>(*page, "All", 1, 0);
     addEntry<Entry>(*page, "Radios", 2, 0);
     addEntry<Entry>(*page, "Personal Radios", 3, 0);
@@ -154,18 +154,18 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseRadioStationsNodeDes
 {
     using Entry = OVBrowseRadioStationsNavigation;
     NodePtr page = pageRoot("Radio Stations");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addSearch<Entry>(*page, "Search Radios", "Search Radios");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntry<Entry>(*page, "Your Radio Stations", 4, 0);
     addEntry<Entry>(*page, "New Radio Station...", 5, 0);
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntryWithIcon<Entry>(*page, "Popular Radios", "PopularRadios", 1, 0);
     addEntryWithIcon<Entry>(*page, "Recommended Radios", "RecommendedRadios", 1, 1);
     addEntryWithIcon<Entry>(*page, "New Radios", "NewRadios", 1, 2);
-    addSeparator(*page);
+    addPageSeparator(*page);
     doAddQualityNodes(*page);
-    addSeparator(*page);
+    addPageSeparator(*page);
     doAddGenreNodes(*page);
     return page;
 }
@@ -184,12 +184,12 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseRadioStationsNodeiPh
 {
     using Entry = OVBrowseRadioStationsNavigation;
     NodePtr page = pageRoot("Radio Stations");
-    addSeparator(*page);
-    addSeparator(*page);
+    addPageSeparator(*page);
+    addPageSeparator(*page);
     addSearch<Entry>(*page, "Search Radios", "Search Radios");
-    addSeparator(*page);
+    addPageSeparator(*page);
     doAddQualityNodes(*page);
-    addSeparator(*page);
+    addPageSeparator(*page);
     doAddGenreNodes(*page);
     return page;
 }
@@ -237,12 +237,12 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseStationListsNodeDesk
 {
     using Entry = OVBrowseStationListsNavigation;
     NodePtr page = pageRoot("Personal Radios");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addSearch<Entry>(*page, "Search Station Lists", "Search Station Lists");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntry<Entry>(*page, "Your Personal Radios", 2, 0);
     addEntry<Entry>(*page, "New Personal Radio...", 3, 0);
-    addSeparator(*page);
+    addPageSeparator(*page);
     addHeader(*page, "Browse");
     addEntry<Entry>(*page, "All Station Lists", 1, 3);
     addEntry<Entry>(*page, "New Personal Radios", 1, 2);
@@ -263,11 +263,11 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseStationListsNodeiPho
 {
     using Entry = OVBrowseStationListsNavigation;
     NodePtr page = pageRoot("Personal Radios");
-    addSeparator(*page);
-    addSeparator(*page);
+    addPageSeparator(*page);
+    addPageSeparator(*page);
     // The tooltip key differs from the name key and has no table entry: it reads the same in every language.
     addSearch<Entry>(*page, "Search Station Lists", "Search station lists");
-    addSeparator(*page);
+    addPageSeparator(*page);
     return page;
 }
 
@@ -285,7 +285,7 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowsePlaylistsNode()
 {
     using Entry = OVBrowsePlaylistsNavigation;
     NodePtr page = pageRoot("Playlists");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addEntry<Entry>(*page, "Your Playlists", 0, 0);
     addEntry<Entry>(*page, "New Playlist...", 1, 0);
     return page;
@@ -320,9 +320,9 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseAllTracksNode()
 {
     using Entry = OVBrowseAllTracksNavigation;
     NodePtr page = pageRoot("Tracks");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addSearch<Entry>(*page, "Search", "Search");
-    addSeparator(*page);
+    addPageSeparator(*page);
     addHeader(*page, "Sort By");
     addEntry<Entry>(*page, "Sort By Title", 1, 0);
     addEntry<Entry>(*page, "Sort By Artist", 1, 1);
@@ -345,20 +345,20 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseLogNode()
 {
     using Entry = OVBrowseLogNavigation;
     NodePtr page = pageRoot("Log");
-    addSeparator(*page);
+    addPageSeparator(*page);
     // Here the search field is navigation kind 1; the categories are kind 0.
     addSearch<Entry>(*page, "Search", "Search", 1);
-    addSeparator(*page);
+    addPageSeparator(*page);
     addHeader(*page, "Category");
     addEntry<Entry>(*page, "All", 0, 0);
     addEntry<Entry>(*page, "General", 0, 1);
     addEntry<Entry>(*page, "Streaming & Recording", 0, 2);
     addEntry<Entry>(*page, "Library", 0, 3);
-    addSeparator(*page);
+    addPageSeparator(*page);
     addHeader(*page, "Time Period");
     addEntry<Entry>(*page, "Application Start", 2, 0);
     addEntry<Entry>(*page, "Everything", 2, 1);
-    addSeparator(*page);
+    addPageSeparator(*page);
     return page;
 }
 

@@ -26,7 +26,7 @@ NodePtr node(int32_t kind, const char* nameKey, const char* iconBaseName)
     return OVNode::New(OVNodeData::New(kind, Resources::Translate(nameKey), icon, "", ""));
 }
 
-NodePtr separator()
+NodePtr separatorNode()
 {
     return OVNode::New(OVNodeData::New(NodeKind::separator, "", "", "", ""));
 }
@@ -120,14 +120,14 @@ NodePtr LibraryData::createRadios(const NodePtr& favorites, const NodePtr& recen
                                   const NodePtr& personalRadios, const NodePtr& playlists)
 {
     NodePtr root = node(NodeKind::plain, "Library", "");
-    root->addChild(separator());
+    root->addChild(separatorNode());
     root->addChild(favorites);
     root->addChild(recentlyPlayed);
     root->addChild(playlists);
-    root->addChild(separator());
+    root->addChild(separatorNode());
     root->addChild(groupHeader("Radio Stations"));
     addStationLookups(*root);
-    root->addChild(separator());
+    root->addChild(separatorNode());
     root->addChild(groupHeader("Personal Radios"));
     root->addChild(personalRadios);
     addPersonalRadioLookups(*root);
@@ -137,12 +137,12 @@ NodePtr LibraryData::createRadios(const NodePtr& favorites, const NodePtr& recen
 NodePtr LibraryData::createRadioSelection()
 {
     NodePtr root = node(NodeKind::plain, "Radios", "");
-    root->addChild(separator());
-    root->addChild(separator());
+    root->addChild(separatorNode());
+    root->addChild(separatorNode());
     root->addChild(node(NodeKind::selectionFavorites, "Favorites", "FavoriteRadios"));
     root->addChild(node(NodeKind::selectionRecentlyPlayed, "Recently Played", "RecentRadios"));
     root->addChild(node(NodeKind::yourRadioStations, "Your Radio Stations", "YourRadioStations"));
-    root->addChild(separator());
+    root->addChild(separatorNode());
     addStationLookups(*root);
     return root;
 }
@@ -150,7 +150,7 @@ NodePtr LibraryData::createRadioSelection()
 NodePtr LibraryData::createPersonalRadios()
 {
     NodePtr root = node(NodeKind::plain, "Personal Radios", "");
-    root->addChild(separator());
+    root->addChild(separatorNode());
     addPersonalRadioLookups(*root);
     return root;
 }

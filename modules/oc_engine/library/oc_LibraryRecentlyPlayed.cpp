@@ -15,7 +15,7 @@ namespace
 {
 using Sources = std::vector<ReferenceCountedObjectPtr<OVTrackSource>>;
 
-template <typename Source> void appendAll(Sources& sources, const std::vector<ReferenceCountedObjectPtr<Source>>& found)
+template <typename Source> void appendAllNodes(Sources& sources, const std::vector<ReferenceCountedObjectPtr<Source>>& found)
 {
     for (const auto& source : found)
         sources.emplace_back(source.get());
@@ -75,19 +75,19 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateRecentlyPlayedNode(const s
     {
         std::vector<PersonalRadioPtr> found;
         m_personalRadioRepository.getRecents(found);
-        appendAll(sources, found);
+        appendAllNodes(sources, found);
     }
     if (playlists)
     {
         std::vector<ReferenceCountedObjectPtr<OVPlaylist>> found;
         m_playlistRepository.getRecents(found);
-        appendAll(sources, found);
+        appendAllNodes(sources, found);
     }
     if (radioStations)
     {
         std::vector<RadioPtr> found;
         m_radioRepository.getRecents(found);
-        appendAll(sources, found);
+        appendAllNodes(sources, found);
     }
     if (!filter.empty())
         sources.erase(std::remove_if(sources.begin(), sources.end(), [&](const auto& source)
@@ -104,7 +104,7 @@ void LibraryImp::doGetInternetRadioFavorites(void* context, ReferenceCountedObje
     std::vector<RadioPtr> found;
     m_radioRepository.getFavorites(found);
     Sources sources;
-    appendAll(sources, found);
+    appendAllNodes(sources, found);
     std::sort(sources.begin(), sources.end(), TrackSourceByName);
     auto parent = parentWith(dataOf(node), sources);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node,
@@ -116,7 +116,7 @@ void LibraryImp::doGetInternetRadioRecentlyPlayed(void* context, ReferenceCounte
     std::vector<RadioPtr> found;
     m_radioRepository.getRecents(found);
     Sources sources;
-    appendAll(sources, found);
+    appendAllNodes(sources, found);
     std::sort(sources.begin(), sources.end(), TrackSourceByLastFeedActivity);
     auto parent = parentWith(dataOf(node), sources);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node,

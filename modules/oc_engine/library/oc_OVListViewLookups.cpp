@@ -37,7 +37,7 @@ std::string parsingFailed(const std::string& path)
 }
 
 // One trace line per failure, whatever the message holds.
-std::string onOneLine(std::string text)
+std::string lookupOnOneLine(std::string text)
 {
     std::replace(text.begin(), text.end(), '\r', ' ');
     std::replace(text.begin(), text.end(), '\n', ' ');
@@ -150,7 +150,7 @@ bool OVListViewImp::runWebLookup(const NodePtr& node, const std::function<bool()
     }
     catch (const std::exception& e)
     {
-        CTracer::Instance()->Write(CTracer::ERROR, "%s", onOneLine(e.what()).c_str());
+        CTracer::Instance()->Write(CTracer::ERROR, "%s", lookupOnOneLine(e.what()).c_str());
         reportPrepareError(node, e.what());
     }
     return false;

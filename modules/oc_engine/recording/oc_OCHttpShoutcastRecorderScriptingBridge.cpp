@@ -91,7 +91,7 @@ duk_ret_t markCurrentTrackForDeletion(duk_context* context)
     return set(context, [](OCHttpShoutcastRecorder& r, const std::string& v) { r.markCurrentTrackForDeletion(v); });
 }
 
-const duk_function_list_entry functions[] = {
+const duk_function_list_entry recorderFunctions[] = {
     { "getFeedName", getFeedName, 0 },
     { "getMetadata", getMetadata, 0 },
     { "getMetadataArtist", getMetadataArtist, 0 },
@@ -105,14 +105,14 @@ const duk_function_list_entry functions[] = {
     { nullptr, nullptr, 0 },
 };
 
-duk_ret_t createModuleObject(duk_context* context)
+duk_ret_t createRecorderModuleObject(duk_context* context)
 {
     duk_push_object(context);
-    duk_put_function_list(context, -1, functions);
+    duk_put_function_list(context, -1, recorderFunctions);
     return 1;
 }
 
-const char* const source = "exports.on = require('radio');";
+const char* const recorderSource = "exports.on = require('radio');";
 } // namespace
 
 void OCHttpShoutcastRecorderScriptingBridge::Register()
@@ -133,14 +133,14 @@ std::string OCHttpShoutcastRecorderScriptingBridge::id() const
 bool OCHttpShoutcastRecorderScriptingBridge::loadCModule(duk_context* context)
 {
     // In a protected call, so that a failure raises inside the script instead of unwinding past it.
-    duk_push_c_function(context, createModuleObject, 0);
+    duk_push_c_function(context, createRecorderModuleObject, 0);
     duk_call(context, 0);
     return true;
 }
 
 bool OCHttpShoutcastRecorderScriptingBridge::loadEcmaScriptModule(duk_context* context)
 {
-    duk_push_string(context, source);
+    duk_push_string(context, recorderSource);
     return true;
 }
 

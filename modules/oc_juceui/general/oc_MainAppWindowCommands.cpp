@@ -15,13 +15,6 @@
 namespace oc
 {
 
-namespace
-{
-OVLookAndFeelBase* themeOf(juce::Component& component)
-{
-    return dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel());
-}
-} // namespace
 
 MainPanel* MainAppWindow::getMainPanel() const
 {
@@ -133,7 +126,7 @@ void MainAppWindow::launchDialog(juce::Component* content, bool owned, const cha
     else
         options.content.setNonOwned(content);
     options.dialogTitle = Resources::JuceTranslate(titleKey);
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         options.dialogBackgroundColour = theme->getDialogBackgroundColour();
     options.escapeKeyTriggersCloseButton = escapeCloses;
     options.useNativeTitleBar = true;
@@ -161,7 +154,7 @@ juce::String MainAppWindow::askForName(const char* titleKey, const char* labelKe
     // After the last item: every addition lays the editors out at the alert's own height again.
     if (auto* editor = prompt.getTextEditor("Name"))
     {
-        if (auto* theme = themeOf(*this))
+        if (auto* theme = OVLookAndFeelBase::find(*this))
             theme->prepareEditor(*editor, theme->getRegularTextFont());
         editor->setSize(editor->getWidth(), nameEditorHeight);
     }

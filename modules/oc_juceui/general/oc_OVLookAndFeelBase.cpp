@@ -71,6 +71,11 @@ OVLookAndFeelBase& OVLookAndFeelBase::of(juce::Component& component)
     return dynamic_cast<OVLookAndFeelBase&>(component.getLookAndFeel());
 }
 
+OVLookAndFeelBase* OVLookAndFeelBase::find(juce::Component& component)
+{
+    return dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel());
+}
+
 juce::Font OVLookAndFeelBase::pointFont(float points, int styleFlags)
 {
     return juce::Font(points, styleFlags).withPointHeight(points);

@@ -29,6 +29,8 @@ public:
 
     // The active theme of a component; throws std::bad_cast for a foreign look-and-feel.
     static OVLookAndFeelBase& of(juce::Component& component);
+    // The same, or null for a foreign look-and-feel.
+    static OVLookAndFeelBase* find(juce::Component& component);
 
     // JUCE overrides, in the order of LookAndFeel_V2.
     bool areScrollbarButtonsVisible() override;

@@ -21,10 +21,6 @@ constexpr int compactHeight = 64;
 constexpr int twoRowHeight = 108;
 constexpr int twoRowWidthLimit = 1100;
 
-OVLookAndFeelBase* themeOf(juce::Component& component)
-{
-    return dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel());
-}
 } // namespace
 
 TopPanel::TopPanel(CoreView& coreView) : coreView(coreView)
@@ -209,7 +205,7 @@ void TopPanel::resized()
 
 void TopPanel::paint(juce::Graphics& g)
 {
-    auto* theme = themeOf(*this);
+    auto* theme = OVLookAndFeelBase::find(*this);
     if (theme == nullptr)
         return;
     g.fillAll(theme->getTitlebarBackgroundColour());
@@ -250,7 +246,7 @@ void TopPanel::onSleepTimerChanged(float seconds)
 {
     if (sleepTimerButton != nullptr)
     {
-        auto* theme = themeOf(*this);
+        auto* theme = OVLookAndFeelBase::find(*this);
         if (theme != nullptr && seconds > 0.0f && lastSleepTimerValue == 0)
         {
             const juce::Colour highlight = theme->getHighlightBackgroundColour();

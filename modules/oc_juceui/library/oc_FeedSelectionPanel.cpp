@@ -11,7 +11,7 @@ namespace oc
 namespace
 {
 
-constexpr int headerHeight = 44;
+constexpr int feedHeaderHeight = 44;
 constexpr int bottomMargin = 24;
 
 } // namespace
@@ -58,7 +58,7 @@ void FeedSelectionPanel::paint(juce::Graphics& g)
 
 void FeedSelectionPanel::resized()
 {
-    header.setBounds(0, 0, getWidth(), headerHeight);
+    header.setBounds(0, 0, getWidth(), feedHeaderHeight);
     stack.setBounds(0, header.getHeight(), getWidth(), getHeight() - header.getHeight() - bottomMargin);
 }
 

@@ -28,7 +28,7 @@ namespace oc
 namespace
 {
 
-int32_t kindOf(const ReferenceCountedObjectPtr<IOVNode>& node)
+int32_t actionKindOf(const ReferenceCountedObjectPtr<IOVNode>& node)
 {
     const auto data = node != nullptr ? node->getData() : nullptr;
     return data != nullptr ? data->getKind() : -1;
@@ -66,7 +66,7 @@ TrackActionTree::Refs TrackActionTree::finishedRefs() const
 
 void TrackActionTree::onOVListViewSelectNode(NodePtr node)
 {
-    switch (kindOf(node))
+    switch (actionKindOf(node))
     {
     case NodeKind::newPlaylist:
         pushCreatePlaylistPanel();
@@ -210,7 +210,7 @@ void TrackActionTree::onOVListViewPrepareFinished(NodePtr node, NodePtr prepared
     if (preparedNode == nullptr || !isFocusedStackPage())
         return;
     StackComponent* stack = StackComponent::findForContent(this);
-    const int32_t kind = kindOf(node);
+    const int32_t kind = actionKindOf(node);
     if (kind == NodeKind::yourPlaylists || kind == NodeKind::addToPlaylist)
     {
         if (getLibrary() == nullptr)

@@ -21,7 +21,7 @@ namespace oc
 namespace
 {
 
-bool sameSource(const OVTrackSource* a, const OVTrackSource* b)
+bool isSameSource(const OVTrackSource* a, const OVTrackSource* b)
 {
     return a != nullptr && b != nullptr && (a == b || *a == *b);
 }
@@ -123,7 +123,7 @@ void TrackSourcePanel::updatePanel(bool force)
     if (ITransport* t = transport())
     {
         const auto current = t->getCurrentTrackSource();
-        if (sameSource(current.get(), source.get()))
+        if (isSameSource(current.get(), source.get()))
             play = t->getIsStopped() ? 0 : 1;
     }
     if (force || play != playState)
@@ -191,7 +191,7 @@ void TrackSourcePanel::onTransportStreamingStateChanged()
 
 void TrackSourcePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data)
 {
-    if (sameSource(dynamic_cast<const OVTrackSource*>(data.get()), source.get()))
+    if (isSameSource(dynamic_cast<const OVTrackSource*>(data.get()), source.get()))
         updatePanel(false);
 }
 

@@ -22,7 +22,7 @@ template <typename Kind> ReferenceCountedObjectPtr<Kind> as(const ReferenceCount
     return ReferenceCountedObjectPtr<Kind>(dynamic_cast<Kind*>(source.get()));
 }
 
-ReferenceCountedObjectPtr<ILibrary> libraryOf(CoreView& coreView)
+ReferenceCountedObjectPtr<ILibrary> pickerLibraryOf(CoreView& coreView)
 {
     return coreView.core != nullptr ? coreView.core->getLibrary() : nullptr;
 }
@@ -36,7 +36,7 @@ std::unique_ptr<juce::Component> TrackSourcePickers::createAddFeeds(CoreView& co
         return nullptr;
     auto panel = std::make_unique<FeedSelectionPanel>(coreView, personalRadio);
     panel->setSize(400, 400);
-    panel->selectRoot(coreView, libraryOf(coreView), FeedSelectionPanel::stationSelectionTree);
+    panel->selectRoot(coreView, pickerLibraryOf(coreView), FeedSelectionPanel::stationSelectionTree);
     return panel;
 }
 
@@ -59,7 +59,7 @@ std::unique_ptr<juce::Component> TrackSourcePickers::createAddToPersonalRadio(Co
         return nullptr;
     auto panel = std::make_unique<PersonalRadioSelectionPanel>(coreView, station);
     panel->setSize(320, 320);
-    panel->selectRoot(coreView, libraryOf(coreView), node);
+    panel->selectRoot(coreView, pickerLibraryOf(coreView), node);
     return panel;
 }
 

@@ -18,7 +18,7 @@ struct Parsed
     std::string url = "old url";
 };
 
-Parsed parse(const std::string& block, bool swap = false)
+Parsed parseCleaningBlock(const std::string& block, bool swap = false)
 {
     Parsed p;
     StringUtils::parseShoutcastMetadata(block, swap, p.artist, p.title, p.url);
@@ -60,7 +60,7 @@ TEST(ShoutcastMetadata, SplitsTitleIntoArtistAndTitle)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.block);
-        const Parsed p = parse(c.block, c.swap);
+        const Parsed p = parseCleaningBlock(c.block, c.swap);
         EXPECT_EQ(p.artist, c.artist);
         EXPECT_EQ(p.title, c.title);
         EXPECT_EQ(p.url, c.url);

@@ -22,7 +22,7 @@ ReferenceCountedObjectPtr<Radio> stationWithGenres(const std::string& genres)
     return radio;
 }
 
-ReferenceCountedObjectPtr<OVPersonalRadio> fromJson(const char* text)
+ReferenceCountedObjectPtr<OVPersonalRadio> personalRadioFromJson(const char* text)
 {
     rapidjson::Document json;
     json.Parse(text);
@@ -47,7 +47,7 @@ TEST(PersonalRadio, EmptyAndFromJsonWithStationsInOrder)
     EXPECT_FALSE(live);
     EXPECT_TRUE(split);
 
-    auto mix = fromJson(R"({"id": 8589934593, "tx": "Mix", "st": "Rock", "lc": 1600000000,
+    auto mix = personalRadioFromJson(R"({"id": 8589934593, "tx": "Mix", "st": "Rock", "lc": 1600000000,
         "feeds": [{"id": 1, "tx": "One", "st": "Rock"}, {"id": 2, "tx": "Two", "sl": [{"url": "http://h/s"}]}]})");
     EXPECT_EQ(mix->getServerID(), 8589934593LL);
     EXPECT_EQ(mix->getName(), "Mix");
@@ -58,8 +58,8 @@ TEST(PersonalRadio, EmptyAndFromJsonWithStationsInOrder)
     EXPECT_EQ(feeds[1]->getName(), "Two");
     EXPECT_EQ(feeds[1]->Streams().size(), 1u);
 
-    EXPECT_FALSE(fromJson(R"({"tx": "No feeds"})")->hasFeeds());
-    EXPECT_FALSE(fromJson(R"({"tx": "Feeds not a list", "feeds": {"id": 1}})")->hasFeeds());
+    EXPECT_FALSE(personalRadioFromJson(R"({"tx": "No feeds"})")->hasFeeds());
+    EXPECT_FALSE(personalRadioFromJson(R"({"tx": "Feeds not a list", "feeds": {"id": 1}})")->hasFeeds());
 }
 
 TEST(PersonalRadio, FeedsCountByObjectNotById)
@@ -118,13 +118,13 @@ TEST(PersonalRadio, MergeTakesTheTimeStampAndTheFourTexts)
         { "icon", [](OVPersonalRadio& r) { r.setIcon("other"); } },
         { "accessibility label", [](OVPersonalRadio& r) { r.setAccessibilityLabel("Other"); } },
     };
-    auto stored = fromJson(kServerCopy);
-    EXPECT_FALSE(stored->mergeServerState(*fromJson(kServerCopy)));
+    auto stored = personalRadioFromJson(kServerCopy);
+    EXPECT_FALSE(stored->mergeServerState(*personalRadioFromJson(kServerCopy)));
     for (const auto& [what, change] : changes)
     {
-        auto server = fromJson(kServerCopy);
+        auto server = personalRadioFromJson(kServerCopy);
         change(*server);
-        auto copy = fromJson(kServerCopy);
+        auto copy = personalRadioFromJson(kServerCopy);
         EXPECT_TRUE(copy->mergeServerState(*server)) << what;
         EXPECT_EQ(copy->getServerLastChanged(), server->getServerLastChanged()) << what;
         EXPECT_EQ(copy->getName(), server->getName()) << what;
@@ -133,12 +133,12 @@ TEST(PersonalRadio, MergeTakesTheTimeStampAndTheFourTexts)
         EXPECT_EQ(copy->getAccessibilityLabel(), server->getAccessibilityLabel()) << what;
     }
 
-    auto local = fromJson(kServerCopy);
+    auto local = personalRadioFromJson(kServerCopy);
     local->setID(3);
     local->setUserStarted(true);
     local->setFavorite(true);
     local->setLastFeedActivity(Time(7000));
-    auto server = fromJson(kServerCopy);
+    auto server = personalRadioFromJson(kServerCopy);
     server->addFeed(Radio::New());
     server->setID(9);
     EXPECT_FALSE(local->mergeServerState(*server));

@@ -29,7 +29,7 @@ const int kStreamerMetaint = 4000;
 
 // Audio of the byte pattern with a metadata block after every kStreamerMetaint bytes: the title of the period
 // when one is given, else an empty block.
-std::string icyBody(int periods, const std::map<int, std::string>& titles)
+std::string streamerIcyBody(int periods, const std::map<int, std::string>& titles)
 {
     std::string body;
     for (int period = 0; period < periods; ++period)
@@ -92,7 +92,7 @@ protected:
 
 TEST_F(LiveStreamerTest, TheLiveMediaCarriesStationAndTimeIsDeletedAndIsRelabelledByTitles)
 {
-    serve(icyBody(4, { { 1, "Artist One - Song One" }, { 2, "" }, { 3, "Artist Two - Song Two" } }), "audio/mpeg");
+    serve(streamerIcyBody(4, { { 1, "Artist One - Song One" }, { 2, "" }, { 3, "Artist Two - Song Two" } }), "audio/mpeg");
     run();
 
     const auto created = log.of("new");
@@ -139,7 +139,7 @@ TEST_F(LiveStreamerTest, MissingContentTypesAreTakenAsMp3AndOthersRefused)
     for (const Case& c : cases)
     {
         log.events.clear();
-        serve(icyBody(1, {}), c.contentType, c.withMetaint);
+        serve(streamerIcyBody(1, {}), c.contentType, c.withMetaint);
         run();
         const std::vector<std::string> texts = messages();
         EXPECT_NE(std::find(texts.begin(), texts.end(), c.message), texts.end()) << c.message;

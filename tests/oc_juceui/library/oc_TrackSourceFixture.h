@@ -164,7 +164,16 @@ protected:
         page->setBounds(host.getLocalBounds());
         host.addAndMakeVisible(*page);
         pumpBriefly();
+        takeFocus();
         return *page;
+    }
+
+    // A menu closes itself within milliseconds while the program is not the active one, before any reply
+    // could see it: the page's window takes the focus first, however slowly the X server reports it.
+    void takeFocus()
+    {
+        host.toFront(true);
+        EXPECT_TRUE(pumpUntil([] { return juce::Process::isForegroundProcess(); }));
     }
 
     void closePage()

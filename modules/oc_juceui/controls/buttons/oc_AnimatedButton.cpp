@@ -12,10 +12,6 @@ juce::ComponentAnimator& animator()
     return juce::Desktop::getInstance().getAnimator();
 }
 
-OVLookAndFeelBase* themeOf(juce::Component& component)
-{
-    return dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel());
-}
 } // namespace
 
 AnimatedButton::AnimatedButton(const juce::String& name) : juce::Button(name)
@@ -94,7 +90,7 @@ void AnimatedButton::setFilledImages(OVIcons::IconFunction icon, juce::Colour no
 
 void AnimatedButton::setStrokedImages(OVIcons::IconFunction icon)
 {
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         setStrokedImages(icon, theme->getTitlebarButtonNormalFillColour(),
                          theme->getTitlebarButtonMouseOverFillColour(), theme->getTitlebarButtonMouseDownFillColour(),
                          theme->getTitlebarButtonDisabledFillColour());
@@ -102,7 +98,7 @@ void AnimatedButton::setStrokedImages(OVIcons::IconFunction icon)
 
 void AnimatedButton::setFilledImages(OVIcons::IconFunction icon)
 {
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         setFilledImages(icon, theme->getTitlebarButtonNormalFillColour(), theme->getTitlebarButtonMouseOverFillColour(),
                         theme->getTitlebarButtonMouseDownFillColour(), theme->getTitlebarButtonDisabledFillColour());
 }
@@ -260,7 +256,7 @@ TitlebarButton::TitlebarButton(const juce::String& name, OVIcons::IconFunction i
 
 void TitlebarButton::updateIcon()
 {
-    auto* theme = themeOf(*this);
+    auto* theme = OVLookAndFeelBase::find(*this);
     if (theme == nullptr)
         return;
     const juce::Colour colours[4] = { theme->getTitlebarButtonNormalFillColour(),

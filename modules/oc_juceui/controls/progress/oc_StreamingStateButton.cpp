@@ -10,11 +10,6 @@ namespace oc
 
 namespace
 {
-OVLookAndFeelBase* themeOf(juce::Component& component)
-{
-    return dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel());
-}
-
 using SingleColourIcon = juce::Drawable* (OVIcons::*)(juce::Colour) const;
 
 SingleColourIcon iconForState(IStreamManager::State state)
@@ -41,7 +36,7 @@ StreamingStateButton::StreamingStateButton(const juce::String& name) : button(na
     button.setWantsKeyboardFocus(false);
     button.setTooltip(Resources::JuceTranslate("Recording"));
     addAndMakeVisible(button);
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         ringColour = theme->getTitlebarButtonNormalFillColour();
     setButtonIcon(IStreamManager::Active, false);
 }
@@ -89,7 +84,7 @@ void StreamingStateButton::updateTooltip()
 
 void StreamingStateButton::setButtonIcon(IStreamManager::State state, bool recording)
 {
-    auto* theme = themeOf(*this);
+    auto* theme = OVLookAndFeelBase::find(*this);
     if (theme == nullptr)
         return;
     const juce::Colour colours[3] = {
@@ -133,7 +128,7 @@ void StreamingStateButton::timerCallback()
 
 void StreamingStateButton::lookAndFeelChanged()
 {
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         ringColour = theme->getTitlebarButtonNormalFillColour();
     setButtonIcon(shownState, shownRecording);
     repaint();
@@ -156,7 +151,7 @@ PlayPauseButton::PlayPauseButton(const juce::String& name) : button(name)
     button.setEdgeIndent(0);
     button.setWantsKeyboardFocus(false);
     addAndMakeVisible(button);
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         ringColour = theme->getTitlebarButtonNormalFillColour();
 }
 
@@ -194,7 +189,7 @@ void PlayPauseButton::resized()
 
 void PlayPauseButton::lookAndFeelChanged()
 {
-    if (auto* theme = themeOf(*this))
+    if (auto* theme = OVLookAndFeelBase::find(*this))
         ringColour = theme->getTitlebarButtonNormalFillColour();
     repaint();
 }

@@ -1,0 +1,28 @@
+# Run by ctest through the include file of oc_add_gtest_suites: lists the cases of a test executable and
+# writes one add_test a suite (or a case, with per_test) to the tests file.
+function(oc_list_test_suites executable work_dir tests_file per_test properties)
+  execute_process(COMMAND "${executable}" --gtest_list_tests WORKING_DIRECTORY "${work_dir}" TIMEOUT 120
+                  OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "Listing the tests of ${executable} failed (${result}):\n${listing}\n${errors}")
+  endif()
+  string(REPLACE ";" "\\;" listing "${listing}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(script "")
+  set(suite "")
+  foreach(line IN LISTS lines)
+    # A suite line ends in "." (a typed suite adds "  # TypeParam = ..."); its cases follow, indented.
+    if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( |$)")
+      set(suite "${CMAKE_MATCH_1}")
+      if(NOT per_test)
+        string(APPEND script "add_test([==[${suite}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.*]==])\n")
+        string(APPEND script "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] ${properties})\n")
+      endif()
+    elseif(per_test AND suite AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)")
+      set(name "${suite}.${CMAKE_MATCH_1}")
+      string(APPEND script "add_test([==[${name}]==] [==[${executable}]==] [==[--gtest_filter=${name}]==])\n")
+      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] ${properties})\n")
+    endif()
+  endforeach()
+  file(WRITE "${tests_file}" "${script}")
+endfunction()

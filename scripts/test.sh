@@ -18,17 +18,24 @@ oc_phase build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_SANITIZE="${OC_SANITIZE:-OFF}"
 cmake --build "$build_dir" --parallel "$jobs"
 
-# Benchmarks run once, briefly, so they cannot rot; the tests run last so their summary closes the output.
+# Benchmarks run once, briefly, so they cannot rot, $jobs at a time; the tests run last so their summary
+# closes the output.
 oc_phase bench
-for bench in "$build_dir"/bench/bench_*; do
-  [ -x "$bench" ] || continue
-  echo "== $(basename "$bench")"
-  if ! "$bench" --benchmark_min_time=0.01 >"$build_dir/bench-last.log" 2>&1; then
-    cat "$build_dir/bench-last.log"
+run_bench() {
+  local bench=$1 log="$1.last.log"
+  if "$bench" --benchmark_min_time=0.01 >"$log" 2>&1; then
+    echo "== $(basename "$bench")"
+  else
+    cat "$log"
     echo "benchmark $(basename "$bench") failed"
-    exit 1
+    return 1
   fi
-done
+}
+export -f run_bench
+if ! find "$build_dir/bench" -maxdepth 1 -name 'bench_*' -type f -executable -print0 2>/dev/null |
+  xargs -0 -r -n 1 -P "$jobs" bash -c 'run_bench "$1"' _; then
+  exit 1
+fi
 
 # UI tests need a display and the keyboard focus: one virtual X server a job, which ctest hands out.
 oc_phase tests

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -294,8 +295,10 @@ TEST_F(EngineEndToEndTest, AStationPlaysLiveThenRecordsItsTitlesAndTheEngineEnds
     EXPECT_TRUE(pumpUntil(
         [&]
         {
+            // No engine thread is left; one that an earlier test left ending may be gone meanwhile.
             after = threadNames();
-            return after == before;
+            return std::all_of(after.begin(), after.end(),
+                               [&](const std::string& name) { return countOf(after, name) <= countOf(before, name); });
         }))
         << [&]
     {

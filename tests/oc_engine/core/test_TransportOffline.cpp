@@ -210,8 +210,11 @@ TEST_F(TransportOfflineTest, AStationStopsAndAPersonalRadioStaysActiveWhateverTh
             EXPECT_EQ(seen.eventsStartingWith("info ").back(), ofStation ? stationInfo : personalInfo);
             EXPECT_EQ(infoCount(), infos + 1) << "once";
             EXPECT_EQ(transport->stopCount(), stops + (ofStation ? 1u : 0u));
-            EXPECT_EQ(transport->getCurrentStreamingState(),
-                      ofStation ? IStreamManager::Stopped : IStreamManager::NoNetwork);
+            // The stream manager's report of the stop comes from its own thread, after the library's answer
+            // or before it.
+            const auto expectedState = ofStation ? IStreamManager::Stopped : IStreamManager::NoNetwork;
+            EXPECT_TRUE(pumpUntil([&] { return transport->getCurrentStreamingState() == expectedState; }))
+                << "streaming state " << transport->getCurrentStreamingState();
         }
     }
 }

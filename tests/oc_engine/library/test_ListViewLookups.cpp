@@ -23,7 +23,14 @@ namespace
 constexpr const char* stationsPath = "/api/stations/get";
 constexpr const char* legacyPath = "/radios/get";
 
-class ListViewLookupsTest : public ListViewFixture
+// The fake web service sets its origin and keys in the environment before the fixture starts the threads
+// that read them.
+struct WebServiceFirst
+{
+    FakeWebAPI api;
+};
+
+class ListViewLookupsTest : protected WebServiceFirst, public ListViewFixture
 {
 protected:
     ListViewLookupsTest()
@@ -93,7 +100,6 @@ protected:
         return value;
     }
 
-    FakeWebAPI api;
     ViewPtr view;
     ListViewRecorder recorder;
 };

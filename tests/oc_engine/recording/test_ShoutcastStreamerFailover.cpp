@@ -292,7 +292,8 @@ TEST_F(FeedFailoverTest, ShortConnectionsAreSpacedOutAndGiveWayAfterThree)
     routes.route("/b", { TimedRoutes::streaming() });
     setStreams({ "/a", "/b" });
     startRecorder(clock);
-    ASSERT_TRUE(waitUntil([&] { return routes.countOf("/b") >= 1; }));
+    // The server sees the request to /b before the feed has its answer and hands /b's media on.
+    ASSERT_TRUE(waitUntil([&] { return routes.countOf("/b") >= 1 && library->count("addTrackMedia") >= 4; }));
     end();
 
     const std::vector<uint32_t> a = routes.timesOf("/a");

@@ -147,12 +147,15 @@ inline Planar pullUntilEnd(AudioStream2& stream, int blockFrames = 512, size_t m
 {
     juce::AudioBuffer<float> buffer(2, blockFrames);
     Planar out;
+    // The limit runs from the last delivery: a busy machine decodes slowly, a stuck stream delivers nothing.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!stream.EOS() && out.frames() < maxFrames)
     {
         const int delivered = stream.FillBufferImpl(buffer, true, blockFrames);
         out.left.insert(out.left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + delivered);
         out.right.insert(out.right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + delivered);
+        if (delivered > 0)
+            deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         if (delivered == 0 && !stream.EOS())
         {
             if (std::chrono::steady_clock::now() > deadline)

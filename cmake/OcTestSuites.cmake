@@ -2,7 +2,7 @@
 # Registers the GoogleTest cases of <target> with CTest, listed when ctest starts (like
 # gtest_discover_tests' PRE_TEST mode): one CTest test a test suite, run in one process, so a suite's many
 # short cases pay a process start (heavy under the sanitizers) once; PER_TEST gives every case a process of
-# its own, for the UI suites, whose cases each open windows on a fresh display.
+# its own, for suites whose cases each need a fresh process.
 function(oc_add_gtest_suites target)
   cmake_parse_arguments(ARG "PER_TEST" "" "PROPERTIES" ${ARGN})
   set(base "${CMAKE_CURRENT_BINARY_DIR}/${target}")

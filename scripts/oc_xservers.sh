@@ -7,21 +7,40 @@ oc_stop_xservers() {
   if [ ${#OC_XSERVER_PIDS[@]} -gt 0 ]; then kill "${OC_XSERVER_PIDS[@]}" 2>/dev/null || true; fi
   OC_XSERVER_PIDS=()
 }
-oc_start_xservers() {
-  local count=$1 spec=$2 fifo display entries=""
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  for _ in $(seq "$count"); do
-    # Xvfb picks a free display itself and writes its number to the descriptor.
+# Starts one server on a free display and prints its number. Xvfb picks the display itself and writes the
+# number to the descriptor once it is ready; one that loses a display to another starting server ends
+# without a number and is tried again.
+oc_start_one_xserver() {
+  local fifo display pid
+  for _ in 1 2 3 4 5; do
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1280x800x24 -noreset -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    OC_XSERVER_PIDS+=($!)
-    read -r display <"$fifo"
-    entries+="${entries:+,}{\"id\": \"$display\", \"slots\": 1}"
-    [ -n "${DISPLAY_FIRST:-}" ] || DISPLAY_FIRST=":$display"
+    pid=$!
+    display=""
+    read -r -t 30 display <"$fifo" || true
+    rm -f "$fifo"
+    if [ -n "$display" ]; then
+      OC_XSERVER_PIDS+=("$pid")
+      OC_LAST_DISPLAY=$display
+      return 0
+    fi
+    kill "$pid" 2>/dev/null || true
+    sleep 0.2
   done
-  rm -f "$fifo"
+  echo "could not start a virtual X server (Xvfb)" >&2
+  return 1
+}
+oc_start_xservers() {
+  local count=$1 spec=$2 entries="" first=""
   trap oc_stop_xservers EXIT
-  export DISPLAY=$DISPLAY_FIRST
-  unset DISPLAY_FIRST XAUTHORITY
+  for _ in $(seq "$count"); do
+    oc_start_one_xserver
+    # ctest takes resource ids that start with a letter; the test main reads the number behind "d".
+    entries+="${entries:+,}{\"id\": \"d$OC_LAST_DISPLAY\", \"slots\": 1}"
+    [ -n "$first" ] || first=":$OC_LAST_DISPLAY"
+  done
+  export DISPLAY=$first
+  unset XAUTHORITY
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$entries" >"$spec"
 }

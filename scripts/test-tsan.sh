@@ -48,9 +48,9 @@ trap 'oc_stop_xservers; rm -rf "$test_home"' EXIT
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
 filters[test_oc_engine_core]+=":EngineRoot*:EngineGlobalInit*:Navigation*:EngineEndToEnd*"
 
-# Each suite runs in shards (GoogleTest's own), all of them $jobs at a time; a shard's output is shown when
-# it fails.
-shards=${OC_TSAN_SHARDS:-4}
+# The long suites run in $jobs shards each (GoogleTest's own), the short ones whole, all of them $jobs at a
+# time; a shard's output is shown when it fails.
+long_suites=" test_oc_engine_core test_oc_engine_library test_oc_core_audio test_oc_basics_events "
 logs="$build_dir/tsan-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
@@ -69,6 +69,8 @@ export -f run_shard
 export build_dir logs
 status=0
 for target in "${targets[@]}"; do
+  shards=1
+  if [[ "$long_suites" == *" $target "* ]]; then shards=$jobs; fi
   for index in $(seq 0 $((shards - 1))); do
     printf '%s\0%s\0%s\0%s\0' "$target" "${filters[$target]:-*}" "$index" "$shards"
   done

@@ -44,14 +44,14 @@ void pointHomeAtBuildTree()
 }
 
 // A UI test that ctest gave a virtual X server of the pool (scripts/oc_xservers.sh) uses that one, so that it
-// has the keyboard focus to itself; ctest hands it over as "id:<display number>,slots:1".
+// has the keyboard focus to itself; ctest hands it over as "id:d<display number>,slots:1".
 void useAllocatedDisplay()
 {
     const char* allocation = std::getenv("CTEST_RESOURCE_GROUP_0_DISPLAYS");
     if (allocation == nullptr)
         return;
     const std::string text = allocation;
-    const std::string prefix = "id:";
+    const std::string prefix = "id:d";
     if (text.rfind(prefix, 0) != 0)
         return;
     const std::string display = text.substr(prefix.size(), text.find(',') - prefix.size());

@@ -11,7 +11,7 @@ jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root"
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
-# One test target a line, by its full name; the longest first, so that the shards end together.
+# One test target a line, by its full name; the longest first, so that the runs end together.
 targets=(
   test_oc_engine_core
   test_oc_engine_library
@@ -48,33 +48,27 @@ trap 'oc_stop_xservers; rm -rf "$test_home"' EXIT
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
 filters[test_oc_engine_core]+=":EngineRoot*:EngineGlobalInit*:Navigation*:EngineEndToEnd*"
 
-# The long suites run in $jobs shards each (GoogleTest's own), the short ones whole, all of them $jobs at a
-# time; a shard's output is shown when it fails.
-long_suites=" test_oc_engine_core test_oc_engine_library test_oc_core_audio test_oc_basics_events "
+# Each suite runs whole, in the order its executable gives, $jobs suites at a time; a suite's output is shown
+# when it fails.
 logs="$build_dir/tsan-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-run_shard() {
-  local target=$1 filter=$2 index=$3 total=$4 log="$logs/$1.$3.log"
-  if GTEST_TOTAL_SHARDS=$total GTEST_SHARD_INDEX=$index "$build_dir/tests/$target" --gtest_filter="$filter" \
-    >"$log" 2>&1; then
-    echo "ok   $target shard $index/$total: $(grep -m1 -o '[0-9]* tests\? from .* ran' "$log")"
+run_suite() {
+  local target=$1 filter=$2 log="$logs/$1.log"
+  if "$build_dir/tests/$target" --gtest_filter="$filter" >"$log" 2>&1; then
+    echo "ok   $target: $(grep -m1 -o '[0-9]* tests\? from .* ran' "$log")"
   else
-    echo "FAIL $target shard $index/$total"
+    echo "FAIL $target"
     cat "$log"
     return 1
   fi
 }
-export -f run_shard
+export -f run_suite
 export build_dir logs
 status=0
 for target in "${targets[@]}"; do
-  shards=1
-  if [[ "$long_suites" == *" $target "* ]]; then shards=$jobs; fi
-  for index in $(seq 0 $((shards - 1))); do
-    printf '%s\0%s\0%s\0%s\0' "$target" "${filters[$target]:-*}" "$index" "$shards"
-  done
-done | xargs -0 -n 4 -P "$jobs" bash -c 'run_shard "$@"' _ || status=$?
+  printf '%s\0%s\0' "$target" "${filters[$target]:-*}"
+done | xargs -0 -n 2 -P "$jobs" bash -c 'run_suite "$@"' _ || status=$?
 oc_phase end
 if [ "$status" -ne 0 ]; then
   echo "ThreadSanitizer: some suites failed (see above)"

@@ -9,6 +9,8 @@ source scripts/oc_phase.sh
 build_dir=${OC_TSAN_BUILD_DIR:-build/tsan}
 jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root"
+# A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 
 # One test target a line, by its full name; the longest first, so that the runs end together.

@@ -11,6 +11,8 @@ bash scripts/install-deps.sh
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root"
+# A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
+export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 

@@ -314,7 +314,9 @@ TEST_F(TrackViewTest, ARemovalNamingSeveralRowsRebuildsOnce)
     recorder.events.clear();
     library->post(&ILibrary::Listener::onLibraryRemoveTrackRefs,
                   std::vector<ReferenceCountedObjectPtr<ITrackRef>>({ refs[4], refs[0], refs[1], refs[2] }));
+    // The settling request may be answered first by the rebuild's array, which the worker hands over before.
     ASSERT_TRUE(settle());
+    ASSERT_TRUE(pumpUntil([&] { return recorder.events.size() >= 2; }));
     EXPECT_EQ(recorder.events, std::vector<std::string>({ "refresh(0)", "refresh(1)" }));
 
     recorder.events.clear();

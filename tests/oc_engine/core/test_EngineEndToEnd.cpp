@@ -31,7 +31,7 @@ namespace
 
 const std::vector<std::string> titles { "Artist One - Song One", "Artist Two - Song Two",
                                         "Artist Three - Song Three" };
-constexpr int deviceRate = 44100;
+constexpr int endToEndDeviceRate = 44100;
 // -30 dBFS
 const double audibleRms = std::pow(10.0, -30.0 / 20.0);
 
@@ -127,16 +127,16 @@ protected:
                 {
                     gui.flush();
                     juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-                    if (VirtualAudio::waitForCapturedFrames(device, deviceRate, 50))
+                    if (VirtualAudio::waitForCapturedFrames(device, endToEndDeviceRate, 50))
                         break;
                 }
                 const auto captured = VirtualAudio::captured(device);
-                if (captured.empty() || captured[0].size() < static_cast<size_t>(2 * deviceRate))
+                if (captured.empty() || captured[0].size() < static_cast<size_t>(2 * endToEndDeviceRate))
                     return false;
                 double sum = 0.0;
-                for (size_t i = 0; i < static_cast<size_t>(2 * deviceRate); ++i)
+                for (size_t i = 0; i < static_cast<size_t>(2 * endToEndDeviceRate); ++i)
                     sum += static_cast<double>(captured[0][i]) * captured[0][i];
-                last = std::sqrt(sum / (2.0 * deviceRate));
+                last = std::sqrt(sum / (2.0 * endToEndDeviceRate));
                 return last > audibleRms;
             });
         if (!heard)

@@ -17,7 +17,7 @@ namespace
 {
 
 using RefPtr = ReferenceCountedObjectPtr<ITrackRef>;
-using NodePtr = ReferenceCountedObjectPtr<IOVNode>;
+using ListNodePtr = ReferenceCountedObjectPtr<IOVNode>;
 using Event = LibraryEventRecorder::Event;
 
 // The station "Feed" with recordings A and B in its list, and a second stored station "Second".
@@ -101,7 +101,7 @@ TEST_F(LibraryPlaylistsTest, AddPlaylistAnnouncesAppendsWithDuplicatesThenLoadsA
         r->getITrackMedia()->setNoTrackLengthCheck(false);
     int context = 0;
     const auto requestNode = OVNode::New(OVNodeData::New(61, "Playlists", "", "", ""));
-    library->addPlaylist(&context, NodePtr(requestNode.get()), false, "Mix", { ref(0), ref(0), ref(1) }, true, true);
+    library->addPlaylist(&context, ListNodePtr(requestNode.get()), false, "Mix", { ref(0), ref(0), ref(1) }, true, true);
     settle();
     EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryDataAdded", "onLibraryAddTrackRef",
                                                   "onLibraryTrackMediaUpdated", "onLibraryAddTrackRef",
@@ -218,16 +218,16 @@ TEST_F(LibraryPlaylistsTest, TrackSourceOfANodeIsAnsweredWithItsListOrWithNothin
     struct Case
     {
         const char* what;
-        NodePtr node;
+        ListNodePtr node;
         bool hasSource;
     };
     const auto allTracksNode = library->getAllTracksNode();
     const std::vector<Case> cases {
         { "no node", nullptr, false },
-        { "plain data of a playlist's kind", NodePtr(OVNode::New(OVNodeData::New(5, "Fake", "", "", "")).get()), false },
-        { "a list node", NodePtr(OVNode::New(OVNodeData::New(61, "Playlists", "", "", "")).get()), false },
-        { "the station", NodePtr(OVNode::New(station.get()).get()), true },
-        { "all tracks", NodePtr(allTracksNode.get()), true },
+        { "plain data of a playlist's kind", ListNodePtr(OVNode::New(OVNodeData::New(5, "Fake", "", "", "")).get()), false },
+        { "a list node", ListNodePtr(OVNode::New(OVNodeData::New(61, "Playlists", "", "", "")).get()), false },
+        { "the station", ListNodePtr(OVNode::New(station.get()).get()), true },
+        { "all tracks", ListNodePtr(allTracksNode.get()), true },
     };
     int context = 0;
     for (const auto& c : cases)

@@ -445,10 +445,16 @@ TEST_F(AudioStreamTest, AConversionFailureOnTheAudioThreadEndsTheStreamAndIsTrac
     test::pullUntilEnd(stream, 512, 4800);
     stream.updateDeviceSampleRateImpl(-5.0f);
     juce::AudioBuffer<float> buffer(2, 4096);
-    for (int c = 0; c < 2; ++c)
-        juce::FloatVectorOperations::fill(buffer.getWritePointer(c), 0.5f, 4096);
-    const int delivered = stream.FillBufferImpl(buffer, true, 4096);
-    EXPECT_TRUE(stream.EOS());
+    // Blocks the decoder made before the change still play; the device pulls on until the stream ends.
+    int delivered = 0;
+    ASSERT_TRUE(test::waitFor(
+        [&]
+        {
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill(buffer.getWritePointer(c), 0.5f, 4096);
+            delivered = stream.FillBufferImpl(buffer, true, 4096);
+            return stream.EOS();
+        }));
     EXPECT_LT(delivered, 4096);
     for (int i = delivered; i < 4096; ++i)
         ASSERT_EQ(buffer.getSample(1, i), 0.0f) << i;

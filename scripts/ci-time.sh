@@ -2,7 +2,8 @@
 # Times `.ci/run` as a small CI machine would run it: a fresh clone of HEAD, the compiler cache off, pinned to
 # two cores. Prints the wall time and CPU seconds of each phase and the total.
 # Environment: OC_CI_CORES (default 0,1: the cores to pin to), OC_JOBS (default: their number),
-# OC_CI_CACHE=1 keeps ccache on (a warm-cache run), OC_CI_KEEP=1 keeps the clone (its path is printed).
+# OC_CI_CACHE=1 keeps ccache on (a warm-cache run), OC_CI_KEEP=1 keeps the clone (its path is printed),
+# OC_CI_DIR the folder of the clone (default $TMPDIR/oc-ci-time).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 cores=${OC_CI_CORES:-0,1}
@@ -10,7 +11,12 @@ core_count=$(awk -F, '{ n = 0; for (i = 1; i <= NF; i++) { split($i, r, "-"); n 
 export OC_JOBS=${OC_JOBS:-$core_count}
 if [ "${OC_CI_CACHE:-0}" != 1 ]; then export CCACHE_DISABLE=1; fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/oc-ci-time.XXXXXX")
+# The clone always lands in the same folder (OC_CI_DIR), as on a CI machine's workspace: a unity batch names
+# its sources by absolute path, so the compiler cache serves only the folder it was filled from. One run at a
+# time per folder.
+work=${OC_CI_DIR:-${TMPDIR:-/tmp}/oc-ci-time}
+rm -rf "$work"
+mkdir -p "$work"
 if [ "${OC_CI_KEEP:-0}" != 1 ]; then trap 'rm -rf "$work"' EXIT; fi
 git clone -q "$src" "$work/clone"
 export OC_PHASE_LOG="$work/phases.log"

@@ -15,6 +15,7 @@ if [ "${OC_CI_CACHE:-0}" != 1 ]; then export CCACHE_DISABLE=1; fi
 # its sources by absolute path, so the compiler cache serves only the folder it was filled from. One run at a
 # time per folder.
 work=${OC_CI_DIR:-${TMPDIR:-/tmp}/oc-ci-time}
+case "$work" in /*/*) ;; *) echo "ci-time: OC_CI_DIR must be a folder below another, not '$work'" >&2; exit 2 ;; esac
 rm -rf "$work"
 mkdir -p "$work"
 if [ "${OC_CI_KEEP:-0}" != 1 ]; then trap 'rm -rf "$work"' EXIT; fi

@@ -310,6 +310,8 @@ TEST_F(NavigationTreeTest, ARowRebuiltOrATreeClosedWhileBusyFinishesItsRequestOn
     entry = row(*page, index);
     ASSERT_NE(entry, nullptr);
     entry->buttonClicked(entry);
+    // The request's start comes back from the view's worker; the tree closes once it is under way.
+    ASSERT_TRUE(pumpUntil([&] { return requests.started == afterRebuild + 1; }));
     page->aboutToClose();
     EXPECT_TRUE(requestsBalanced());
     EXPECT_EQ(requests.started, afterRebuild + 1);

@@ -1,7 +1,8 @@
-# Sourced by the test scripts: `oc_start_xservers <count> <spec file>` starts that many virtual X servers
-# (each keeps its atoms between the test processes: -noreset), points DISPLAY at the first and writes a ctest
-# resource file with one "displays" slot a server, so that UI tests, which take the keyboard focus, run
-# side by side, each on a server of its own. The servers stop when the script exits.
+# Sourced by the test scripts: `oc_start_xservers <count> [<spec file>]` starts that many virtual X servers
+# (each keeps its atoms between the test processes: -noreset), points DISPLAY at the first and, given a spec
+# file, writes a ctest resource file with one "displays" slot a server, so that UI tests, which take the
+# keyboard focus, run side by side, each on a server of its own. The caller stops them with oc_stop_xservers
+# (in its EXIT trap).
 OC_XSERVER_PIDS=()
 oc_stop_xservers() {
   if [ ${#OC_XSERVER_PIDS[@]} -gt 0 ]; then kill "${OC_XSERVER_PIDS[@]}" 2>/dev/null || true; fi
@@ -32,8 +33,7 @@ oc_start_one_xserver() {
   return 1
 }
 oc_start_xservers() {
-  local count=$1 spec=$2 entries="" first=""
-  trap oc_stop_xservers EXIT
+  local count=$1 spec=${2:-} entries="" first=""
   for _ in $(seq "$count"); do
     oc_start_one_xserver
     # ctest takes resource ids that start with a letter; the test main reads the number behind "d".
@@ -42,5 +42,7 @@ oc_start_xservers() {
   done
   export DISPLAY=$first
   unset XAUTHORITY
-  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$entries" >"$spec"
+  if [ -n "$spec" ]; then
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$entries" >"$spec"
+  fi
 }

@@ -37,14 +37,13 @@ cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 oc_phase tsan-tests
 # Tests never touch the real home.
 test_home=$(mktemp -d)
-trap 'rm -rf "$test_home"' EXIT
+source scripts/oc_xservers.sh
+trap 'oc_stop_xservers; rm -rf "$test_home"' EXIT
 export HOME="$test_home" XDG_DATA_HOME="$test_home/.local/share" XDG_CACHE_HOME="$test_home/.cache"
 export XDG_CONFIG_HOME="$test_home/.config"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # The suites need a display for JUCE's message loop, not the keyboard focus: one virtual X server for all.
-source scripts/oc_xservers.sh
-oc_start_xservers 1 "$(realpath "$build_dir")/displays.json"
-trap 'oc_stop_xservers; rm -rf "$test_home"' EXIT
+oc_start_xservers 1
 # The engine core suite runs only its stream-manager, playlist-limit and transport parts here; the rest is
 # single-threaded.
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")

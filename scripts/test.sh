@@ -42,6 +42,7 @@ fi
 # UI tests need a display and the keyboard focus: one virtual X server a job, which ctest hands out.
 oc_phase tests
 source scripts/oc_xservers.sh
+trap oc_stop_xservers EXIT
 spec="$(realpath "$build_dir")/displays.json"
 oc_start_xservers "$jobs" "$spec"
 status=0

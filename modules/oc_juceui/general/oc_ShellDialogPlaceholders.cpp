@@ -8,8 +8,10 @@
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/trackinfoedit/oc_TrackInfoEditPanel.h"
 
-// The dialogs of the export, trim, favourites and track-information flows stand in here until they exist.
+// The dialogs of the export, trim and favourites flows stand in here until they exist; the track-information
+// editor is the real one.
 // Each shows its title; the ones that run modally can be left with Escape (or Cancel), answering 0.
 
 namespace oc
@@ -158,9 +160,11 @@ std::unique_ptr<ListeningComponent> ShellScreens::createFavoritesManagerPanel(Co
     return std::make_unique<PlaceholderFavoritesManager>(std::move(listView));
 }
 
-void ShellScreens::launchTrackInfoEditPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                            const std::vector<ReferenceCountedObjectPtr<ITrackRef>>&, juce::Colour)
+void ShellScreens::launchTrackInfoEditPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                            const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
+                                            juce::Colour background)
 {
+    TrackInfoEditPanel::launchAsync(coreView, std::move(library), refs, background);
 }
 
 } // namespace oc

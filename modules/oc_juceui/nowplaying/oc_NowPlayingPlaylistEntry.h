@@ -1,0 +1,79 @@
+#pragma once
+
+#include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_ITrackRef.h"
+#include "oc_juceui/controls/buttons/oc_AnimatedButton.h"
+#include "oc_juceui/controls/buttons/oc_LabelButton.h"
+#include "oc_juceui/controls/buttonstrip/oc_MouseEnterGroup.h"
+#include "oc_juceui/controls/image/oc_RoundImageComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace oc
+{
+
+class NowPlayingPlaylist;
+
+// One row of the now-playing list: picture, clickable title, artist, and a line of status icons with the
+// station and the length. The list refills a row for other rows as it scrolls, so every filling sets every
+// text, colour and icon anew.
+class NowPlayingPlaylistEntry : public juce::Component, public MouseEnterGroup, public juce::Button::Listener
+{
+public:
+    NowPlayingPlaylistEntry(NowPlayingPlaylist& list, ReferenceCountedObjectPtr<ITrackRef> reference, int row);
+    ~NowPlayingPlaylistEntry() override;
+
+    void setReference(ReferenceCountedObjectPtr<ITrackRef> ref, int rowNumber);
+    // Fills the row from the list's track view.
+    void fill();
+    void updateLookAndFeel();
+    // The length shows while v is set and the action button is hidden.
+    void setLengthVisible(bool v);
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+    void mouseDoubleClick(const juce::MouseEvent& event) override;
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void onMouseEnterGroup(const juce::MouseEvent& event) override;
+    void onMouseExitGroup(const juce::MouseEvent& event) override;
+    void buttonClicked(juce::Button* button) override;
+
+    ReferenceCountedObjectPtr<ITrackRef> getReference() const { return reference; }
+    int getRow() const { return row; }
+    bool getIsPlaying() const { return isPlaying; }
+    bool getMouseOver() const { return mouseOver; }
+
+    AnimatedButton actionButton { "Action" };
+    RoundImageComponent albumArt { "Album Art", false };
+    RoundImageComponent placeholder { "Placeholder", false };
+    LabelButton titleButton { "Title", {} };
+    juce::Label artistLabel, stationLabel, lengthLabel;
+    juce::DrawableButton playingIcon { "Playing", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton streamingIcon { "Streaming State", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton deletedIcon { "Deleted State", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton pinnedIcon { "Pinned State", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton trimmedIcon { "Trimmed", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton playStatusIcon { "Play Status", juce::DrawableButton::ImageFitted };
+    juce::DrawableButton exportedIcon { "Already Exported", juce::DrawableButton::ImageFitted };
+
+private:
+    void fillColours(bool playing, juce::Colour& primary, juce::Colour& secondary) const;
+    void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
+    void fillMediaLine(bool playing, juce::Colour secondary);
+    void clearMediaLine();
+    static void setIcon(juce::DrawableButton& button, juce::Drawable* drawing);
+
+    NowPlayingPlaylist& list;
+    ReferenceCountedObjectPtr<ITrackRef> reference;
+    bool mouseOver = false;
+    bool mouseIsDown = false;
+    int row;
+    bool isPlaying = false;
+    bool lengthVisible = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NowPlayingPlaylistEntry)
+};
+
+} // namespace oc

@@ -34,8 +34,10 @@ bool nowPlayingListHolds(const NowPlayingPlaylist::Refs& refs, const ReferenceCo
 }
 } // namespace
 
-NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView) : juce::ListBox("Now Playing Playlist", this), view(coreView)
+NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView) : juce::ListBox("Now Playing Playlist", nullptr), view(coreView)
 {
+    // The model base is built after the list box: it can be handed over only now.
+    setModel(this);
     setRowHeight(Options::ShowAlbumArtInNowPlaying() ? 82 : 74);
     getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
                                      OVLookAndFeelBase::of(*this).getTitlebarButtonNormalFillColour().withAlpha(0.15f));

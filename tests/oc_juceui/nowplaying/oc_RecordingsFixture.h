@@ -103,6 +103,9 @@ protected:
                  "-c:a", "libmp3lame", "-b:a", "128k", file.string() });
         auto media = TrackMedia::New(0, station, station->getName(), station->Homepage(), name, "audio/mpeg");
         media->setBegin(0, 0, 0, 2, recordingRate);
+        // Short test recordings would fall under the length rule.
+        media->setNoTrackLengthCheck(true);
+        media->setNoPartialTrackCheck(true);
         media->setOutSample(static_cast<int64_t>(std::llround(seconds * recordingRate)));
         media->setLengthInFrames(static_cast<int64_t>(std::llround(seconds * recordingRate)));
         media->setFileSize(static_cast<int64_t>(std::filesystem::file_size(file)));
@@ -134,10 +137,11 @@ protected:
 
     // A view on the list whose rows are taken as they come.
     ReferenceCountedObjectPtr<ITrackView> openTrackView(const ReferenceCountedObjectPtr<TrackList>& list,
-                                                        ITrackView::Listener* listener = nullptr)
+                                                        ITrackView::Listener* listener = nullptr,
+                                                        ReferenceCountedObjectPtr<IAudioMixer> mixer = nullptr)
     {
         closeTrackView();
-        trackView = library->createITrackView(*coreView, core().getIMixerPtr());
+        trackView = library->createITrackView(*coreView, mixer != nullptr ? mixer : core().getIMixerPtr());
         viewRows.view = trackView.get();
         trackView->setListener(listener != nullptr ? listener : &viewRows);
         trackView->selectTrackList(ReferenceCountedObjectPtr<ITrackList>(list.get()));

@@ -222,6 +222,9 @@ void OrvaneApp::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSou
     }
     showWindowAfterResume();
     startDesktopEnvironment();
+    // A first start offers the recommended station lists.
+    if (!Options::DidRunOnce() && mainWindow != nullptr)
+        mainWindow->showQuickstart();
     checkForUpdateAfterResume();
 }
 

@@ -13,6 +13,10 @@
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_ITrackView.h"
+#include "oc_juceui/dialogs/oc_AddRadioStationPanel.h"
+#include "oc_juceui/dialogs/oc_GiveFeedbackPanel.h"
+#include "oc_juceui/dialogs/oc_QuickStartPanel.h"
+#include "oc_juceui/dialogs/oc_SuggestRadioPanel.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
@@ -131,28 +135,6 @@ private:
     }
 
     CoreView& coreView;
-};
-
-class PlaceholderAddRadioStation : public ShellScreens::AddRadioStationContent
-{
-public:
-    PlaceholderAddRadioStation() { setName(Resources::JuceTranslate("Add Radio")); }
-    ReferenceCountedObjectPtr<Radio> createRadioStation() override { return nullptr; }
-    juce::String getStationName() const override { return {}; }
-    juce::String getHomepage() const override { return {}; }
-    juce::String getStreamAddress() const override { return {}; }
-    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
-};
-
-class PlaceholderSuggestRadio : public ShellScreens::SuggestRadioContent
-{
-public:
-    PlaceholderSuggestRadio() { setName(Resources::JuceTranslate("Suggest Radio")); }
-    void setParams(const juce::String& name, const juce::String&, const juce::String&) override
-    {
-        setName(Resources::JuceTranslate("Suggest Radio") + ": " + name);
-    }
-    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
 };
 
 std::unique_ptr<juce::Component> panel(const char* titleKey)
@@ -293,14 +275,14 @@ std::unique_ptr<juce::Component> ShellScreens::createPreferencesPanel()
     return panel("Settings");
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createGiveFeedbackPanel(CoreView&)
+std::unique_ptr<juce::Component> ShellScreens::createGiveFeedbackPanel(CoreView& coreView)
 {
-    return panel("Give Feedback");
+    return std::make_unique<GiveFeedbackPanel>(coreView);
 }
 
-std::unique_ptr<ShellScreens::SuggestRadioContent> ShellScreens::createSuggestRadioPanel(CoreView&)
+std::unique_ptr<ShellScreens::SuggestRadioContent> ShellScreens::createSuggestRadioPanel(CoreView& coreView)
 {
-    return std::make_unique<PlaceholderSuggestRadio>();
+    return std::make_unique<SuggestRadioPanel>(coreView);
 }
 
 std::unique_ptr<juce::Component> ShellScreens::createSleepTimerPanel(CoreView&)
@@ -308,9 +290,9 @@ std::unique_ptr<juce::Component> ShellScreens::createSleepTimerPanel(CoreView&)
     return panel("Sleep Timer");
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createQuickStartPanel(CoreView&)
+std::unique_ptr<juce::Component> ShellScreens::createQuickStartPanel(CoreView& coreView)
 {
-    return panel("Welcome to OV");
+    return std::make_unique<QuickStartPanel>(coreView);
 }
 
 std::unique_ptr<juce::Component> ShellScreens::createAppUpdaterPanel(CoreView&)
@@ -318,9 +300,9 @@ std::unique_ptr<juce::Component> ShellScreens::createAppUpdaterPanel(CoreView&)
     return panel("Update Orvane?");
 }
 
-std::unique_ptr<ShellScreens::AddRadioStationContent> ShellScreens::createAddRadioStationPanel(CoreView&)
+std::unique_ptr<ShellScreens::AddRadioStationContent> ShellScreens::createAddRadioStationPanel(CoreView& coreView)
 {
-    return std::make_unique<PlaceholderAddRadioStation>();
+    return std::make_unique<AddRadioStationPanel>(coreView);
 }
 
 } // namespace oc

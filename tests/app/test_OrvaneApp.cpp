@@ -451,7 +451,8 @@ TEST_F(OrvaneAppTest, WithoutTheTrayIconTheCloseButtonQuitsWithTheWindowStateKep
     app->getMainWindow()->closeButtonPressed();
 
     EXPECT_TRUE(app->isQuitRequested());
-    EXPECT_TRUE(happened("quit"));
+    // A first start may have its welcome dialog open, which the quit closes first.
+    EXPECT_TRUE(pumpUntil([&] { return happened("quit"); }));
     EXPECT_FALSE(Options::WindowState().empty());
 }
 

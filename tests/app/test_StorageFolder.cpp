@@ -1,6 +1,7 @@
 #include "oc_StorageTestApp.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "support/oc_Fixtures.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -184,6 +185,23 @@ TEST_F(StorageMove, MovesTheRecordingsAndSwitchesToTheNewFolder)
     reopenOptions();
     EXPECT_EQ(Options::StorageDirectory().getFullPathName(), newFolder.string());
     EXPECT_FALSE(Options::MoveStorage());
+}
+
+TEST_F(StorageMove, TheProgramsOwnMoverBringsTheRecordingsIntoTheNewFolder)
+{
+    ShellScreens::install(nullptr);
+    app->answers = { OrvaneApp::selectFolder };
+    panelAnswer = newFolder.string();
+
+    EXPECT_TRUE(moveStorageAfterAccessCheck());
+    EXPECT_EQ(readFileBytes(newFolder / "medias" / "track.mp3"), "audio");
+    EXPECT_EQ(readFileBytes(newFolder / "albums" / "cover.jpg"), "image");
+    EXPECT_FALSE(fs::exists(oldFolder / "medias"));
+    EXPECT_FALSE(fs::exists(oldFolder / "albums"));
+    EXPECT_FALSE(fs::exists(newFolder / "medias-temp"));
+    EXPECT_EQ(app->alerts.size(), 1u); // the question only, no failure
+    reopenOptions();
+    EXPECT_EQ(Options::StorageDirectory().getFullPathName(), newFolder.string());
 }
 
 TEST_F(StorageMove, AMissingSourceIsNotMoved)

@@ -1,9 +1,8 @@
-#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_juceui/appstoremigration/oc_FolderMoverDialog.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 
-// Until the player views and the dialogs exist: a mini player that shows its title, and no mover, so a move
-// asked for keeps the old folder.
+// Until the player views exist: a mini player that shows its title.
 
 namespace oc
 {
@@ -41,10 +40,15 @@ std::unique_ptr<ShellScreens::MiniPlayer> ShellScreens::createMiniPlayerPanel(Co
     return std::make_unique<PlaceholderMiniPlayer>();
 }
 
-bool ShellScreens::runFolderMover(const juce::String&, const std::vector<File>&, const std::vector<File>&, int)
+// Priorities on the old scale of 0 to 10, 5 being normal.
+bool ShellScreens::runFolderMover(const juce::String& title, const std::vector<File>& sources,
+                                  const std::vector<File>& targets, int priority)
 {
-    CTracer::Instance()->Write(CTracer::WARNING, "No folder mover: the media folder stays where it is");
-    return false;
+    using Priority = juce::Thread::Priority;
+    const Priority threadPriority = priority >= 8 ? Priority::high : priority <= 2 ? Priority::low : Priority::normal;
+    FolderMoverDialog mover(title.toStdString(), sources, targets);
+    const bool ran = mover.runThread(threadPriority);
+    return ran && mover.wasSuccessful();
 }
 
 } // namespace oc

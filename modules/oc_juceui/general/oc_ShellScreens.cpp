@@ -1,5 +1,8 @@
 #include "oc_juceui/general/oc_ShellScreens.h"
 
+#include "oc_juceui/appstoremigration/oc_AppStoreMigrationHelper.h"
+#include "oc_juceui/appstoremigration/oc_AppStoreMigrationPanel.h"
+
 namespace oc
 {
 
@@ -16,12 +19,12 @@ std::unique_ptr<juce::Component> ShellScreens::createRoutingPanel(CoreView&)
 // There is no store edition on Linux whose data could wait to be moved.
 bool ShellScreens::askForAppStoreMigration()
 {
-    return false;
+    return AppStoreMigrationHelper::AskForAppStoreMigration();
 }
 
-juce::Component* ShellScreens::launchAppStoreMigrationPanel(juce::Colour)
+juce::Component* ShellScreens::launchAppStoreMigrationPanel(juce::Colour background)
 {
-    return nullptr;
+    return AppStoreMigrationPanel::launchAsync(background);
 }
 
 ShellScreens& ShellScreens::get()

@@ -72,8 +72,8 @@ public:
     void OnPrepared(IAudioStream2* stream, int64_t inSample, int64_t outSample, int64_t lengthInFrames,
                     long sampleRate) override;
 
-    // Runs every call queued so far on the manager thread (tests and shutdown).
-    void waitForManagerThread();
+    // Runs every call queued so far on the manager thread.
+    void waitForManagerThread() override;
     // The state record's current source (tests).
     ReferenceCountedObjectPtr<AudioSource> currentSource() const;
 

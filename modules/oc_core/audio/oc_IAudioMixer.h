@@ -49,6 +49,9 @@ public:
     virtual std::string dumpDeviceInfo() = 0;
     virtual void AddListener(IAudioMixerListener* listener, CallQueue* queue) = 0;
     virtual void RemoveListener(IAudioMixerListener* listener) = 0;
+    // Returns once every call queued before it has run on the manager thread: after StopDevice the device
+    // is closed, after the mixer's start its device is open. Not from the manager thread.
+    virtual void waitForManagerThread() {}
 };
 
 } // namespace oc

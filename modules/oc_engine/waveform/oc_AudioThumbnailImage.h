@@ -61,6 +61,8 @@ public:
     int getOverviewHeight() const;
     std::shared_ptr<const SimpleGraphics> getOverview() const;
     std::vector<File> getTileFiles() const;
+    // The model it draws.
+    ReferenceCountedObjectPtr<IWaveFormThumbnail> getThumbnail() const { return thumbnail; }
 
     static constexpr int overviewHeight = 100;
     static constexpr int timerIntervalMs = 100;

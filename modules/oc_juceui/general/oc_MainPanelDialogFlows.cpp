@@ -339,7 +339,8 @@ void MainPanel::handleTrimDialogCallback(int result)
     const int64_t begin = trim->getBeginValue();
     const int64_t end = trim->getEndValue();
     setTrimPanel(nullptr);
-    if (result != 0 && media != nullptr && library != nullptr)
+    // An empty or inverted range would leave a track that plays nothing.
+    if (result != 0 && media != nullptr && library != nullptr && begin < end)
         library->trimTrackMedia(media, begin, end);
 }
 

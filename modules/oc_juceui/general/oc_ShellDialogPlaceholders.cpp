@@ -10,7 +10,7 @@
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/trackinfoedit/oc_TrackInfoEditPanel.h"
 
-// The dialogs of the export, trim and favourites flows stand in here until they exist; the track-information
+// The dialogs of the export and favourites flows stand in here until they exist; the track-information
 // editor is the real one.
 // Each shows its title; the ones that run modally can be left with Escape (or Cancel), answering 0.
 
@@ -59,49 +59,6 @@ public:
     void paint(juce::Graphics& g) override { TitledPanel::paint(*this, g); }
 };
 
-// The overlay is no dialog window: its Cancel button and Escape end its modal run.
-class PlaceholderTrim : public ShellScreens::TrimContent, private juce::Button::Listener
-{
-public:
-    explicit PlaceholderTrim(ReferenceCountedObjectPtr<ITrackRef> ref) : ref(std::move(ref))
-    {
-        setName(Resources::JuceTranslate("Trim"));
-        setSize(400, 400);
-        cancel.addListener(this);
-        addAndMakeVisible(cancel);
-        setWantsKeyboardFocus(true);
-    }
-    ReferenceCountedObjectPtr<ITrackRef> getTrackRef() const override { return ref; }
-    int64_t getBeginValue() const override { return mediaPoint(true); }
-    int64_t getEndValue() const override { return mediaPoint(false); }
-    void paint(juce::Graphics& g) override
-    {
-        g.fillAll(juce::Colours::black.withAlpha(0.6f));
-        TitledPanel::paint(*this, g);
-    }
-    void resized() override { cancel.setBounds(getWidth() / 2 - 50, getHeight() - 40, 100, 26); }
-    bool keyPressed(const juce::KeyPress& key) override
-    {
-        if (key != juce::KeyPress::escapeKey)
-            return false;
-        exitModalState(0);
-        return true;
-    }
-
-private:
-    void buttonClicked(juce::Button*) override { exitModalState(0); }
-    int64_t mediaPoint(bool begin) const
-    {
-        const auto media = ref != nullptr ? ref->getITrackMedia() : nullptr;
-        if (media == nullptr)
-            return 0;
-        return begin ? media->getInSample() : media->getOutSample();
-    }
-
-    ReferenceCountedObjectPtr<ITrackRef> ref;
-    juce::TextButton cancel { Resources::JuceTranslate("Cancel") };
-};
-
 class PlaceholderFavoritesManager : public ListeningComponent
 {
 public:
@@ -146,11 +103,6 @@ std::unique_ptr<juce::Component> ShellScreens::createOverwriteConflictPanel(cons
 std::unique_ptr<juce::Component> ShellScreens::createErrorConflictPanel(const File&, const File&)
 {
     return std::make_unique<PlaceholderDialogPanel>(Resources::JuceTranslate("Exporting Tracks"));
-}
-
-std::unique_ptr<ShellScreens::TrimContent> ShellScreens::createTrimPanel(CoreView&, ReferenceCountedObjectPtr<ITrackRef> ref)
-{
-    return std::make_unique<PlaceholderTrim>(std::move(ref));
 }
 
 std::unique_ptr<ListeningComponent> ShellScreens::createFavoritesManagerPanel(CoreView&,

@@ -115,16 +115,20 @@ protected:
     // file does not exist and whose length is unknown.
     ReferenceCountedObjectPtr<ITrackRef> addTone(const std::string& title, double seconds, int frequency)
     {
+        return addSound(title, seconds,
+                        "sine=frequency=" + std::to_string(frequency) + ":sample_rate=44100:duration=" + std::to_string(seconds));
+    }
+
+    // The same with any of ffmpeg's generated sources.
+    ReferenceCountedObjectPtr<ITrackRef> addSound(const std::string& title, double seconds, const std::string& lavfi)
+    {
         if (playlists.empty())
             makePlaylist();
         const std::filesystem::path file = mediaFile(title);
         int64_t size = 1000;
         if (seconds > 0.0)
         {
-            test::ffmpeg({ "-f", "lavfi", "-i",
-                           "sine=frequency=" + std::to_string(frequency) + ":sample_rate=44100:duration="
-                               + std::to_string(seconds),
-                           "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", file.string() });
+            test::ffmpeg({ "-f", "lavfi", "-i", lavfi, "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", file.string() });
             size = static_cast<int64_t>(std::filesystem::file_size(file));
         }
         auto media = TrackMedia::New(0, source(), source()->getName(), "", "medias/" + title + ".mp3", "audio/mpeg");

@@ -5,6 +5,8 @@
 
 #include "oc_TypedKeys.h"
 
+#include "../general/oc_UiTestImages.h"
+
 #include <cmath>
 
 namespace oc
@@ -207,6 +209,45 @@ TEST_F(TrimPanelTest, CrossedHandlesOrAStreamThatNeverPreparesLeaveApplyDisabled
         EXPECT_EQ(media->getInSample(), in);
         EXPECT_EQ(media->getOutSample(), out);
     }
+}
+
+// A picture for the developer: the editor over the main window, its waveform drawn, both handles moved
+// in and the parts they cut off dimmed.
+TEST_F(TrimPanelTest, TheEditorOverTheMainWindowShowsTheWaveformHandlesAndDimmedParts)
+{
+    const auto ref = addSound("Picture", 40.0, "aevalsrc=0.9*sin(2*PI*330*t)*abs(sin(PI*t/8))*(0.6+0.4*sin(2*PI*t)):s=44100:d=40");
+    TrimPanel* editor = openEditor(ref, 900);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(prepared(*editor));
+    auto& overview = editor->getOverview();
+    const auto drawnColumns = [&]
+    {
+        const juce::Image cached = overview.getCachedImage();
+        int columns = 0;
+        for (int x = 0; x < cached.getWidth(); ++x)
+            for (int y = 0; y < cached.getHeight(); ++y)
+                if (cached.getPixelAt(x, y).getBrightness() > 0.2f)
+                {
+                    ++columns;
+                    break;
+                }
+        return columns;
+    };
+    ASSERT_TRUE(pumpUntil([&] { return drawnColumns() > overview.getWidth() * 9 / 10; }));
+    auto& markers = overview.getMarkers();
+    test::dragThroughPeer(markers.getBeginHandle(), { 2, 50 }, { 2 + 225, 50 });
+    test::dragThroughPeer(markers.getEndHandle(), { 2, 50 }, { 2 - 120, 50 });
+    editor->getCancelButton().grabKeyboardFocus();
+    for (int i = 0; i < 40; ++i)
+        pumpBriefly();
+
+    const juce::Image shot = test::renderComponent(*mainPanel);
+    const juce::File file = test::savePng(shot, "trim-editor.png");
+    std::cout << "Picture: " << file.getFullPathName() << std::endl;
+    // The dimmed stretch left of the begin handle is lighter than the same background right of it.
+    const int y = editor->getY() + overview.getY() + 2;
+    const int x = editor->getX() + overview.getX();
+    EXPECT_GT(shot.getPixelAt(x + 100, y).getBrightness(), shot.getPixelAt(x + 400, y).getBrightness());
 }
 
 } // namespace

@@ -12,6 +12,7 @@ extern "C"
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -112,6 +113,8 @@ private:
     int64_t currentFrame = 0;
     int64_t currentInputStart = 0;
     int64_t currentInputEnd = 0;
+    // The sample after the last packet scanned: where the index's closing entry, and the length, end.
+    int64_t scannedEnd = 0;
 };
 
 FFmpegDecoderImpl::FFmpegDecoderImpl(ReferenceCountedObjectPtr<IFileReader> reader)
@@ -252,7 +255,7 @@ bool FFmpegDecoderImpl::Scan()
         int result = av_read_frame(formatContext, packet);
         if (result == AVERROR_EOF)
         {
-            frameIndex->Append(Frame(currentInputEnd, currentFrame));
+            frameIndex->Append(Frame(currentInputEnd, std::max(scannedEnd, currentFrame)));
             return false;
         }
         if (result < 0)
@@ -264,6 +267,9 @@ bool FFmpegDecoderImpl::Scan()
     if (!formatDetected)
         takeStreamFormat();
     currentFrame = framePosition(packet->pts);
+    scannedEnd = packet->duration > 0 && packet->pts != AV_NOPTS_VALUE ? framePosition(packet->pts + packet->duration)
+                 : codecContext->frame_size > 0                      ? currentFrame + codecContext->frame_size
+                                                                      : currentFrame;
     currentInputStart = packet->pos;
     currentInputEnd = packet->pos + packet->size;
     frameIndex->Append(Frame(packet->pos, currentFrame));

@@ -78,6 +78,12 @@ public:
 
     static constexpr FeedFormat::FeedFormatType defaultFormat = FeedFormat::MP3;
 
+    // Bytes of a recording parameter's duration at the rate: kilobits of 1024 bits, truncated.
+    static int64_t BytesForDuration(int ms, int kbps)
+    {
+        return static_cast<int64_t>(ms * (kbps * 1024.0) / 1000 * 0.125);
+    }
+
 private:
     int64_t radioStreamID = 0;
     int64_t radioID = 0;

@@ -223,7 +223,8 @@ void TrackMediaImpl::finishWriting(int64_t outOffset, ReferenceCountedObjectPtr<
         const int64_t candidate = index->GetFrameByInputPosition(inOffset, frame) ? frame.FrameOffset() : 0;
         if (index->GetFrameByInputPosition(outOffset, frame))
         {
-            outSample = frame.FrameOffset();
+            // An out point past the last frame's start (the file's end) keeps that frame: the sample after it.
+            outSample = outOffset > index->Back().InputOffset() ? index->LengthInFrames() : frame.FrameOffset();
             inSample = std::min(candidate, outSample);
         }
         sampleRate = index->SampleRate();

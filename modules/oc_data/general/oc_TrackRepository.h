@@ -145,6 +145,10 @@ public:
     static const char* const m_getTrackRefsPrefix;
     static const char* const m_insertTrackRef;
 
+    // Deletes the track's row, and its album's and artist's when nothing else uses them, once no media row
+    // belongs to it; false while one does.
+    bool purgeTrack(const TrackPtr& track);
+
 private:
     struct TrackRefRow;
 
@@ -172,7 +176,6 @@ private:
     // there; false when there is none.
     bool findPurgeCandidate(const char* query, bool bindAllTracksList, int64_t& trackMediaID, int64_t& trackID,
                             std::string& filename);
-    bool purgeTrack(const TrackPtr& track);
     static File mediaFileOf(const std::string& filename);
     // Whether a missing file of that folder means the file is gone; traces the first time it is not there.
     bool folderIsPresent(const File& folder);

@@ -8,6 +8,7 @@
 #include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_ArtistRepository.h"
+#include "oc_data/general/oc_InterruptedRecordings.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
@@ -15,6 +16,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace oc
@@ -191,13 +193,20 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
                         "INNER JOIN TrackRef TR ON TR.TrackMediaID = TM.TrackMediaID WHERE TR.TrackListID = ?",
                     trackListID, rows, built);
 
-    TrackRefPtr current;
-    int64_t currentID = currentTrackRefID;
-    bool takeNext = false;
     std::vector<int64_t> withoutTrack;
     std::vector<TrackMediaPtr> closed;
     std::vector<TrackRefPtr> dropped;
     const bool finishesRecordings = source == nullptr || !source->isAllTracks();
+    // A reference with what the load found out about its media.
+    struct LoadedRef
+    {
+        TrackRefPtr ref;
+        TrackMediaPtr media;
+        int64_t trackRefID = 0;
+        bool mediaAbsent = false; // behind a folder that is not there
+    };
+    std::vector<LoadedRef> loaded;
+    std::vector<TrackMediaPtr> listed;
     // The media of a list share one or a few folders: each is asked once per run of equal folders.
     std::string folderAsked;
     bool folderPresent = true;
@@ -215,15 +224,11 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
         // Pinning reaches the media; an unpinned row must not unpin a media that another list pinned.
         if (row.pinned)
             ref->setPinned(true);
-        if (takeNext || row.trackRefID == currentID)
-        {
-            current = ref;
-            currentID = row.trackRefID;
-            takeNext = false;
-        }
+        LoadedRef entry { ref, media, row.trackRefID, false };
 
         if (media != nullptr)
         {
+            listed.push_back(media);
             const File& file = media->getFile();
             const File folder = file.getParentDirectory();
             if (folder.getFullPathName() != folderAsked || folderAsked.empty())
@@ -232,27 +237,45 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
                 folderPresent = folderIsPresent(folder);
             }
             // Behind a folder that is not there (an unmounted disk) the media is left exactly as it is.
-            if (!folderPresent)
-                continue;
-            const bool fileExists = file.exists();
-            if (!fileExists)
-                media->setDeleted(true, Resources::Translate("File missing"));
-            if (finishesRecordings && fileExists && needsClosing(*media))
+            entry.mediaAbsent = !folderPresent;
+            if (folderPresent)
             {
-                media->setWritingHasFinished(false);
-                media->finishWriting(file.getSize());
-                closed.push_back(media);
+                const bool fileExists = file.exists();
+                if (!fileExists)
+                    media->setDeleted(true, Resources::Translate("File missing"));
+                if (finishesRecordings && fileExists && needsClosing(*media) &&
+                    std::find(closed.begin(), closed.end(), media) == closed.end())
+                    closed.push_back(media);
             }
         }
-        if (media == nullptr || media->shouldBeDeleted())
+        loaded.push_back(entry);
+    }
+    // Finished before the deletion rules look at them: an interrupted song is partial.
+    if (!closed.empty())
+        InterruptedRecordings::finish(closed, listed);
+
+    TrackRefPtr current;
+    int64_t currentID = currentTrackRefID;
+    bool takeNext = false;
+    for (const LoadedRef& entry : loaded)
+    {
+        if (takeNext || entry.trackRefID == currentID)
         {
-            if (row.trackRefID == currentID)
+            current = entry.ref;
+            currentID = entry.trackRefID;
+            takeNext = false;
+        }
+        if (entry.mediaAbsent)
+            continue;
+        if (entry.media == nullptr || entry.media->shouldBeDeleted())
+        {
+            if (entry.trackRefID == currentID)
             {
                 current = nullptr;
                 takeNext = true;
             }
-            list->removeTrackRef(ref);
-            dropped.push_back(ref);
+            list->removeTrackRef(entry.ref);
+            dropped.push_back(entry.ref);
         }
     }
 

@@ -109,6 +109,9 @@ void LibraryImp::moveMediaToSong(const ReferenceCountedObjectPtr<TrackMedia>& me
         oldTrack->removeTrackMedia(media);
     m_trackRepository.update(media);
     m_trackRepository.updateTrackRefsWithTrack(song, media);
+    // A track whose only media took another song's labels (a recording's first title) is left with nothing.
+    if (oldTrack != nullptr && oldTrack->getTrackMediaCount() == 0)
+        m_trackRepository.purgeTrack(oldTrack);
 }
 
 void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<TrackMedia> media, UpdateTrackMediaParams params)

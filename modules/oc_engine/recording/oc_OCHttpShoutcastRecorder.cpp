@@ -9,7 +9,7 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/time/oc_Time.h"
-#include "oc_core/audio/oc_EndpointDetection.h"
+#include "oc_core/audio/oc_SongBoundarySearch.h"
 #include "oc_core/io/oc_FeedFormat.h"
 #include "oc_core/io/oc_SubregionReader.h"
 #include "oc_data/general/oc_Radio.h"
@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace oc
 {
@@ -119,7 +120,7 @@ void OCHttpShoutcastRecorder::setRecordingParameters(const RadioStream& stream)
 
 int64_t OCHttpShoutcastRecorder::BytesForDuration(int ms, int kbps)
 {
-    return static_cast<int64_t>(ms * (kbps * 1024.0) / 1000 * 0.125);
+    return RadioStream::BytesForDuration(ms, kbps);
 }
 
 int64_t OCHttpShoutcastRecorder::SearchWindowBytes(int kbps) const
@@ -459,24 +460,14 @@ void OCHttpShoutcastRecorder::dumpSearchWindow(int64_t start, int64_t end)
 // shifted by the offset, inside the window.
 int64_t OCHttpShoutcastRecorder::findCut(int64_t start, int64_t end)
 {
-    try
-    {
-        ReferenceCountedObjectPtr<SubregionReader> window =
-            SubregionReader::Create(previousMedia->getFile(), start, end);
-        if (!window->Open())
-            OC_THROW("Can't open the search window");
-        EndpointDetection detection(loudnessFrameWindowSize, loudnessAnalyzeWindowSize);
-        detection.Init(previousMedia->getContentType(), window.get());
-        detection.FindSilenceEndpoints();
-        if (detection.Endpoints().empty())
-            detection.FindLoudnessChangeEndpoints();
-        return start + detection.EndpointByteOffset();
-    }
-    catch (const std::exception& failure)
-    {
-        CTracer::Instance()->Write(CTracer::WARNING, "OCHttpShoutcastRecorder::CalculateEndpoint %s", failure.what());
-        return std::clamp<int64_t>(changePosition + SearchOffsetBytes(rateKbps()), start, end);
-    }
+    std::string failure;
+    const std::optional<int64_t> boundary =
+        findSongBoundary(previousMedia->getFile(), previousMedia->getContentType(), start, end,
+                         loudnessFrameWindowSize, loudnessAnalyzeWindowSize, failure);
+    if (boundary.has_value())
+        return *boundary;
+    CTracer::Instance()->Write(CTracer::WARNING, "OCHttpShoutcastRecorder::CalculateEndpoint %s", failure.c_str());
+    return std::clamp<int64_t>(changePosition + SearchOffsetBytes(rateKbps()), start, end);
 }
 
 void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)

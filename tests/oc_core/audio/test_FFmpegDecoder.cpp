@@ -70,9 +70,12 @@ TEST_F(FFmpegDecoderTest, DecodesWhatFfmpegDecodesToTheSample)
         EXPECT_LE(block.inputEnd, fileSize);
     }
     EXPECT_EQ(decoded.blocks.back().inputEnd, fileSize);
-    // The index is closed by the end of the last packet, at that packet's first frame.
-    EXPECT_EQ(decoder->LengthInFrames(), decoded.blocks.back().frame);
-    EXPECT_DOUBLE_EQ(decoder->LengthInSeconds(), static_cast<double>(decoded.blocks.back().frame) / 44100.0);
+    // The index is closed by the end of the last packet, at the sample after it: the length holds every
+    // sample decoded.
+    EXPECT_EQ(decoder->LengthInFrames(), decoded.blocks.back().frame + samplesPerPacket);
+    EXPECT_EQ(decoder->LengthInFrames(), static_cast<int64_t>(decoded.samples.size() / 2));
+    EXPECT_DOUBLE_EQ(decoder->LengthInSeconds(),
+                     static_cast<double>(decoded.blocks.back().frame + samplesPerPacket) / 44100.0);
     ReferenceCountedObjectPtr<IFrameIndex> index = decoder->FrameIndex();
     EXPECT_EQ(static_cast<size_t>(index->Size()), decoded.blocks.size() + 1);
     EXPECT_EQ(index->Back().InputOffset(), fileSize);

@@ -243,6 +243,45 @@ TEST_F(TrackMediaPointsTest, FinishingAnAacFile)
     EXPECT_NEAR(static_cast<double>(media->getLengthInFrames()), 10.0 * 44100, 3 * 1024);
 }
 
+struct FileEndCase
+{
+    const char* name;
+    bool aacFile;
+    int64_t samplesPerFrame;
+};
+
+class FinishingAtTheFileEndTest : public TrackMediaPointsTest, public ::testing::WithParamInterface<FileEndCase>
+{
+};
+
+// A recording closed at its end keeps its last frame: the out sample is the one after it, as at a cut.
+TEST_P(FinishingAtTheFileEndTest, TheLastFrameStaysInTheTrack)
+{
+    const std::filesystem::path& audio = GetParam().aacFile ? aac() : mp3();
+    const std::string contentType = GetParam().aacFile ? "audio/aacp" : "audio/mpeg";
+    const auto frames = framesOf(audio, contentType);
+    MediaPtr media = mediaOf(std::string("medias/end.") + (GetParam().aacFile ? "aac" : "mp3"), audio, contentType);
+    media->updateBegin(10, (*frames)[40].InputOffset());
+    media->finishWriting(static_cast<int64_t>(std::filesystem::file_size(audio)));
+
+    EXPECT_EQ(media->getOutSample(), media->getLengthInFrames());
+    // The index may close with an entry at the file's end, which is no frame.
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(audio));
+    int lastFrame = frames->Size() - 1;
+    while ((*frames)[lastFrame].InputOffset() >= size)
+        --lastFrame;
+    EXPECT_EQ(media->getOutSample() - media->getInSample(), GetParam().samplesPerFrame * (lastFrame + 1 - 40));
+    // A cut at the last frame's start leaves that frame out.
+    MediaPtr cut = mediaOf(std::string("medias/cut.") + (GetParam().aacFile ? "aac" : "mp3"), audio, contentType);
+    cut->finishWriting((*frames)[lastFrame].InputOffset());
+    EXPECT_EQ(cut->getOutSample(), (*frames)[lastFrame].FrameOffset());
+    EXPECT_EQ(cut->getOutSample() + GetParam().samplesPerFrame, media->getOutSample());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FinishingAtTheFileEndTest,
+                         ::testing::Values(FileEndCase { "Mp3", false, 1152 }, FileEndCase { "Aac", true, 1024 }),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(TrackMediaPointsTest, FinishingWithoutAFileSetsFixedValues)
 {
     MediaPtr media = TrackMedia::New(0, nullptr, "", "", "", "audio/mpeg");

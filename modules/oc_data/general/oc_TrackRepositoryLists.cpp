@@ -279,6 +279,19 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
         }
     }
 
+    // A recording that the repair found cut off and the rule drops goes from every list: a reference in
+    // another one (the all-tracks list) would keep its file for good.
+    std::vector<int64_t> droppedEverywhere;
+    for (const TrackMediaPtr& media : closed)
+        if (media->shouldBeDeleted())
+        {
+            droppedEverywhere.push_back(media->getTrackMediaID());
+            for (const auto& entry : m_trackLists)
+                if (entry.second != list)
+                    for (const TrackRefPtr& ref : entry.second->getTrackRefsByTrackMediaID(media->getTrackMediaID()))
+                        entry.second->removeTrackRef(ref);
+        }
+
     if (!withoutTrack.empty() || !closed.empty() || !dropped.empty())
     {
         ScopedSavepoint savepoint(*DB());
@@ -286,6 +299,8 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
             deleteTrackRef(trackRefID);
         for (const TrackMediaPtr& media : closed)
             update(media);
+        for (const int64_t trackMediaID : droppedEverywhere)
+            deleteTrackRefsByTrackMediaID(trackMediaID);
         for (const TrackRefPtr& ref : dropped)
             deleteTrackRef(ref);
         savepoint.release();

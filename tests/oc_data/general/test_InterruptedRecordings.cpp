@@ -2,6 +2,7 @@
 // recorder would have finished them, on real MP3 files of a stream with a gap between two songs.
 #include "oc_TrackRepositoryTest.h"
 #include "support/oc_Fixtures.h"
+#include "support/oc_MpegFrames.h"
 #include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
@@ -21,44 +22,7 @@ constexpr int64_t kStreamBytesPerSecond = 16000;
 constexpr int64_t kStreamTag = 1700000000;
 const char* const kStationName = "Test Radio";
 
-// The start of every whole MPEG audio frame in the bytes, walked from the first run of two valid headers.
-std::vector<int64_t> mpegFrameStarts(const std::string& bytes)
-{
-    static const int kBitrates[16] = { 0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0 };
-    static const int kRates[4] = { 44100, 48000, 32000, 0 };
-    const auto frameLength = [&](size_t at) -> int64_t
-    {
-        if (at + 4 > bytes.size())
-            return 0;
-        const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
-        // MPEG-1 layer III only: what these tests encode.
-        if (byte(0) != 0xFF || (byte(1) & 0xFE) != 0xFA)
-            return 0;
-        const int bitrate = kBitrates[byte(2) >> 4];
-        const int rate = kRates[(byte(2) >> 2) & 3];
-        if (bitrate == 0 || rate == 0)
-            return 0;
-        return 144 * bitrate * 1000 / rate + ((byte(2) >> 1) & 1);
-    };
-    std::vector<int64_t> starts;
-    size_t at = 0;
-    while (at < bytes.size())
-    {
-        const int64_t length = frameLength(at);
-        // A frame the file cuts short holds no samples.
-        const bool whole = length > 0 && at + static_cast<size_t>(length) <= bytes.size();
-        if (whole && (!starts.empty() || frameLength(at + length) > 0))
-        {
-            starts.push_back(static_cast<int64_t>(at));
-            at += static_cast<size_t>(length);
-        }
-        else if (starts.empty())
-            ++at;
-        else
-            break;
-    }
-    return starts;
-}
+using test::mpegFrameStarts;
 
 class InterruptedRecordingsTest : public test::TrackRepositoryTest
 {
@@ -105,6 +69,7 @@ protected:
         repos->tracks.insert(media);
         track->addTrackMedia(media);
         addRef(list, track, media);
+        repos->tracks.addToAllTracksTrackList(media);
         return media;
     }
 
@@ -125,11 +90,8 @@ protected:
     {
         SCOPED_TRACE(media.getFilename());
         EXPECT_TRUE(media.getWritingHasFinished());
-        const std::vector<int64_t> starts = mpegFrameStarts(test::readFileBytes(media.getFile().getFullPathName()));
-        int64_t frames = 0;
-        for (const int64_t start : starts)
-            if (start >= media.getInOffset() && start < media.getOutOffset())
-                ++frames;
+        const int64_t frames = test::mpegFramesBetween(test::readFileBytes(media.getFile().getFullPathName()),
+                                                       media.getInOffset(), media.getOutOffset());
         EXPECT_EQ(media.getOutSample() - media.getInSample(), 1152 * frames);
         EXPECT_TRUE(std::filesystem::exists(
             std::filesystem::path(media.getFile().getFullPathName()).replace_extension(".cue")));

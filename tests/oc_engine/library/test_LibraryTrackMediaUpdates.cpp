@@ -95,6 +95,34 @@ TEST_F(LibraryTrackMediaUpdatesTest, RelabelToNewSongMovesMediaAndReferencesAndI
     EXPECT_TRUE(logHolds("\"Station Jingle - Unknown Artist\" renamed to \"New Song - Other Band\""));
 }
 
+// A recording starts labelled with its station and the time; its first title leaves that track with
+// nothing, and it goes. A track that still has a media stays.
+TEST_F(LibraryTrackMediaUpdatesTest, ATrackLeftWithoutMediaByARelabelIsRemoved)
+{
+    const auto first = newMedia("medias/first.mp3");
+    add(first, "Test Radio", "16.12.2026 02:00");
+    const int64_t stationTrack = first->getTrack()->getTrackID();
+    const auto again = newMedia("medias/again.mp3");
+    add(again, "Band", "Twice");
+    const auto twice = newMedia("medias/twice.mp3");
+    add(twice, "Band", "Twice");
+    const int64_t twiceTrack = twice->getTrack()->getTrackID();
+    ASSERT_EQ(again->getTrack()->getTrackID(), twiceTrack);
+
+    relabel(first, "Band", "First Title");
+    relabel(twice, "Band", "Other Title");
+
+    const auto rowsOf = [&](int64_t trackID)
+    { return column("SELECT COUNT(*) FROM Track WHERE TrackID = " + std::to_string(trackID)); };
+    EXPECT_EQ(rowsOf(stationTrack), std::vector<std::string>({ "0" }));
+    EXPECT_EQ(rowsOf(twiceTrack), std::vector<std::string>({ "1" })) << "it keeps a media";
+    EXPECT_EQ(column("SELECT COUNT(*) FROM Track T WHERE NOT EXISTS "
+                     "(SELECT 1 FROM TrackMedia M WHERE M.TrackID = T.TrackID)"),
+              std::vector<std::string>({ "0" }));
+    EXPECT_EQ(column("SELECT COUNT(*) FROM Artist WHERE Name = 'Test Radio'"), std::vector<std::string>({ "0" }));
+    EXPECT_EQ(first->getTrack()->getTitle(), "First Title");
+}
+
 TEST_F(LibraryTrackMediaUpdatesTest, MovingTheLiveMediaAlsoTellsAboutTheNewSong)
 {
     const auto media = newMedia("");

@@ -4,6 +4,7 @@
 // the rows and files against the songs' true boundaries.
 #include "oc_EngineRootFixture.h"
 
+#include "oc_basics/database/oc_SqlProbe.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
@@ -100,19 +101,7 @@ std::vector<CrashMediaRow> crashMediaRows(const std::filesystem::path& database)
 
 int64_t crashCount(const std::filesystem::path& database, const std::string& sql)
 {
-    sqlite3* db = nullptr;
-    int64_t result = -1;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
-    {
-        sqlite3_busy_timeout(db, 5000);
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            result = sqlite3_column_int64(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return result;
+    return std::stoll(SqlProbe(database).row(sql));
 }
 
 void pointHomeAt(const std::string& home)

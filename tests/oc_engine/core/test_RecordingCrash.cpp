@@ -392,7 +392,9 @@ protected:
                   1152 * mpegFramesBetween(bytesOf(mediaFile(row)), row.inOffset, row.outOffset));
         // A partial recording that the rule removes gets no cue sheet.
         if (!row.partial || !GetParam().removePartial)
+        {
             EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(mediaFile(row)).replace_extension(".cue")));
+        }
     }
 
     // The cut lies in the gap of song k, or at most a frame beside it.

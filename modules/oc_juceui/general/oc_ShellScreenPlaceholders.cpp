@@ -144,42 +144,6 @@ std::unique_ptr<juce::Component> panel(const char* titleKey)
 
 } // namespace
 
-std::unique_ptr<ListeningComponent> ShellScreens::createBrowseRadioStationsPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                                                                 ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                                 ReferenceCountedObjectPtr<RadioStationsLookup>)
-{
-    return pageWithListView("Radio Stations", listView);
-}
-
-std::unique_ptr<ListeningComponent> ShellScreens::createBrowseStationListsPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                                                                ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                                ReferenceCountedObjectPtr<StationListsLookup>)
-{
-    return pageWithListView("Personal Radios", listView);
-}
-
-std::unique_ptr<ListeningComponent> ShellScreens::createBrowsePlaylistsPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                                                             ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                             ReferenceCountedObjectPtr<PlaylistsLookup>)
-{
-    return pageWithListView("Playlists", listView);
-}
-
-std::unique_ptr<ListeningComponent> ShellScreens::createBrowseFavoritesPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                                                             ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                             ReferenceCountedObjectPtr<FavoritesLookup>)
-{
-    return pageWithListView("Favorites", listView);
-}
-
-std::unique_ptr<ListeningComponent>
-ShellScreens::createBrowseRecentlyPlayedPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                              ReferenceCountedObjectPtr<IOVListView> listView,
-                                              ReferenceCountedObjectPtr<RecentlyPlayedLookup>)
-{
-    return pageWithListView("Recently Played", listView);
-}
-
 std::unique_ptr<ListeningComponent> ShellScreens::createBrowseAllTracksPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
                                                                              ReferenceCountedObjectPtr<IOVListView> listView,
                                                                              ReferenceCountedObjectPtr<ITrackView> trackView,

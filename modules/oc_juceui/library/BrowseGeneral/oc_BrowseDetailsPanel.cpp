@@ -1,0 +1,154 @@
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
+
+#include "oc_data/general/oc_NodeKind.h"
+#include "oc_data/general/oc_OVNode.h"
+#include "oc_data/general/oc_Radio.h"
+#include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPagerTreeItem.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsTreeItem.h"
+#include "oc_juceui/library/oc_TrackSourcePickers.h"
+
+namespace oc
+{
+
+BrowseDetailsPanel::BrowseDetailsPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> lib) : NavigationTree(view)
+{
+    setLibrary(lib);
+    if (lib != nullptr)
+    {
+        lib->addListener(this, view);
+        listeningToLibrary = true;
+    }
+}
+
+BrowseDetailsPanel::~BrowseDetailsPanel()
+{
+    if (listeningToLibrary && getLibrary() != nullptr)
+        getLibrary()->removeListener(this);
+}
+
+juce::TreeViewItem* BrowseDetailsPanel::createEntry(int index)
+{
+    auto view = getListView();
+    const IOVListView::Entry* entry = view != nullptr ? view->getEntry(index) : nullptr;
+    const auto node = entry != nullptr ? entry->getIOVNode() : nullptr;
+    const auto data = node != nullptr ? node->getData() : nullptr;
+    if (data != nullptr && data->getKind() == NodeKind::pager)
+        return new BrowseDetailsPagerTreeItem(*this, index);
+    return new BrowseDetailsTreeItem(*this, index);
+}
+
+void BrowseDetailsPanel::aboutToClose()
+{
+    if (listeningToLibrary && getLibrary() != nullptr)
+        getLibrary()->removeListener(this);
+    listeningToLibrary = false;
+    NavigationTree::aboutToClose();
+}
+
+int BrowseDetailsPanel::insertionGapAt(juce::Point<int> position) const
+{
+    const juce::TreeViewItem* root = getRootItem();
+    if (root == nullptr)
+        return 0;
+    const int rows = root->getNumSubItems();
+    juce::TreeViewItem* item = getItemAt(position.y);
+    if (item == nullptr || item == root)
+        return rows;
+    const int row = item->getIndexInParent();
+    const juce::Rectangle<int> bounds = item->getItemPosition(true);
+    return position.y < bounds.getCentreY() ? row : row + 1;
+}
+
+bool BrowseDetailsPanel::isInterestedInDragSource(const SourceDetails&)
+{
+    return getAllowDragAndDrop();
+}
+
+void BrowseDetailsPanel::itemDragEnter(const SourceDetails& details)
+{
+    itemDragMove(details);
+}
+
+void BrowseDetailsPanel::itemDragMove(const SourceDetails& details)
+{
+    showInsertionGap(getAllowDragAndDrop() ? insertionGapAt(details.localPosition) : -1);
+}
+
+void BrowseDetailsPanel::itemDragExit(const SourceDetails&)
+{
+    showInsertionGap(-1);
+}
+
+void BrowseDetailsPanel::itemDropped(const SourceDetails& details)
+{
+    showInsertionGap(-1);
+    if (!getAllowDragAndDrop())
+        return;
+    const int gap = insertionGapAt(details.localPosition);
+    if (juce::TreeViewItem* root = getRootItem())
+        root->itemDropped(details, gap);
+}
+
+void BrowseDetailsPanel::showInsertionGap(int gap)
+{
+    if (gap == shownGap)
+        return;
+    shownGap = gap;
+    repaint();
+}
+
+void BrowseDetailsPanel::paintOverChildren(juce::Graphics& g)
+{
+    juce::TreeView::paintOverChildren(g);
+    const juce::TreeViewItem* root = getRootItem();
+    if (shownGap < 0 || root == nullptr)
+        return;
+    const int rows = root->getNumSubItems();
+    int y = 0;
+    if (rows > 0)
+    {
+        const bool afterLast = shownGap >= rows;
+        const juce::Rectangle<int> bounds = root->getSubItem(afterLast ? rows - 1 : shownGap)->getItemPosition(true);
+        y = afterLast ? bounds.getBottom() : bounds.getY();
+    }
+    g.setColour(OVLookAndFeelBase::of(*this).getHighlightTextColour());
+    g.fillRect(10, std::max(0, y - 1), std::max(0, getWidth() - 20), 2);
+}
+
+void BrowseDetailsPanel::showAddToStationListDialog(juce::Component* anchor, ReferenceCountedObjectPtr<IOVNodeData> station)
+{
+    if (getLibrary() == nullptr)
+        return;
+    pendingAnchor = anchor;
+    pendingStation = std::move(station);
+    auto node = OVNode::New(OVNodeData::New(NodeKind::addToPersonalRadio, "", "", "", ""));
+    getLibrary()->getPersonalRadioSelection(this, ReferenceCountedObjectPtr<IOVNode>(node.get()), true);
+}
+
+void BrowseDetailsPanel::forgetPendingStation()
+{
+    pendingStation = nullptr;
+    pendingAnchor = nullptr;
+}
+
+void BrowseDetailsPanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
+                                               ReferenceCountedObjectPtr<IOVNode> preparedNode)
+{
+    const auto data = preparedNode != nullptr ? preparedNode->getData() : nullptr;
+    if (context != this || data == nullptr || data->getKind() != NodeKind::addToPersonalRadio ||
+        pendingStation == nullptr)
+        return;
+    juce::Component* anchor = pendingAnchor.getComponent();
+    auto station = pendingStation;
+    forgetPendingStation();
+    if (anchor == nullptr || dynamic_cast<Radio*>(station.get()) == nullptr)
+        return;
+    auto source = ReferenceCountedObjectPtr<OVTrackSource>(dynamic_cast<OVTrackSource*>(station.get()));
+    auto panel = TrackSourcePickers::createAddToPersonalRadio(coreView, source, preparedNode);
+    if (panel != nullptr)
+        juce::CallOutBox::launchAsynchronously(std::move(panel), anchor->getScreenBounds(), nullptr);
+}
+
+} // namespace oc

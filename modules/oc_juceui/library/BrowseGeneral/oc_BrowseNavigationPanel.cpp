@@ -1,0 +1,69 @@
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_OVNode.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationTreeItem.h"
+
+namespace oc
+{
+
+BrowseNavigationPanel::BrowseNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> lib,
+                                             ReferenceCountedObjectPtr<BrowseDetailsLookup> params, int32_t nodeKind)
+    : NavigationTree(view), lookup(std::move(params)), navigationNodeKind(nodeKind)
+{
+    if (lookup != nullptr)
+        lookup->addListener(this);
+    setLibrary(std::move(lib));
+}
+
+BrowseNavigationPanel::~BrowseNavigationPanel()
+{
+    // The rows unregister from the column as they go.
+    deleteRootItem();
+    if (lookup != nullptr)
+        lookup->removeListener(this);
+}
+
+void BrowseNavigationPanel::attach(ReferenceCountedObjectPtr<IOVListView> listView)
+{
+    setListView(std::move(listView));
+    refreshEntries();
+}
+
+void BrowseNavigationPanel::addParamsListener(ParamsListener* listener)
+{
+    if (listener != nullptr)
+        paramsListeners.addIfNotAlreadyThere(listener);
+}
+
+void BrowseNavigationPanel::removeParamsListener(ParamsListener* listener)
+{
+    paramsListeners.removeFirstMatchingValue(listener);
+}
+
+juce::TreeViewItem* BrowseNavigationPanel::createEntry(int index)
+{
+    return new BrowseNavigationTreeItem(*this, index);
+}
+
+void BrowseNavigationPanel::onBrowseDetailsLookupParamsChanged()
+{
+    for (int i = paramsListeners.size(); --i >= 0;)
+        if (i < paramsListeners.size())
+            paramsListeners.getUnchecked(i)->onBrowseNavigationParamsChanged();
+    beforeQuery();
+    auto view = getListView();
+    if (view == nullptr || lookup == nullptr)
+        return;
+    view->selectNode(NodePtr(OVNode::New(ReferenceCountedObjectPtr<OVNodeData>(lookup.get())).get()));
+}
+
+void BrowseNavigationPanel::onOVListViewPrepareError(NodePtr node, std::string message)
+{
+    NavigationTree::onOVListViewPrepareError(node, std::move(message));
+    // The server's own text means nothing to the user; every category says the same.
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, Resources::JuceTranslate("Error"),
+                                      Resources::JuceTranslate("Can't connect to radio database"), "OK", nullptr);
+}
+
+} // namespace oc

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "oc_data/serverlookup/oc_PlaylistsLookup.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsGrid.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
+
+namespace oc
+{
+
+// The playlists result as a list.
+class BrowsePlaylistsDetailsPanel : public BrowseDetailsPanel
+{
+public:
+    BrowsePlaylistsDetailsPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
+                          ReferenceCountedObjectPtr<PlaylistsLookup> lookup);
+
+    ReferenceCountedObjectPtr<BrowseDetailsLookup> getParams() override;
+
+private:
+    ReferenceCountedObjectPtr<PlaylistsLookup> lookup;
+};
+
+// The same result as a grid of cells.
+class BrowsePlaylistsDetailsGrid : public BrowseDetailsGrid
+{
+public:
+    BrowsePlaylistsDetailsGrid(CoreView& view, ReferenceCountedObjectPtr<PlaylistsLookup> lookup);
+
+    ReferenceCountedObjectPtr<BrowseDetailsLookup> getParams() override;
+
+private:
+    ReferenceCountedObjectPtr<PlaylistsLookup> lookup;
+};
+
+} // namespace oc

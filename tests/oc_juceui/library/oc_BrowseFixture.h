@@ -216,6 +216,8 @@ protected:
             {
                 juce::TreeViewItem* root = tree.getRootItem();
                 juce::TreeViewItem* item = root != nullptr && index >= 0 ? root->getSubItem(index) : nullptr;
+                if (item != nullptr)
+                    tree.scrollToKeepItemVisible(item);
                 juce::Component* wrapper = item != nullptr ? tree.getItemComponent(item) : nullptr;
                 found = wrapper != nullptr && wrapper->getNumChildComponents() > 0
                             ? dynamic_cast<Row*>(wrapper->getChildComponent(0))

@@ -20,6 +20,9 @@ public:
     void setIcons(const juce::Drawable* normal, const juce::Drawable* over, const juce::Drawable* down,
                   const juce::Drawable* disabled);
 
+    // The colour of the caption in a state; disabled wins over the others.
+    juce::Colour getStateColour(bool isMouseOver, bool isButtonDown) const { return stateFor(isMouseOver, isButtonDown).colour; }
+
     static constexpr int iconSize = 30;
     static constexpr int captionGap = 4;
 

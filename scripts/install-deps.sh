@@ -16,7 +16,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
   libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
-  ffmpeg sox icecast2 xvfb xauth x11-apps imagemagick python3 openssl
+  ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
   fonts-open-sans
   libdbus-1-dev dbus-daemon dbus-bin
 )

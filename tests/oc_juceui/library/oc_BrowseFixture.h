@@ -13,6 +13,7 @@
 #include "oc_data/serverlookup/oc_StationListsLookup.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 #include "support/oc_FakeWebAPI.h"
+#include "support/oc_Fixtures.h"
 #include "support/oc_ModalAnswerer.h"
 
 #include <map>
@@ -190,6 +191,47 @@ protected:
                   });
     }
 
+    // A mount of the navigation fixture's loopback server that streams a tone with a stream title.
+    std::string streamingMount(const std::string& mount)
+    {
+        const std::filesystem::path file = home.home() / ("tone" + std::to_string(++tones) + ".mp3");
+        ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=20", "-c:a", "libmp3lame", "-b:a",
+                 "128k", "-write_xing", "0", "-id3v2_version", "0", file.string() });
+        IcyStream stream;
+        stream.audio = readFileBytes(file);
+        stream.titles = { "Artist One - Song One" };
+        server.icyStream(mount, stream);
+        return server.url(mount);
+    }
+
+    // A station of the library that streams from the loopback server, made a favourite.
+    ReferenceCountedObjectPtr<Radio> addStreamingFavorite(const std::string& name, const std::string& mount)
+    {
+        auto station = Radio::New();
+        station->setName(name);
+        std::vector<RadioStream> streams(1);
+        streams[0].Url(streamingMount(mount));
+        station->Streams(streams);
+        const size_t before = addedData.added.size();
+        library->addRadioStation(nullptr, nullptr, false, station, false, false);
+        EXPECT_TRUE(pumpUntil([&] { return addedData.added.size() > before; }));
+        library->toggleFavorite(ReferenceCountedObjectPtr<OVTrackSource>(station.get()));
+        return station;
+    }
+
+    // The source's recording flags on the real transport, once they hold.
+    bool waitForRecording(const ReferenceCountedObjectPtr<OVTrackSource>& source, bool recording, bool split,
+                          bool background)
+    {
+        return pumpUntil(
+            [&]
+            {
+                bool r = false, p = false, b = false, s = false;
+                transport().getRecordingFlags(source, r, p, b, s);
+                return r == recording && (!recording || (s == split && b == background));
+            });
+    }
+
     // Stores the station through the library and makes it a favourite.
     ReferenceCountedObjectPtr<Radio> addFavoriteStation(const std::string& name)
     {
@@ -236,6 +278,7 @@ protected:
         return -1;
     }
 
+    int tones = 0;
     FakeWebAPI api;
     BrowseCommandTarget browseCommands;
     PreparedPages preparedPages;

@@ -54,6 +54,8 @@ public:
     IconLabelButton& getFavoriteButton() { return favoriteButton; }
     IconLabelButton& getMoreButton() { return moreButton; }
     bool isMenuShowing() const { return menuShowing; }
+    // The record mode last drawn: 0 split, 1 split and paused, 2 continuous, 3 continuous and paused, 4 none yet.
+    int getShownRecordMode() const { return shownRecordMode; }
 
     static constexpr int fadeMilliseconds = 100;
 

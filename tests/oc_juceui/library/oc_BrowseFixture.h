@@ -249,6 +249,28 @@ protected:
         return shown;
     }
 
+    // Real pointer moves on the X server, through XTest as a user's mouse.
+    static void movePointer(juce::Point<int> screen)
+    {
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE(xdotool.start(juce::StringArray { "xdotool", "mousemove", juce::String(screen.x), juce::String(screen.y) }));
+        xdotool.waitForProcessToFinish(5000);
+    }
+
+    // Points at the component and waits until the program sees the pointer there.
+    void pointAt(juce::Component& component, juce::Point<int> offset)
+    {
+        movePointer(component.localPointToGlobal(offset));
+        pumpUntil(
+            [&]
+            {
+                auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+                return under == &component || component.isParentOf(under);
+            },
+            std::chrono::seconds(2));
+        pumpBriefly();
+    }
+
     // The row component of a tree's entry, once made and laid out.
     template <typename Row> Row* treeRow(juce::TreeView& tree, int index)
     {

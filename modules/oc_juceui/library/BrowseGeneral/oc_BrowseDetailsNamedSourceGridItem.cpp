@@ -1,5 +1,7 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsNamedSourceGridItem.h"
 
+#include "oc_data/general/oc_Radio.h"
+#include "oc_juceui/general/oc_OVIcons.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 #include <cmath>
@@ -33,6 +35,21 @@ void BrowseDetailsNamedSourceGridItem::update(const IOVListView::Entry& entry)
     OVLookAndFeelBase& lf = OVLookAndFeelBase::of(*this);
     lf.prepareLabel(name, lf.getBoldRegularTextFont(), lf.getPrimaryTextColor());
     name.setText(juce::String::fromUTF8(entry.getName().c_str()), juce::dontSendNotification);
+    const auto source = getSource();
+    const auto* station = dynamic_cast<const Radio*>(source.get());
+    const bool isPlaylist = source != nullptr && source->isPlaylist();
+    const juce::Colour stroke = lf.getPlaceholderStrokeColor();
+    // The station picture's placeholder fills its frame: a shade off the background.
+    const juce::Colour fill = lf.getBackgroundColor().contrasting(0.06f);
+    updateLogo(station != nullptr ? station->getLogoUrl() : std::string(), station != nullptr ? station->getLogoPath() : File(),
+               [station, isPlaylist, stroke, fill]() -> juce::Drawable*
+               {
+                   const OVIcons icons;
+                   if (station != nullptr)
+                       return icons.createStationPlaceholder(fill, stroke);
+                   return isPlaylist ? icons.createPlaylistPlaceholder(stroke, stroke)
+                                     : icons.createStationListPlaceholder(stroke, stroke);
+               });
     updatePlayUI(false);
     updateRecordUI(false);
     updateFavoriteUI(false);

@@ -80,6 +80,16 @@ ReferenceCountedObjectPtr<OVTrackSource> BrowseDetailsTrackSourceGridItem::getSo
 void BrowseDetailsTrackSourceGridItem::updateLogo(const std::string& url, const File& path,
                                                   std::function<juce::Drawable*()> placeholderMaker)
 {
+    // An empty address fetches nothing: the placeholder is made here rather than on the download pool, where
+    // making a drawable repaints a component off the message thread.
+    const bool changed = url != shownLogoUrl;
+    shownLogoUrl = url;
+    if (url.empty())
+    {
+        if (changed && placeholderMaker != nullptr)
+            logo.updateImage(juce::Image(), std::shared_ptr<juce::Drawable>(placeholderMaker()));
+        return;
+    }
     logo.setImageWithUrl(url, path, std::move(placeholderMaker), false);
 }
 

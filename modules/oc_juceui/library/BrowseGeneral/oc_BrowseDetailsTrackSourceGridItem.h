@@ -84,6 +84,7 @@ private:
     int shownRecordMode = 4;
     int shownNotFavorite = 2;
     bool menuShowing = false;
+    std::string shownLogoUrl = "#";
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrowseDetailsTrackSourceGridItem)
 };

@@ -35,27 +35,6 @@ protected:
         return dynamic_cast<BrowseDetailsTrackSourceGridItem&>(*grid()->getContainer().getItems().at(0));
     }
 
-    // Real pointer moves on the X server, through XTest as a user's mouse.
-    static void movePointer(juce::Point<int> screen)
-    {
-        juce::ChildProcess xdotool;
-        ASSERT_TRUE(xdotool.start(juce::StringArray { "xdotool", "mousemove", juce::String(screen.x), juce::String(screen.y) }));
-        xdotool.waitForProcessToFinish(5000);
-    }
-
-    void pointAt(juce::Component& component, juce::Point<int> offset)
-    {
-        movePointer(component.localPointToGlobal(offset));
-        pumpUntil(
-            [&]
-            {
-                auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
-                return under == &component || component.isParentOf(under);
-            },
-            std::chrono::seconds(2));
-        pumpBriefly();
-    }
-
     BrowseFavoritesPanel* favorites = nullptr;
 };
 

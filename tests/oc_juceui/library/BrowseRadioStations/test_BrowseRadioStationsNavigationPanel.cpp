@@ -112,7 +112,9 @@ TEST_F(BrowseRadioStationsColumnTest, RowsFollowThePageWithTheirClassesAndTheDef
                 EXPECT_EQ(row->getLabel().getX(), 48);
             }
             else
+            {
                 EXPECT_EQ(row->getLabel().getX(), 20);
+            }
             if (row->getToggleState())
                 onRows.push_back(data->getName() + "/" + std::to_string(navigationKind));
         }
@@ -154,9 +156,13 @@ TEST_F(BrowseRadioStationsColumnTest, ARowChangesOnlyItsParameterFromTheFirstPag
         EXPECT_EQ(params->getStartIndex(), 0);
         EXPECT_FALSE(params->getYourRadioStationsIsSelected());
         if (std::string(test.field) != "sb")
+        {
             EXPECT_EQ(params->getSortBy(), sortBefore);
+        }
         if (std::string(test.field) != "mb")
+        {
             EXPECT_EQ(params->getMinimumBitrate(), bitrateBefore);
+        }
         EXPECT_TRUE(rowNamed(test.key, test.occurrence)->getToggleState());
     }
     EXPECT_TRUE(requestsBalanced());

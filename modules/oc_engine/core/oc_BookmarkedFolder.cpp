@@ -74,6 +74,13 @@ bool BookmarkedFolder::startFolderAccess(const File&, bool presentError)
     return true;
 }
 
+std::string BookmarkedFolder::getBookmarkData() const
+{
+    if (folder.getFullPathName().empty())
+        return {};
+    return standardUserDefaults().dataForKey(bookmarkKey).value_or(std::string());
+}
+
 bool BookmarkedFolder::ensureExportFolderAccess()
 {
     if (!startFolderAccess(Options::ExportDirectory(), false) && !askUserForExportFolder())

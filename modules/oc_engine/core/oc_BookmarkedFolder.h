@@ -2,6 +2,8 @@
 
 #include "oc_basics/files/oc_File.h"
 
+#include <string>
+
 namespace oc
 {
 
@@ -29,6 +31,8 @@ public:
 
     // The folder whose access runs, or the empty file.
     const File& getFolder() const { return folder; }
+    // The stored bookmark data while access runs, else empty.
+    std::string getBookmarkData() const;
 
 private:
     File folder;

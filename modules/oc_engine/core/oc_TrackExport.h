@@ -54,6 +54,12 @@ public:
     virtual void setOverwriteForAll(bool overwrite) = 0;
     virtual void setKeepExistingForAll(bool keepExisting) = 0;
     virtual void setKeepBothForAll(bool keepBoth) = 0;
+
+    // How many tracks have their file in the export folder: written, or kept because the user chose to keep
+    // the existing file. Tracks that were skipped (still recording, live, failed) do not count.
+    virtual int getExportedCount() const = 0;
+    // True once the Music app took an exported file into its playlist.
+    virtual bool getAddedToMusicApp() const = 0;
 };
 
 } // namespace oc

@@ -11,6 +11,7 @@
 #include "oc_engine/core/oc_ExportTags.h"
 #include "oc_engine/core/oc_MusicBridge.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -213,8 +214,14 @@ TrackExportImpl::TrackExportImpl(ReferenceCountedObjectPtr<ILibrary> library,
                                  bool addTag, bool addCover)
     : library(std::move(library)), refs(refs), addToMusicApp(addToMusicApp), playlistName(std::move(playlistName)),
       keepInFolder(keepInFolder), exportFolder(std::move(exportFolder)), filenameTemplate(filenameTemplate),
-      addTag(addTag), addCover(addCover), currentIndex(refs.empty() ? -1 : 0), musicApp(std::make_unique<MusicApp>())
+      addTag(addTag), addCover(addCover), currentIndex(refs.empty() ? -1 : 0), musicApp(std::make_unique<MusicApp>()),
+      inFolder(refs.size(), false)
 {
+}
+
+int TrackExportImpl::getExportedCount() const
+{
+    return static_cast<int>(std::count(inFolder.begin(), inFolder.end(), true));
 }
 
 ReferenceCountedObjectPtr<ITrackRef> TrackExportImpl::getCurrentTrackRef()
@@ -257,13 +264,17 @@ int TrackExportImpl::exportTrack(bool overwrite, bool keepBoth, bool keepExistin
         if (keepBoth)
             target = FileUtils::UniquifyPath(target.getFullPathName());
         else if (keepExisting)
+        {
+            inFolder[static_cast<size_t>(currentIndex)] = true;
             return done;
+        }
         if (target.existsAsFile())
             return targetExists;
     }
 
     if (!writeTarget(*ref, *media, target))
         return failed;
+    inFolder[static_cast<size_t>(currentIndex)] = true;
 
     const int result = addToMusicAppResult(target);
     if (result != done)
@@ -345,7 +356,10 @@ int TrackExportImpl::addToMusicAppResult(const File& target)
     musicApp->addTrack(target, keepInFolder, playlistName);
     const std::optional<platform::Error> error = musicApp->lastError();
     if (!error)
+    {
+        addedToMusicApp = true;
         return done;
+    }
     if (error->code == ScriptingMusicBridge::applicationNotFoundCode)
     {
         // There is no Music app here: the files are exported all the same.

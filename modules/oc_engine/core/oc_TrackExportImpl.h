@@ -29,6 +29,8 @@ public:
     void setOverwriteForAll(bool overwrite) override { overwriteForAll = overwrite; }
     void setKeepExistingForAll(bool keepExisting) override { keepExistingForAll = keepExisting; }
     void setKeepBothForAll(bool keepBoth) override { keepBothForAll = keepBoth; }
+    int getExportedCount() const override;
+    bool getAddedToMusicApp() const override { return addedToMusicApp; }
 
 private:
     ReferenceCountedObjectPtr<ILibrary> library;
@@ -48,6 +50,9 @@ private:
     std::unique_ptr<MusicApp> musicApp;
     // Set once the Music app turned out to be missing: the job goes on without it.
     bool musicAppMissing = false;
+    bool addedToMusicApp = false;
+    // Per track: its file is in the export folder.
+    std::vector<bool> inFolder;
 
     // Converts and tags the track into a temporary file beside the target, then puts it in place.
     bool writeTarget(const ITrackRef& ref, const ITrackMedia& media, const File& target);

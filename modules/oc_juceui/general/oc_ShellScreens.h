@@ -169,7 +169,7 @@ public:
 
     virtual std::unique_ptr<ExportSettingsContent>
     createExportSettingsDialog(const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
-                               const juce::String& playlistName, bool withPlaylistName);
+                               const juce::String& playlistName, bool checkFolderAccess);
     virtual std::unique_ptr<TrackExportContent>
     createTrackExportPanel(ReferenceCountedObjectPtr<ILibrary> library,
                            const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,

@@ -65,6 +65,8 @@ TEST_F(MusicAppExport, AddsEveryTrackToOnePlaylist)
     EXPECT_EQ(music->added()[1].playlist, "Orvane");
     EXPECT_EQ(exported(), (std::vector<std::string> { "A - T1.mp3", "A - T2.mp3" }));
     EXPECT_EQ(marks->marked.size(), 2u);
+    EXPECT_TRUE(export_->getAddedToMusicApp());
+    EXPECT_EQ(export_->getExportedCount(), 2);
 }
 
 TEST_F(MusicAppExport, DeletesTheExportOnlyWhenTheAppMadeACopy)

@@ -206,6 +206,7 @@ TEST_F(TrackExportTest, SkipsTracksThatAreStillWrittenOrLive)
     }
     EXPECT_TRUE(exported().empty());
     EXPECT_TRUE(marks->marked.empty());
+    EXPECT_EQ(export_->getExportedCount(), 0);
 }
 
 TEST_F(TrackExportTest, AsksWhenTheTargetExistsAndFollowsTheAnswer)
@@ -215,7 +216,10 @@ TEST_F(TrackExportTest, AsksWhenTheTargetExistsAndFollowsTheAnswer)
     auto export_ = job({ ref(mp3Media(), track()) });
 
     EXPECT_EQ(export_->exportTrack(false, false, false), TrackExport::targetExists);
+    EXPECT_EQ(export_->getExportedCount(), 0);
     EXPECT_EQ(export_->exportTrack(false, false, true), TrackExport::done);
+    // The kept file counts as the track's export, once however often it is answered.
+    EXPECT_EQ(export_->getExportedCount(), 1);
     EXPECT_EQ(exported(), std::vector<std::string> { "A - T.mp3" });
     EXPECT_EQ(test::readFileBytes(target()), "old export");
     EXPECT_TRUE(marks->marked.empty());
@@ -229,6 +233,7 @@ TEST_F(TrackExportTest, AsksWhenTheTargetExistsAndFollowsTheAnswer)
     EXPECT_EQ(exported(), (std::vector<std::string> { "A - T (1).mp3", "A - T.mp3" }));
     EXPECT_EQ(afterID3v2(test::readFileBytes(target())), mp3Range());
     EXPECT_EQ(marks->marked.size(), 2u);
+    EXPECT_EQ(export_->getExportedCount(), 1);
 }
 
 TEST_F(TrackExportTest, KeepsConflictAnswersForAll)
@@ -341,6 +346,8 @@ TEST_F(TrackExportTest, GoesOnWithoutTheMusicAppWhereThereIsNone)
 
     EXPECT_EQ(exported(), (std::vector<std::string> { "A - T1.mp3", "A - T2.mp3" }));
     EXPECT_EQ(marks->marked.size(), 2u);
+    EXPECT_FALSE(export_->getAddedToMusicApp());
+    EXPECT_EQ(export_->getExportedCount(), 2);
     const std::string text = trace.text();
     size_t warnings = 0;
     for (size_t at = text.find(" WARNING "); at != std::string::npos; at = text.find(" WARNING ", at + 1))

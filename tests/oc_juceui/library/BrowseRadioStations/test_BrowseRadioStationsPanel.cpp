@@ -185,6 +185,22 @@ TEST_F(BrowseRadioStationsScreenTest, PagingThroughTheListMovesTheRangeAndThePag
     EXPECT_TRUE(requestsBalanced());
 }
 
+TEST_F(BrowseRadioStationsScreenTest, ThePageNodePreparedAgainChangesNothingButEndsTheLoadingIndication)
+{
+    serveStations(10);
+    open(true);
+    ASSERT_TRUE(requestsBalanced());
+    const auto shownView = resultView();
+    const auto shownNode = shownView->getIOVNode();
+    const int finished = requests.finished;
+    const auto page = stations->getListView()->getIOVNode();
+    stations->onOVListViewPrepareFinished(page, page);
+    EXPECT_TRUE(pumpUntil([&] { return requests.finished == finished + 1; }));
+    EXPECT_EQ(resultView(), shownView);
+    EXPECT_EQ(resultView()->getIOVNode(), shownNode);
+    EXPECT_EQ(subtitle(), "1 - 10 of 10");
+}
+
 TEST_F(BrowseRadioStationsScreenTest, AnEmptyResultHasNoPagerAndKeepsTheSubtitle)
 {
     serveStations(10);

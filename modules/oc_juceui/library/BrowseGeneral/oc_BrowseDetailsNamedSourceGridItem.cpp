@@ -39,7 +39,7 @@ void BrowseDetailsNamedSourceGridItem::update(const IOVListView::Entry& entry)
     const auto* station = dynamic_cast<const Radio*>(source.get());
     const bool isPlaylist = source != nullptr && source->isPlaylist();
     const juce::Colour stroke = lf.getPlaceholderStrokeColor();
-    // The station picture's placeholder fills its frame: a shade off the background.
+    // A shade off the background: the themes' placeholder background and stroke colours are the same colour.
     const juce::Colour fill = lf.getBackgroundColor().contrasting(0.06f);
     updateLogo(station != nullptr ? station->getLogoUrl() : std::string(), station != nullptr ? station->getLogoPath() : File(),
                [station, isPlaylist, stroke, fill]() -> juce::Drawable*
@@ -47,8 +47,8 @@ void BrowseDetailsNamedSourceGridItem::update(const IOVListView::Entry& entry)
                    const OVIcons icons;
                    if (station != nullptr)
                        return icons.createStationPlaceholder(fill, stroke);
-                   return isPlaylist ? icons.createPlaylistPlaceholder(stroke, stroke)
-                                     : icons.createStationListPlaceholder(stroke, stroke);
+                   return isPlaylist ? icons.createPlaylistPlaceholder(fill, stroke)
+                                     : icons.createStationListPlaceholder(fill, stroke);
                });
     updatePlayUI(false);
     updateRecordUI(false);

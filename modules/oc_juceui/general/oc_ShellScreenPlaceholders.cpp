@@ -234,11 +234,6 @@ std::unique_ptr<juce::Component> ShellScreens::createAboutPanel(CoreView&)
     return panel("About Orvane");
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createPreferencesPanel()
-{
-    return panel("Settings");
-}
-
 std::unique_ptr<juce::Component> ShellScreens::createGiveFeedbackPanel(CoreView& coreView)
 {
     return std::make_unique<GiveFeedbackPanel>(coreView);

@@ -1,3 +1,4 @@
+#include "oc_basics/database/oc_ScopedSavepoint.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/localisation/oc_Resources.h"
@@ -46,6 +47,9 @@ void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
 {
     if (media == nullptr)
         return;
+    // The rows of a new recording are written together: a process that dies between them would leave a
+    // media without references, which the purge takes for unused and deletes with its file.
+    ScopedSavepoint savepoint(*m_database);
     const ReferenceCountedObjectPtr<Artist> artist = findOrInsertArtist(artistText);
 
     ReferenceCountedObjectPtr<Track> track = m_trackRepository.getTrackByArtistTitle(artist, title);
@@ -66,7 +70,9 @@ void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
     const ReferenceCountedObjectPtr<TrackRef> ref =
         trackList != nullptr ? doAppendTrack(track, media, trackList, allowDuplicate) : nullptr;
 
-    if (const auto allTracksRef = m_trackRepository.addToAllTracksTrackList(media))
+    const auto allTracksRef = m_trackRepository.addToAllTracksTrackList(media);
+    savepoint.release();
+    if (allTracksRef != nullptr)
         m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(allTracksRef));
 
     if (lookUpMetadata && !artist->Name().empty() && !title.empty() && !namesUnknownArtist(artist->Name()) &&

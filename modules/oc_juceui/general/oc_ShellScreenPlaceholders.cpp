@@ -20,6 +20,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/nowplaying/oc_NowPlayingPanel.h"
 #include "oc_juceui/library/oc_TrackSourcePanel.h"
 
 // The screens of the browse, player, track-list and dialog subsystems stand in here until they exist: each
@@ -97,45 +98,6 @@ std::unique_ptr<ListeningComponent> sourcePage(const ReferenceCountedObjectPtr<O
     return std::make_unique<PlaceholderPage>(
         source != nullptr ? juce::String::fromUTF8(source->getName().c_str()) : juce::String());
 }
-
-// The column stands in for the transport panel in the command chain as well: once the library is loaded it
-// is the first command target, with no commands of its own, and hands every command on to the top bar.
-class PlaceholderNowPlaying : public ShellScreens::NowPlayingColumn, public juce::ApplicationCommandTarget
-{
-public:
-    explicit PlaceholderNowPlaying(CoreView& coreView) : coreView(coreView)
-    {
-        setName(Resources::JuceTranslate("Now Playing"));
-    }
-    ~PlaceholderNowPlaying() override { leaveCommandChain(); }
-
-    void aboutToClose() override { leaveCommandChain(); }
-    void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library) override
-    {
-        if (library == nullptr)
-        {
-            leaveCommandChain();
-            return;
-        }
-        if (coreView.commandManager != nullptr)
-            coreView.commandManager->setFirstCommandTarget(this);
-    }
-    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
-
-    juce::ApplicationCommandTarget* getNextCommandTarget() override { return coreView.topPanelCommandTarget; }
-    void getAllCommands(juce::Array<juce::CommandID>&) override {}
-    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo&) override {}
-    bool perform(const InvocationInfo&) override { return false; }
-
-private:
-    void leaveCommandChain()
-    {
-        if (coreView.commandManager != nullptr && coreView.commandManager->getFirstCommandTarget(0) == this)
-            coreView.commandManager->setFirstCommandTarget(nullptr);
-    }
-
-    CoreView& coreView;
-};
 
 std::unique_ptr<juce::Component> panel(const char* titleKey)
 {
@@ -226,7 +188,7 @@ void ShellScreens::launchRadioStationEditPanel(CoreView&, ReferenceCountedObject
 
 std::unique_ptr<ShellScreens::NowPlayingColumn> ShellScreens::createNowPlayingPanel(CoreView& coreView)
 {
-    return std::make_unique<PlaceholderNowPlaying>(coreView);
+    return std::make_unique<NowPlayingPanel>(coreView);
 }
 
 std::unique_ptr<juce::Component> ShellScreens::createAboutPanel(CoreView&)

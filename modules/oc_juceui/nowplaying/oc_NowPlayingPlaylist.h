@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_data/general/oc_ITrackRef.h"
+#include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -91,8 +91,8 @@ TrackInfoEditPanel::TrackInfoEditPanel(ReferenceCountedObjectPtr<ILibrary> libra
     if (single)
         fillInfoRows();
 
-    okButton.setButtonText(Resources::JuceTranslate("OK"));
-    cancelButton.setButtonText(Resources::JuceTranslate("Cancel"));
+    okButton.label.setText(Resources::JuceTranslate("OK"), juce::dontSendNotification);
+    cancelButton.label.setText(Resources::JuceTranslate("Cancel"), juce::dontSendNotification);
     okButton.sizeToFitContent();
     cancelButton.sizeToFitContent();
     okButton.addShortcut(juce::KeyPress(juce::KeyPress::returnKey));

@@ -34,6 +34,70 @@ public:
         trackRefCalls.push_back({ ref, fadeIn, fadeOut, play, frame, atEnd });
     }
     RefPtr getCurrentTrackRef() override { return currentRef; }
+    SourcePtr getCurrentTrackSource() override { return currentSource; }
+    void togglePlay(bool keep) override { calls.add(std::string("togglePlay(") + (keep ? "true" : "false") + ")"); }
+    void toggleRecording() override { calls.add("toggleRecording()"); }
+    void playNext(bool wrap) override { calls.add(std::string("playNext(") + (wrap ? "true" : "false") + ")"); }
+    void playPrevious() override { calls.add("playPrevious()"); }
+    void jump(int seconds) override { calls.add("jump(" + std::to_string(seconds) + ")"); }
+    void jumpToLive() override { calls.add("jumpToLive()"); }
+    bool canStop() override { return flags.canStop; }
+    bool canPlayNext() override { return flags.canPlayNext; }
+    bool canPlayPrevious() override { return flags.canPlayPrevious; }
+    bool canToggleRecording() override { return flags.canToggleRecording; }
+    bool canJumpToLive() override { return flags.canJumpToLive; }
+    bool canShowTrackActions() override { return flags.canShowTrackActions; }
+    bool getIsRecording() override { return flags.recording; }
+    bool getIsRecordingPaused() override { return flags.paused; }
+    bool getIsSplitStream() override { return flags.split; }
+    bool getIsStopped() override { return flags.stopped; }
+    bool getIsLive() override { return flags.live; }
+    bool getCurrentIsRadioStation() override { return flags.station; }
+    bool getCurrentIsPersonalRadio() override { return flags.personalRadio; }
+    IStreamManager::State getCurrentStreamingState() override { return flags.state; }
+    bool getIsBackgroundRecording(SourcePtr) override { return flags.background; }
+    void getRecordingFlags(SourcePtr, bool& recording, bool& paused, bool& background, bool& split) override
+    {
+        recording = flags.recording;
+        paused = flags.paused;
+        background = flags.background;
+        split = flags.split;
+    }
+    int64_t getCurrentFrame() override { return 4242; }
+    void setCurrentTrackSource(SourcePtr source, RefPtr ref, int64_t frame, bool play, bool tracksOnly, bool live,
+                               bool split) override
+    {
+        calls.add("setCurrentTrackSource(" + std::string(source != nullptr ? source->getName() : "-") + ", " +
+                  (ref != nullptr ? "ref" : "no ref") + ", " + std::to_string(frame) + ", " + (play ? "1" : "0") +
+                  (tracksOnly ? "1" : "0") + (live ? "1" : "0") + (split ? "1" : "0") + ")");
+    }
+    void startRecordingTrackSources(std::vector<SourcePtr> sources, bool split, bool background) override
+    {
+        calls.add("startRecordingTrackSources(" + std::to_string(sources.size()) + ", " + (split ? "1" : "0") +
+                  (background ? "1" : "0") + ")");
+    }
+    void stopRecordingTrackSources(std::vector<SourcePtr> sources, bool keep) override
+    {
+        calls.add("stopRecordingTrackSources(" + std::to_string(sources.size()) + ", " + (keep ? "1" : "0") + ")");
+    }
+
+    struct Flags
+    {
+        bool canStop = false, canPlayNext = false, canPlayPrevious = false, canToggleRecording = false,
+             canJumpToLive = false, canShowTrackActions = false;
+        bool recording = false, paused = false, split = false, stopped = false, live = false, background = false;
+        bool station = false, personalRadio = false;
+        IStreamManager::State state = IStreamManager::Stopped;
+    } flags;
+    SourcePtr currentSource;
+
+    void reportSource(SourcePtr source, RefPtr ref)
+    {
+        currentSource = source;
+        listeners.queue(&TransportListener::onTransportCurrentTrackSourceChanged, source, ref);
+    }
+    void reportPlay(bool playing) { listeners.queue(&TransportListener::onTransportPlayChanged, playing); }
+    void reportStreamingState() { listeners.queue(&TransportListener::onTransportStreamingStateChanged); }
     ReferenceCountedObjectPtr<TrackList> getCurrentTrackList() override { return currentList; }
 
     void reportCurrentTrackRef(RefPtr ref)

@@ -143,6 +143,9 @@ TEST_F(TrackInfoEditPanelTest, OneTrackShowsItsRecordingAndItsValues)
     EXPECT_GT(panel.getArtistEditor().getY(), 90);
     EXPECT_EQ(panel.getArtistEditor().getWidth(), 580 - 166);
     EXPECT_EQ(panel.getYearEditor().getBounds(), juce::Rectangle<int>(580 - 127, panel.getArtistEditor().getY(), 100, 30));
+    EXPECT_EQ(panel.getOkButton().label.getText(), "OK");
+    EXPECT_EQ(panel.getCancelButton().label.getText(), "Cancel");
+    EXPECT_EQ(panel.getOkButton().getName(), "OK Button");
     EXPECT_EQ(panel.getOkButton().getRight(), 580 - 15);
     EXPECT_EQ(panel.getOkButton().getBottom(), 610 - 24);
     EXPECT_EQ(panel.getCancelButton().getRight(), panel.getOkButton().getX() - 15);

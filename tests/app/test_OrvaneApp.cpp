@@ -140,6 +140,8 @@ TEST_F(OrvaneAppTest, StartsInOrderAndShowsTheWindowOnceTheLastSourceIsResumed)
         "resumeTrackSource " + std::to_string(Options::CurrentTrackSourceID()) + " "
             + std::to_string(Options::CurrentTrackSourceKind()) + " no play",
         "library addListener", // the main panel's
+        "library addListener", // the now-playing column's
+        "library addListener", // its transport bar's
     };
     EXPECT_EQ(events.snapshot(), expected);
     EXPECT_EQ(answerer.count(), 0u);

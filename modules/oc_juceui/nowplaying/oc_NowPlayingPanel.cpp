@@ -31,7 +31,9 @@ NowPlayingPanel::NowPlayingPanel(CoreView& coreView)
     addAndMakeVisible(list);
     addAndMakeVisible(transportBar);
     addAndMakeVisible(separator);
-    OVLookAndFeelBase::of(*this).prepareTitleLabelButton(caption);
+    // Styled again when the program's theme arrives.
+    if (auto* theme = OVLookAndFeelBase::find(*this))
+        theme->prepareTitleLabelButton(caption);
     caption.addListener(this);
     caption.setClickable(false);
     caption.setButtonText("Orvane");
@@ -151,7 +153,8 @@ void NowPlayingPanel::updateView()
 
 void NowPlayingPanel::lookAndFeelChanged()
 {
-    OVLookAndFeelBase::of(*this).prepareTitleLabelButton(caption);
+    if (auto* theme = OVLookAndFeelBase::find(*this))
+        theme->prepareTitleLabelButton(caption);
     caption.setClickable(getTrackSourceToDisplay() != nullptr);
 }
 
@@ -293,7 +296,10 @@ void NowPlayingPanel::onTrackViewShowRow(int row) { list.onTrackViewShowRow(row)
 
 void NowPlayingPanel::paint(juce::Graphics& g)
 {
-    const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    const OVLookAndFeelBase& theme = *found;
     g.fillAll(theme.getNowPlayingBackgroundColour());
     g.setColour(theme.getNowPlayingSeparatorColour());
     g.drawLine(0.5f, 0.0f, 0.5f, static_cast<float>(getHeight()));

@@ -39,8 +39,14 @@ NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView) : juce::ListBox("Now 
     // The model base is built after the list box: it can be handed over only now.
     setModel(this);
     setRowHeight(Options::ShowAlbumArtInNowPlaying() ? 82 : 74);
-    getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
-                                     OVLookAndFeelBase::of(*this).getTitlebarButtonNormalFillColour().withAlpha(0.15f));
+    styleScrollBar();
+}
+
+void NowPlayingPlaylist::styleScrollBar()
+{
+    if (auto* theme = OVLookAndFeelBase::find(*this))
+        getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
+                                         theme->getTitlebarButtonNormalFillColour().withAlpha(0.15f));
 }
 
 NowPlayingPlaylist::~NowPlayingPlaylist() { setModel(nullptr); }
@@ -48,8 +54,7 @@ NowPlayingPlaylist::~NowPlayingPlaylist() { setModel(nullptr); }
 void NowPlayingPlaylist::lookAndFeelChanged()
 {
     juce::ListBox::lookAndFeelChanged();
-    getVerticalScrollBar().setColour(juce::ScrollBar::thumbColourId,
-                                     OVLookAndFeelBase::of(*this).getTitlebarButtonNormalFillColour().withAlpha(0.15f));
+    styleScrollBar();
     updateContent();
     repaint();
 }

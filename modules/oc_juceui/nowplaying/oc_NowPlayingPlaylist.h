@@ -67,6 +67,7 @@ public:
     CoreView& getCoreView() { return view; }
 
 private:
+    void styleScrollBar();
     void updateTargetRow(juce::DragAndDropData& data, juce::Point<int> position);
     void setTargetRow(int row);
     ReferenceCountedObjectPtr<ITrackRef> anchorForDrop(int row, const Refs& dropped);

@@ -94,7 +94,10 @@ void NowPlayingPlaylistEntry::setIcon(juce::DrawableButton& button, juce::Drawab
 
 void NowPlayingPlaylistEntry::updateLookAndFeel()
 {
-    OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    OVLookAndFeelBase& theme = *found;
     const OVIcons& icons = OVLookAndFeel::getIcons();
     bool playing = false;
     if (auto view = list.getTrackView())
@@ -272,7 +275,8 @@ void NowPlayingPlaylistEntry::setLengthVisible(bool v)
 void NowPlayingPlaylistEntry::paint(juce::Graphics& g)
 {
     juce::Rectangle<int> area = getLocalBounds().withTrimmedLeft(8).withTrimmedRight(4);
-    OVLookAndFeelBase::of(*this).drawNavigationEntryBackground(g, area, mouseOver, mouseIsDown, isPlaying);
+    if (auto* theme = OVLookAndFeelBase::find(*this))
+        theme->drawNavigationEntryBackground(g, area, mouseOver, mouseIsDown, isPlaying);
 }
 
 void NowPlayingPlaylistEntry::resized()

@@ -61,7 +61,10 @@ NowPlayingPlaylistSearchPanel::~NowPlayingPlaylistSearchPanel()
 
 void NowPlayingPlaylistSearchPanel::style()
 {
-    OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    OVLookAndFeelBase& theme = *found;
     const juce::Font small = theme.getRegularSmallTextFont();
     searchField.setFont(theme.getRegularTextFont());
     searchField.applyFontToAllText(theme.getRegularTextFont());

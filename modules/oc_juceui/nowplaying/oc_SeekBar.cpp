@@ -108,7 +108,10 @@ float SeekBar::getHandleCentre() const
 
 void SeekBar::paint(juce::Graphics& g)
 {
-    const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    const OVLookAndFeelBase& theme = *found;
     const int width = getWidth();
     const float height = static_cast<float>(getHeight());
     const juce::Rectangle<int> textArea(seekBarTextInset, 0, width - 2 * seekBarTextInset, getHeight());

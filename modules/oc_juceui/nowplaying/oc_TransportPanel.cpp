@@ -87,7 +87,10 @@ TransportPanel::CurrentTrackComponent::~CurrentTrackComponent()
 
 void TransportPanel::CurrentTrackComponent::style()
 {
-    OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    OVLookAndFeelBase& theme = *found;
     const juce::Font font = theme.getRegularBigTextFont();
     theme.prepareLabelButton(titleButton, font, theme.getPrimaryHeaderColour());
     theme.prepareLabel(artistLabel, font, theme.getPrimaryHeaderColour());
@@ -735,7 +738,10 @@ void TransportPanel::updateRecordShape(bool force)
         recordColoursRecording = recording;
     else if (!shapeChanged && !force)
         return;
-    const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    const OVLookAndFeelBase& theme = *found;
     const juce::Colour normal = recording ? theme.getRecordingNormalFillColour() : theme.getTitlebarButtonNormalFillColour();
     const juce::Colour over = recording ? theme.getRecordingOverFillColour() : theme.getTitlebarButtonMouseOverFillColour();
     const juce::Colour down = recording ? theme.getRecordingDownFillColour() : theme.getTitlebarButtonMouseDownFillColour();

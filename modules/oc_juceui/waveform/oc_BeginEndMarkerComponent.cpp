@@ -1,6 +1,7 @@
 #include "oc_juceui/waveform/oc_BeginEndMarkerComponent.h"
 
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/waveform/oc_PreviewSeek.h"
 #include "oc_juceui/waveform/oc_WaveformPixels.h"
 
 namespace oc
@@ -209,8 +210,7 @@ void BeginEndMarkerComponent::mouseUp(const juce::MouseEvent& e)
         from = static_cast<int64_t>(endSample - endPreviewSeconds * sampleRate);
     else
         return;
-    if (stream != nullptr)
-        stream->setPlayPos(from, true, false);
+    waveform::seekPreview(mixer.get(), stream.get(), from);
     if (mixer != nullptr)
         mixer->SetPlay(true);
 }

@@ -1,6 +1,7 @@
 #include "oc_juceui/waveform/oc_DraggableWaveComponent.h"
 
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/waveform/oc_PreviewSeek.h"
 #include "oc_juceui/waveform/oc_WaveformPixels.h"
 
 #include <cmath>
@@ -186,8 +187,7 @@ void DraggableWaveComponent::mouseUp(const juce::MouseEvent& e)
         timerCallback(dragStep);
         const auto from =
             static_cast<int64_t>(sampleRate * playPosOffsetSeconds + positionSeconds * sampleRate);
-        if (stream != nullptr)
-            stream->setPlayPos(from, true, false);
+        waveform::seekPreview(mixer.get(), stream.get(), from);
         if (mixer != nullptr)
             mixer->SetPlay(true);
     }

@@ -1,6 +1,7 @@
 #include "oc_juceui/waveform/oc_TransportCursor.h"
 
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/waveform/oc_PreviewSeek.h"
 #include "oc_juceui/waveform/oc_WaveformPixels.h"
 
 namespace oc
@@ -55,7 +56,7 @@ void TransportCursor::setPosition(int x)
         return;
     const auto position = static_cast<int64_t>(
         std::llrint(static_cast<double>(x - offsetPixels()) * static_cast<double>(secondsPerPixel) * sampleRate));
-    stream->setPlayPos(position, true, false);
+    waveform::seekPreview(mixer.get(), stream.get(), position);
 }
 
 void TransportCursor::startTimerIfDisplayed()

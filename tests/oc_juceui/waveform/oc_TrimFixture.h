@@ -35,7 +35,10 @@ public:
         if (source != nullptr && list != nullptr)
             prepared.push_back({ source, list });
     }
+    void onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media) override { updated.push_back(media); }
+
     std::vector<std::pair<ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackList>>> prepared;
+    std::vector<ReferenceCountedObjectPtr<ITrackMedia>> updated;
 };
 
 // The transport bar's stand-in in the command chain: it performs the play/pause command.
@@ -169,6 +172,12 @@ protected:
     bool prepared(TrimPanel& editor)
     {
         return pumpUntil([&] { return editor.getLengthInFrames() > 0 && editor.getOverview().getMarkers().isVisible(); });
+    }
+
+    // The library's notice of a changed media: what it stored can be read on the message thread from then on.
+    bool mediaUpdated(const ReferenceCountedObjectPtr<ITrackMedia>& media)
+    {
+        return pumpUntil([&] { return std::find(notices.updated.begin(), notices.updated.end(), media) != notices.updated.end(); });
     }
 
     bool editorClosed()

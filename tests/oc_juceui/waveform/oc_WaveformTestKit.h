@@ -1,6 +1,6 @@
 #pragma once
 
-// A stream whose notices the test sends, a mixer that writes down its play calls, and mouse input through
+// A stream whose notices the test sends, a mixer that writes down its play and seek calls, and mouse input through
 // a real window's peer.
 
 #include "oc_core/audio/oc_IAudioStream2.h"
@@ -55,15 +55,26 @@ public:
         std::lock_guard<std::mutex> guard(playMutex);
         plays.push_back(play);
     }
+    void setPlayPos(ReferenceCountedObjectPtr<ITrackRef>, int64_t position) override
+    {
+        std::lock_guard<std::mutex> guard(playMutex);
+        seeks.push_back(position);
+    }
     std::vector<bool> getPlays()
     {
         std::lock_guard<std::mutex> guard(playMutex);
         return plays;
     }
+    std::vector<int64_t> getSeeks()
+    {
+        std::lock_guard<std::mutex> guard(playMutex);
+        return seeks;
+    }
 
 private:
     std::mutex playMutex;
     std::vector<bool> plays;
+    std::vector<int64_t> seeks;
 };
 
 // Presses at `from` (relative to `target`), moves with the button down to `to` in a few steps, and lets go,

@@ -87,9 +87,11 @@ TEST_F(TrimPanelTest, ApplyStoresTheNewPointsMarksTheTrackTrimmedAndRewritesTheC
     EXPECT_NEAR(editor->getBeginView().getPositionSeconds(), begin / 44100.0, 1e-6);
 
     const int64_t end = editor->getEndValue();
+    notices.updated.clear();
     editor->getApplyButton().triggerClick();
     ASSERT_TRUE(editorClosed());
-    ASSERT_TRUE(pumpUntil([&] { return media->getTrimmed(); }));
+    ASSERT_TRUE(mediaUpdated(media));
+    EXPECT_TRUE(media->getTrimmed());
     // The library places the points on the media's frames.
     EXPECT_NEAR(static_cast<double>(media->getInSample()), static_cast<double>(begin), 1152 * 2);
     EXPECT_NEAR(static_cast<double>(media->getOutSample()), static_cast<double>(end), 1152 * 2);
@@ -138,9 +140,11 @@ TEST_F(TrimPanelTest, ReturnAppliesEscapeCancelsAndSpaceReachesTheTransportOnlyW
     pumpBriefly();
     ASSERT_TRUE(editor->getApplyButton().isEnabled());
     ASSERT_TRUE(focused());
+    notices.updated.clear();
     ASSERT_TRUE(test::typeKey(TypedKey::returnKey));
     ASSERT_TRUE(editorClosed());
-    EXPECT_TRUE(pumpUntil([&] { return media->getTrimmed(); }));
+    ASSERT_TRUE(mediaUpdated(media));
+    EXPECT_TRUE(media->getTrimmed());
     commands.setFirstCommandTarget(nullptr);
 }
 
@@ -160,9 +164,11 @@ TEST_F(TrimPanelTest, TheEndViewDraggedPastTheEndStoresTheMediasLength)
     EXPECT_EQ(editor->getEndValue(), length);
     EXPECT_TRUE(editor->getApplyButton().isEnabled());
 
+    notices.updated.clear();
     editor->getApplyButton().triggerClick();
     ASSERT_TRUE(editorClosed());
-    ASSERT_TRUE(pumpUntil([&] { return media->getTrimmed(); }));
+    ASSERT_TRUE(mediaUpdated(media));
+    EXPECT_TRUE(media->getTrimmed());
     EXPECT_GT(media->getInSample(), 0);
     EXPECT_NEAR(static_cast<double>(media->getOutSample()), static_cast<double>(length), 1152 * 2);
 }

@@ -123,8 +123,8 @@ TEST_F(WaveformViewsTest, ReleasingTheEndHandlePlaysTheLastThreeSecondsAndStopsA
     pumpBriefly();
     ASSERT_EQ(markers().getEndHandle().getX(), 40);
     EXPECT_EQ(sampleOf(markers().getEndValue()), seconds(10));
-    ASSERT_FALSE(stream->seeks.empty());
-    EXPECT_EQ(stream->seeks.back(), seconds(7));
+    ASSERT_FALSE(mixer->getSeeks().empty());
+    EXPECT_EQ(mixer->getSeeks().back(), seconds(7));
     EXPECT_EQ(mixer->getPlays(), std::vector<bool>({ false, true }));
 
     // Positions reported up to the end keep it playing; the first past it stops it, once.
@@ -140,9 +140,11 @@ TEST_F(WaveformViewsTest, AClickInTheOverviewSeeksThereAndStartsThePreview)
 {
     stream->prepare(0, viewsTrackFrames, viewsTrackFrames, viewsRate);
     test::clickThroughPeer(*overview, { 400, 50 });
-    ASSERT_EQ(stream->seeks.size(), 1u);
-    EXPECT_EQ(stream->seeks[0], seconds(100));
+    ASSERT_EQ(mixer->getSeeks().size(), 1u);
+    EXPECT_EQ(mixer->getSeeks()[0], seconds(100));
     EXPECT_EQ(mixer->getPlays(), std::vector<bool>({ true }));
+    // Seeks go through the mixer, which makes them on its audio thread.
+    EXPECT_TRUE(stream->seeks.empty());
 
     // The playhead moves to where the stream reports.
     stream->playPos(seconds(50));
@@ -166,13 +168,13 @@ TEST_F(WaveformViewsTest, DraggingTheBeginViewRightMovesTheBeginEarlierByItsSeco
     EXPECT_NEAR(static_cast<double>(markers().getBeginValue().getValue()), (30.0 - moved) * viewsRate, 1e-3);
     // The handle follows, and the preview plays from the new point.
     EXPECT_EQ(markers().getBeginHandle().getRight(), juce::roundToIntAccurate((30.0 - moved) * 4));
-    ASSERT_FALSE(stream->seeks.empty());
-    EXPECT_NEAR(static_cast<double>(stream->seeks.back()), (30.0 - moved) * viewsRate, 1.0);
+    ASSERT_FALSE(mixer->getSeeks().empty());
+    EXPECT_NEAR(static_cast<double>(mixer->getSeeks().back()), (30.0 - moved) * viewsRate, 1.0);
     EXPECT_EQ(mixer->getPlays(), std::vector<bool>({ false, true }));
 
     // The end view plays from three seconds before its point.
     test::dragThroughPeer(*endView, { 200, 50 }, { 200, 50 });
-    EXPECT_EQ(stream->seeks.back(), seconds(177));
+    EXPECT_EQ(mixer->getSeeks().back(), seconds(177));
 }
 
 } // namespace

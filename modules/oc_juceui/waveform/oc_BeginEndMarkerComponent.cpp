@@ -136,6 +136,11 @@ void BeginEndMarkerComponent::OnPrepared(IAudioStream2*, int64_t inSample, int64
 {
     if (lengthInFrames > 0 && rate > 0 && stream != nullptr)
     {
+        // The stream may report the same preparation twice; the second must not undo the user's handles.
+        const Prepared report { inSample, outSample, lengthInFrames, rate };
+        if (isVisible() && lastPrepared == report)
+            return;
+        lastPrepared = report;
         sampleRate = static_cast<double>(rate);
         durationSeconds = static_cast<double>(lengthInFrames) / sampleRate;
         if (durationSeconds > 0.0)
@@ -149,6 +154,7 @@ void BeginEndMarkerComponent::OnPrepared(IAudioStream2*, int64_t inSample, int64
         return;
     }
     setVisible(false);
+    lastPrepared = {};
     sampleRate = 44100.0;
     durationSeconds = 0.0;
     inverseDuration = 1.0;

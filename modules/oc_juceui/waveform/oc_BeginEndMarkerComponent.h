@@ -58,6 +58,19 @@ private:
     // Places a handle without publishing its sample.
     void placeHandle(MarkerComponent& handle, int left);
 
+    struct Prepared
+    {
+        int64_t inSample = -1;
+        int64_t outSample = -1;
+        int64_t lengthInFrames = -1;
+        long rate = 0;
+        bool operator==(const Prepared& other) const
+        {
+            return inSample == other.inSample && outSample == other.outSample
+                   && lengthInFrames == other.lengthInFrames && rate == other.rate;
+        }
+    };
+
     CoreView& coreView;
     ReferenceCountedObjectPtr<IAudioMixer> mixer;
     ReferenceCountedObjectPtr<IAudioStream2> stream;
@@ -77,6 +90,7 @@ private:
     bool refreshing = false;
     int64_t lastPlayPosition = 0;
     int64_t previousPlayPosition = 0;
+    Prepared lastPrepared;
 };
 
 } // namespace oc

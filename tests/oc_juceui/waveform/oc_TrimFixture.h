@@ -169,9 +169,20 @@ protected:
         return dynamic_cast<TrimPanel*>(mainPanel->getTrimPanel());
     }
 
+    // The stream reported its length, and the zoomed views heard of the points it published.
     bool prepared(TrimPanel& editor)
     {
-        return pumpUntil([&] { return editor.getLengthInFrames() > 0 && editor.getOverview().getMarkers().isVisible(); });
+        return pumpUntil(
+            [&]
+            {
+                auto& markers = editor.getOverview().getMarkers();
+                const double rate = markers.getSampleRate();
+                return editor.getLengthInFrames() > 0 && markers.isVisible()
+                       && editor.getEndView().getPositionSeconds() * rate
+                              == static_cast<double>(markers.getEndValue().getValue())
+                       && editor.getBeginView().getPositionSeconds() * rate
+                              == static_cast<double>(markers.getBeginValue().getValue());
+            });
     }
 
     // The library's notice of a changed media: what it stored can be read on the message thread from then on.

@@ -113,6 +113,15 @@ TEST_F(WaveformViewsTest, HandlesDraggedToTheEdgesStopInsideTheOverviewFourPixel
     // The zoomed views follow the handles.
     EXPECT_NEAR(beginView->getPositionSeconds(), 1.0, 1e-9);
     EXPECT_NEAR(endView->getPositionSeconds(), 199.0, 1e-9);
+
+    // The same preparation reported again keeps the user's handles; a new one places them anew.
+    stream->prepare(seconds(20), seconds(180), viewsTrackFrames, viewsRate);
+    EXPECT_EQ(sampleOf(markers().getBeginValue()), 44100);
+    EXPECT_EQ(markers().getEndHandle().getX(), 796);
+    stream->prepare(seconds(30), seconds(180), viewsTrackFrames, viewsRate);
+    EXPECT_EQ(sampleOf(markers().getBeginValue()), seconds(30));
+    EXPECT_EQ(markers().getBeginHandle().getRight(), 120);
+    EXPECT_EQ(markers().getEndHandle().getX(), 720);
 }
 
 TEST_F(WaveformViewsTest, ReleasingTheEndHandlePlaysTheLastThreeSecondsAndStopsAtTheEnd)

@@ -154,6 +154,8 @@ protected:
 
     void openMainPanel(int width = 1000)
     {
+        // A start page from the library: the web lookups of the others would fail here with an alert.
+        Options::HomeScreen(7);
         mainPanel = std::make_unique<MainPanel>(*coreView);
         mainPanel->setSize(width, 700);
         mainPanel->addToDesktop(0);

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/oc_BrowseFixture.h"
 
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsEntry.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPagerEntry.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPagerGridItem.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsTrackSourceGridItem.h"
@@ -372,6 +373,38 @@ TEST_F(BrowseRadioStationsScreenTest, ClosingTheScreenWhileAQueryRunsEndsTheLoad
     params->paramsChanged();
     closeHost();
     EXPECT_TRUE(requestsBalanced());
+}
+
+TEST_F(BrowseRadioStationsScreenTest, RowsAndCellsDeletedWhileTheirOwnNodeIsPreparedEndTheirRequest)
+{
+    serveStations(10);
+    for (const bool asList : { true, false })
+    {
+        SCOPED_TRACE(asList ? "list" : "grid");
+        open(asList);
+        ASSERT_TRUE(pumpUntil([&] { return stations->getOpenRequests() == 0; }));
+        ASSERT_TRUE(requestsBalanced());
+        const int started = requests.started;
+        // The notice that the row's or cell's own node is being prepared, as its view passes it on; the rows
+        // and cells go (a refresh) before any answer comes.
+        if (asList)
+        {
+            auto* row = treeRow<BrowseDetailsEntry>(*list(), 0);
+            ASSERT_NE(row, nullptr);
+            row->onNavigationTreeSelectNode(row->getEntry().getIOVNode());
+            EXPECT_TRUE(row->hasOpenRequest());
+        }
+        else
+        {
+            auto& cell = *grid()->getContainer().getItems()[0];
+            cell.onBrowseDetailsGridSelectNode(cell.getEntry().getIOVNode());
+            EXPECT_TRUE(cell.hasOpenRequest());
+        }
+        ASSERT_TRUE(pumpUntil([&] { return requests.started > started; }, std::chrono::seconds(5)));
+        stations->getDetailsViewInterface()->refreshEntries();
+        EXPECT_TRUE(requestsBalanced());
+        closeHost();
+    }
 }
 
 TEST_F(BrowseRadioStationsScreenTest, CellsRebuiltWhileTheirCallOutIsAskedForOpenNothing)

@@ -231,6 +231,18 @@ TEST_F(BrowseRadioStationsColumnTest, ReturnSearchesAsTypedFromTheFirstPageAndFo
     EXPECT_EQ(api.callCount(stationsPath), 1u);
 }
 
+TEST_F(BrowseRadioStationsColumnTest, ARowDeletedWhileItsOwnNodeIsPreparedEndsItsRequest)
+{
+    open();
+    auto* row = rowNamed("Popular Radios");
+    ASSERT_NE(row, nullptr);
+    const int started = requests.started;
+    row->onNavigationTreeSelectNode(row->getEntry().getIOVNode());
+    ASSERT_TRUE(pumpUntil([&] { return requests.started > started; }, std::chrono::seconds(5)));
+    column->refreshEntries();
+    EXPECT_TRUE(requestsBalanced());
+}
+
 TEST_F(BrowseRadioStationsColumnTest, AFailedQueryShowsOneWarningAndLeavesTheRows)
 {
     api.reply(stationsPath, 500, "text/plain", "down");

@@ -407,36 +407,50 @@ TEST_F(BrowseRadioStationsScreenTest, RowsAndCellsDeletedWhileTheirOwnNodeIsPrep
     }
 }
 
-TEST_F(BrowseRadioStationsScreenTest, CellsRebuiltWhileTheirCallOutIsAskedForOpenNothing)
+TEST_F(BrowseRadioStationsScreenTest, RowsAndCellsRebuiltWhileTheirCallOutIsAskedForOpenNothing)
 {
     serveStations(3);
-    open(false);
-    ASSERT_TRUE(gridShows(3, 1));
-    auto* cell = dynamic_cast<BrowseDetailsTrackSourceGridItem*>(grid()->getContainer().getItems()[0].get());
-    ASSERT_NE(cell, nullptr);
-    grid()->showAddToStationListDialog(&cell->getLogo(), cell->getSource());
-    grid()->refreshEntries();
-    pumpBriefly();
-    pumpBriefly();
-    EXPECT_EQ(juce::Desktop::getInstance().getNumComponents() > 0, true);
-    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        EXPECT_EQ(dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)), nullptr);
-
-    // With the cell still there, the call-out opens.
-    cell = dynamic_cast<BrowseDetailsTrackSourceGridItem*>(grid()->getContainer().getItems()[0].get());
-    grid()->showAddToStationListDialog(&cell->getLogo(), cell->getSource());
-    juce::CallOutBox* box = nullptr;
-    EXPECT_TRUE(pumpUntil(
-        [&]
+    auto callOutShown = []
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i)))
+                return box;
+        return static_cast<juce::CallOutBox*>(nullptr);
+    };
+    for (const bool asList : { true, false })
+    {
+        SCOPED_TRACE(asList ? "list" : "grid");
+        open(asList);
+        ASSERT_TRUE(pumpUntil([&] { return stations->getOpenRequests() == 0; }));
+        // Asks for the call-out next to the first row's or cell's part.
+        auto ask = [&]
         {
-            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents() && box == nullptr; ++i)
-                box = dynamic_cast<juce::CallOutBox*>(juce::Desktop::getInstance().getComponent(i));
-            return box != nullptr;
-        },
-        std::chrono::seconds(10)));
-    if (box != nullptr)
-        box->dismiss();
-    pumpBriefly();
+            if (asList)
+            {
+                auto* row = treeRow<BrowseDetailsEntry>(*list(), 0);
+                auto station = row->getEntry().getIOVNode()->getData();
+                list()->showAddToStationListDialog(row, station);
+            }
+            else
+            {
+                auto* cell = dynamic_cast<BrowseDetailsTrackSourceGridItem*>(grid()->getContainer().getItems()[0].get());
+                grid()->showAddToStationListDialog(&cell->getLogo(), cell->getSource());
+            }
+        };
+        ask();
+        stations->getDetailsViewInterface()->refreshEntries();
+        pumpBriefly();
+        pumpBriefly();
+        EXPECT_EQ(callOutShown(), nullptr);
+
+        // With the anchor still there, the call-out opens.
+        ask();
+        EXPECT_TRUE(pumpUntil([&] { return callOutShown() != nullptr; }, std::chrono::seconds(10)));
+        if (auto* box = callOutShown())
+            box->dismiss();
+        pumpUntil([&] { return callOutShown() == nullptr; }, std::chrono::seconds(5));
+        closeHost();
+    }
 }
 
 } // namespace

@@ -69,13 +69,7 @@ protected:
         Decoder::InitDecoders();
     }
 
-    TrimFixture()
-    {
-        // The main panel opens on the home screen, whose directory query would fail against the bare server
-        // and hold the test in the warning's modal loop: the directory is there, and empty.
-        server.reply("/api/stations/get", 200, "application/json", R"({"s":true,"r":{"t":11,"to":0,"entities":[]}})");
-        library->addListener(&notices, *coreView);
-    }
+    TrimFixture() { library->addListener(&notices, *coreView); }
     ~TrimFixture() override
     {
         if (mainPanel != nullptr)

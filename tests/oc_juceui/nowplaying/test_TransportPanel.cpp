@@ -5,6 +5,9 @@
 #include "oc_core/providers/oc_LogProvider.h"
 #include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_Track.h"
+#include "oc_data/general/oc_TrackMedia.h"
+#include "oc_data/general/oc_TrackRef.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_ShellCommands.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -407,6 +411,93 @@ TEST_F(TransportPanelTest, AClosedBarLeavesTheCommandChain)
     const auto calls = transport().calls.snapshot();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "addTransportListener"), 2);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "removeTransportListener"), 2);
+}
+
+} // namespace
+} // namespace oc::test
+
+namespace oc::test
+{
+namespace
+{
+
+// Ends the alert that is modal now, once there is one, noting its buttons.
+class AlertCloser : private juce::Timer
+{
+public:
+    AlertCloser() { startTimer(20); }
+    std::vector<juce::String> buttons;
+    juce::String title;
+    int seen = 0;
+
+private:
+    void timerCallback() override
+    {
+        auto* alert = dynamic_cast<juce::AlertWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+        if (alert == nullptr)
+            return;
+        stopTimer();
+        for (auto* child : alert->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*>(child))
+                buttons.push_back(button->getButtonText());
+        title = alert->getName();
+        ++seen;
+        alert->exitModalState(0);
+    }
+};
+
+TEST_F(TransportPanelTest, ALiveTileHidesTheStationAndOffersNothingUntilTheMediaIsWritten)
+{
+    auto track = ReferenceCountedObjectPtr<Track>(new Track());
+    track->setTitle("On Air");
+    auto media = TrackMedia::New(0, nullptr, "Live FM", "", "", "audio/mpeg");
+    media->setTrack(track.get());
+    const ReferenceCountedObjectPtr<ITrackRef> ref(new TrackRef(nullptr, track, media));
+    transport().flags.station = true;
+    transport().flags.live = true;
+    transport().flags.canShowTrackActions = true;
+    transport().reportSource(station("Live FM"), ref);
+    transport().reportCurrentTrackRef(ref);
+    pump();
+    auto& tile = bar->currentTrack;
+    EXPECT_EQ(tile.titleButton.getButtonText(), "On Air");
+    EXPECT_FALSE(tile.stationLabel.isVisible());
+    const int h1 = static_cast<int>(std::ceil(tile.titleButton.getFont().getHeight()));
+    const int h2 = static_cast<int>(std::ceil(tile.artistLabel.getFont().getHeight()));
+    EXPECT_EQ(tile.titleButton.getY(), (90 - h1 - h2) / 2);
+    EXPECT_FALSE(tile.trackComplete);
+    tile.onMouseEnterGroup(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
+                                            0.0f, 0.0f, 0.0f, &tile, &tile, juce::Time::getCurrentTime(), {},
+                                            juce::Time::getCurrentTime(), 1, false));
+    EXPECT_FALSE(tile.actionButton.isVisible());
+
+    media->setWritingHasFinished(true);
+    bar->onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia>(media.get()));
+    EXPECT_TRUE(tile.trackComplete);
+    tile.onMouseEnterGroup(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f,
+                                            0.0f, 0.0f, 0.0f, &tile, &tile, juce::Time::getCurrentTime(), {},
+                                            juce::Time::getCurrentTime(), 1, false));
+    EXPECT_TRUE(tile.actionButton.isVisible());
+
+    transport().flags.live = false;
+    bar->updateView();
+    EXPECT_TRUE(tile.stationLabel.isVisible());
+    EXPECT_EQ(tile.titleButton.getY(), (90 - h1 - 2 * h2) / 2);
+    EXPECT_EQ(tile.titleButton.getX(), 113);
+    Options::ShowAlbumArtInNowPlaying(false);
+    bar->onOptionsChanged();
+    EXPECT_FALSE(tile.placeholder.isVisible());
+    EXPECT_FALSE(tile.albumArt.isVisible());
+    EXPECT_EQ(tile.titleButton.getX(), 15);
+}
+
+TEST_F(TransportPanelTest, TransportInformationShowsOneAlertWithOk)
+{
+    AlertCloser closer;
+    bar->onTransportShowInfo("Stream", "The stream is gone");
+    EXPECT_EQ(closer.seen, 1);
+    EXPECT_EQ(closer.buttons, std::vector<juce::String> { "OK" });
+    EXPECT_EQ(closer.title, "Stream");
 }
 
 } // namespace

@@ -80,7 +80,8 @@ bool OVListViewImp::doGetFavoritesLookup(const NodePtr& node)
 {
     const auto* lookup = lookupOf<FavoritesLookup>(node);
     const ReferenceCountedObjectPtr<IOVNode> request(node.get());
-    const int sortOrder = Options::FavoritesSortBy();
+    // The lookup carries its own order: the favourites manager always lists the manual one.
+    const int sortOrder = lookup != nullptr ? lookup->getSortBy() : Options::FavoritesSortBy();
     if (lookup == nullptr)
         finishWithEmptyResult(node);
     else if (lookup->getAllIsSelected())

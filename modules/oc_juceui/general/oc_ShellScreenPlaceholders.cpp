@@ -13,7 +13,9 @@
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_ITrackView.h"
+#include "oc_juceui/dialogs/oc_AboutPanel.h"
 #include "oc_juceui/dialogs/oc_AddRadioStationPanel.h"
+#include "oc_juceui/dialogs/oc_AppUpdaterPanel.h"
 #include "oc_juceui/dialogs/oc_GiveFeedbackPanel.h"
 #include "oc_juceui/dialogs/oc_QuickStartPanel.h"
 #include "oc_juceui/dialogs/oc_SuggestRadioPanel.h"
@@ -191,9 +193,9 @@ std::unique_ptr<ShellScreens::NowPlayingColumn> ShellScreens::createNowPlayingPa
     return std::make_unique<NowPlayingPanel>(coreView);
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createAboutPanel(CoreView&)
+std::unique_ptr<juce::Component> ShellScreens::createAboutPanel(CoreView& coreView)
 {
-    return panel("About Orvane");
+    return std::make_unique<AboutPanel>(coreView);
 }
 
 std::unique_ptr<juce::Component> ShellScreens::createGiveFeedbackPanel(CoreView& coreView)
@@ -216,9 +218,9 @@ std::unique_ptr<juce::Component> ShellScreens::createQuickStartPanel(CoreView& c
     return std::make_unique<QuickStartPanel>(coreView);
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createAppUpdaterPanel(CoreView&)
+std::unique_ptr<juce::Component> ShellScreens::createAppUpdaterPanel(CoreView& coreView)
 {
-    return panel("Update Orvane?");
+    return std::make_unique<AppUpdaterPanel>(coreView);
 }
 
 std::unique_ptr<ShellScreens::AddRadioStationContent> ShellScreens::createAddRadioStationPanel(CoreView& coreView)

@@ -236,6 +236,16 @@ TransportPanel::~TransportPanel()
         button->removeListener(this);
 }
 
+void TransportPanel::bindCommandButtons()
+{
+    bindCommandButton(playPauseButton.button, Cmd::playPause);
+    bindCommandButton(recordButton, Cmd::record);
+    bindCommandButton(previousButton, Cmd::previousTrack);
+    bindCommandButton(nextButton, Cmd::nextTrack);
+    bindCommandButton(stopButton, Cmd::stop);
+    bindCommandButton(jumpToLiveButton, Cmd::jumpToLive);
+}
+
 void TransportPanel::bindCommandButton(juce::Button& button, juce::CommandID id)
 {
     if (view.commandManager != nullptr)
@@ -277,6 +287,8 @@ void TransportPanel::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> new
     {
         view.commandManager->registerAllCommandsForTarget(this);
         view.commandManager->setFirstCommandTarget(this);
+        // The tooltips come from the registered descriptions.
+        bindCommandButtons();
     }
     updateRecordShape(false);
 }

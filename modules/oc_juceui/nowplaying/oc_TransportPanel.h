@@ -123,6 +123,7 @@ private:
     ITransport* transport() const;
     void setCurrent(const ITransport::RefPtr& ref);
     void bindCommandButton(juce::Button& button, juce::CommandID id);
+    void bindCommandButtons();
     void leaveCommandChain();
     juce::String recordDescription();
     void jump(int seconds);

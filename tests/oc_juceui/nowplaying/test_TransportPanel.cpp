@@ -152,6 +152,7 @@ TEST_F(TransportPanelTest, ListsTheFifteenCommandsInOrderWithTheirNamesAndKeys)
         EXPECT_NE(command.flags & juce::ApplicationCommandInfo::dontTriggerVisualFeedback, 0);
     }
     EXPECT_EQ(info(Cmd::playPause).shortName, "Play");
+    EXPECT_TRUE(bar->stopButton.getTooltip().startsWith("Stop playback and recording"));
     transport().reportSource(station("Alpha FM"), nullptr);
     transport().reportPlay(true);
     pump();

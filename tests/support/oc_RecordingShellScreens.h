@@ -171,7 +171,7 @@ public:
     {
         return page("page " + source->getName());
     }
-    std::unique_ptr<ListeningComponent> createPlaylistPanel(CoreView&, ReferenceCountedObjectPtr<OVPlaylist> source,
+    std::unique_ptr<ListeningComponent> createPlaylistPanel(CoreView&, ReferenceCountedObjectPtr<OVTrackSource> source,
                                                             ReferenceCountedObjectPtr<TrackList>) override
     {
         return page("page " + source->getName());

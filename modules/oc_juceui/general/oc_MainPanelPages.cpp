@@ -174,6 +174,8 @@ MainPanel::PageMaker MainPanel::createTrackSourcePage(const ReferenceCountedObje
         if (auto playlist = sourceAs<OVPlaylist>(source))
             return [=, &screens, &view] { return screens.createPlaylistPanel(view, playlist, trackList); };
         break;
+    case NodeKind::allTracks:
+        return [=, &screens, &view] { return screens.createPlaylistPanel(view, source, trackList); };
     default:
         break;
     }

@@ -22,8 +22,11 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/library/oc_InternetRadioPanel.h"
+#include "oc_juceui/library/oc_OVPersonalRadioPanel.h"
+#include "oc_juceui/library/oc_PlaylistPanel.h"
+#include "oc_juceui/library/oc_TrackListBox.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPanel.h"
-#include "oc_juceui/library/oc_TrackSourcePanel.h"
 
 // The screens of the browse, player, track-list and dialog subsystems stand in here until they exist: each
 // shows its title and holds what it was given, so the shell runs and can be looked at.
@@ -133,7 +136,7 @@ std::unique_ptr<ListeningComponent> ShellScreens::createInternetRadioPanel(CoreV
 {
     if (coreView.core == nullptr || source == nullptr)
         return sourcePage(source);
-    return TrackSourcePanel::createPage(coreView, source, trackList);
+    return std::make_unique<InternetRadioPanel>(coreView, source, trackList);
 }
 
 std::unique_ptr<ListeningComponent> ShellScreens::createPersonalRadioPanel(CoreView& coreView,
@@ -142,45 +145,23 @@ std::unique_ptr<ListeningComponent> ShellScreens::createPersonalRadioPanel(CoreV
 {
     if (coreView.core == nullptr || source == nullptr)
         return sourcePage(source);
-    return TrackSourcePanel::createPage(coreView, source, trackList);
+    return std::make_unique<OVPersonalRadioPanel>(coreView, source, trackList);
 }
 
-std::unique_ptr<ListeningComponent> ShellScreens::createPlaylistPanel(CoreView& coreView, ReferenceCountedObjectPtr<OVPlaylist> source,
+std::unique_ptr<ListeningComponent> ShellScreens::createPlaylistPanel(CoreView& coreView, ReferenceCountedObjectPtr<OVTrackSource> source,
                                                                       ReferenceCountedObjectPtr<TrackList> trackList)
 {
     if (coreView.core == nullptr || source == nullptr)
         return sourcePage(source);
-    return TrackSourcePanel::createPage(coreView, source, trackList);
+    return std::make_unique<PlaylistPanel>(coreView, source, trackList);
 }
 
-namespace
+std::unique_ptr<ShellScreens::TrackTableContent> ShellScreens::createTrackListBox(CoreView& coreView,
+                                                                                  ReferenceCountedObjectPtr<ILibrary> library,
+                                                                                  ReferenceCountedObjectPtr<TrackList> trackList,
+                                                                                  bool allowDragAndDrop)
 {
-
-// An empty table that holds the view it is given and closes it with the page.
-class PlaceholderTrackTable : public ShellScreens::TrackTableContent
-{
-public:
-    void setCurrent(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<ITrackView> trackView) override
-    {
-        view = trackView;
-    }
-    void aboutToClose() override
-    {
-        if (view != nullptr)
-            view->aboutToClose();
-    }
-    ReferenceCountedObjectPtr<ITrackView> getCurrentTrackView() const override { return view; }
-
-private:
-    ReferenceCountedObjectPtr<ITrackView> view;
-};
-
-} // namespace
-
-std::unique_ptr<ShellScreens::TrackTableContent> ShellScreens::createTrackListBox(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
-                                                                                  ReferenceCountedObjectPtr<TrackList>, bool)
-{
-    return std::make_unique<PlaceholderTrackTable>();
+    return std::make_unique<TrackTableHolder>(coreView, std::move(library), std::move(trackList), allowDragAndDrop);
 }
 
 void ShellScreens::launchRadioStationEditPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>, ReferenceCountedObjectPtr<Radio>,

@@ -114,8 +114,9 @@ public:
     virtual std::unique_ptr<ListeningComponent>
     createPersonalRadioPanel(CoreView& coreView, ReferenceCountedObjectPtr<OVPersonalRadio> source,
                              ReferenceCountedObjectPtr<TrackList> trackList);
+    // A playlist or the all-tracks source.
     virtual std::unique_ptr<ListeningComponent> createPlaylistPanel(CoreView& coreView,
-                                                                    ReferenceCountedObjectPtr<OVPlaylist> source,
+                                                                    ReferenceCountedObjectPtr<OVTrackSource> source,
                                                                     ReferenceCountedObjectPtr<TrackList> trackList);
     virtual std::unique_ptr<NowPlayingColumn> createNowPlayingPanel(CoreView& coreView);
     // Dialog contents, each at the size its opener gives it.
@@ -215,7 +216,7 @@ public:
     virtual std::unique_ptr<TrackTableContent> createTrackListBox(CoreView& coreView,
                                                                   ReferenceCountedObjectPtr<ILibrary> library,
                                                                   ReferenceCountedObjectPtr<TrackList> trackList,
-                                                                  bool withHeader);
+                                                                  bool allowDragAndDrop);
     // Opens the station editor and returns at once.
     virtual void launchRadioStationEditPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
                                              ReferenceCountedObjectPtr<Radio> station, juce::Colour background);

@@ -180,7 +180,9 @@ juce::PopupMenu TrackSourceActionHandler::createMoreMenu() const
         menu.addItem(editRadioStation, tr("Edit radio station"));
     if (personalRadio || source->isPlaylist())
         menu.addItem(renameSource, tr("Rename"));
-    menu.addItem(deleteSource, tr("Delete"));
+    // Deleting the all-tracks list would remove every recording.
+    if (!source->isAllTracks())
+        menu.addItem(deleteSource, tr("Delete"));
     return menu;
 }
 
@@ -223,7 +225,8 @@ bool TrackSourceActionHandler::performMoreItem(int item, OVLookAndFeelBase& look
     case renameSource:
         return rename(button);
     case deleteSource:
-        confirmDelete(button);
+        if (!source->isAllTracks())
+            confirmDelete(button);
         break;
     default:
         break;

@@ -9,6 +9,7 @@
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVIcons.h"
+#include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackSourceButtons.h"
 
@@ -71,20 +72,13 @@ TrackSourcePanel::~TrackSourcePanel()
         aboutToClose();
 }
 
-std::unique_ptr<TrackSourcePanel> TrackSourcePanel::createPage(CoreView& coreView, ReferenceCountedObjectPtr<OVTrackSource> source,
-                                                               ReferenceCountedObjectPtr<TrackList> trackList)
+void TrackSourcePanel::setArtwork(const std::string& url, const File& cacheFile, OVIcons::IconFunction placeholder,
+                                  bool force)
 {
-    auto page = std::make_unique<TrackSourcePanel>(coreView, source, std::move(trackList));
-    if (!source->isRadioStation())
-    {
-        const juce::Colour stroke = OVLookAndFeelBase::of(*page).getPlaceholderStrokeColor();
-        const OVIcons icons;
-        auto* drawing = source->isPlaylist() ? icons.createPlaylistPlaceholder(stroke, stroke)
-                                             : icons.createStationListPlaceholder(stroke, stroke);
-        page->logo.updateImage(juce::Image(), std::shared_ptr<juce::Drawable>(drawing));
-    }
-    page->updatePanel(false);
-    return page;
+    // The placeholder is drawn on the image pool: it takes the colour as it is now.
+    const juce::Colour stroke = OVLookAndFeelBase::of(*this).getPlaceholderStrokeColor();
+    logo.setImageWithUrl(
+        url, cacheFile, [placeholder, stroke] { return (OVLookAndFeel::getIcons().*placeholder)(stroke, stroke); }, force);
 }
 
 ITransport* TrackSourcePanel::transport() const
@@ -113,10 +107,11 @@ void TrackSourcePanel::aboutToClose()
 
 void TrackSourcePanel::updatePanel(bool force)
 {
-    const bool editable = !source->isRadioStation();
+    // The all-tracks list has no stored name and records nothing.
+    const bool editable = !source->isRadioStation() && !source->isAllTracks();
     title.setEditable(editable, false, false);
     title.setText(juce::String::fromUTF8(source->getName().c_str()), juce::dontSendNotification);
-    recordButton.setVisible(!source->isPlaylist());
+    recordButton.setVisible(!source->isPlaylist() && !source->isAllTracks());
 
     OVLookAndFeelBase& lookAndFeel = OVLookAndFeelBase::of(*this);
     int32_t play = 0;
@@ -165,7 +160,7 @@ void TrackSourcePanel::buttonClicked(juce::Button* button)
 
 void TrackSourcePanel::labelTextChanged(juce::Label* label)
 {
-    if (label != &title)
+    if (label != &title || !title.isEditable())
         return;
     const juce::String text = title.getText();
     if (text.isEmpty())

@@ -6,11 +6,13 @@
 #include "oc_juceui/controls/image/oc_HttpImageComponent.h"
 #include "oc_juceui/controls/labels/oc_LabelOnDarkBackground.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
+#include "oc_juceui/general/oc_OVIcons.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/library/oc_TrackSourceActionHandler.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace oc
 {
@@ -33,11 +35,6 @@ public:
                      ReferenceCountedObjectPtr<TrackList> trackList);
     ~TrackSourcePanel() override;
 
-    // The page for the kind of the source until the pages of each kind exist: the personal-radio and
-    // playlist pages with their placeholder artwork, already updated.
-    static std::unique_ptr<TrackSourcePanel> createPage(CoreView& coreView, ReferenceCountedObjectPtr<OVTrackSource> source,
-                                                        ReferenceCountedObjectPtr<TrackList> trackList);
-
     void aboutToClose() override;
     void buttonClicked(juce::Button* button) override;
     void labelTextChanged(juce::Label* label) override;
@@ -59,6 +56,10 @@ public:
     ShellScreens::TrackTableContent* getTrackTable() const { return trackTable.get(); }
 
 protected:
+    // The logo from the address, else the placeholder drawn in the theme's placeholder colour; force draws it
+    // again for the same address, as a theme change needs.
+    void setArtwork(const std::string& url, const File& cacheFile, OVIcons::IconFunction placeholder, bool force);
+
     CoreView& coreView;
     ReferenceCountedObjectPtr<ILibrary> library;
     ReferenceCountedObjectPtr<OVTrackSource> source;

@@ -4,6 +4,9 @@
 // personal radio and a playlist stored through the real library, and a window that shows one page.
 #include "oc_NavigationFixture.h"
 #include "oc_juceui/library/oc_BrowsePanel.h"
+#include "oc_juceui/library/oc_InternetRadioPanel.h"
+#include "oc_juceui/library/oc_OVPersonalRadioPanel.h"
+#include "oc_juceui/library/oc_PlaylistPanel.h"
 #include "oc_juceui/library/oc_TrackSourceActionHandler.h"
 #include "oc_juceui/library/oc_TrackSourcePanel.h"
 #include "support/oc_EventLog.h"
@@ -160,12 +163,22 @@ protected:
     TrackSourcePanel& openPage(const SourcePtr& source)
     {
         closePage();
-        page = TrackSourcePanel::createPage(*coreView, source, nullptr);
+        page = makePage(source);
         page->setBounds(host.getLocalBounds());
         host.addAndMakeVisible(*page);
         pumpBriefly();
         takeFocus();
         return *page;
+    }
+
+    // The page class the shell makes for the kind of the source.
+    std::unique_ptr<TrackSourcePanel> makePage(const SourcePtr& source)
+    {
+        if (source->isRadioStation())
+            return std::make_unique<InternetRadioPanel>(*coreView, source, nullptr);
+        if (source->isPersonalRadio())
+            return std::make_unique<OVPersonalRadioPanel>(*coreView, source, nullptr);
+        return std::make_unique<PlaylistPanel>(*coreView, source, nullptr);
     }
 
     // A menu closes itself within milliseconds while the program is not the active one, before any reply

@@ -9,6 +9,7 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/library/oc_TrackListBox.h"
+#include "oc_juceui/library/oc_InternetRadioPanel.h"
 #include "oc_juceui/library/oc_TrackListCell.h"
 
 #include <memory>

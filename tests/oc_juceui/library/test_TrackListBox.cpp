@@ -492,3 +492,78 @@ TEST_F(TrackListBoxTest, EscapeInTheSearchFieldEndsTheSearchAndTheCounterFollows
 
 } // namespace
 } // namespace oc::test
+
+namespace oc::test
+{
+namespace
+{
+
+// A station page with its real table in the dark theme, each row in another state, saved for looking at.
+class TrackTablePicture : public TrackTableFixture
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        TrackTableFixture::SetUpTestSuite();
+        runHome() = juce::String(std::getenv("HOME"));
+    }
+    static juce::String& runHome()
+    {
+        static juce::String home;
+        return home;
+    }
+};
+
+TEST_F(TrackTablePicture, AStationPageWhoseTableShowsEveryIcon)
+{
+    station->Description("Late night jazz and soul");
+    station->setGenres("Jazz, Soul");
+    station->Format(FeedFormat::MP3);
+    station->Bitrate(128);
+    for (const char* title : { "Now Playing", "Exported Once", "Pinned Here", "Trimmed Tail", "Quick Listen",
+                               "Not Played", "Marked Short", "Repeated" })
+        record(station, stationList, "Band", title, 0.3);
+    record(station, stationList, "Band", "Still Recording", 0.3, false);
+    const Refs refs = refsOf(stationList);
+    for (const auto& ref : refs)
+        mediaOf(ref).setPlayStatus(2);
+    mediaOf(refs[1]).getTrack()->setAlreadyExported(true);
+    dynamic_cast<TrackRef*>(refs[2].get())->setPinned(true);
+    mediaOf(refs[3]).setTrimmed(true);
+    mediaOf(refs[4]).setPlayStatus(1);
+    mediaOf(refs[5]).setPlayStatus(0);
+    mediaOf(refs[6]).setDeleted(true, "Too short");
+    dynamic_cast<TrackRef*>(refs[7].get())->setIsDuplicateInTrackList(true);
+    Options::NoDuplicatesInPlaylists(true);
+
+    host.setSize(900, 620);
+    InternetRadioPanel page(*coreView, station, stationList);
+    host.addAndMakeVisible(page);
+    page.setBounds(host.getLocalBounds());
+    // The page's own view follows the real mixer, which plays nothing here.
+    page.getTrackTable()->setCurrent(station, library->createITrackView(*coreView, mixer));
+    auto& table = dynamic_cast<TrackTableHolder&>(*page.getTrackTable()).getTable();
+    ASSERT_TRUE(pumpUntil([&] { return table.getNumRows() == 9; }));
+    mixer->reportCurrentTrackRef(refs[0]);
+    ASSERT_TRUE(pumpUntil([&] { return table.getTrackView()->getEntry(0)->getIsPlaying(); }));
+    table.selectRow(4);
+    pumpBriefly();
+    table.updateContent();
+    pumpBriefly();
+
+    const juce::Image image = host.createComponentSnapshot(host.getLocalBounds());
+    const juce::File folder = juce::File(runHome()).getSiblingFile("ui-snapshots");
+    folder.createDirectory();
+    const juce::File file = folder.getChildFile("track_table_station_dark.png");
+    file.deleteFile();
+    {
+        juce::FileOutputStream out(file);
+        juce::PNGImageFormat().writeImageToStream(image, out);
+    }
+    EXPECT_TRUE(file.existsAsFile()) << file.getFullPathName();
+    page.aboutToClose();
+    Options::NoDuplicatesInPlaylists(false);
+}
+
+} // namespace
+} // namespace oc::test

@@ -547,7 +547,13 @@ TEST_F(TrackTablePicture, AStationPageWhoseTableShowsEveryIcon)
     mixer->reportCurrentTrackRef(refs[0]);
     ASSERT_TRUE(pumpUntil([&] { return table.getTrackView()->getEntry(0)->getIsPlaying(); }));
     table.selectRow(4);
-    pumpBriefly();
+    juce::Component* logo = nullptr;
+    for (auto* child : page.getChildren())
+        if (child->getName() == "Logo Image")
+            logo = child;
+    ASSERT_NE(logo, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return dynamic_cast<HttpImageComponent*>(logo)->getPlaceholder() != nullptr; },
+                          std::chrono::seconds(20)));
     table.updateContent();
     pumpBriefly();
 

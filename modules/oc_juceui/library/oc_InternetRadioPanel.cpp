@@ -1,9 +1,8 @@
 #include "oc_juceui/library/oc_InternetRadioPanel.h"
 
 #include "oc_data/general/oc_OVTrackSource.h"
-#include "oc_data/general/oc_TrackList.h"
-
 #include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_TrackList.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackSourceButtons.h"
 #include "workspace/oc_Workspace.h"

@@ -172,7 +172,7 @@ void TrackListCell::resized()
         for (const auto& [icon, size] : order)
             if (icon->isVisible())
             {
-                // The loudspeaker keeps one pixel more room to the edge than the others.
+                // The loudspeaker sits at W - 18 and so reaches one pixel into the right margin.
                 right -= icon == &playing ? 14 : size;
                 place(*icon, right, size);
             }

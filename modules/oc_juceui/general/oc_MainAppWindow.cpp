@@ -51,6 +51,9 @@ MainAppWindow::~MainAppWindow()
     removeListeners();
     if (isInFullScreenMode())
         juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
+    // Deleting a modal window ends its modal state; its content must not outlive the core view.
+    for (auto& dialog : launchedDialogs)
+        delete dialog.getComponent();
     clearContentComponent();
     addRadioStationPanel.reset();
 }

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <vector>
 
 namespace oc
 {
@@ -86,6 +87,8 @@ private:
     void takeKeyboardFocus();
 
     std::unique_ptr<ShellScreens::AddRadioStationContent> addRadioStationPanel;
+    // The dialogs launched from this window; those still open go with it, before the core view they use.
+    std::vector<juce::Component::SafePointer<juce::DialogWindow>> launchedDialogs;
     bool listeningToOptions = false;
     bool listeningToUpdater = false;
     bool listeningToEnvironment = false;

@@ -132,6 +132,8 @@ void MainAppWindow::launchDialog(juce::Component* content, bool owned, const cha
     options.useNativeTitleBar = true;
     options.resizable = false;
     juce::DialogWindow* window = options.launchAsync();
+    if (window != nullptr)
+        launchedDialogs.emplace_back(window);
     if (window != nullptr && onClose)
         juce::ModalComponentManager::getInstance()->attachCallback(window, juce::ModalCallbackFunction::create(onClose));
 }

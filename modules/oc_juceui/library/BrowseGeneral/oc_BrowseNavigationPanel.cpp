@@ -61,9 +61,10 @@ void BrowseNavigationPanel::onBrowseDetailsLookupParamsChanged()
 void BrowseNavigationPanel::onOVListViewPrepareError(NodePtr node, std::string message)
 {
     NavigationTree::onOVListViewPrepareError(node, std::move(message));
-    // The server's own text means nothing to the user; every category says the same.
-    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, Resources::JuceTranslate("Error"),
-                                      Resources::JuceTranslate("Can't connect to radio database"), "OK", nullptr);
+    // The server's own text means nothing to the user; every category says the same. The answer arrives
+    // through the GUI call queue: a blocking alert here would hold every later call of that queue.
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, Resources::JuceTranslate("Error"),
+                                           Resources::JuceTranslate("Can't connect to radio database"), "OK", nullptr);
 }
 
 } // namespace oc

@@ -1,36 +1,15 @@
 #pragma once
 
-#include "oc_core/webservices/oc_WebAPIResult.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <map>
-#include <string>
+#include "oc_juceui/library/oc_WebFormSubmitter.h"
 
 namespace oc
 {
 
 // Sends a station suggestion from a progress window's thread, then tells the user how it went.
-class SuggestRadioSubmitter : public juce::ThreadWithProgressWindow
+class SuggestRadioSubmitter : public WebFormSubmitter
 {
 public:
-    using Fields = std::map<std::string, std::string>;
-
     SuggestRadioSubmitter(const Fields& fields, juce::Component* parent);
-
-    void run() override;
-    // On the message thread, after the thread has finished.
-    void handleSubmit(juce::Component* parent);
-
-    const WebAPIResult& getResult() const { return result; }
-    const std::string& getFieldErrors() const { return fieldErrors; }
-    // The text a failure shows; empty when it shows nothing.
-    juce::String getFailureText() const;
-
-private:
-    Fields fields;
-    WebAPIResult result;
-    std::string fieldErrors;
 };
 
 } // namespace oc

@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <memory>
 
@@ -105,6 +107,75 @@ bool saveScreenshot(unsigned long window, const std::filesystem::path& file)
     target.deleteFile();
     juce::FileOutputStream out(target);
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream(image, out);
+}
+
+namespace
+{
+
+bool typeKeysym(Display* display, KeySym keysym, bool shifted)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code == 0)
+        return false;
+    const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+    if (shifted)
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    if (shifted)
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+    XSync(display, False);
+    return true;
+}
+
+} // namespace
+
+bool click(unsigned long window, int x, int y)
+{
+    auto display = open();
+    if (display == nullptr)
+        return false;
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), x, y, &rootX, &rootY, &child) == 0)
+        return false;
+    XTestFakeMotionEvent(display.get(), -1, rootX, rootY, CurrentTime);
+    XSync(display.get(), False);
+    XTestFakeButtonEvent(display.get(), 1, True, 30);
+    XTestFakeButtonEvent(display.get(), 1, False, 60);
+    XSync(display.get(), False);
+    return true;
+}
+
+bool pressKey(const std::string& keysymName)
+{
+    auto display = open();
+    const KeySym keysym = XStringToKeysym(keysymName.c_str());
+    return display != nullptr && keysym != NoSymbol && typeKeysym(display.get(), keysym, false);
+}
+
+bool typeText(const std::string& text)
+{
+    auto display = open();
+    if (display == nullptr)
+        return false;
+    const std::string shiftedSymbols = "~!@#$%^&*()_+{}|:\"<>?";
+    for (const char c : text)
+    {
+        const bool shifted = (c >= 'A' && c <= 'Z') || shiftedSymbols.find(c) != std::string::npos;
+        if (!typeKeysym(display.get(), static_cast<KeySym>(static_cast<unsigned char>(c)), shifted))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::pair<int, int>> size(unsigned long window)
+{
+    auto display = open();
+    XWindowAttributes attributes {};
+    if (display == nullptr || XGetWindowAttributes(display.get(), window, &attributes) == 0)
+        return std::nullopt;
+    return std::make_pair(attributes.width, attributes.height);
 }
 
 } // namespace oc::test::XWindows

@@ -3,6 +3,9 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "support/oc_ChildProcess.h"
+#include "support/oc_FakeWebAPI.h"
+#include "support/oc_Fixtures.h"
+#include "support/oc_IcecastServer.h"
 #include "support/oc_ScopedEnvironment.h"
 #include "support/oc_TempHome.h"
 
@@ -190,6 +193,88 @@ TEST(ProgramResources, TheImagesLoadedByNameLieBesideTheExecutable)
         const juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String((folder / name).string())));
         EXPECT_TRUE(image.isValid());
     }
+}
+
+// The welcome dialog on a first start is declined, then a station of the user's own is added from the File
+// menu: mouse and keyboard through the X server, the web service on the loopback fake, the stream from icecast.
+TEST_F(EndToEndTest, ANewUserDeclinesTheWelcomeAndAddsAnIcecastStationFromTheFileMenu)
+{
+    FakeWebAPI api;
+    api.route("/radios/get", [](const WebAPICall&) {
+        return WebAPIReply { 200, "application/json",
+                             R"({"s":true,"r":{"t":0,"ti":"Recommended","entries":[)"
+                             R"({"t":4,"id":801,"tx":"Evening Jazz","feeds":[{"t":1,"id":802,"tx":"Jazz Loop"}]}]}})" };
+    });
+    // The radio-stations page behind the dialog asks for the server's stations; an error there would open a
+    // message box of its own.
+    api.reply("/api/stations/get", R"({"s":true,"r":{"t":11,"to":0,"entities":[]}})");
+    const std::filesystem::path tone = home.home() / "tone.mp3";
+    ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=10", "-c:a", "libmp3lame", "-b:a", "128k",
+             "-write_xing", "0", "-id3v2_version", "0", tone.string() });
+    IcecastServer icecast;
+    icecast.startSource("/jazz", tone, { "Icecast Jazz", "Jazz Blues", "https://jazz.example.org" });
+
+    auto program = launch("newuser");
+    std::optional<unsigned long> welcome;
+    ASSERT_TRUE(waitFor([&] { return (welcome = XWindows::find("Welcome to the Orvane Internet Radio Player")).has_value(); },
+                        startTimeoutMs))
+        << program->log();
+    ASSERT_TRUE(waitFor([&] { return XWindows::isViewable(*welcome); }, startTimeoutMs));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the recommended list arrives
+    EXPECT_TRUE(XWindows::saveScreenshot(*welcome, snapshots / "e2e-quick-start.png"));
+    const auto welcomeSize = XWindows::size(*welcome);
+    ASSERT_TRUE(welcomeSize.has_value());
+    // "No thanks" sits centred 24 pixels above the bottom.
+    ASSERT_TRUE(XWindows::click(*welcome, welcomeSize->first / 2, welcomeSize->second - 36));
+    ASSERT_TRUE(waitFor([&] { return !XWindows::find("Welcome to the Orvane Internet Radio Player").has_value(); },
+                        endTimeoutMs))
+        << program->log();
+
+    const auto window = waitForWindow();
+    ASSERT_TRUE(window.has_value());
+    // File (the second menu of the window's menu bar, after the program's own), New, Radio Station.
+    std::optional<unsigned long> addStation;
+    for (int attempt = 0; attempt < 3 && !addStation; ++attempt)
+    {
+        ASSERT_TRUE(XWindows::click(*window, 89, 12));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const char* key : { "Down", "Right", "Return" })
+        {
+            XWindows::pressKey(key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        waitFor([&] { return (addStation = XWindows::find("Add station")).has_value(); }, 3000);
+    }
+    ASSERT_TRUE(addStation.has_value()) << program->log();
+    ASSERT_TRUE(waitFor([&] { return XWindows::isViewable(*addStation); }, endTimeoutMs));
+    const auto dialogSize = XWindows::size(*addStation);
+    ASSERT_TRUE(dialogSize.has_value());
+    const int width = dialogSize->first, height = dialogSize->second;
+
+    // The stream field's row is at y 163 and 30 high; the field starts after the widest label.
+    ASSERT_TRUE(XWindows::click(*addStation, width / 2 - 40, 178));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(XWindows::typeText(icecast.url("/jazz")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // "Validate Stream" ends 27 pixels from the right edge, on the same row.
+    ASSERT_TRUE(XWindows::click(*addStation, width - 70, 178));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
+    EXPECT_TRUE(XWindows::saveScreenshot(*addStation, snapshots / "e2e-add-station-validated.png"));
+    // "Add station" ends 15 pixels from the right and 30 above the bottom.
+    ASSERT_TRUE(XWindows::click(*addStation, width - 50, height - 44));
+    ASSERT_TRUE(waitFor([&] { return !XWindows::find("Add station").has_value(); }, endTimeoutMs)) << program->log();
+
+    EXPECT_TRUE(waitFor([&] { return queryText(database(), "SELECT Name FROM Radio WHERE Name = 'Icecast Jazz'") == "Icecast Jazz"; },
+                        endTimeoutMs))
+        << program->log();
+    EXPECT_EQ(queryText(database(), "SELECT COUNT(*) FROM Radio WHERE Name = 'Icecast Jazz'"), "1");
+    EXPECT_EQ(queryText(database(), "SELECT P.Url FROM RadioPlaylist P JOIN Radio R ON R.RadioID = P.RadioID WHERE R.Name = "
+                                    "'Icecast Jazz'"),
+              icecast.url("/jazz"));
+    EXPECT_EQ(api.callCount("/api/users/suggeststation3.0"), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_TRUE(XWindows::saveScreenshot(*window, snapshots / "e2e-station-added.png"));
+    endWithSigterm(*program);
 }
 
 } // namespace

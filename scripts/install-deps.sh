@@ -14,7 +14,7 @@ PACKAGES=(
   libmpg123-dev libssl-dev libsqlite3-dev libtag1-dev
   duktape-dev rapidjson-dev librapidxml-dev libutfcpp-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+  libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
   ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
   fonts-open-sans

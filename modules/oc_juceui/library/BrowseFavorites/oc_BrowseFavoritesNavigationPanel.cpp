@@ -8,27 +8,6 @@
 namespace oc
 {
 
-namespace
-{
-
-template <typename Row>
-std::unique_ptr<juce::Component> makeFavoritesRow(BrowseFavoritesNavigationPanel& column, const IOVListView::Entry& entry)
-{
-    auto row = std::make_unique<Row>(column, entry);
-    row->update(entry);
-    return row;
-}
-
-// A type row's click: the type (which restores the defaults first), from the first page.
-template <typename Select> void selectFavoritesType(FavoritesLookup& params, Select select)
-{
-    select(params);
-    params.setStartIndex(0);
-    params.paramsChanged();
-}
-
-} // namespace
-
 BrowseFavoritesNavigationPanel::BrowseFavoritesNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
                                                                ReferenceCountedObjectPtr<IOVListView> listView,
                                                                ReferenceCountedObjectPtr<FavoritesLookup> lookup)
@@ -61,17 +40,17 @@ std::unique_ptr<juce::Component> BrowseFavoritesNavigationPanel::createRow(const
         return row;
     }
     case 1:
-        return makeFavoritesRow<BrowseFavoritesManagerEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseFavoritesManagerEntry>(*this, entry);
     case 2:
-        return makeFavoritesRow<BrowseFavoritesAllEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseFavoritesAllEntry>(*this, entry);
     case 3:
-        return makeFavoritesRow<BrowseFavoritesRadioStationsEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseFavoritesRadioStationsEntry>(*this, entry);
     case 4:
-        return makeFavoritesRow<BrowseFavoritesStationListsEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseFavoritesStationListsEntry>(*this, entry);
     case 5:
-        return makeFavoritesRow<BrowseFavoritesPlaylistsEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseFavoritesPlaylistsEntry>(*this, entry);
     case 6:
-        return makeFavoritesRow<BrowseFavoritesSortByEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseFavoritesSortByEntry>(*this, entry);
     default:
         return nullptr;
     }
@@ -84,7 +63,7 @@ bool BrowseFavoritesAllEntry::isOn() const
 
 void BrowseFavoritesAllEntry::activate()
 {
-    selectFavoritesType(getParams(), [](FavoritesLookup& p) { p.setAllIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setAllIsSelected(true); });
 }
 
 bool BrowseFavoritesRadioStationsEntry::isOn() const
@@ -94,7 +73,7 @@ bool BrowseFavoritesRadioStationsEntry::isOn() const
 
 void BrowseFavoritesRadioStationsEntry::activate()
 {
-    selectFavoritesType(getParams(), [](FavoritesLookup& p) { p.setRadioStationsIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setRadioStationsIsSelected(true); });
 }
 
 bool BrowseFavoritesStationListsEntry::isOn() const
@@ -104,7 +83,7 @@ bool BrowseFavoritesStationListsEntry::isOn() const
 
 void BrowseFavoritesStationListsEntry::activate()
 {
-    selectFavoritesType(getParams(), [](FavoritesLookup& p) { p.setStationListsIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setStationListsIsSelected(true); });
 }
 
 bool BrowseFavoritesPlaylistsEntry::isOn() const
@@ -114,7 +93,7 @@ bool BrowseFavoritesPlaylistsEntry::isOn() const
 
 void BrowseFavoritesPlaylistsEntry::activate()
 {
-    selectFavoritesType(getParams(), [](FavoritesLookup& p) { p.setPlaylistsIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setPlaylistsIsSelected(true); });
 }
 
 bool BrowseFavoritesSortByEntry::isOn() const

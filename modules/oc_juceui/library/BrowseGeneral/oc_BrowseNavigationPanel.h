@@ -56,4 +56,21 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrowseNavigationPanel)
 };
 
+// A column's row of the given class for a navigation entry, already showing the entry.
+template <typename Row, typename Column>
+std::unique_ptr<juce::Component> makeBrowseNavigationRow(Column& column, const IOVListView::Entry& entry)
+{
+    auto row = std::make_unique<Row>(column, entry);
+    row->update(entry);
+    return row;
+}
+
+// A type row's click: the type (which restores the defaults first), from the first page.
+template <typename Lookup, typename Select> void selectBrowseSourceType(Lookup& params, Select select)
+{
+    select(params);
+    params.setStartIndex(0);
+    params.paramsChanged();
+}
+
 } // namespace oc

@@ -6,19 +6,6 @@
 namespace oc
 {
 
-namespace
-{
-
-template <typename Row>
-std::unique_ptr<juce::Component> makePlaylistsRow(BrowsePlaylistsNavigationPanel& column, const IOVListView::Entry& entry)
-{
-    auto row = std::make_unique<Row>(column, entry);
-    row->update(entry);
-    return row;
-}
-
-} // namespace
-
 BrowsePlaylistsNavigationPanel::BrowsePlaylistsNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
                                                                ReferenceCountedObjectPtr<IOVListView> listView,
                                                                ReferenceCountedObjectPtr<PlaylistsLookup> lookup)
@@ -40,9 +27,9 @@ std::unique_ptr<juce::Component> BrowsePlaylistsNavigationPanel::createRow(const
     switch (navigationKind)
     {
     case 0:
-        return makePlaylistsRow<BrowsePlaylistsYourEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowsePlaylistsYourEntry>(*this, entry);
     case 1:
-        return makePlaylistsRow<BrowsePlaylistsNewEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowsePlaylistsNewEntry>(*this, entry);
     default:
         return nullptr;
     }

@@ -6,20 +6,6 @@
 namespace oc
 {
 
-namespace
-{
-
-template <typename Row>
-std::unique_ptr<juce::Component> makeRadioStationsRow(BrowseRadioStationsNavigationPanel& column,
-                                                      const IOVListView::Entry& entry)
-{
-    auto row = std::make_unique<Row>(column, entry);
-    row->update(entry);
-    return row;
-}
-
-} // namespace
-
 BrowseRadioStationsNavigationPanel::BrowseRadioStationsNavigationPanel(CoreView& view,
                                                                        ReferenceCountedObjectPtr<ILibrary> library,
                                                                        ReferenceCountedObjectPtr<IOVListView> listView,
@@ -48,15 +34,15 @@ std::unique_ptr<juce::Component> BrowseRadioStationsNavigationPanel::createRow(c
         return row;
     }
     case 1:
-        return makeRadioStationsRow<BrowseRadioStationsSortByEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRadioStationsSortByEntry>(*this, entry);
     case 2:
-        return makeRadioStationsRow<BrowseRadioStationsBitrateFilterEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRadioStationsBitrateFilterEntry>(*this, entry);
     case 3:
-        return makeRadioStationsRow<BrowseRadioStationsGenreFilterEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRadioStationsGenreFilterEntry>(*this, entry);
     case 4:
-        return makeRadioStationsRow<BrowseRadioStationsYoursEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRadioStationsYoursEntry>(*this, entry);
     case 5:
-        return makeRadioStationsRow<BrowseRadioStationsNewEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRadioStationsNewEntry>(*this, entry);
     default:
         return nullptr;
     }

@@ -6,27 +6,6 @@
 namespace oc
 {
 
-namespace
-{
-
-template <typename Row>
-std::unique_ptr<juce::Component> makeRecentlyPlayedRow(BrowseRecentlyPlayedNavigationPanel& column,
-                                                       const IOVListView::Entry& entry)
-{
-    auto row = std::make_unique<Row>(column, entry);
-    row->update(entry);
-    return row;
-}
-
-template <typename Select> void selectRecentlyPlayedType(RecentlyPlayedLookup& params, Select select)
-{
-    select(params);
-    params.setStartIndex(0);
-    params.paramsChanged();
-}
-
-} // namespace
-
 BrowseRecentlyPlayedNavigationPanel::BrowseRecentlyPlayedNavigationPanel(
     CoreView& view, ReferenceCountedObjectPtr<ILibrary> library, ReferenceCountedObjectPtr<IOVListView> listView,
     ReferenceCountedObjectPtr<RecentlyPlayedLookup> lookup)
@@ -54,13 +33,13 @@ std::unique_ptr<juce::Component> BrowseRecentlyPlayedNavigationPanel::createRow(
         return row;
     }
     case 1:
-        return makeRecentlyPlayedRow<BrowseRecentlyPlayedAllEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRecentlyPlayedAllEntry>(*this, entry);
     case 2:
-        return makeRecentlyPlayedRow<BrowseRecentlyPlayedRadioStationsEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRecentlyPlayedRadioStationsEntry>(*this, entry);
     case 3:
-        return makeRecentlyPlayedRow<BrowseRecentlyPlayedStationListsEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRecentlyPlayedStationListsEntry>(*this, entry);
     case 4:
-        return makeRecentlyPlayedRow<BrowseRecentlyPlayedPlaylistsEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseRecentlyPlayedPlaylistsEntry>(*this, entry);
     default:
         return nullptr;
     }
@@ -73,7 +52,7 @@ bool BrowseRecentlyPlayedAllEntry::isOn() const
 
 void BrowseRecentlyPlayedAllEntry::activate()
 {
-    selectRecentlyPlayedType(getParams(), [](RecentlyPlayedLookup& p) { p.setAllIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](RecentlyPlayedLookup& p) { p.setAllIsSelected(true); });
 }
 
 bool BrowseRecentlyPlayedRadioStationsEntry::isOn() const
@@ -83,7 +62,7 @@ bool BrowseRecentlyPlayedRadioStationsEntry::isOn() const
 
 void BrowseRecentlyPlayedRadioStationsEntry::activate()
 {
-    selectRecentlyPlayedType(getParams(), [](RecentlyPlayedLookup& p) { p.setRadioStationsIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](RecentlyPlayedLookup& p) { p.setRadioStationsIsSelected(true); });
 }
 
 bool BrowseRecentlyPlayedStationListsEntry::isOn() const
@@ -93,7 +72,7 @@ bool BrowseRecentlyPlayedStationListsEntry::isOn() const
 
 void BrowseRecentlyPlayedStationListsEntry::activate()
 {
-    selectRecentlyPlayedType(getParams(), [](RecentlyPlayedLookup& p) { p.setStationListsIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](RecentlyPlayedLookup& p) { p.setStationListsIsSelected(true); });
 }
 
 bool BrowseRecentlyPlayedPlaylistsEntry::isOn() const
@@ -103,7 +82,7 @@ bool BrowseRecentlyPlayedPlaylistsEntry::isOn() const
 
 void BrowseRecentlyPlayedPlaylistsEntry::activate()
 {
-    selectRecentlyPlayedType(getParams(), [](RecentlyPlayedLookup& p) { p.setPlaylistsIsSelected(true); });
+    selectBrowseSourceType(getParams(), [](RecentlyPlayedLookup& p) { p.setPlaylistsIsSelected(true); });
 }
 
 } // namespace oc

@@ -6,20 +6,6 @@
 namespace oc
 {
 
-namespace
-{
-
-template <typename Row>
-std::unique_ptr<juce::Component> makeStationListsRow(BrowseStationListsNavigationPanel& column,
-                                                     const IOVListView::Entry& entry)
-{
-    auto row = std::make_unique<Row>(column, entry);
-    row->update(entry);
-    return row;
-}
-
-} // namespace
-
 BrowseStationListsNavigationPanel::BrowseStationListsNavigationPanel(CoreView& view,
                                                                      ReferenceCountedObjectPtr<ILibrary> library,
                                                                      ReferenceCountedObjectPtr<IOVListView> listView,
@@ -48,11 +34,11 @@ std::unique_ptr<juce::Component> BrowseStationListsNavigationPanel::createRow(co
         return row;
     }
     case 1:
-        return makeStationListsRow<BrowseStationListsSortByEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseStationListsSortByEntry>(*this, entry);
     case 2:
-        return makeStationListsRow<BrowseStationListsYoursEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseStationListsYoursEntry>(*this, entry);
     case 3:
-        return makeStationListsRow<BrowseStationListsNewEntry>(*this, entry);
+        return makeBrowseNavigationRow<BrowseStationListsNewEntry>(*this, entry);
     default:
         return nullptr;
     }

@@ -14,6 +14,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
 #include "oc_juceui/library/oc_TrackListCell.h"
+#include "oc_juceui/library/oc_TrackRefDrop.h"
 
 #include <algorithm>
 #include <map>
@@ -35,18 +36,6 @@ struct TrackTableColumn
 constexpr TrackTableColumn trackTableColumns[] = {
     { 1, "", 180 }, { 2, "Length", 50 }, { 3, "Artist", 120 }, { 5, "Source", 180 }, { 8, "Recorded", 100 },
 };
-
-bool trackTableRefsHold(const TrackListBox::Refs& refs, const ReferenceCountedObjectPtr<ITrackRef>& ref)
-{
-    return std::any_of(refs.begin(), refs.end(),
-                       [&](const ReferenceCountedObjectPtr<ITrackRef>& held)
-                       {
-                           if (held == ref)
-                               return true;
-                           return held != nullptr && ref != nullptr && ref->getTrackRefID() != 0 &&
-                                  held->getTrackRefID() == ref->getTrackRefID();
-                       });
-}
 
 } // namespace
 
@@ -345,16 +334,7 @@ void TrackListBox::itemDragExit(juce::DragAndDropData&, const SourceDetails&) { 
 
 ReferenceCountedObjectPtr<ITrackRef> TrackListBox::anchorForDrop(int row, const Refs& dropped)
 {
-    // A dragged reference cannot be its own anchor: the library would unlink it first and put it, with all
-    // inserted after it, at the end. The nearest row above that stays in place anchors instead.
-    for (int r = row; r >= 0; --r)
-        if (auto* entry = trackView->getEntry(r))
-        {
-            auto ref = entry->getITrackRef();
-            if (ref != nullptr && !trackTableRefsHold(dropped, ref))
-                return ref;
-        }
-    return nullptr;
+    return trackDropAnchor(*trackView, row, dropped);
 }
 
 void TrackListBox::itemDropped(juce::DragAndDropData& data, const SourceDetails& details)

@@ -12,27 +12,13 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/library/oc_TrackRefDrop.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistEntry.h"
 
 #include <algorithm>
 
 namespace oc
 {
-
-namespace
-{
-bool nowPlayingListHolds(const NowPlayingPlaylist::Refs& refs, const ReferenceCountedObjectPtr<ITrackRef>& ref)
-{
-    return std::any_of(refs.begin(), refs.end(),
-                       [&](const ReferenceCountedObjectPtr<ITrackRef>& dropped)
-                       {
-                           if (dropped == ref)
-                               return true;
-                           return dropped != nullptr && ref != nullptr && ref->getTrackRefID() != 0 &&
-                                  dropped->getTrackRefID() == ref->getTrackRefID();
-                       });
-}
-} // namespace
 
 NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView) : juce::ListBox("Now Playing Playlist", nullptr), view(coreView)
 {
@@ -175,16 +161,7 @@ void NowPlayingPlaylist::itemDragExit(juce::DragAndDropData&, const SourceDetail
 
 ReferenceCountedObjectPtr<ITrackRef> NowPlayingPlaylist::anchorForDrop(int row, const Refs& dropped)
 {
-    // A dropped reference cannot be its own anchor: the library would unlink it first and put it, and all
-    // inserted after it, at the end. The nearest row above that stays in place anchors instead.
-    for (int r = row; r >= 0; --r)
-        if (auto* entry = trackView->getEntry(r))
-        {
-            auto ref = entry->getITrackRef();
-            if (ref != nullptr && !nowPlayingListHolds(dropped, ref))
-                return ref;
-        }
-    return nullptr;
+    return trackDropAnchor(*trackView, row, dropped);
 }
 
 void NowPlayingPlaylist::itemDropped(juce::DragAndDropData& data, const SourceDetails& details)

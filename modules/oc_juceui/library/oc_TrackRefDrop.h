@@ -1,0 +1,23 @@
+#pragma once
+
+#include "oc_basics/memory/oc_ReferenceCountedObject.h"
+
+#include <vector>
+
+namespace oc
+{
+
+class ITrackRef;
+class ITrackView;
+
+using DroppedTrackRefs = std::vector<ReferenceCountedObjectPtr<ITrackRef>>;
+
+// Whether the reference is among the dropped ones: the same object, or the same stored reference.
+bool droppedTrackRefsHold(const DroppedTrackRefs& dropped, const ReferenceCountedObjectPtr<ITrackRef>& ref);
+
+// The reference a drop on the view's row goes after. A dropped reference cannot be its own anchor: the library
+// would unlink it first and put it, with all inserted after it, at the end. The nearest row at or above the
+// row that stays in place anchors instead; none when there is no such row.
+ReferenceCountedObjectPtr<ITrackRef> trackDropAnchor(ITrackView& view, int row, const DroppedTrackRefs& dropped);
+
+} // namespace oc

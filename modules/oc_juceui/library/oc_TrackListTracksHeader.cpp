@@ -32,19 +32,7 @@ void TrackListTracksHeader::refreshCaption()
         total = trackView->getEntryCount();
         current = std::max(trackView->getCurrentEntryIndex() + 1, 0);
     }
-    bool changed = false;
-    if (total != trackCounter.getNumberOfTracks())
-    {
-        trackCounter.setNumberOfTracks(total);
-        changed = true;
-    }
-    if (current != trackCounter.getCurrentTrackNumber())
-    {
-        trackCounter.setCurrentTrackNumber(current);
-        changed = true;
-    }
-    if (changed)
-        trackCounter.resized();
+    trackCounter.showPosition(current, total);
 }
 
 void TrackListTracksHeader::paint(juce::Graphics& g)

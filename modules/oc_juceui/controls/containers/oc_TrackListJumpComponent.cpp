@@ -86,6 +86,23 @@ void TrackListJumpComponent::setNumberOfTracks(int number)
     resized();
 }
 
+void TrackListJumpComponent::showPosition(int currentNumber, int tracks)
+{
+    bool changed = false;
+    if (tracks != numberOfTracks)
+    {
+        setNumberOfTracks(tracks);
+        changed = true;
+    }
+    if (currentNumber != currentTrackNumber)
+    {
+        setCurrentTrackNumber(currentNumber);
+        changed = true;
+    }
+    if (changed)
+        resized();
+}
+
 int TrackListJumpComponent::getPreferedHeight()
 {
     auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel());

@@ -28,6 +28,8 @@ public:
     // 0 hides the current number and its "/".
     void setCurrentTrackNumber(int number);
     void setNumberOfTracks(int number);
+    // Both numbers at once; the layout is redone only when one of them changed.
+    void showPosition(int currentNumber, int numberOfTracks);
     int getCurrentTrackNumber() const { return currentTrackNumber; }
     int getNumberOfTracks() const { return numberOfTracks; }
     int getPreferedHeight();

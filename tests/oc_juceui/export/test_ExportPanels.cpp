@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -178,6 +179,8 @@ protected:
         if (released)
             return;
         released = true;
+        // The reader may close the pipe once it has what it needs; that ends the writing, not the test.
+        std::signal(SIGPIPE, SIG_IGN);
         const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd < 0)
             return;

@@ -60,10 +60,15 @@ int main(int argc, char* argv[])
                      argv[0]);
         return 1;
     }
+    if (!oc::platform::internWindowManagerAtoms())
+    {
+        std::fprintf(stderr, "Orvane can't open the X display \"%s\": no X server answers there.\n",
+                     std::getenv("DISPLAY"));
+        return 1;
+    }
     // A second launch brings the running instance's window to the front and ends.
     if (oc::DesktopSession::handOverToRunningInstance(commandLineOf(argc, argv)))
         return 0;
-    oc::platform::internWindowManagerAtoms();
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

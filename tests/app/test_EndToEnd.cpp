@@ -171,15 +171,25 @@ TEST_F(EndToEndTest, ASecondLaunchEndsAtOnceAndBringsTheRunningWindowForward)
     endWithSigterm(*first);
 }
 
-TEST_F(EndToEndTest, WithoutADisplayItSaysWhyAndEnds)
+TEST_F(EndToEndTest, WithoutAReachableDisplayItSaysWhyAndEnds)
 {
-    ScopedEnvironment noDisplay("DISPLAY", std::nullopt);
-    auto program = launch("nodisplay");
+    // No display set, and one set where no X server listens.
+    const struct
+    {
+        std::optional<std::string> display;
+        const char* says;
+    } cases[] = { { std::nullopt, "no X display" }, { std::string(":4099"), "no X server answers" } };
+    for (const auto& each : cases)
+    {
+        SCOPED_TRACE(each.says);
+        ScopedEnvironment display("DISPLAY", each.display);
+        auto program = launch("nodisplay");
 
-    ASSERT_TRUE(program->waitUntilEnded(endTimeoutMs));
-    EXPECT_EQ(program->exitStatus(), std::optional<int>(1));
-    EXPECT_NE(program->log().find("no X display"), std::string::npos) << program->log();
-    EXPECT_FALSE(std::filesystem::exists(database()));
+        ASSERT_TRUE(program->waitUntilEnded(endTimeoutMs));
+        EXPECT_EQ(program->exitStatus(), std::optional<int>(1));
+        EXPECT_NE(program->log().find(each.says), std::string::npos) << program->log();
+        EXPECT_FALSE(std::filesystem::exists(database()));
+    }
 }
 
 TEST(ProgramResources, TheImagesLoadedByNameLieBesideTheExecutable)

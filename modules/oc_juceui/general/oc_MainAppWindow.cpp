@@ -52,8 +52,7 @@ MainAppWindow::~MainAppWindow()
     if (isInFullScreenMode())
         juce::Desktop::getInstance().setKioskModeComponent(nullptr, false);
     // Deleting a modal window ends its modal state; its content must not outlive the core view.
-    for (auto& dialog : launchedDialogs)
-        delete dialog.getComponent();
+    launchedDialogs.closeAll();
     clearContentComponent();
     addRadioStationPanel.reset();
 }

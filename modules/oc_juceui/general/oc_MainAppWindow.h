@@ -3,6 +3,7 @@
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_engine/core/oc_IAppUpdater.h"
+#include "oc_juceui/general/oc_LaunchedDialogs.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -88,7 +89,7 @@ private:
 
     std::unique_ptr<ShellScreens::AddRadioStationContent> addRadioStationPanel;
     // The dialogs launched from this window; those still open go with it, before the core view they use.
-    std::vector<juce::Component::SafePointer<juce::DialogWindow>> launchedDialogs;
+    LaunchedDialogs launchedDialogs;
     bool listeningToOptions = false;
     bool listeningToUpdater = false;
     bool listeningToEnvironment = false;

@@ -120,22 +120,7 @@ void MainAppWindow::launchDialog(juce::Component* content, bool owned, const cha
     if (content == nullptr)
         return;
     content->setSize(width, height);
-    juce::DialogWindow::LaunchOptions options;
-    if (owned)
-        options.content.setOwned(content);
-    else
-        options.content.setNonOwned(content);
-    options.dialogTitle = Resources::JuceTranslate(titleKey);
-    if (auto* theme = OVLookAndFeelBase::find(*this))
-        options.dialogBackgroundColour = theme->getDialogBackgroundColour();
-    options.escapeKeyTriggersCloseButton = escapeCloses;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    juce::DialogWindow* window = options.launchAsync();
-    if (window != nullptr)
-        launchedDialogs.emplace_back(window);
-    if (window != nullptr && onClose)
-        juce::ModalComponentManager::getInstance()->attachCallback(window, juce::ModalCallbackFunction::create(onClose));
+    launchedDialogs.launch(content, owned, LaunchedDialogs::Look::of(*this, titleKey, escapeCloses), std::move(onClose));
 }
 
 // A hidden window cannot hold the focus.

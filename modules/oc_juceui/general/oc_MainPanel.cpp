@@ -37,6 +37,7 @@ MainPanel::MainPanel(CoreView& coreView) : coreView(coreView), topPanel(coreView
 // so that no queued notice reaches it.
 MainPanel::~MainPanel()
 {
+    launchedDialogs.closeAll();
     if (listeningToCore || listeningToLibrary || listeningToNavigation)
         aboutToClose();
     shownSource = nullptr;

@@ -4,6 +4,7 @@
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_juceui/general/oc_LaunchedDialogs.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/general/oc_TopPanel.h"
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<ShellScreens::ExportSettingsContent> exportSettings;
     std::unique_ptr<ShellScreens::TrackExportContent> exportProgress;
     std::unique_ptr<ListeningComponent> favoritesManager;
+    LaunchedDialogs launchedDialogs;
     juce::Image emptyImage;
     bool listeningToCore = false;
     bool listeningToLibrary = false;

@@ -45,31 +45,7 @@ enum ErrorAnswer
     skipAll = 3,
 };
 
-juce::Colour dialogBackground(juce::Component& component)
-{
-    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&component.getLookAndFeel()))
-        return theme->getDialogBackgroundColour();
-    return juce::Colours::darkgrey;
-}
 
-// A modal dialog window around the content; it is deleted when it is dismissed.
-juce::DialogWindow* launchDialog(juce::Component& owner, juce::Component* content, bool ownsContent, const char* titleKey,
-                                 juce::ModalComponentManager::Callback* callback)
-{
-    juce::DialogWindow::LaunchOptions options;
-    if (ownsContent)
-        options.content.setOwned(content);
-    else
-        options.content.setNonOwned(content);
-    options.dialogTitle = Resources::JuceTranslate(titleKey);
-    options.dialogBackgroundColour = dialogBackground(owner);
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    options.escapeKeyTriggersCloseButton = true;
-    juce::DialogWindow* window = options.create();
-    window->enterModalState(true, callback, true);
-    return window;
-}
 
 // A replaced panel of a flow is deleted, and its modal run then ends with 0 as well: the callback reaches
 // the main panel only while the panel it was made for is still the flow's current one.
@@ -167,8 +143,8 @@ void MainPanel::performShowTrackExportDialog(std::vector<ReferenceCountedObjectP
     if (exportSettings == nullptr)
         return;
     exportSettings->setSize(545, 500);
-    launchDialog(*this, exportSettings.get(), false, "Export Tracks",
-                 whileCurrent(*this, exportSettings.get(), currentSettings, &MainPanel::trackExportDialogCallback));
+    launchedDialogs.launch(exportSettings.get(), false, LaunchedDialogs::Look::of(*this, "Export Tracks"),
+                           whileCurrent(*this, exportSettings.get(), currentSettings, &MainPanel::trackExportDialogCallback));
 }
 
 void MainPanel::handleTrackExportDialogCallback(int result)
@@ -248,7 +224,7 @@ void MainPanel::showExportConflict(bool overwriteQuestion)
     auto* callback = whileCurrent(*this, exportProgress.get(), currentProgress,
                                   overwriteQuestion ? &MainPanel::trackExportDialogOverwriteConflictCallback
                                                     : &MainPanel::trackExportDialogErrorConflictCallback);
-    launchDialog(*this, content, true, "Exporting Tracks", callback);
+    launchedDialogs.launch(content, true, LaunchedDialogs::Look::of(*this, "Exporting Tracks"), callback);
     if (overwriteQuestion)
         if (juce::Component* button = childNamed(*content, "Overwrite"))
             if (button->isShowing())
@@ -358,8 +334,8 @@ void MainPanel::onCoreShowFavoritesManagerDialog()
     if (favoritesManager == nullptr)
         return;
     favoritesManager->setSize(560, 640);
-    launchDialog(*this, favoritesManager.get(), false, "Favorites Manager",
-                 whileCurrent(*this, favoritesManager.get(), currentFavoritesManager, &MainPanel::favoritesManagerCallback));
+    launchedDialogs.launch(favoritesManager.get(), false, LaunchedDialogs::Look::of(*this, "Favorites Manager"),
+                           whileCurrent(*this, favoritesManager.get(), currentFavoritesManager, &MainPanel::favoritesManagerCallback));
 }
 
 void MainPanel::handleFavoritesManagerCallback()

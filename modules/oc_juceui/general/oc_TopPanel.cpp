@@ -41,6 +41,7 @@ TopPanel::TopPanel(CoreView& coreView) : coreView(coreView)
 
 TopPanel::~TopPanel()
 {
+    launchedDialogs.closeAll();
     if (listeningToNavigation || listeningToStreamManager || listeningToSleepTimer)
         aboutToClose();
     if (coreView.topPanelCommandTarget == this)

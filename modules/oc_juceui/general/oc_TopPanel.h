@@ -5,6 +5,7 @@
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_juceui/controls/buttonstrip/oc_ButtonStrip.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
+#include "oc_juceui/general/oc_LaunchedDialogs.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -94,6 +95,7 @@ private:
     INavigation* navigation() const;
 
     CoreView& coreView;
+    LaunchedDialogs launchedDialogs;
     ButtonStrip rightStrip { stripSpacing };
     ButtonStrip centreStrip { stripSpacing };
     std::vector<std::unique_ptr<juce::Component>> items;

@@ -120,17 +120,7 @@ void TopPanel::launchDialog(std::unique_ptr<juce::Component> content, const char
     if (content == nullptr)
         return;
     content->setSize(width, height);
-    juce::DialogWindow::LaunchOptions options;
-    options.content.setOwned(content.release());
-    options.dialogTitle = Resources::JuceTranslate(titleKey);
-    if (auto* theme = dynamic_cast<OVLookAndFeelBase*>(&getLookAndFeel()))
-        options.dialogBackgroundColour = theme->getDialogBackgroundColour();
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = false;
-    juce::DialogWindow* window = options.launchAsync();
-    if (window != nullptr && onClose)
-        juce::ModalComponentManager::getInstance()->attachCallback(window, juce::ModalCallbackFunction::create(onClose));
+    launchedDialogs.launch(content.release(), true, LaunchedDialogs::Look::of(*this, titleKey), std::move(onClose));
 }
 
 void TopPanel::showSettings()

@@ -242,15 +242,15 @@ TEST_F(MainPanelDialogFlowTest, TheCallbacksDoNothingOnceThePanelIsGone)
     MainPanel::trimDialogCallback(1, nullptr);
     MainPanel::favoritesManagerCallback(0, nullptr);
 
-    // A settings dialog still open when the panel goes ends into nothing.
+    // A settings dialog still open when the panel goes, goes with it, and its end reaches nothing.
     dialogs.settingsAnswer = -1;
     exportTracks({ track("Orphan") });
     ASSERT_TRUE(pumpUntil([this] { return logHas(log, "export settings made"); }));
-    panel->aboutToClose();
-    panel.reset();
     auto* modal = juce::ModalComponentManager::getInstance();
     ASSERT_EQ(modal->getNumModalComponents(), 1);
-    modal->getModalComponent(0)->exitModalState(1);
+    panel->aboutToClose();
+    panel.reset();
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
     ASSERT_TRUE(pumpUntil([modal] { return modal->getNumModalComponents() == 0; }));
     test::pumpBriefly();
     EXPECT_FALSE(logHas(log, "progress made"));

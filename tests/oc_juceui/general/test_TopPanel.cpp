@@ -208,6 +208,23 @@ TEST_F(TopPanelTest, ClosingTheSettingsWithEscapeSavesAndBroadcastsThem)
     Options::removeListener(&recorder);
 }
 
+// Its content is the core view's; left open, its end would reach a bar that is gone.
+TEST_F(TopPanelTest, ADialogStillOpenWhenTheBarGoesGoesWithIt)
+{
+    openWithDesktopMenu();
+    ASSERT_TRUE(bar->perform(juce::ApplicationCommandTarget::InvocationInfo(ShellCommands::settings)));
+    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "settings made"); }));
+    auto* modal = juce::ModalComponentManager::getInstance();
+    ASSERT_EQ(modal->getNumModalComponents(), 1);
+
+    bar->aboutToClose();
+    bar.reset();
+    EXPECT_EQ(juce::TopLevelWindow::getNumTopLevelWindows(), 0);
+    EXPECT_TRUE(pumpUntil([modal] { return modal->getNumModalComponents() == 0; }));
+    test::pumpBriefly();
+    bar = std::make_unique<TopPanel>(*coreView);
+}
+
 TEST_F(TopPanelTest, HelpHandsTheManualsAddressToTheOpenerAsItsOneArgument)
 {
     const std::filesystem::path bin = home.home() / "bin";

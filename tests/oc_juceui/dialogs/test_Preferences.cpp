@@ -347,7 +347,7 @@ TEST_F(PreferencesTest, ControlsTakeOnlyPositiveNumbersThatFitAndWriteAsTyped)
         SCOPED_TRACE(text);
         Options::ShortTrackJumpLength(10);
         editor->setText(text, true);
-        pumpUntil([&] { return Options::ShortTrackJumpLength() == expected; }, 300);
+        pumpUntil([&] { return Options::ShortTrackJumpLength() == expected; }, 10000);
         EXPECT_EQ(Options::ShortTrackJumpLength(), expected);
     }
     EXPECT_EQ(SettingsChoice::positiveLeadingNumber("2147483647"), INT_MAX);

@@ -22,6 +22,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksPanel.h"
 #include "oc_juceui/library/oc_InternetRadioPanel.h"
 #include "oc_juceui/library/oc_OVPersonalRadioPanel.h"
 #include "oc_juceui/library/oc_PlaylistPanel.h"
@@ -111,12 +112,15 @@ std::unique_ptr<juce::Component> panel(const char* titleKey)
 
 } // namespace
 
-std::unique_ptr<ListeningComponent> ShellScreens::createBrowseAllTracksPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseAllTracksPanel(CoreView& coreView,
+                                                                             ReferenceCountedObjectPtr<ILibrary> library,
                                                                              ReferenceCountedObjectPtr<IOVListView> listView,
                                                                              ReferenceCountedObjectPtr<ITrackView> trackView,
-                                                                             ReferenceCountedObjectPtr<AllTracksLookup>)
+                                                                             ReferenceCountedObjectPtr<AllTracksLookup> lookup)
 {
-    return pageWithListView("Tracks", listView, trackView);
+    if (lookup == nullptr)
+        return pageWithListView("Tracks", listView, trackView);
+    return std::make_unique<BrowseAllTracksPanel>(coreView, library, listView, trackView, lookup);
 }
 
 std::unique_ptr<ListeningComponent> ShellScreens::createBrowseLogPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,

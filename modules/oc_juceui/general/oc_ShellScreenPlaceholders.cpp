@@ -23,6 +23,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksPanel.h"
+#include "oc_juceui/library/BrowseLog/oc_BrowseLogPanel.h"
 #include "oc_juceui/library/oc_InternetRadioPanel.h"
 #include "oc_juceui/library/oc_OVPersonalRadioPanel.h"
 #include "oc_juceui/library/oc_PlaylistPanel.h"
@@ -123,11 +124,14 @@ std::unique_ptr<ListeningComponent> ShellScreens::createBrowseAllTracksPanel(Cor
     return std::make_unique<BrowseAllTracksPanel>(coreView, library, listView, trackView, lookup);
 }
 
-std::unique_ptr<ListeningComponent> ShellScreens::createBrowseLogPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>,
+std::unique_ptr<ListeningComponent> ShellScreens::createBrowseLogPanel(CoreView& coreView,
+                                                                       ReferenceCountedObjectPtr<ILibrary> library,
                                                                        ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                       ReferenceCountedObjectPtr<LogLookup>)
+                                                                       ReferenceCountedObjectPtr<LogLookup> lookup)
 {
-    return pageWithListView("Log", listView);
+    if (lookup == nullptr)
+        return pageWithListView("Log", listView);
+    return std::make_unique<BrowseLogPanel>(coreView, library, listView, lookup);
 }
 
 std::unique_ptr<ListeningComponent> ShellScreens::createRecordingPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>)

@@ -1,0 +1,81 @@
+#include "oc_juceui/library/BrowseLog/oc_BrowseLogNavigationPanel.h"
+
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_NodeKind.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseSearchEntry.h"
+#include "oc_juceui/library/BrowseLog/oc_BrowseLogEntries.h"
+
+#include <algorithm>
+
+namespace oc
+{
+
+namespace
+{
+constexpr int logCategoryKind = 0;
+constexpr int logSearchKind = 1;
+constexpr int logTimePeriodKind = 2;
+} // namespace
+
+BrowseLogNavigationPanel::BrowseLogNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
+                                                   ReferenceCountedObjectPtr<IOVListView> listView,
+                                                   ReferenceCountedObjectPtr<LogLookup> lookup)
+    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
+                            NodeKind::logNavigation),
+      params(lookup)
+{
+    attach(std::move(listView));
+}
+
+BrowseLogNavigationPanel::~BrowseLogNavigationPanel()
+{
+    // The rows unregister from the column as they go.
+    deleteRootItem();
+}
+
+void BrowseLogNavigationPanel::addBrowseLogListener(BrowseLogListener* listener)
+{
+    if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+        listeners.push_back(listener);
+}
+
+void BrowseLogNavigationPanel::removeBrowseLogListener(BrowseLogListener* listener)
+{
+    listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
+}
+
+std::unique_ptr<juce::Component> BrowseLogNavigationPanel::createRow(const IOVListView::Entry& entry, int32_t navigationKind)
+{
+    switch (navigationKind)
+    {
+    case logCategoryKind:
+        return makeBrowseNavigationRow<BrowseLogCategoryEntry>(*this, entry);
+    case logSearchKind:
+    {
+        auto row = std::make_unique<BrowseSearchEntry>(*this, ReferenceCountedObjectPtr<BrowseDetailsLookup>(params.get()));
+        row->setUp(entry);
+        return row;
+    }
+    case logTimePeriodKind:
+        return makeBrowseNavigationRow<BrowseLogTimePeriodEntry>(*this, entry);
+    default:
+        return nullptr;
+    }
+}
+
+void BrowseLogNavigationPanel::onBrowseDetailsLookupParamsChanged()
+{
+    // The last registered first; a listener may go meanwhile.
+    for (size_t i = listeners.size(); i > 0; i = std::min(i - 1, listeners.size()))
+        listeners[i - 1]->onBrowseLogParamsChanged();
+}
+
+void BrowseLogNavigationPanel::onOVListViewPrepareError(NodePtr node, std::string message)
+{
+    NavigationTree::onOVListViewPrepareError(node, message);
+    // Asynchronous: the answer came through the GUI call queue, which a blocking alert would hold.
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, Resources::JuceTranslate("Error"),
+                                           juce::String::fromUTF8(message.c_str()), "OK", nullptr);
+}
+
+} // namespace oc

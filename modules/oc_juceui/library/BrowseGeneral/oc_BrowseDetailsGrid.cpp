@@ -5,7 +5,9 @@
 #include "oc_data/general/oc_Radio.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsNamedSourceGridItem.h"
+#include "oc_juceui/library/BrowsePlaylists/oc_BrowsePlaylistsDetailsGridItem.h"
+#include "oc_juceui/library/BrowseRadioStations/oc_BrowseRadioStationsDetailsGridItem.h"
+#include "oc_juceui/library/BrowseStationLists/oc_BrowseStationListsDetailsGridItem.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPagerGridItem.h"
 #include "oc_juceui/library/oc_TrackSourcePickers.h"
 
@@ -156,9 +158,11 @@ std::unique_ptr<BrowseDetailsGridItem> BrowseDetailsGrid::createCell(const IOVLi
     switch (kind)
     {
     case NodeKind::radioStation:
+        return std::make_unique<BrowseRadioStationsDetailsGridItem>(*this, entry, index);
     case NodeKind::personalRadio:
+        return std::make_unique<BrowseStationListsDetailsGridItem>(*this, entry, index);
     case NodeKind::playlist:
-        return std::make_unique<BrowseDetailsNamedSourceGridItem>(*this, entry, index);
+        return std::make_unique<BrowsePlaylistsDetailsGridItem>(*this, entry, index);
     default:
         return nullptr;
     }

@@ -7,6 +7,9 @@
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPagerTreeItem.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsTreeItem.h"
+#include "oc_juceui/library/BrowsePlaylists/oc_BrowsePlaylistsDetailsEntry.h"
+#include "oc_juceui/library/BrowseRadioStations/oc_BrowseRadioStationsDetailsEntry.h"
+#include "oc_juceui/library/BrowseStationLists/oc_BrowseStationListsDetailsEntry.h"
 #include "oc_juceui/library/oc_TrackSourcePickers.h"
 
 namespace oc
@@ -34,9 +37,17 @@ juce::TreeViewItem* BrowseDetailsPanel::createEntry(int index)
     const IOVListView::Entry* entry = view != nullptr ? view->getEntry(index) : nullptr;
     const auto node = entry != nullptr ? entry->getIOVNode() : nullptr;
     const auto data = node != nullptr ? node->getData() : nullptr;
-    if (data != nullptr && data->getKind() == NodeKind::pager)
+    switch (data != nullptr ? data->getKind() : -1)
+    {
+    case NodeKind::pager:
         return new BrowseDetailsPagerTreeItem(*this, index);
-    return new BrowseDetailsTreeItem(*this, index);
+    case NodeKind::radioStation:
+        return new BrowseRadioStationsDetailsTreeItem(*this, index);
+    case NodeKind::personalRadio:
+        return new BrowseStationListsDetailsTreeItem(*this, index);
+    default:
+        return new BrowsePlaylistsDetailsTreeItem(*this, index);
+    }
 }
 
 void BrowseDetailsPanel::aboutToClose()

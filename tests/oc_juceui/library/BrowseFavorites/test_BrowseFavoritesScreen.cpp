@@ -21,6 +21,8 @@ protected:
         for (const auto& name : stations)
             addFavoriteStation(name);
         Options::ShowListViewsInsteadOfGridViews(true);
+        // Rows without logos: all six fit the window, so no row scrolls another out of place.
+        Options::DontShowLogoInListViews(true);
         Options::FavoritesSortBy(sortBy);
         params = lookup<FavoritesLookup>("Favorites");
         openHost(1000, 900);

@@ -2,7 +2,7 @@
 
 #include "oc_juceui/library/BrowseFavorites/oc_BrowseFavoritesDetails.h"
 #include "oc_juceui/library/BrowseFavorites/oc_BrowseFavoritesPanel.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsNamedSourceGridItem.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsTrackSourceGridItem.h"
 
 namespace oc::test
 {
@@ -124,8 +124,8 @@ TEST_F(BrowseTrackSourceCellTest, TheOverlayIsMadeOnTheFirstHoverAndFadesInAndOu
     // Moving between the buttons keeps them; moving to the text fades them out.
     pointAt(shown->getMoreButton(), { 10, 10 });
     EXPECT_TRUE(overlay.isVisible());
-    // The name takes no clicks: the pointer is over the cell itself there.
-    pointAt(*shown, dynamic_cast<BrowseDetailsNamedSourceGridItem&>(*shown).getNameLabel().getPosition() + juce::Point<int>(5, 5));
+    // Beside the texts, under the logo: the pointer is over the cell itself there.
+    pointAt(*shown, { 3, shown->getLogo().getBottom() + 10 });
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(pumpUntil([&] { return !overlay.isVisible(); }, std::chrono::seconds(2)));
     EXPECT_EQ(overlay.getNumChildComponents(), 4) << "the buttons stay made";

@@ -161,7 +161,9 @@ TEST_F(BrowseRadioStationsScreenTest, PagingThroughTheListMovesTheRangeAndThePag
               juce::Point<int>(15, (60 - pager->getNextButton().getHeight()) / 2));
 
     pager->getNextButton().triggerClick();
-    pumpUntil([&] { return !pager->getNextButton().isEnabled(); }, std::chrono::seconds(2));
+    // The answer rebuilds the list, pager row included.
+    const juce::Component::SafePointer<BrowseDetailsPagerEntry> clicked(pager);
+    pumpUntil([&] { return clicked == nullptr || !clicked->getNextButton().isEnabled(); }, std::chrono::seconds(2));
     EXPECT_TRUE(pumpUntil([&] { return subtitle() == "26 - 50 of 60"; }));
     EXPECT_EQ(api.calls(stationsPath).back().field("si"), "26");
     EXPECT_EQ(resultView(), firstView) << "later results reuse the first list view";

@@ -1,6 +1,7 @@
 // The song-boundary search over a 30 s search window of a 128 kbit/s MP3 recording, the recorder's
 // default. The figure to read is the counter "x_realtime": seconds of window searched per second of work.
-// The window holds no silence, so the search decodes it three times (silence, coarse and fine loudness).
+// The window holds no silence, so the search runs all three passes (silence, coarse and fine loudness) over
+// its one decode.
 #include "oc_BenchFfmpeg.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_core/audio/oc_Decoder.h"

@@ -30,6 +30,49 @@ std::vector<EndpointStatistics>::const_iterator largestDistance(const std::vecto
                             { return EndpointStatistics::GreaterThenByDistance(b, a); });
 }
 
+int32_t endpointFramesPerWindow(long sampleRate, int ms)
+{
+    return static_cast<int32_t>(static_cast<double>(sampleRate) / 1000.0 * ms);
+}
+
+// The RMS of every whole window of one length, in order, over decoded blocks of any size; a partial last
+// window is dropped.
+class EndpointWindowMeter
+{
+public:
+    EndpointWindowMeter(int32_t framesPerWindow, int channels, int decoderChannels, std::vector<double>& levels)
+        : framesPerWindow(static_cast<unsigned long>(std::max(framesPerWindow, 0))), channels(channels),
+          rms(decoderChannels), levels(levels)
+    {
+    }
+
+    void add(const float* samples, unsigned long frames)
+    {
+        if (framesPerWindow == 0)
+            return;
+        while (frames > 0)
+        {
+            const unsigned long taken = std::min(frames, framesPerWindow - buffered);
+            rms.Accumulate(samples, taken);
+            samples += taken * static_cast<unsigned long>(channels);
+            frames -= taken;
+            buffered += taken;
+            if (buffered == framesPerWindow)
+            {
+                levels.push_back(rms.Finish(framesPerWindow));
+                buffered = 0;
+            }
+        }
+    }
+
+private:
+    unsigned long framesPerWindow;
+    int channels;
+    RMSAnalyzer<double> rms;
+    std::vector<double>& levels;
+    unsigned long buffered = 0;
+};
+
 } // namespace
 
 EndpointDetection::EndpointDetection(int frameWindowMs, int analyzeWindowMs)
@@ -51,116 +94,79 @@ int EndpointDetection::bufferChannels()
     return decoder->NumberOfChannels() >= 2 ? 2 : 1;
 }
 
-bool EndpointDetection::FillBuffer(const float*& samples, unsigned long& framesLeft, int framesPerWindow)
+void EndpointDetection::measureWindows()
 {
-    const int channels = bufferChannels();
-    // The decoders deliver one or two channels: a frame is one or two floats.
-    const int stride = channels;
-    while (framesLeft > 0 && bufferedFrames < static_cast<uint64_t>(framesPerWindow))
-    {
-        double* frame = sampleBuffer.data() + bufferedFrames * static_cast<uint64_t>(channels);
-        frame[0] = samples[0];
-        if (channels == 2)
-            frame[1] = samples[1];
-        samples += stride;
-        --framesLeft;
-        ++bufferedFrames;
-    }
-    return framesPerWindow > 0 && bufferedFrames == static_cast<uint64_t>(framesPerWindow);
-}
-
-void EndpointDetection::measureWindows(int ms, int& framesPerWindow, const std::function<void()>& onFirstBlock,
-                                       const WindowHandler& onWindow)
-{
-    if (decoder == nullptr)
+    if (measured || decoder == nullptr)
         return;
-    std::unique_ptr<RMSAnalyzer<double>> rms;
-    bufferedFrames = 0;
+    measured = true;
+    std::unique_ptr<EndpointWindowMeter> analyzeMeter;
+    std::unique_ptr<EndpointWindowMeter> frameMeter;
     unsigned char* data = nullptr;
     unsigned long bytes = 0;
     while (decoder->Decode(&data, &bytes))
     {
         if (!decoder->FormatDetected() || bytes == 0)
             continue;
-        if (rms == nullptr)
+        if (analyzeMeter == nullptr)
         {
-            if (framesPerWindow == 0)
-                framesPerWindow = static_cast<int>(static_cast<double>(decoder->SampleRate()) / 1000.0 * ms);
-            sampleBuffer.assign(
-                static_cast<size_t>(bufferChannels()) * static_cast<size_t>(std::max(framesPerWindow, 0)), 0.0);
-            rms = std::make_unique<RMSAnalyzer<double>>(decoder->NumberOfChannels());
-            if (onFirstBlock)
-                onFirstBlock();
+            measuredSampleRate = decoder->SampleRate();
+            framesPerAnalyzeWindow = endpointFramesPerWindow(measuredSampleRate, analyzeWindow);
+            analyzeMeter = std::make_unique<EndpointWindowMeter>(framesPerAnalyzeWindow, bufferChannels(),
+                                                                 decoder->NumberOfChannels(), analyzeLevels);
+            frameMeter = std::make_unique<EndpointWindowMeter>(endpointFramesPerWindow(measuredSampleRate, frameWindow),
+                                                               bufferChannels(), decoder->NumberOfChannels(),
+                                                               frameLevels);
         }
         const auto* samples = reinterpret_cast<const float*>(data);
-        unsigned long framesLeft = bytes / (sizeof(float) * static_cast<unsigned long>(bufferChannels()));
-        while (framesLeft > 0)
-        {
-            if (!FillBuffer(samples, framesLeft, framesPerWindow))
-                break;
-            onWindow(rms->Process(sampleBuffer.data(), static_cast<unsigned long>(framesPerWindow)),
-                     static_cast<unsigned long>(framesPerWindow));
-            bufferedFrames = 0;
-        }
+        const unsigned long frames = bytes / (sizeof(float) * static_cast<unsigned long>(bufferChannels()));
+        analyzeMeter->add(samples, frames);
+        frameMeter->add(samples, frames);
     }
-    // A partial last window is dropped.
-    bufferedFrames = 0;
     keepFrameIndex();
 }
 
 void EndpointDetection::keepFrameIndex()
 {
+    // The MP3 decoder's index only reaches as far as it has decoded since a rewind to the start, so the
+    // index of the whole pass over the window is kept.
     ReferenceCountedObjectPtr<IFrameIndex> index = decoder->FrameIndex();
     if (windowIndex == nullptr || index->Size() > windowIndex->Size())
         windowIndex = index;
 }
 
-void EndpointDetection::rewind()
-{
-    if (decoder != nullptr && decoder->FormatDetected())
-        decoder->Seek(0);
-}
-
 void EndpointDetection::FindSilenceEndpoints()
 {
-    int framesPerWindow = 0;
-    std::unique_ptr<SilenceDetector> detector;
-    size_t windows = 0;
-    measureWindows(
-        analyzeWindow, framesPerWindow,
-        [&]
-        {
-            const auto minimumFrames =
-                static_cast<unsigned long>(static_cast<double>(decoder->SampleRate()) * minimumSilenceSeconds);
-            detector = std::make_unique<SilenceDetector>(silenceThreshold, minimumFrames);
-        },
-        [&](double rms, unsigned long frames)
-        {
-            if (windows++ < untrustedWindows)
-                detector->Skip(frames);
-            else
-                // Ten times the logarithm of the amplitude: -40 is an RMS of 1e-4.
-                detector->Process(10.0 * std::log10(rms + 1e-37), frames);
-        });
-    if (detector == nullptr)
+    measureWindows();
+    if (measuredSampleRate == 0)
         return;
-    detector->Finished();
-    rewind();
+    const auto minimumFrames =
+        static_cast<unsigned long>(static_cast<double>(measuredSampleRate) * minimumSilenceSeconds);
+    SilenceDetector detector(silenceThreshold, minimumFrames);
+    const auto frames = static_cast<unsigned long>(framesPerAnalyzeWindow);
+    for (size_t window = 0; window < analyzeLevels.size(); ++window)
+    {
+        if (window < untrustedWindows)
+            detector.Skip(frames);
+        else
+            // Ten times the logarithm of the amplitude: -40 is an RMS of 1e-4.
+            detector.Process(10.0 * std::log10(analyzeLevels[window] + 1e-37), frames);
+    }
+    detector.Finished();
 
-    const long end = detector->getEndpoint();
+    const long end = detector.getEndpoint();
     if (end != -1)
     {
-        const auto before =
-            static_cast<int64_t>(static_cast<double>(decoder->SampleRate()) * cutBeforeSilenceEndSeconds);
+        const auto before = static_cast<int64_t>(static_cast<double>(measuredSampleRate) * cutBeforeSilenceEndSeconds);
         endpoints.push_back({ static_cast<int64_t>(end) - before, 0.0 });
     }
 }
 
-void EndpointDetection::CalculateFeature(int ms, int& framesPerWindow, std::vector<double>& features)
+std::vector<double> EndpointDetection::trustedFeatures(const std::vector<double>& levels)
 {
-    measureWindows(ms, framesPerWindow, nullptr, [&](double rms, unsigned long) { features.push_back(rms); });
+    std::vector<double> features = levels;
     if (features.size() > untrustedWindows)
         std::fill(features.begin(), features.begin() + untrustedWindows, features[untrustedWindows]);
+    return features;
 }
 
 void EndpointDetection::CalculateDistance(int framesPerWindow, std::vector<double>& features,
@@ -225,7 +231,11 @@ int64_t EndpointDetection::walkBackToMinimum(const std::vector<double>& features
 
 void EndpointDetection::FindLoudnessChangeEndpoints()
 {
-    CalculateFeature(frameWindow, framesPerCoarseWindow, coarseFeatures);
+    measureWindows();
+    if (measuredSampleRate == 0)
+        return;
+    framesPerCoarseWindow = endpointFramesPerWindow(measuredSampleRate, frameWindow);
+    coarseFeatures = trustedFeatures(frameLevels);
     if (coarseFeatures.size() <= untrustedWindows)
         return;
     CalculateDistance(framesPerCoarseWindow, coarseFeatures, coarseDistances);
@@ -235,8 +245,8 @@ void EndpointDetection::FindLoudnessChangeEndpoints()
     const EndpointStatistics area = *largestDistance(normalizedCoarseDistances);
     endpointAreas.push_back(area);
 
-    rewind();
-    CalculateFeature(analyzeWindow, framesPerFineWindow, fineFeatures);
+    framesPerFineWindow = framesPerAnalyzeWindow;
+    fineFeatures = trustedFeatures(analyzeLevels);
     if (fineFeatures.size() <= untrustedWindows)
         return;
     CalculateDistance(framesPerFineWindow, fineFeatures, fineDistances);

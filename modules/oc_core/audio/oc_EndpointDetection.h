@@ -6,7 +6,6 @@
 #include "oc_core/audio/oc_IFrameIndex.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,24 +54,17 @@ public:
     int64_t AreaRangeStartIndex(int64_t frameOffset) const;
     int64_t AreaRangeEndIndex(int64_t frameOffset) const;
 
-    // One RMS per whole window of ms milliseconds; the first three are set to the fourth.
-    void CalculateFeature(int ms, int& framesPerWindow, std::vector<double>& features);
     void CalculateDistance(int framesPerWindow, std::vector<double>& features, std::vector<EndpointStatistics>& out);
     void Normalize(std::vector<EndpointStatistics>& in, std::vector<EndpointStatistics>& out);
-    // Copies frames of a decoded block into the window buffer; true once it holds a whole window.
-    bool FillBuffer(const float*& samples, unsigned long& framesLeft, int framesPerWindow);
 
 private:
-    using WindowHandler = std::function<void(double rms, unsigned long frames)>;
-
-    // Decodes to the end, handing on every whole window; onFirstBlock runs once the window size is known.
-    void measureWindows(int ms, int& framesPerWindow, const std::function<void()>& onFirstBlock,
-                        const WindowHandler& onWindow);
+    // Decodes the window once, to the end, keeping the RMS of every whole window of both lengths: the
+    // silence search and the fine loudness pass read the short windows, the coarse pass the long ones.
+    void measureWindows();
+    // The short-window levels with the untrusted first windows set to the first trusted one.
+    static std::vector<double> trustedFeatures(const std::vector<double>& levels);
     int bufferChannels();
-    // The MP3 decoder's index only reaches as far as it has decoded since a rewind to the start, so the
-    // index of a whole pass over the window is kept.
     void keepFrameIndex();
-    void rewind();
     static int64_t walkBackToMinimum(const std::vector<double>& features, int64_t changeIndex);
 
     int32_t frameWindow;
@@ -89,8 +81,12 @@ private:
     std::vector<EndpointStatistics> normalizedFineDistances;
     std::vector<EndpointStatistics> endpointAreas;
     std::vector<EndpointStatistics> endpoints;
-    std::vector<double> sampleBuffer;
-    uint64_t bufferedFrames = 0;
+    bool measured = false;
+    // Set once the decoder delivered its first block of samples.
+    long measuredSampleRate = 0;
+    int32_t framesPerAnalyzeWindow = 0;
+    std::vector<double> analyzeLevels;
+    std::vector<double> frameLevels;
 };
 
 } // namespace oc

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace oc
 {
@@ -94,6 +97,193 @@ struct Search
     }
 };
 
+// The search as first built, kept to check the single decode against: the window is decoded once per pass
+// (silence, coarse loudness, fine loudness). Each pass gets a decoder of its own: the AAC decoder, rewound to
+// the start, resumes one frame late, which put the loudness windows of a rewound pass 1024 frames off the
+// frame numbers of the window.
+class ThreePassSearch
+{
+public:
+    struct Cut
+    {
+        bool found = false;
+        int64_t frameOffset = 0;
+        int64_t byteOffset = 0;
+    };
+
+    static Cut find(const std::string& contentType, const std::filesystem::path& file, int64_t start, int64_t end)
+    {
+        ThreePassSearch search(contentType, File(file.string()), start, end);
+        Cut cut;
+        std::optional<int64_t> frame = search.silenceCut();
+        if (!frame)
+            frame = search.loudnessCut();
+        if (!frame)
+            return cut;
+        Frame holding;
+        if (search.index->GetFrameByFrameOffset(*frame, holding))
+            cut.byteOffset = holding.InputOffset();
+        cut.found = true;
+        cut.frameOffset = *frame;
+        return cut;
+    }
+
+private:
+    ThreePassSearch(std::string contentType, File media, int64_t start, int64_t end)
+        : contentType(std::move(contentType)), media(std::move(media)), start(start), end(end)
+    {
+    }
+
+    void openDecoder()
+    {
+        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(media, start, end);
+        EXPECT_TRUE(window->Open());
+        decoder = Decoder::Create(contentType, window);
+        EXPECT_TRUE(decoder->setup());
+    }
+
+    static double rmsOf(const std::vector<double>& window, int channels)
+    {
+        double sum1 = 0;
+        double sum2 = 0;
+        const size_t frames = window.size() / static_cast<size_t>(channels);
+        for (size_t i = 0; i < frames; ++i)
+        {
+            sum1 += window[i * static_cast<size_t>(channels)] * window[i * static_cast<size_t>(channels)];
+            if (channels == 2)
+                sum2 += window[i * 2 + 1] * window[i * 2 + 1];
+        }
+        return std::sqrt((sum1 + sum2) / static_cast<double>(frames) / channels);
+    }
+
+    // One decode to the end: the RMS of every whole window of ms milliseconds.
+    std::vector<double> pass(int ms, int& framesPerWindow)
+    {
+        openDecoder();
+        std::vector<double> levels;
+        std::vector<double> buffer;
+        bool started = false;
+        size_t buffered = 0;
+        unsigned char* data = nullptr;
+        unsigned long bytes = 0;
+        while (decoder->Decode(&data, &bytes))
+        {
+            if (!decoder->FormatDetected() || bytes == 0)
+                continue;
+            const int channels = decoder->NumberOfChannels() >= 2 ? 2 : 1;
+            if (!started)
+            {
+                started = true;
+                rate = decoder->SampleRate();
+                framesPerWindow = static_cast<int>(static_cast<double>(rate) / 1000.0 * ms);
+                buffer.assign(static_cast<size_t>(channels * framesPerWindow), 0.0);
+            }
+            const auto* samples = reinterpret_cast<const float*>(data);
+            for (size_t i = 0; i < bytes / sizeof(float); ++i)
+            {
+                buffer[buffered++] = samples[i];
+                if (buffered == buffer.size())
+                {
+                    levels.push_back(rmsOf(buffer, channels));
+                    buffered = 0;
+                }
+            }
+        }
+        ReferenceCountedObjectPtr<IFrameIndex> passIndex = decoder->FrameIndex();
+        if (index == nullptr || passIndex->Size() > index->Size())
+            index = passIndex;
+        return levels;
+    }
+
+    std::vector<double> features(int ms, int& framesPerWindow)
+    {
+        std::vector<double> levels = pass(ms, framesPerWindow);
+        if (levels.size() > 3)
+            std::fill(levels.begin(), levels.begin() + 3, levels[3]);
+        return levels;
+    }
+
+    std::optional<int64_t> silenceCut()
+    {
+        int framesPerWindow = 0;
+        const std::vector<double> levels = pass(20, framesPerWindow);
+        SilenceDetector detector(-40.0, static_cast<unsigned long>(static_cast<double>(rate) * 0.25));
+        for (size_t i = 0; i < levels.size(); ++i)
+        {
+            if (i < 3)
+                detector.Skip(static_cast<unsigned long>(framesPerWindow));
+            else
+                detector.Process(10.0 * std::log10(levels[i] + 1e-37), static_cast<unsigned long>(framesPerWindow));
+        }
+        detector.Finished();
+        if (detector.getEndpoint() == -1)
+            return std::nullopt;
+        return static_cast<int64_t>(detector.getEndpoint()) - static_cast<int64_t>(static_cast<double>(rate) * 0.1);
+    }
+
+    static size_t firstLargest(const std::vector<EndpointStatistics>& entries, size_t from, size_t to)
+    {
+        size_t best = from;
+        for (size_t i = from; i < to; ++i)
+            if (EndpointStatistics::GreaterThenByDistance(entries[i], entries[best]))
+                best = i;
+        return best;
+    }
+
+    std::optional<int64_t> loudnessCut()
+    {
+        EndpointDetection arithmetic(1000, 20);
+        int coarseFrames = 0;
+        std::vector<double> coarse = features(1000, coarseFrames);
+        if (coarse.size() <= 3)
+            return std::nullopt;
+        std::vector<EndpointStatistics> distances;
+        std::vector<EndpointStatistics> coarseNormalized;
+        arithmetic.CalculateDistance(coarseFrames, coarse, distances);
+        arithmetic.Normalize(distances, coarseNormalized);
+        const EndpointStatistics area = coarseNormalized[firstLargest(coarseNormalized, 0, coarseNormalized.size())];
+
+        int fineFrames = 0;
+        std::vector<double> fine = features(20, fineFrames);
+        if (fine.size() <= 3)
+            return std::nullopt;
+        std::vector<EndpointStatistics> fineNormalized;
+        arithmetic.CalculateDistance(fineFrames, fine, distances);
+        arithmetic.Normalize(distances, fineNormalized);
+        const int64_t first = std::max<int64_t>(area.FrameOffset / fineFrames, 0);
+        const int64_t last = std::min<int64_t>((area.FrameOffset + 3 * coarseFrames - 1) / fineFrames,
+                                               static_cast<int64_t>(fineNormalized.size()) - 1);
+        if (first >= last)
+            return std::nullopt;
+        const size_t change = firstLargest(fineNormalized, static_cast<size_t>(first), static_cast<size_t>(last));
+        // Back from the change to the loudness minimum before it, two fine windows a step.
+        int64_t j = static_cast<int64_t>(fineNormalized[change].FrameOffset / fineFrames);
+        int64_t i = j;
+        int64_t cut = 0;
+        while (i > 0)
+        {
+            if (fine[static_cast<size_t>(i - 1)] >= fine[static_cast<size_t>(j)])
+            {
+                cut = i;
+                break;
+            }
+            j = i;
+            if (i <= 2)
+                break;
+            i -= 2;
+        }
+        return fineNormalized[static_cast<size_t>(cut)].FrameOffset;
+    }
+
+    const std::string contentType;
+    const File media;
+    const int64_t start;
+    const int64_t end;
+    ReferenceCountedObjectPtr<Decoder> decoder;
+    ReferenceCountedObjectPtr<IFrameIndex> index;
+    long rate = 0;
+};
+
 class EndpointDetectionTest : public ::testing::Test
 {
 protected:
@@ -106,6 +296,8 @@ protected:
         test::encode(path("short-then-long.aac"), songsWithGaps(0.3, 0.8), test::adtsAac());
         test::encode(path("step.mp3"), stereoSource("(0.08+0.52*gte(t,15))*sin(2*PI*440*t)", 30), test::plainMp3());
         test::encode(path("steady-3s.mp3"), "aevalsrc=0.5*sin(2*PI*440*t):d=3:s=44100", test::plainMp3());
+        test::encode(path("step.aac"), stereoSource("(0.1+0.4*gte(t,12))*sin(2*PI*660*t)", 30), test::adtsAac());
+        test::encode(path("fade.mp3"), stereoSource("(0.6-0.5*t/30)*sin(2*PI*220*t)", 30), test::plainMp3());
     }
     static void TearDownTestSuite() { dir.reset(); }
 
@@ -199,6 +391,53 @@ TEST_F(EndpointDetectionTest, StepInLoudnessIsFoundWithoutSilence)
     EXPECT_GT(cut.FrameOffset, delay + seconds(14.5));
     EXPECT_LT(cut.FrameOffset, delay + seconds(15) + mp3FrameSamples);
     EXPECT_TRUE(startsWithFrameSync(test::readFileBytes(file), search.detection->EndpointByteOffset()));
+}
+
+// Decoding the window once must not move any cut: every fixture, whole and in windows that start and end
+// inside compressed frames, gives the cut of the search that decoded once per pass, to the byte.
+TEST_F(EndpointDetectionTest, SingleDecodeFindsTheCutsOfOneDecodePerPass)
+{
+    const struct
+    {
+        const char* file;
+        const char* contentType;
+    } files[] = {
+        { "short-then-long.mp3", "audio/mpeg" }, { "long-then-short.mp3", "audio/mpeg" },
+        { "short-then-long.aac", "audio/aacp" }, { "step.mp3", "audio/mpeg" },
+        { "steady-3s.mp3", "audio/mpeg" },       { "step.aac", "audio/aacp" },
+        { "fade.mp3", "audio/mpeg" },
+    };
+    bool sawSilenceCut = false;
+    bool sawLoudnessCut = false;
+    for (const auto& f : files)
+    {
+        const std::filesystem::path file = path(f.file);
+        const int64_t size = static_cast<int64_t>(std::filesystem::file_size(file));
+        const std::pair<int64_t, int64_t> windows[] = { { 0, size }, { 12345, size - 777 }, { size / 3, size } };
+        for (const auto& [start, end] : windows)
+        {
+            SCOPED_TRACE(std::string(f.file) + " from " + std::to_string(start) + " to " + std::to_string(end));
+            const ThreePassSearch::Cut expected = ThreePassSearch::find(f.contentType, file, start, end);
+            Search search(f.contentType, file, start, end);
+            ASSERT_EQ(search.detection->Endpoints().empty(), !expected.found);
+            if (!expected.found)
+                continue;
+            bool loudness = true;
+            try
+            {
+                search.detection->EndpointArea();
+            }
+            catch (const OrvaException&)
+            {
+                loudness = false;
+            }
+            (loudness ? sawLoudnessCut : sawSilenceCut) = true;
+            EXPECT_EQ(search.detection->Endpoint().FrameOffset, expected.frameOffset);
+            EXPECT_EQ(search.detection->EndpointByteOffset(), expected.byteOffset);
+        }
+    }
+    EXPECT_TRUE(sawSilenceCut);
+    EXPECT_TRUE(sawLoudnessCut);
 }
 
 TEST_F(EndpointDetectionTest, NothingFoundThrowsNoEndpointsFound)

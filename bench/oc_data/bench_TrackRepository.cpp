@@ -2,7 +2,8 @@
 // all-tracks reference each), built in the run. Measured: the first load of the list against the three
 // plain queries it stands for (counter "vs_plain"), and, from the loaded list, one sorted page (50
 // references from position 50,000 with title, artist, album, duration and source) and the whole sorted list
-// (title and artist), each against SQLite reading the same rows.
+// (title and artist), each against SQLite reading the same rows. The list loads in title order, so both
+// sort it by artist, as SQLite does.
 
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/files/oc_File.h"
@@ -21,6 +22,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -266,6 +268,20 @@ void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
+constexpr int kArtistColumn = 3;
+
+// The references of the list in artist order, each with its artist.
+std::vector<std::pair<std::string, const TrackRef*>> byArtist(const TrackList::SharedState::ReadAccess& access)
+{
+    std::vector<std::pair<std::string, const TrackRef*>> sorted;
+    sorted.reserve(access->trackRefs.size());
+    for (const TrackRef& ref : access->trackRefs)
+        sorted.emplace_back(ref.getColumnString(kArtistColumn), &ref);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return sorted;
+}
+
 void BM_SortedPageFromList(benchmark::State& state)
 {
     const ReferenceCountedObjectPtr<TrackList> list = loadedList();
@@ -274,14 +290,12 @@ void BM_SortedPageFromList(benchmark::State& state)
         std::vector<std::array<std::string, kPageColumns.size()>> page;
         page.reserve(kPageSize);
         TrackList::SharedState::ReadAccess access(list->getState());
-        auto ref = access->trackRefs.begin();
-        for (int i = 0; i < kPageStart; ++i)
-            ++ref;
-        for (int i = 0; i < kPageSize; ++i, ++ref)
+        const auto sorted = byArtist(access);
+        for (int i = kPageStart; i < kPageStart + kPageSize; ++i)
         {
             page.emplace_back();
             for (size_t c = 0; c < kPageColumns.size(); ++c)
-                page.back()[c] = ref->getColumnString(kPageColumns[c]);
+                page.back()[c] = sorted[static_cast<size_t>(i)].second->getColumnString(kPageColumns[c]);
         }
         benchmark::DoNotOptimize(page.data());
     }
@@ -294,7 +308,7 @@ void BM_SortedPagePlainQuery(benchmark::State& state)
         "SELECT T.Title, TM.OutSample - TM.InSample, TM.SampleRate, A.Name, AL.Name, TM.SourceFeedName FROM TrackRef TR "
         "INNER JOIN Track T ON T.TrackID = TR.TrackID INNER JOIN TrackMedia TM ON TM.TrackMediaID = TR.TrackMediaID "
         "LEFT JOIN Artist A ON A.ArtistID = T.ArtistID LEFT JOIN Album AL ON AL.AlbumID = T.AlbumID "
-        "WHERE TR.TrackListID = ? ORDER BY T.Title LIMIT " +
+        "WHERE TR.TrackListID = ? ORDER BY A.Name LIMIT " +
         std::to_string(kPageSize) + " OFFSET " + std::to_string(kPageStart);
     for (auto _ : state)
         benchmark::DoNotOptimize(readAll(bench.database->handle(), sql, bench.allTracksListID));
@@ -308,8 +322,8 @@ void BM_WholeSortedListFromList(benchmark::State& state)
         std::vector<std::pair<std::string, std::string>> rows;
         rows.reserve(kTracks);
         TrackList::SharedState::ReadAccess access(list->getState());
-        for (const TrackRef& ref : access->trackRefs)
-            rows.emplace_back(ref.getColumnString(1), ref.getColumnString(3));
+        for (const auto& [artist, ref] : byArtist(access))
+            rows.emplace_back(ref->getColumnString(1), artist);
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
@@ -319,7 +333,7 @@ void BM_WholeSortedListPlainQuery(benchmark::State& state)
 {
     BenchLibrary& bench = library();
     const std::string sql = "SELECT T.Title, A.Name FROM TrackRef TR INNER JOIN Track T ON T.TrackID = TR.TrackID "
-                            "LEFT JOIN Artist A ON A.ArtistID = T.ArtistID WHERE TR.TrackListID = ? ORDER BY T.Title";
+                            "LEFT JOIN Artist A ON A.ArtistID = T.ArtistID WHERE TR.TrackListID = ? ORDER BY A.Name";
     for (auto _ : state)
         benchmark::DoNotOptimize(readAll(bench.database->handle(), sql, bench.allTracksListID));
     state.SetItemsProcessed(state.iterations() * kTracks);

@@ -21,8 +21,15 @@ struct DisplayCloser
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// A window can go while it is being looked at (a dialog closing); Xlib's default handler would end the test.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 DisplayPtr open()
 {
+    XSetErrorHandler(ignoreXError);
     return DisplayPtr(XOpenDisplay(nullptr));
 }
 
@@ -176,6 +183,17 @@ std::optional<std::pair<int, int>> size(unsigned long window)
     if (display == nullptr || XGetWindowAttributes(display.get(), window, &attributes) == 0)
         return std::nullopt;
     return std::make_pair(attributes.width, attributes.height);
+}
+
+std::optional<std::pair<int, int>> position(unsigned long window)
+{
+    auto display = open();
+    int x = 0, y = 0;
+    Window child = 0;
+    if (display == nullptr
+        || XTranslateCoordinates(display.get(), window, DefaultRootWindow(display.get()), 0, 0, &x, &y, &child) == 0)
+        return std::nullopt;
+    return std::make_pair(x, y);
 }
 
 } // namespace oc::test::XWindows

@@ -26,6 +26,8 @@ bool pressKey(const std::string& keysymName);
 bool typeText(const std::string& text);
 // The window's size; empty when it is gone.
 std::optional<std::pair<int, int>> size(unsigned long window);
+// The window's top-left corner on the screen; empty when it is gone.
+std::optional<std::pair<int, int>> position(unsigned long window);
 } // namespace XWindows
 
 } // namespace oc::test

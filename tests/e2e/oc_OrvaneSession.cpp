@@ -1,0 +1,341 @@
+#include "oc_OrvaneSession.h"
+
+#include "app/oc_XWindows.h"
+#include "oc_BuildInfo.h"
+#include "oc_basics/localisation/oc_LocalisedStrings.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "support/oc_Fixtures.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace oc::test
+{
+
+namespace
+{
+
+const char* const sessionStationsPath = "/api/stations/get";
+const char* const sessionStreamsPath = "/api/streams/getbystationid";
+
+std::filesystem::path sessionSnapshotFolder()
+{
+    const char* home = std::getenv("HOME");
+    auto folder = std::filesystem::path(home != nullptr ? home : "/tmp").parent_path() / "ui-snapshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// A JSON string's content; the directory's names are plain ASCII, only quotes and backslashes need escaping.
+std::string sessionJsonText(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+    {
+        if (c == '"' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+} // namespace
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+std::string queryFirstText(const std::filesystem::path& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    std::string text;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW && sqlite3_column_text(statement, 0) != nullptr)
+            text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+bool areaHasInk(const juce::Image& picture, juce::Rectangle<int> area)
+{
+    area = area.getIntersection(picture.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (picture.getPixelAt(x, y).getBrightness() < 0.35f)
+                return true;
+    return false;
+}
+
+bool xdotool(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> argv { "xdotool" };
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return runProgram(argv) == 0;
+}
+
+OrvaneSession::OrvaneSession() : snapshots(sessionSnapshotFolder())
+{
+    ::chmod(runtime.path().c_str(), 0700);
+    auto set = [this](const std::string& name, const std::string& value)
+    { environment.push_back(std::make_unique<ScopedEnvironment>(name, value)); };
+    // The instance socket goes to a runtime folder of this run's own.
+    set("XDG_RUNTIME_DIR", runtime.path().string());
+    set("LSAN_OPTIONS", "suppressions=" + std::string(std::getenv("OC_SOURCE_DIR")) + "/tests/app/oc_ProgramLeaks.supp");
+    // Nothing leaves the machine: every origin the program may call is the fake's.
+    for (const char* name : { "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN", "ORVANE_APPLE_MUSIC_ORIGIN" })
+        set(name, webApi.origin());
+    set("ORVANE_ANALYTICS_APP_URL", webApi.loopback().url("/"));
+    // The welcome dialog's recommendations and the directory's first page, empty until a test serves more.
+    webApi.reply("/radios/get", R"({"s":true,"r":{"t":0,"ti":"Recommended","entries":[]}})");
+    serveDirectory({});
+}
+
+OrvaneSession::~OrvaneSession() = default;
+
+std::filesystem::path OrvaneSession::database() const
+{
+    return tempHome.dataHome() / "Orvane" / "Orvane.db";
+}
+
+std::filesystem::path OrvaneSession::eventLog() const
+{
+    return tempHome.dataHome() / "Orvane" / "Log.db";
+}
+
+std::filesystem::path OrvaneSession::storageFolder() const
+{
+    return tempHome.home() / "Music" / "Orvane";
+}
+
+void OrvaneSession::serveDirectory(const std::vector<DirectoryStation>& stations)
+{
+    webApi.route(sessionStationsPath,
+                 [stations](const WebAPICall& call)
+                 {
+                     const std::string search = lowerCase(call.field("tx"));
+                     std::string entities;
+                     int count = 0;
+                     for (const auto& station : stations)
+                     {
+                         if (!search.empty() && lowerCase(station.name).find(search) == std::string::npos)
+                             continue;
+                         entities += (count++ > 0 ? "," : "") + std::string(R"({"t":1,"id":)")
+                                     + std::to_string(station.serverId) + R"(,"tx":")" + sessionJsonText(station.name)
+                                     + "\"}";
+                     }
+                     return WebAPIReply { 200, "application/json",
+                                          R"({"s":true,"r":{"t":11,"to":)" + std::to_string(count)
+                                              + R"(,"entities":[)" + entities + "]}}" };
+                 });
+    webApi.route(sessionStreamsPath,
+                 [stations](const WebAPICall& call)
+                 {
+                     std::string streams;
+                     for (const auto& station : stations)
+                         if (std::to_string(station.serverId) == call.field("id") && !station.stream.empty())
+                             streams = R"({"url":")" + sessionJsonText(station.stream) + "\"}";
+                     return WebAPIReply { 200, "application/json", R"({"s":true,"streams":[)" + streams + "]}" };
+                 });
+}
+
+std::vector<std::string> OrvaneSession::directorySearches() const
+{
+    std::vector<std::string> searches;
+    for (const auto& call : webApi.calls(sessionStationsPath))
+        searches.push_back(call.field("tx"));
+    return searches;
+}
+
+std::unique_ptr<ChildProcess> OrvaneSession::launch(const std::string& name)
+{
+    return std::make_unique<ChildProcess>(std::vector<std::string> { OC_ORVANE_EXECUTABLE },
+                                          runtime.path() / (name + ".log"));
+}
+
+std::optional<unsigned long> OrvaneSession::waitForWindow(const std::string& title, int timeoutMs)
+{
+    std::optional<unsigned long> window;
+    const bool shown = waitUntil(
+        [&]
+        {
+            window = XWindows::find(title);
+            return window.has_value() && XWindows::isViewable(*window);
+        },
+        timeoutMs);
+    return shown ? window : std::nullopt;
+}
+
+bool OrvaneSession::windowGone(const std::string& title, int timeoutMs)
+{
+    return waitUntil([&] { return !XWindows::find(title).has_value(); }, timeoutMs);
+}
+
+std::optional<unsigned long> OrvaneSession::declineWelcomeAndWaitForMainWindow()
+{
+    const auto welcome = waitForWindow(welcomeTitle);
+    if (!welcome || !waitUntilPainted(*welcome, "welcome"))
+        return std::nullopt;
+    const auto size = XWindows::size(*welcome);
+    // "No thanks" sits centred 24 pixels above the dialog's bottom.
+    if (!size || !click(*welcome, size->first / 2, size->second - 36) || !windowGone(welcomeTitle))
+        return std::nullopt;
+    auto window = waitForWindow(mainWindowTitle);
+    if (window && !waitUntilPainted(*window, "main-window"))
+        return std::nullopt;
+    return window;
+}
+
+bool OrvaneSession::click(unsigned long window, int x, int y)
+{
+    if (!xdotool({ "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y) }))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    return xdotool({ "click", "1" });
+}
+
+bool OrvaneSession::waitUntilPainted(unsigned long window, const std::string& step, int timeoutMs)
+{
+    return waitUntil(
+        [&]
+        {
+            const juce::Image picture = screenshot(window, step);
+            if (!picture.isValid())
+                return false;
+            bool light = false, dark = false;
+            for (int y = 0; y < picture.getHeight() && !(light && dark); y += 7)
+                for (int x = 0; x < picture.getWidth() && !(light && dark); x += 7)
+                {
+                    const float brightness = picture.getPixelAt(x, y).getBrightness();
+                    light = light || brightness > 0.8f;
+                    dark = dark || brightness < 0.35f;
+                }
+            return light && dark;
+        },
+        timeoutMs);
+}
+
+std::optional<unsigned long> OrvaneSession::openAddStationDialog(unsigned long mainWindow)
+{
+    // File is the second menu of the window's menu bar, after the program's own; New is its first item.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (!click(mainWindow, 89, 12))
+            return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (const char* key : { "Down", "Right", "Return" })
+        {
+            XWindows::pressKey(key);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        if (auto dialog = waitForWindow(addStationTitle, 5000))
+            return dialog;
+    }
+    return std::nullopt;
+}
+
+bool OrvaneSession::enterStreamAndValidate(unsigned long dialog, const std::string& address)
+{
+    const auto size = XWindows::size(dialog);
+    if (!size)
+        return false;
+    // The stream field's row is at y 163 and 30 high; "Validate Stream" ends 27 pixels from the right edge.
+    if (!click(dialog, size->first / 2 - 40, 178))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    if (!type(address))
+        return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return click(dialog, size->first - 70, 178);
+}
+
+juce::Image OrvaneSession::screenshot(unsigned long window, const std::string& step) const
+{
+    const auto file = snapshots / ("e2e-" + step + ".png");
+    if (!XWindows::saveScreenshot(window, file))
+        return {};
+    return juce::ImageFileFormat::loadFrom(juce::File(juce::String(file.string())));
+}
+
+bool OrvaneSession::pressKeys(const std::string& keys)
+{
+    return xdotool({ "key", "--clearmodifiers", keys });
+}
+
+bool OrvaneSession::type(const std::string& text)
+{
+    return xdotool({ "type", "--delay", "40", "--clearmodifiers", text });
+}
+
+void OrvaneSession::presetSettings(const std::function<void()>& change) const
+{
+    Options::Init("Orvane for Mac", BuildInfo::version, std::to_string(BuildInfo::buildNumber), "Homepage", 25, "en",
+                  storageFolder().string());
+    change();
+    Options::Save();
+    Options::Close();
+    LocalisedStrings::setCurrentMappings(nullptr);
+}
+
+std::vector<std::string> OrvaneSession::storedSettings() const
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT KeyName || '|' || IFNULL(IntValue, '') || '|' || IFNULL(StringValue, '') || '|' "
+                               "|| IFNULL(DoubleValue, '') FROM Property ORDER BY KeyName",
+                               -1, &statement, nullptr)
+            == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+std::string OrvaneSession::storedSetting(const std::string& key) const
+{
+    return queryFirstText(database(), "SELECT StringValue FROM Property WHERE KeyName = '" + key + "'");
+}
+
+bool OrvaneSession::eventLogHolds(const std::string& message) const
+{
+    return !queryFirstText(eventLog(), "SELECT Message FROM Log WHERE Message = '" + message + "'").empty();
+}
+
+std::string OrvaneSession::startedMessage()
+{
+    return std::string("Version ") + BuildInfo::version + "." + std::to_string(BuildInfo::buildNumber) + " started";
+}
+
+} // namespace oc::test

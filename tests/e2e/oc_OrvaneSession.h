@@ -1,0 +1,117 @@
+#pragma once
+
+// The built program on a home of its own, worked from outside as a user would: found by its window titles,
+// given input through the X server (xdotool and XTEST), checked through its library files and screenshots.
+// Its peers run on 127.0.0.1 only: the web-API fake, whose station directory lists a mount of Debian's
+// icecast fed by ffmpeg, and every other deployment origin pointed at that fake.
+
+#include "support/oc_ChildProcess.h"
+#include "support/oc_FakeWebAPI.h"
+#include "support/oc_IcecastServer.h"
+#include "support/oc_ScopedEnvironment.h"
+#include "support/oc_TempHome.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace oc::test
+{
+
+// Waits for the condition, looking every 50 ms; false when it still fails after the time.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs);
+
+// One text of a database file, read with a connection of its own; empty when there is none (yet).
+std::string queryFirstText(const std::filesystem::path& file, const std::string& sql);
+
+// Runs xdotool with the arguments; true when it ended with status 0.
+bool xdotool(const std::vector<std::string>& arguments);
+
+// True when some pixel of the area is dark, as text and the station pictures' outlines are on the light
+// theme's background.
+bool areaHasInk(const juce::Image& picture, juce::Rectangle<int> area);
+
+// A station of the fake directory.
+struct DirectoryStation
+{
+    int serverId;
+    std::string name;
+    // The stream address the web API gives for it; empty: none.
+    std::string stream;
+};
+
+class OrvaneSession
+{
+public:
+    // Generous: the suite runs on a loaded machine, under the sanitizers in CI.
+    static constexpr int startTimeoutMs = 90000;
+    static constexpr int stepTimeoutMs = 30000;
+    static constexpr const char* mainWindowTitle = "Orvane";
+    static constexpr const char* addStationTitle = "Add station";
+    static constexpr const char* welcomeTitle = "Welcome to the Orvane Internet Radio Player";
+
+    OrvaneSession();
+    ~OrvaneSession();
+
+    FakeWebAPI& api() { return webApi; }
+    const TempHome& home() const { return tempHome; }
+    // The folders and files the program keeps.
+    std::filesystem::path database() const;
+    std::filesystem::path eventLog() const;
+    std::filesystem::path storageFolder() const;
+
+    // The directory the radio-stations screen and its search read, and the streams of its stations.
+    void serveDirectory(const std::vector<DirectoryStation>& stations);
+    // The search texts the directory was asked for, in order (empty text: the unfiltered list).
+    std::vector<std::string> directorySearches() const;
+
+    // Starts the program; its output goes to "<name>.log" in the runtime folder.
+    std::unique_ptr<ChildProcess> launch(const std::string& name);
+    // A window of that title once it is viewable; empty when none is within the time.
+    std::optional<unsigned long> waitForWindow(const std::string& title, int timeoutMs = startTimeoutMs);
+    bool windowGone(const std::string& title, int timeoutMs = stepTimeoutMs);
+    // The program's main window after the welcome dialog of a first start was declined with its button.
+    std::optional<unsigned long> declineWelcomeAndWaitForMainWindow();
+
+    // A left click at the point of the window (its own coordinates): the pointer moves there first and rests,
+    // as a hand does, so the program sees it enter before the button goes down.
+    static bool click(unsigned long window, int x, int y);
+    // Waits until the window shows a painted picture (light and dark pixels both), not a blank area.
+    bool waitUntilPainted(unsigned long window, const std::string& step, int timeoutMs = stepTimeoutMs);
+
+    // File, New, Radio Station from the main window's menu bar; the dialog's window once it is shown.
+    std::optional<unsigned long> openAddStationDialog(unsigned long mainWindow);
+    // Types the address into the dialog's stream field and presses "Validate Stream".
+    static bool enterStreamAndValidate(unsigned long dialog, const std::string& address);
+
+    // Saves the window's picture as "e2e-<step>.png" in the build folder's snapshot folder and returns it
+    // (invalid when the window could not be read).
+    juce::Image screenshot(unsigned long window, const std::string& step) const;
+    // Keys ("ctrl+q", "space", "Return") and text to the window that has the keyboard focus, the one the user
+    // clicked last. Focus is never forced on a window: that would bypass what the program itself chose.
+    static bool pressKeys(const std::string& keys);
+    static bool type(const std::string& text);
+
+    // Settings written the way the program keeps them, before it starts.
+    void presetSettings(const std::function<void()>& change) const;
+    std::string storedSetting(const std::string& key) const;
+    // Every stored setting as "key|int|text|real" lines, in key order.
+    std::vector<std::string> storedSettings() const;
+    bool eventLogHolds(const std::string& message) const;
+    // "Version <version>.<build> started", the event log's line of each start.
+    static std::string startedMessage();
+
+private:
+    const std::filesystem::path snapshots; // before the home moves
+    TempHome tempHome;
+    TempDir runtime;
+    FakeWebAPI webApi;
+    std::vector<std::unique_ptr<ScopedEnvironment>> environment;
+};
+
+} // namespace oc::test

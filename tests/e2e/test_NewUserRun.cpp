@@ -1,0 +1,311 @@
+#include "oc_OrvaneSession.h"
+
+#include "app/oc_XWindows.h"
+#include "oc_basics/files/oc_File.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "support/oc_Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+// A new user's run of the built program, step by step as the user works it: each step saves a screenshot
+// ("e2e-<step>.png" in the build folder's "ui-snapshots") and checks the library files and the window.
+
+namespace oc::test
+{
+namespace
+{
+
+using Clock = std::chrono::steady_clock;
+
+long long millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// The radio-stations screen at the main window's size of 1280 x 800 shows its station cards in one row from
+// the left; the picture of card n is centred at x 375 + 379 n, y 212.
+juce::Rectangle<int> stationCardPicture(int index)
+{
+    return { 375 + 379 * index - 45, 185, 90, 55 };
+}
+
+// Looks at the window until the picture shows the cards asked for (true) and none of the others.
+bool cardsShown(OrvaneSession& session, unsigned long window, const std::vector<bool>& shown, const std::string& step)
+{
+    return waitUntil(
+        [&]
+        {
+            const juce::Image picture = session.screenshot(window, step);
+            if (!picture.isValid())
+                return false;
+            // The page itself is painted: its background beside the first card is light.
+            if (picture.getPixelAt(250, 400).getBrightness() < 0.8f)
+                return false;
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (areaHasInk(picture, stationCardPicture(static_cast<int>(i))) != shown[i])
+                    return false;
+            return true;
+        },
+        OrvaneSession::stepTimeoutMs);
+}
+
+// The add-station dialog's message row, under the check box: empty until a validation has something to say.
+juce::Rectangle<int> addStationMessageRow(unsigned long dialog)
+{
+    const auto size = XWindows::size(dialog);
+    return { 20, 385, size ? size->first - 40 : 0, 25 };
+}
+
+const std::vector<DirectoryStation> threeStations { { 901, "Evening Jazz Icecast", "" },
+                                                    { 902, "Morning Talk", "" },
+                                                    { 903, "Classic Rock Hour", "" } };
+
+class NewUserRun : public ::testing::Test
+{
+protected:
+    // Ctrl+Q as the user presses it, in the window the user clicked last; the process must end by itself.
+    void quitWithCtrlQ(ChildProcess& program, unsigned long window, const std::string& step)
+    {
+        // A click on the page title gives the window the keyboard focus without starting anything.
+        ASSERT_TRUE(OrvaneSession::click(window, 60, 117));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const auto pressed = Clock::now();
+        ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
+        ASSERT_TRUE(program.waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program.log();
+        const long long ms = millisecondsSince(pressed);
+        RecordProperty(step + "_ms", static_cast<int>(ms));
+        std::printf("[ %s ] the program ended %lld ms after Ctrl+Q\n", step.c_str(), ms);
+        EXPECT_EQ(program.exitStatus(), std::optional<int>(0)) << program.log();
+    }
+
+    OrvaneSession session;
+};
+
+TEST_F(NewUserRun, FirstStartBrowseSearchThenQuitWithCtrlQAndComeBack)
+{
+    session.serveDirectory(threeStations);
+
+    // First start on an empty home: the welcome dialog, then the home screen the settings choose (popular
+    // radio stations, the default).
+    const auto started = Clock::now();
+    auto program = session.launch("first");
+    const auto welcome = session.waitForWindow(OrvaneSession::welcomeTitle);
+    ASSERT_TRUE(welcome.has_value()) << program->log();
+    const long long firstWindowMs = millisecondsSince(started);
+    RecordProperty("first_window_ms", static_cast<int>(firstWindowMs));
+    std::printf("[ first start ] first window %lld ms after the process start\n", firstWindowMs);
+    const auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+
+    // Browse: the directory's stations, then the search row narrows them to the one whose name holds the text.
+    EXPECT_TRUE(cardsShown(session, *window, { true, true, true }, "browse")) << program->log();
+    EXPECT_TRUE(waitUntil([&] { return !session.directorySearches().empty(); }, OrvaneSession::stepTimeoutMs));
+    EXPECT_EQ(session.directorySearches().front(), "");
+    ASSERT_TRUE(OrvaneSession::click(*window, 115, 161));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(OrvaneSession::type("jazz"));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            const auto searches = session.directorySearches();
+            return std::find(searches.begin(), searches.end(), "jazz") != searches.end();
+        },
+        OrvaneSession::stepTimeoutMs));
+    EXPECT_TRUE(cardsShown(session, *window, { true, false, false }, "browse-search")) << program->log();
+    EXPECT_TRUE(waitUntil([&] { return session.eventLogHolds(OrvaneSession::startedMessage()); },
+                          OrvaneSession::stepTimeoutMs));
+
+    // Quit with Ctrl+Q: the process ends by itself with status 0 and the window's place is stored.
+    const auto firstSize = XWindows::size(*window);
+    const auto firstPosition = XWindows::position(*window);
+    ASSERT_TRUE(firstSize && firstPosition);
+    quitWithCtrlQ(*program, *window, "quit");
+    EXPECT_FALSE(session.storedSetting("WindowState").empty());
+
+    // Restart: no welcome any more, the same window size and place, the home screen again.
+    const size_t searchesBefore = session.directorySearches().size();
+    auto again = session.launch("restart");
+    const auto restarted = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(restarted.has_value()) << again->log();
+    EXPECT_FALSE(XWindows::find(OrvaneSession::welcomeTitle).has_value());
+    EXPECT_EQ(XWindows::size(*restarted), firstSize);
+    EXPECT_EQ(XWindows::position(*restarted), firstPosition);
+    EXPECT_TRUE(cardsShown(session, *restarted, { true, true, true }, "restart")) << again->log();
+    EXPECT_GT(session.directorySearches().size(), searchesBefore);
+    quitWithCtrlQ(*again, *restarted, "quit-again");
+}
+
+// A station of the user's own is added, then the program is killed; everything it stored before is there after
+// the restart and the library file is sound.
+TEST_F(NewUserRun, AKillAfterAddingAStationLosesNothingStoredBefore)
+{
+    const std::filesystem::path tone = session.home().home() / "tone.mp3";
+    ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=10", "-c:a", "libmp3lame", "-b:a",
+             "128k", "-write_xing", "0", "-id3v2_version", "0", tone.string() });
+    IcecastServer icecast;
+    icecast.startSource("/jazz", tone, { "Icecast Jazz", "Jazz Blues", "https://jazz.example.org" });
+
+    // Not a first start: settings are stored when the program ends, so a first run killed would greet again.
+    session.presetSettings([] { Options::DidRunOnce(true); });
+    auto program = session.launch("before-kill");
+    const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*window, "before-add"));
+    const auto dialog = session.openAddStationDialog(*window);
+    ASSERT_TRUE(dialog.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*dialog, "add-station"));
+    ASSERT_TRUE(OrvaneSession::enterStreamAndValidate(*dialog, icecast.url("/jazz")));
+    // The validation fills in the name the stream announces.
+    const auto size = XWindows::size(*dialog);
+    ASSERT_TRUE(size.has_value());
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*dialog, "add-station-validated"), { 165, 124, 200, 18 }); },
+                          OrvaneSession::stepTimeoutMs));
+    // "Add station" ends 15 pixels from the right and 30 above the bottom.
+    ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 50, size->second - 44));
+    ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
+    const std::string stationCount = "SELECT COUNT(*) FROM Radio WHERE Name = 'Icecast Jazz'";
+    ASSERT_TRUE(waitUntil([&] { return queryFirstText(session.database(), stationCount) == "1"; },
+                          OrvaneSession::stepTimeoutMs))
+        << program->log();
+    session.screenshot(*window, "before-kill");
+
+    ASSERT_EQ(::kill(program->pid(), SIGKILL), 0);
+    ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs));
+    EXPECT_EQ(program->exitStatus(), std::nullopt);
+
+    auto again = session.launch("after-kill");
+    const auto restarted = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(restarted.has_value()) << again->log();
+    EXPECT_TRUE(session.waitUntilPainted(*restarted, "after-kill"));
+    EXPECT_EQ(queryFirstText(session.database(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryFirstText(session.eventLog(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryFirstText(session.database(), stationCount), "1");
+    EXPECT_EQ(queryFirstText(session.database(), "SELECT P.Url FROM RadioPlaylist P JOIN Radio R ON R.RadioID = P.RadioID "
+                                                 "WHERE R.Name = 'Icecast Jazz'"),
+              icecast.url("/jazz"));
+    // No row of the library names a media file that is not there.
+    const std::string mediaFiles = queryFirstText(session.database(), "SELECT group_concat(Filename, char(10)) FROM TrackMedia");
+    for (const auto& line : juce::StringArray::fromLines(juce::String(mediaFiles)))
+        if (line.isNotEmpty())
+            EXPECT_TRUE(std::filesystem::exists(session.storageFolder() / "medias" / line.toStdString())
+                        || std::filesystem::exists(line.toStdString()))
+                << line;
+    EXPECT_TRUE(again->running());
+    ASSERT_TRUE(OrvaneSession::click(*restarted, 60, 117));
+    quitWithCtrlQ(*again, *restarted, "quit-after-kill");
+}
+
+// Addresses that are no stream: the add-station dialog says so and nothing is added.
+TEST_F(NewUserRun, AnAddressThatIsNoStreamGivesTheDialogsMessageAndAddsNothing)
+{
+    session.api().reply("/page.html", 200, "text/html",
+                        "<!DOCTYPE html><html><head><title>Not a stream</title></head><body>Hello</body></html>");
+    const struct
+    {
+        const char* step;
+        std::string address;
+    } cases[] = {
+        { "closed-port", "http://127.0.0.1:9/" },
+        { "html-page", session.api().loopback().url("/page.html") },
+    };
+
+    auto program = session.launch("bad-input");
+    const auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    for (const auto& entry : cases)
+    {
+        SCOPED_TRACE(entry.step);
+        const auto dialog = session.openAddStationDialog(*window);
+        ASSERT_TRUE(dialog.has_value()) << program->log();
+        ASSERT_TRUE(session.waitUntilPainted(*dialog, std::string("bad-stream-") + entry.step + "-dialog"));
+        EXPECT_FALSE(areaHasInk(session.screenshot(*dialog, std::string("bad-stream-") + entry.step + "-typed"),
+                                addStationMessageRow(*dialog)));
+        ASSERT_TRUE(OrvaneSession::enterStreamAndValidate(*dialog, entry.address));
+        EXPECT_TRUE(waitUntil(
+            [&]
+            {
+                return areaHasInk(session.screenshot(*dialog, std::string("bad-stream-") + entry.step),
+                                  addStationMessageRow(*dialog));
+            },
+            OrvaneSession::stepTimeoutMs))
+            << program->log();
+        // "Cancel" sits left of the dialog's main button.
+        const auto size = XWindows::size(*dialog);
+        ASSERT_TRUE(size.has_value());
+        ASSERT_TRUE(OrvaneSession::click(*dialog, size->first / 2 + 59, size->second - 46));
+        ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
+    }
+    EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name <> ''"), "0");
+    EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM RadioPlaylist"), "0");
+    EXPECT_EQ(session.api().callCount("/api/users/suggeststation3.0"), 0u);
+    quitWithCtrlQ(*program, *window, "quit-bad-input");
+}
+
+// A storage folder that cannot be made (its parent is a file, which even root cannot write into) ends the start
+// with the start-up message; every setting stays as it was.
+TEST_F(NewUserRun, AnUnusableStorageFolderGivesTheStartUpMessageAndLosesNoSettings)
+{
+    const std::filesystem::path blocker = session.home().home() / "not-a-folder";
+    writeFileBytes(blocker, "a file where the storage folder's parent should be");
+    const std::filesystem::path unusable = blocker / "Orvane";
+    session.presetSettings(
+        [&]
+        {
+            Options::StorageDirectory(File(unusable.string()));
+            Options::HomeScreen(5);
+            Options::DidRunOnce(true);
+        });
+    // The visit counters of the analytics change with every start; everything else must stay.
+    auto kept = [this]
+    {
+        auto rows = session.storedSettings();
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [](const std::string& row) { return row.rfind("Track", 0) == 0; }),
+                   rows.end());
+        return rows;
+    };
+    const auto before = kept();
+    ASSERT_FALSE(before.empty());
+
+    auto program = session.launch("unusable-storage");
+    const auto question = session.waitForWindow("Error");
+    ASSERT_TRUE(question.has_value()) << program->log();
+    const auto questionSize = XWindows::size(*question);
+    ASSERT_TRUE(questionSize.has_value());
+    ASSERT_TRUE(session.waitUntilPainted(*question, "storage-question"));
+    // "Select folder", the first of the two buttons, then Cancel in the folder chooser.
+    ASSERT_TRUE(OrvaneSession::click(*question, questionSize->first / 2 - 71, questionSize->second - 21));
+    const auto chooser = session.waitForWindow("Select folder", OrvaneSession::stepTimeoutMs);
+    ASSERT_TRUE(chooser.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*chooser, "storage-chooser"));
+    const auto chooserSize = XWindows::size(*chooser);
+    ASSERT_TRUE(chooserSize.has_value());
+    ASSERT_TRUE(OrvaneSession::click(*chooser, chooserSize->first - 143, chooserSize->second - 24));
+    const auto message = session.waitForWindow("Can't open media folder", OrvaneSession::stepTimeoutMs);
+    ASSERT_TRUE(message.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*message, "storage-message"));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+    ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
+    EXPECT_FALSE(XWindows::find(OrvaneSession::mainWindowTitle).has_value());
+
+    EXPECT_EQ(kept(), before);
+    EXPECT_EQ(session.storedSetting("StorageDirectory"), unusable.string());
+    EXPECT_FALSE(std::filesystem::exists(unusable));
+}
+
+TEST_F(NewUserRun, ListenRecordTrimAndExportAStationOfTheDirectory)
+{
+    GTEST_SKIP() << "Play and Record on a radio-station row do nothing yet (the row cells are still being built); "
+                    "the listening, recording, trim and export steps, and the kill while recording, start from them. "
+                    "The program's sound also goes to ALSA or to a virtual device only the program itself can read: "
+                    "a capture a test process can read is still missing.";
+}
+
+} // namespace
+} // namespace oc::test

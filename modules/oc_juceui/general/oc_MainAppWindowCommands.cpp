@@ -120,7 +120,17 @@ void MainAppWindow::launchDialog(juce::Component* content, bool owned, const cha
     if (content == nullptr)
         return;
     content->setSize(width, height);
-    launchedDialogs.launch(content, owned, LaunchedDialogs::Look::of(*this, titleKey, escapeCloses), std::move(onClose));
+    // The window takes the keyboard back when the dialog goes: otherwise, with no window manager to hand it
+    // over, the user's first click into the window only restores the focus it had before the dialog.
+    juce::Component::SafePointer<MainAppWindow> self(this);
+    launchedDialogs.launch(content, owned, LaunchedDialogs::Look::of(*this, titleKey, escapeCloses),
+                           [self, onClose = std::move(onClose)](int result)
+                           {
+                               if (onClose)
+                                   onClose(result);
+                               if (self != nullptr && self->isShowing())
+                                   self->toFront(true);
+                           });
 }
 
 // A hidden window cannot hold the focus.

@@ -438,5 +438,24 @@ TEST_F(MainAppWindowCommandsTest, AWindowThatTurnsInactiveLetsGoOfItsChildsFocus
     window->getMainPanel()->removeChildComponent(&editor);
 }
 
+// Without a window manager nobody hands the focus back when a dialog goes; a click into the window would then
+// only restore the focus it had before the dialog.
+TEST_F(MainAppWindowCommandsTest, TheWindowIsActiveAgainWhenItsDialogCloses)
+{
+    openWindow();
+    window->setVisible(true);
+    window->toFront(true);
+    ASSERT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
+    window->showQuickstart();
+    ASSERT_TRUE(pumpUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 1; }));
+    auto* dialog = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    ASSERT_NE(dialog, nullptr);
+    dialog->toFront(true);
+    ASSERT_TRUE(pumpUntil([&] { return !window->isActiveWindow(); }));
+
+    test::closeModals();
+    EXPECT_TRUE(pumpUntil([&] { return window->isActiveWindow(); }));
+}
+
 } // namespace
 } // namespace oc

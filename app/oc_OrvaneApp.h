@@ -86,6 +86,22 @@ public:
     static juce::StringArray getMenuNames();
     static void createMenu(juce::PopupMenu& menu, const juce::String& name);
     static juce::PopupMenu createAppleMenu();
+    // The window's menu bar: the application menu named after the program, then the four menus. It watches
+    // the command manager, so the bar is refreshed when commands or their states change.
+    class MainMenuModel : public juce::MenuBarModel
+    {
+    public:
+        MainMenuModel(juce::ApplicationCommandManager& commands, const juce::String& applicationName);
+        ~MainMenuModel() override;
+
+        juce::StringArray getMenuBarNames() override;
+        juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override;
+        void menuItemSelected(int, int) override {}
+
+    private:
+        juce::ApplicationCommandManager& commands;
+        juce::String applicationName;
+    };
     juce::MenuBarModel* getMainMenuModel() const { return mainMenuModel.get(); }
 
     // Access to user-chosen folders and the storage folder's check and move; message thread, all blocking.
@@ -148,7 +164,7 @@ private:
     std::unique_ptr<CoreView> coreView;
     ReferenceCountedObjectPtr<ILibrary> library;
     std::unique_ptr<MainAppWindow> mainWindow;
-    std::unique_ptr<juce::MenuBarModel> mainMenuModel;
+    std::unique_ptr<MainMenuModel> mainMenuModel;
     bool globalInitDone = false;
     bool quitRequested = false;
     bool listening = false;

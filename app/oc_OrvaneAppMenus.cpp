@@ -28,8 +28,40 @@ void OrvaneApp::installMainMenu()
     auto* commands = getCommandManager();
     if (commands == nullptr || mainWindow == nullptr)
         return;
-    mainMenuModel = std::make_unique<MainMenus::MenuModel>(*commands, getApplicationName());
+    mainMenuModel = std::make_unique<MainMenuModel>(*commands, getApplicationName());
     mainWindow->setMenuBar(mainMenuModel.get());
+}
+
+OrvaneApp::MainMenuModel::MainMenuModel(juce::ApplicationCommandManager& commands, const juce::String& applicationName)
+    : commands(commands), applicationName(applicationName)
+{
+    setApplicationCommandManagerToWatch(&commands);
+}
+
+OrvaneApp::MainMenuModel::~MainMenuModel()
+{
+    setApplicationCommandManagerToWatch(nullptr);
+}
+
+juce::StringArray OrvaneApp::MainMenuModel::getMenuBarNames()
+{
+    juce::StringArray names(applicationName);
+    names.addArray(OrvaneApp::getMenuNames());
+    return names;
+}
+
+// The application menu holds the extra items and then quit, which the toolkit's menu would add itself.
+juce::PopupMenu OrvaneApp::MainMenuModel::getMenuForIndex(int index, const juce::String& name)
+{
+    if (index == 0)
+    {
+        juce::PopupMenu menu = MainMenus::createAppleMenu(commands);
+        menu.addCommandItem(&commands, juce::StandardApplicationCommandIDs::quit);
+        return menu;
+    }
+    juce::PopupMenu menu;
+    MainMenus::createMenu(commands, menu, name);
+    return menu;
 }
 
 void OrvaneApp::removeMainMenu()

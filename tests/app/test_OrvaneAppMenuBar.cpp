@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace oc::test
 {
@@ -67,10 +68,31 @@ TEST_F(OrvaneAppMenuBarTest, TheWindowCarriesTheMenuBarWithTheApplicationMenuFir
     ASSERT_NE(app->getMainWindow(), nullptr);
     ASSERT_NE(app->getMainMenuModel(), nullptr);
     EXPECT_NE(app->getMainWindow()->getMenuBarComponent(), nullptr);
-    const juce::StringArray names = app->getMainMenuModel()->getMenuBarNames();
+    auto* model = app->getMainMenuModel();
+    EXPECT_NE(dynamic_cast<OrvaneApp::MainMenuModel*>(model), nullptr);
+    const juce::StringArray names = model->getMenuBarNames();
+    juce::StringArray expected(app->getApplicationName());
+    expected.addArray(OrvaneApp::getMenuNames());
+    EXPECT_EQ(names, expected);
     ASSERT_EQ(names.size(), 5);
-    EXPECT_EQ(names[0], app->getApplicationName());
     EXPECT_EQ(names[1], "File");
+    // The application menu's extra items, then quit; the other menus as the application fills them.
+    std::vector<int> applicationItems, expectedItems;
+    for (juce::PopupMenu::MenuItemIterator it(model->getMenuForIndex(0, names[0])); it.next();)
+        applicationItems.push_back(it.getItem().itemID);
+    for (juce::PopupMenu::MenuItemIterator it(OrvaneApp::createAppleMenu()); it.next();)
+        expectedItems.push_back(it.getItem().itemID);
+    expectedItems.push_back(juce::StandardApplicationCommandIDs::quit);
+    EXPECT_EQ(applicationItems, expectedItems);
+    std::vector<int> helpItems, expectedHelp;
+    for (juce::PopupMenu::MenuItemIterator it(model->getMenuForIndex(4, names[4])); it.next();)
+        helpItems.push_back(it.getItem().itemID);
+    juce::PopupMenu help;
+    OrvaneApp::createMenu(help, names[4]);
+    for (juce::PopupMenu::MenuItemIterator it(help); it.next();)
+        expectedHelp.push_back(it.getItem().itemID);
+    EXPECT_FALSE(helpItems.empty());
+    EXPECT_EQ(helpItems, expectedHelp);
 
     app->shutdown();
     shutDown = true;

@@ -97,36 +97,4 @@ juce::PopupMenu MainMenus::createAppleMenu(juce::ApplicationCommandManager& comm
     return menu;
 }
 
-MainMenus::MenuModel::MenuModel(juce::ApplicationCommandManager& commands, const juce::String& applicationName)
-    : commands(commands), applicationName(applicationName)
-{
-    setApplicationCommandManagerToWatch(&commands);
-}
-
-MainMenus::MenuModel::~MenuModel()
-{
-    setApplicationCommandManagerToWatch(nullptr);
-}
-
-juce::StringArray MainMenus::MenuModel::getMenuBarNames()
-{
-    juce::StringArray names(applicationName);
-    names.addArray(getMenuNames());
-    return names;
-}
-
-// The application menu holds the extra items and then quit, which the toolkit's menu would add itself.
-juce::PopupMenu MainMenus::MenuModel::getMenuForIndex(int index, const juce::String& name)
-{
-    if (index == 0)
-    {
-        juce::PopupMenu menu = createAppleMenu(commands);
-        menu.addCommandItem(&commands, juce::StandardApplicationCommandIDs::quit);
-        return menu;
-    }
-    juce::PopupMenu menu;
-    createMenu(commands, menu, name);
-    return menu;
-}
-
 } // namespace oc

@@ -22,22 +22,6 @@ public:
     // The extra items of the application menu, placed before its quit item.
     static juce::PopupMenu createAppleMenu(juce::ApplicationCommandManager& commands);
 
-    // The window's menu bar: the application menu named after the program, then the four menus. It watches
-    // the command manager, so the bar is refreshed when commands or their states change.
-    class MenuModel : public juce::MenuBarModel
-    {
-    public:
-        MenuModel(juce::ApplicationCommandManager& commands, const juce::String& applicationName);
-        ~MenuModel() override;
-
-        juce::StringArray getMenuBarNames() override;
-        juce::PopupMenu getMenuForIndex(int index, const juce::String& name) override;
-        void menuItemSelected(int, int) override {}
-
-    private:
-        juce::ApplicationCommandManager& commands;
-        juce::String applicationName;
-    };
 };
 
 } // namespace oc

@@ -158,24 +158,10 @@ TEST_F(MainMenusTest, WindowHelpAndApplicationMenusHoldTheirCommandsInOrder)
               (std::vector<int> { about, 0, settings, 0, sleepTimer, 0, giveFeedback, suggestRadio, 0 }));
 }
 
-TEST_F(MainMenusTest, TheMenuBarStartsWithTheApplicationMenuEndingInQuit)
+TEST_F(MainMenusTest, ANameOfNoMenuLeavesTheMenuEmpty)
 {
     registerAll(application);
     registerAll(topBar);
-    DeclaringTarget quit { { juce::StandardApplicationCommandIDs::quit } };
-    registerAll(quit);
-    MainMenus::MenuModel model(commands, "Orvane");
-    const juce::StringArray names = model.getMenuBarNames();
-    juce::StringArray expected;
-    expected.add("Orvane");
-    for (const char* key : { "File Mac", "Controls", "Window", "Help" })
-        expected.add(Resources::JuceTranslate(key));
-    EXPECT_EQ(names, expected);
-    const std::vector<int> application = itemsOf(model.getMenuForIndex(0, names[0]));
-    ASSERT_FALSE(application.empty());
-    EXPECT_EQ(application.back(), juce::StandardApplicationCommandIDs::quit);
-    EXPECT_EQ(itemsOf(model.getMenuForIndex(4, names[4])), std::vector<int> { ShellCommands::help });
-
     juce::PopupMenu other;
     MainMenus::createMenu(commands, other, "Edit");
     EXPECT_TRUE(itemsOf(other).empty());

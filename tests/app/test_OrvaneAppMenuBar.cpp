@@ -78,14 +78,16 @@ TEST_F(OrvaneAppMenuBarTest, TheWindowCarriesTheMenuBarWithTheApplicationMenuFir
     EXPECT_EQ(names[1], "File");
     // The application menu's extra items, then quit; the other menus as the application fills them.
     std::vector<int> applicationItems, expectedItems;
-    for (juce::PopupMenu::MenuItemIterator it(model->getMenuForIndex(0, names[0])); it.next();)
+    const juce::PopupMenu applicationMenu = model->getMenuForIndex(0, names[0]), extraItems = OrvaneApp::createAppleMenu();
+    for (juce::PopupMenu::MenuItemIterator it(applicationMenu); it.next();)
         applicationItems.push_back(it.getItem().itemID);
-    for (juce::PopupMenu::MenuItemIterator it(OrvaneApp::createAppleMenu()); it.next();)
+    for (juce::PopupMenu::MenuItemIterator it(extraItems); it.next();)
         expectedItems.push_back(it.getItem().itemID);
     expectedItems.push_back(juce::StandardApplicationCommandIDs::quit);
     EXPECT_EQ(applicationItems, expectedItems);
     std::vector<int> helpItems, expectedHelp;
-    for (juce::PopupMenu::MenuItemIterator it(model->getMenuForIndex(4, names[4])); it.next();)
+    const juce::PopupMenu helpMenu = model->getMenuForIndex(4, names[4]);
+    for (juce::PopupMenu::MenuItemIterator it(helpMenu); it.next();)
         helpItems.push_back(it.getItem().itemID);
     juce::PopupMenu help;
     OrvaneApp::createMenu(help, names[4]);

@@ -17,15 +17,14 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
 
+#include "oc_BenchAllTracksRows.h"
+
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -46,38 +45,13 @@ constexpr int kPageSize = 50;
 // Title, duration, artist, album, source.
 constexpr std::array<int, 5> kPageColumns { 1, 2, 3, 4, 5 };
 
-void exec(sqlite3* db, const std::string& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
-    {
-        const std::string message = error != nullptr ? error : "?";
-        sqlite3_free(error);
-        throw std::runtime_error(message);
-    }
-}
-
-// As the rows name them: "m000001.mp3".
-std::string mediaFileName(int number)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "m%06d.mp3", number);
-    return text;
-}
-
 // A library file and storage folder in a fresh temporary folder, removed at the end of the run.
 class BenchLibrary
 {
 public:
     BenchLibrary()
     {
-        // 100,000 files are made and removed in every run: in memory where the system offers it.
-        std::string pattern = std::filesystem::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
-                                  ? "/dev/shm/oc_bench_tracks_XXXXXX"
-                                  : "/tmp/oc_bench_tracks_XXXXXX";
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make " + pattern);
-        folder = pattern;
+        folder = bench::makeBenchFolder("oc_bench_tracks_");
         const std::filesystem::path storage = folder / "Storage";
         std::filesystem::create_directories(storage / "medias");
         SystemInfo::setStorageDirectory(File(storage.string()));
@@ -86,10 +60,10 @@ public:
             auto created = OrvaneDatabase::Create(path);
             created->ExecNonQuery("PRAGMA synchronous=OFF");
             created->InitInternal(created->getDatabaseSQL());
-            fill(created->handle());
+            bench::fillAllTracksRows(created->handle(), { kTracks, kArtists, kAlbums });
             created->CloseImpl();
         }
-        writeMediaFiles(storage / "medias");
+        bench::writeAllTracksMediaFiles(storage / "medias", kTracks);
         database = OrvaneDatabase::Init(path);
         Genre::InitializeGenreList(database);
         allTracksListID = database->ExecGetInt("SELECT TrackListID FROM TrackList WHERE TrackSourceKind = 62");
@@ -100,50 +74,6 @@ public:
     int allTracksListID = 0;
 
 private:
-    // Every row made by SQLite itself from a counter, in one transaction.
-    static void fill(sqlite3* db)
-    {
-        const auto counted = [](int count)
-        {
-            return "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                   std::to_string(count) + ") ";
-        };
-        exec(db, "BEGIN TRANSACTION");
-        exec(db, counted(kArtists) + "INSERT INTO Artist (Name) SELECT printf('Artist %06d', i) FROM n");
-        exec(db, counted(kAlbums) + "INSERT INTO Album (Name, ArtistID) SELECT printf('Album %06d', i), i % " +
-                     std::to_string(kArtists) + " + 1 FROM n");
-        // Titles in another order than the IDs, so that sorting has work to do.
-        exec(db, counted(kTracks) + "INSERT INTO Track (Title, ArtistID, AlbumID, Genre) SELECT printf('Title %06d', "
-                                    "(i * 7919) % " + std::to_string(kTracks) + "), i % " + std::to_string(kArtists) +
-                     " + 1, i % " + std::to_string(kAlbums) + " + 1, -1 FROM n");
-        exec(db, counted(kTracks) +
-                     "INSERT INTO TrackMedia (TrackID, Filename, ContentType, StreamTag, StreamInOffset, PrimeOffset, "
-                     "InOffset, InSample, OutOffset, OutSample, NumberOfChannels, SampleRate, LengthInFrames, "
-                     "FileSize, SourceFeedID, SourceFeedKind, SourceFeedName, Created) SELECT i, "
-                     "printf('medias/m%06d.mp3', i), 'audio/mpeg', 0, 0, 0, 0, 0, 16, 7938000, 2, 44100, 7938000, "
-                     "16, 0, 0, "
-                     "printf('Station %06d', i % 300), 1700000000 + i FROM n");
-        exec(db, "INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) VALUES (" +
-                     std::to_string(AllTracksTrackSource::Identifier()) + ", 62, 0, 0)");
-        exec(db, counted(kTracks) + "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT "
-                                    "(SELECT TrackListID FROM TrackList WHERE TrackSourceKind = 62), i, i, 0 FROM n");
-        exec(db, "COMMIT TRANSACTION");
-    }
-
-    static void writeMediaFiles(const std::filesystem::path& medias)
-    {
-        for (int i = 1; i <= kTracks; ++i)
-        {
-            const std::string path = (medias / mediaFileName(i)).string();
-            const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
-            const bool written = fd >= 0 && ::write(fd, "0123456789abcdef", 16) == 16;
-            if (fd >= 0)
-                ::close(fd);
-            if (!written)
-                throw std::runtime_error("cannot write " + path);
-        }
-    }
-
     std::filesystem::path folder;
 };
 

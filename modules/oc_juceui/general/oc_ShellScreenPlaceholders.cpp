@@ -29,6 +29,7 @@
 #include "oc_juceui/library/oc_PlaylistPanel.h"
 #include "oc_juceui/library/oc_TrackListBox.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPanel.h"
+#include "oc_juceui/recording/oc_RecordingPanel.h"
 
 // The screens of the browse, player, track-list and dialog subsystems stand in here until they exist: each
 // shows its title and holds what it was given, so the shell runs and can be looked at.
@@ -81,11 +82,6 @@ public:
     void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
 };
 
-std::unique_ptr<ListeningComponent> page(const char* titleKey)
-{
-    return std::make_unique<PlaceholderPage>(Resources::JuceTranslate(titleKey));
-}
-
 // A list view made for a page is closed with the page.
 std::unique_ptr<ListeningComponent> pageWithListView(const char* titleKey, ReferenceCountedObjectPtr<IOVListView> listView,
                                                      ReferenceCountedObjectPtr<ITrackView> trackView = nullptr)
@@ -134,9 +130,9 @@ std::unique_ptr<ListeningComponent> ShellScreens::createBrowseLogPanel(CoreView&
     return std::make_unique<BrowseLogPanel>(coreView, library, listView, lookup);
 }
 
-std::unique_ptr<ListeningComponent> ShellScreens::createRecordingPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>)
+std::unique_ptr<ListeningComponent> ShellScreens::createRecordingPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library)
 {
-    return page("Recording");
+    return std::make_unique<RecordingPanel>(coreView, std::move(library));
 }
 
 std::unique_ptr<ListeningComponent> ShellScreens::createInternetRadioPanel(CoreView& coreView, ReferenceCountedObjectPtr<Radio> source,

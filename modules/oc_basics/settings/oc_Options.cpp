@@ -15,6 +15,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -133,6 +134,12 @@ const char* const juceMenuStringsEnglish = "language: English\n"
                                            "\"Quits the application\" = \"Quits the application\"\n"
                                            "\"Quit Orvane\" = \"Quit Orvane\"\n";
 
+// The sleep-timer dialog has no OK: its option is kept as soon as it is ticked.
+bool isStoredAtOnce(const char* name)
+{
+    return std::strcmp(name, "SleepTimerStopsRecording") == 0;
+}
+
 } // namespace
 
 struct Options::State
@@ -198,6 +205,14 @@ struct Options::State
     {
         Lock guard(lock);
         member = value;
+    }
+
+    // Writes the row now, for a setting whose change must survive an end without Save.
+    template <typename T> void storeAtOnce(const char* key, const T& value)
+    {
+        Lock guard(lock);
+        if (database)
+            storeValue(*database, key, value);
     }
 
     Keychain keychain() const
@@ -603,6 +618,8 @@ void Options::EnableTracing(bool enable)
     {                                                                                                                  \
         State& s = *Instance().state;                                                                                  \
         s.set(s.plain.Name, value);                                                                                    \
+        if (isStoredAtOnce(#Name))                                                                                     \
+            s.storeAtOnce(#Name, value);                                                                               \
     }
 OC_OPTIONS_PLAIN_SETTINGS(OC_DEFINE_OPTION)
 #undef OC_DEFINE_OPTION

@@ -18,6 +18,7 @@
 #include "oc_juceui/dialogs/oc_AppUpdaterPanel.h"
 #include "oc_juceui/dialogs/oc_GiveFeedbackPanel.h"
 #include "oc_juceui/dialogs/oc_QuickStartPanel.h"
+#include "oc_juceui/dialogs/oc_SleepTimerPanel.h"
 #include "oc_juceui/dialogs/oc_SuggestRadioPanel.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -75,13 +76,6 @@ private:
     std::function<void()> release;
 };
 
-class PlaceholderPanel : public juce::Component
-{
-public:
-    explicit PlaceholderPanel(const juce::String& title) { setName(title); }
-    void paint(juce::Graphics& g) override { paintTitle(*this, g, getName()); }
-};
-
 // A list view made for a page is closed with the page.
 std::unique_ptr<ListeningComponent> pageWithListView(const char* titleKey, ReferenceCountedObjectPtr<IOVListView> listView,
                                                      ReferenceCountedObjectPtr<ITrackView> trackView = nullptr)
@@ -100,11 +94,6 @@ std::unique_ptr<ListeningComponent> sourcePage(const ReferenceCountedObjectPtr<O
 {
     return std::make_unique<PlaceholderPage>(
         source != nullptr ? juce::String::fromUTF8(source->getName().c_str()) : juce::String());
-}
-
-std::unique_ptr<juce::Component> panel(const char* titleKey)
-{
-    return std::make_unique<PlaceholderPanel>(Resources::JuceTranslate(titleKey));
 }
 
 } // namespace
@@ -193,9 +182,9 @@ std::unique_ptr<ShellScreens::SuggestRadioContent> ShellScreens::createSuggestRa
     return std::make_unique<SuggestRadioPanel>(coreView);
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createSleepTimerPanel(CoreView&)
+std::unique_ptr<juce::Component> ShellScreens::createSleepTimerPanel(CoreView& coreView)
 {
-    return panel("Sleep Timer");
+    return std::make_unique<SleepTimerPanel>(coreView);
 }
 
 std::unique_ptr<juce::Component> ShellScreens::createQuickStartPanel(CoreView& coreView)

@@ -199,8 +199,10 @@ TEST_F(OptionsTest, ImmediateWritesSurviveAnEndWithoutSave)
     init();
     Options::setCurrentTrackSource(5000000000LL, 4, true, false, true);
     Options::DontShowAppStoreDataMigrationDialogAgain(true);
+    Options::SleepTimerStopsRecording(true);
     Options::HomeScreen(0); // not written: no save
     restart();
+    EXPECT_TRUE(Options::SleepTimerStopsRecording());
     EXPECT_EQ(Options::CurrentTrackSourceID(), 5000000000LL);
     EXPECT_EQ(Options::CurrentTrackSourceKind(), 4);
     EXPECT_TRUE(Options::CurrentTrackSourceTracksOnly());

@@ -2,6 +2,7 @@
 
 #include "oc_juceui/appstoremigration/oc_AppStoreMigrationHelper.h"
 #include "oc_juceui/appstoremigration/oc_AppStoreMigrationPanel.h"
+#include "oc_juceui/dialogs/oc_RoutingPanel.h"
 
 namespace oc
 {
@@ -11,9 +12,9 @@ namespace
 ShellScreens* installedScreens = nullptr;
 }
 
-std::unique_ptr<juce::Component> ShellScreens::createRoutingPanel(CoreView&)
+std::unique_ptr<juce::Component> ShellScreens::createRoutingPanel(CoreView& coreView)
 {
-    return nullptr;
+    return std::make_unique<RoutingPanel>(coreView);
 }
 
 // There is no store edition on Linux whose data could wait to be moved.

@@ -59,7 +59,7 @@ const std::vector<std::pair<std::string, size_t>> expectedSections = {
     { "# Feedback", 8 },
     { "# Suggest Radio", 8 },
     { "# Playlist / Track actions", 97 },
-    { "# Now Playing", 28 },
+    { "# Now Playing", 29 },
     { "# About", 13 },
     { "# Update", 2 },
     { "# Export", 48 },
@@ -75,7 +75,7 @@ TEST(StringTables, EnglishHasItsSectionsAndCounts)
 {
     int entryLines = 0;
     const auto sections = sectionsOf(std::string(StringTables::stringsen_txt.text()), entryLines);
-    EXPECT_EQ(entryLines, 748);
+    EXPECT_EQ(entryLines, 749);
     ASSERT_EQ(sections.size(), expectedSections.size());
     size_t total = 0;
     for (size_t i = 0; i < sections.size(); ++i)
@@ -84,7 +84,7 @@ TEST(StringTables, EnglishHasItsSectionsAndCounts)
         EXPECT_EQ(distinct(sections[i].keys).size(), expectedSections[i].second) << sections[i].heading;
         total += distinct(sections[i].keys).size();
     }
-    EXPECT_EQ(total, 745u);
+    EXPECT_EQ(total, 746u);
 }
 
 TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
@@ -93,7 +93,7 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
     int deLines = 0;
     const auto en = sectionsOf(std::string(StringTables::stringsen_txt.text()), enLines);
     const auto de = sectionsOf(std::string(StringTables::stringsde_txt.text()), deLines);
-    EXPECT_EQ(deLines, 748);
+    EXPECT_EQ(deLines, 749);
     ASSERT_EQ(de.size(), en.size());
     EXPECT_EQ(de[5].heading, "# Start, but no streaming messages");
 
@@ -114,7 +114,7 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
         EXPECT_EQ(distinct(de[i].keys), expected) << en[i].heading;
         total += distinct(de[i].keys).size();
     }
-    EXPECT_EQ(total, 745u);
+    EXPECT_EQ(total, 746u);
 }
 
 TEST(StringTables, HeaderLinesNameTheLanguage)

@@ -45,7 +45,7 @@ public:
     ReferenceCountedObjectPtr<DeviceManagerMixer> mixer { new DeviceManagerMixer() };
 };
 
-AudioDeviceDescription outputDevice(const std::string& name, uint32_t transport, float volume)
+AudioDeviceDescription routingOutputDevice(const std::string& name, uint32_t transport, float volume)
 {
     AudioDeviceDescription description;
     description.name = name;
@@ -194,9 +194,9 @@ protected:
 
 TEST_F(RoutingPanelTest, ListsEachOfferedDeviceInTheTypesOrderWithOnlyTheDeviceInUseOnAndWithItsGain)
 {
-    devices({ outputDevice("USB Speakers", kAudioDeviceTransportTypeUSB, 0.5f),
-              outputDevice("Headphones", kAudioDeviceTransportTypeBluetooth, 0.6f),
-              outputDevice("Living Room", kAudioDeviceTransportTypeAirPlay, 0.7f) });
+    devices({ routingOutputDevice("USB Speakers", kAudioDeviceTransportTypeUSB, 0.5f),
+              routingOutputDevice("Headphones", kAudioDeviceTransportTypeBluetooth, 0.6f),
+              routingOutputDevice("Living Room", kAudioDeviceTransportTypeAirPlay, 0.7f) });
     ASSERT_EQ(currentDevice(), "Virtual Output");
     RoutingPanel& routing = open();
     const auto names = manager->getCurrentDeviceTypeObject()->getDeviceNames(false);
@@ -234,7 +234,7 @@ TEST_F(RoutingPanelTest, ListsEachOfferedDeviceInTheTypesOrderWithOnlyTheDeviceI
 
 TEST_F(RoutingPanelTest, SwitchingOnAndOffMovesTheManagerAndTheActiveBuiltInRowSwitchesNothing)
 {
-    devices({ outputDevice("USB Speakers", kAudioDeviceTransportTypeUSB, 0.5f) });
+    devices({ routingOutputDevice("USB Speakers", kAudioDeviceTransportTypeUSB, 0.5f) });
     RoutingPanel& routing = open();
     const auto rowOf = [&](const std::string& device)
     {
@@ -267,7 +267,7 @@ TEST_F(RoutingPanelTest, SwitchingOnAndOffMovesTheManagerAndTheActiveBuiltInRowS
 
 TEST_F(RoutingPanelTest, ARefusedSwitchShowsTheManagersErrorAndKeepsTheOldDeviceOn)
 {
-    devices({ outputDevice("USB Speakers", kAudioDeviceTransportTypeUSB, 0.5f) });
+    devices({ routingOutputDevice("USB Speakers", kAudioDeviceTransportTypeUSB, 0.5f) });
     RoutingPanel& routing = open();
     int usbRow = -1;
     for (size_t i = 0; i < routing.getOutputs().size(); ++i)
@@ -306,7 +306,7 @@ TEST_F(RoutingPanelTest, TheSliderSetsTheGainOfTheDeviceInUse)
 
 TEST_F(RoutingPanelTest, WithTwoBuiltInOutputsOnlyTheOneInUseIsOnAndTheOtherCanBeChosen)
 {
-    devices({ outputDevice("HDMI Audio", kAudioDeviceTransportTypeBuiltIn, 0.4f) });
+    devices({ routingOutputDevice("HDMI Audio", kAudioDeviceTransportTypeBuiltIn, 0.4f) });
     RoutingPanel& routing = open();
     ASSERT_EQ(routing.getOutputs().size(), 2u);
     int other = -1;

@@ -3,6 +3,7 @@
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_core/providers/oc_LogProvider.h"
 #include "oc_core/providers/oc_VoteProvider.h"
+#include "oc_juceui/dialogs/oc_RoutingPanel.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "support/oc_EventLog.h"
 #include "support/oc_FakeOVCore.h"
@@ -129,7 +130,9 @@ TEST_F(CoreViewTest, StartsWithoutCommandTargetsAndWithTheLibraryViewListening)
     EXPECT_EQ(view.transportPanelCommandTarget, nullptr);
     ASSERT_NE(view.libraryView, nullptr);
     EXPECT_EQ(engineRoot->calls.snapshot(), std::vector<std::string>{ "addListener" });
-    EXPECT_EQ(view.createRoutingPanel(), nullptr);
+    // The volume control's routing pop-up comes from the shell's screens.
+    const auto routing = view.createRoutingPanel();
+    EXPECT_NE(dynamic_cast<RoutingPanel*>(routing.get()), nullptr);
 }
 
 TEST_F(CoreViewTest, DeletingRunsQueuedCallsBeforeTheEngineRootGoesAndTheNoticesOfStoppingServices)

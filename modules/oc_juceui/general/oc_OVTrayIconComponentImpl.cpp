@@ -5,10 +5,9 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
-#include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 #include "oc_juceui/general/oc_PopupController.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_juceui/miniplayer/oc_MiniPlayerLookAndFeel.h"
 
 namespace oc
 {
@@ -135,9 +134,9 @@ private:
         const Options::AppearanceMode mode = Options::Appearance();
         dark = mode == Options::AppearanceDark || (mode == Options::AppearanceSystem && systemIsDark());
         if (dark)
-            lookAndFeel = std::make_unique<OVLookAndFeel>();
+            lookAndFeel = std::make_unique<MiniPlayerLookAndFeelDark>();
         else
-            lookAndFeel = std::make_unique<OVLookAndFeelLight>();
+            lookAndFeel = std::make_unique<MiniPlayerLookAndFeelLight>();
     }
 
     void showImage(const char* name)

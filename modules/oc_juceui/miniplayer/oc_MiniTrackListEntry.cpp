@@ -1,0 +1,365 @@
+#include "oc_juceui/miniplayer/oc_MiniTrackListEntry.h"
+
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_Album.h"
+#include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_ITrackMedia.h"
+#include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
+#include "oc_juceui/general/oc_OVIcons.h"
+#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_juceui/library/oc_TrackActionPanel.h"
+#include "oc_juceui/miniplayer/oc_MiniTrackList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace oc
+{
+
+namespace
+{
+void setMiniRowIcon(juce::DrawableButton& button, juce::Drawable* drawing)
+{
+    const std::unique_ptr<juce::Drawable> owned(drawing);
+    button.setImages(owned.get());
+}
+
+int miniRowLineHeight(const juce::Label& label)
+{
+    return label.isVisible() ? static_cast<int>(std::ceil(label.getFont().getHeight())) : 0;
+}
+} // namespace
+
+MiniTrackListEntry::MiniTrackListEntry(MiniTrackList& owner, ReferenceCountedObjectPtr<ITrackRef> ref, int rowNumber)
+    : MouseEnterGroup(static_cast<juce::Component&>(*this)), list(owner), trackRef(std::move(ref)), row(rowNumber)
+{
+    setName("Mini Tracklist Entry");
+    actionButton.setTooltip(Resources::JuceTranslate("Show the track action menu"));
+    addChildComponent(actionButton);
+    actionButton.setAlwaysOnTop(true);
+    albumPicture.setInterceptsMouseClicks(false, false);
+    addChildComponent(albumPicture);
+    placeholder.setEdgeIndent(0);
+    placeholder.setInterceptsMouseClicks(false, false);
+    addChildComponent(placeholder);
+    addAndMakeVisible(titleLabel);
+    addAndMakeVisible(stationLabel);
+    addChildComponent(lengthLabel);
+    playingIcon.setTooltip(Resources::JuceTranslate("The track is currently playing"));
+    streamingIcon.setTooltip(Resources::JuceTranslate("The track is currently streaming"));
+    pinnedIcon.setTooltip(Resources::JuceTranslate("The track is pinned to this playlist"));
+    trimmedIcon.setTooltip(Resources::JuceTranslate("The track was manually trimmed"));
+    exportedIcon.setTooltip(Resources::JuceTranslate("The track has been exported already"));
+    streamingIcon.setEdgeIndent(1);
+    deletedIcon.setEdgeIndent(1);
+    pinnedIcon.setEdgeIndent(2);
+    trimmedIcon.setEdgeIndent(2);
+    playStatusIcon.setEdgeIndent(2);
+    exportedIcon.setEdgeIndent(0);
+    for (auto* icon : { &playingIcon, &streamingIcon, &deletedIcon, &pinnedIcon, &trimmedIcon, &exportedIcon })
+        addChildComponent(*icon);
+    addAndMakeVisible(playStatusIcon);
+    // Labels pass clicks on to the row, which plays on double-click and drags.
+    for (juce::Component* part : std::initializer_list<juce::Component*> { &titleLabel, &stationLabel, &lengthLabel })
+        part->setInterceptsMouseClicks(false, false);
+    actionButton.addListener(this);
+    style();
+}
+
+MiniTrackListEntry::~MiniTrackListEntry() { actionButton.removeListener(this); }
+
+void MiniTrackListEntry::setReference(ReferenceCountedObjectPtr<ITrackRef> ref, int rowNumber)
+{
+    if (ref != trackRef)
+        trackRef = std::move(ref);
+    row = rowNumber;
+}
+
+void MiniTrackListEntry::style()
+{
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    OVLookAndFeelBase& theme = *found;
+    const OVIcons& icons = OVLookAndFeel::getIcons();
+    const juce::Font font = theme.getRegularTextFont();
+    theme.prepareLabel(titleLabel, font, theme.getPrimaryTextColor());
+    theme.prepareLabel(stationLabel, font, theme.getSecondaryTextColor());
+    theme.prepareLabel(lengthLabel, font, theme.getSecondaryTextColor());
+    lengthLabel.setJustificationType(juce::Justification::centredRight);
+    const juce::Colour secondary = theme.getSecondaryTextColor();
+    setMiniRowIcon(placeholder, icons.createLogoRectangle(theme.getPlaceholderBackgroundColor(),
+                                                          theme.getPlaceholderStrokeColor()));
+    setMiniRowIcon(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
+    setMiniRowIcon(streamingIcon, icons.createStreamingIcon(secondary));
+    setMiniRowIcon(deletedIcon, icons.createDeleteIcon(secondary));
+    setMiniRowIcon(pinnedIcon, icons.createPinIcon(secondary));
+    setMiniRowIcon(trimmedIcon, icons.createTrimIcon(secondary));
+    setMiniRowIcon(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
+    setMiniRowIcon(exportedIcon, icons.createExportSettingsIcon(secondary));
+    const juce::Colour bars = theme.getHighlightTextColour();
+    const std::unique_ptr<juce::Drawable> normal(icons.createMenuIcon(bars, theme.getTitlebarButtonNormalFillColour()));
+    const std::unique_ptr<juce::Drawable> over(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseOverFillColour()));
+    const std::unique_ptr<juce::Drawable> down(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseDownFillColour()));
+    actionButton.setImages(normal.get(), over.get(), down.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void MiniTrackListEntry::lookAndFeelChanged() { style(); }
+
+void MiniTrackListEntry::fillPicture(const ReferenceCountedObjectPtr<ITrack>& track)
+{
+    juce::Image picture;
+    if (track != nullptr)
+        if (const auto album = track->getAlbum())
+            picture = juce::ImageFileFormat::loadFrom(
+                juce::File(juce::String::fromUTF8(album->getPlaylistImagePath().getFullPathName().c_str())));
+    albumPicture.setImage(picture, nullptr, 3.0f);
+    const bool shown = Options::ShowAlbumArtInNowPlaying();
+    albumPicture.setVisible(shown && picture.isValid());
+    placeholder.setVisible(shown && !picture.isValid());
+}
+
+void MiniTrackListEntry::fill(const ITrackView::Item& entry)
+{
+    auto* found = OVLookAndFeelBase::find(*this);
+    if (found == nullptr)
+        return;
+    const OVLookAndFeelBase& theme = *found;
+    const OVIcons& icons = OVLookAndFeel::getIcons();
+    const bool playing = entry.getIsPlaying();
+    const juce::Colour textColour = playing ? theme.getHighlightTextColour() : theme.getPrimaryTextColor();
+    const juce::Colour iconColour = playing ? theme.getHighlightTextColour() : theme.getSecondaryTextColor();
+    const auto track = trackRef != nullptr ? trackRef->getITrack() : nullptr;
+
+    fillPicture(track);
+    titleLabel.setText(trackRef != nullptr ? juce::String::fromUTF8(trackRef->getColumnString(6).c_str()) : juce::String(),
+                       juce::dontSendNotification);
+    titleLabel.setColour(juce::Label::textColourId, textColour);
+
+    const bool exported = track != nullptr && track->getAlreadyExported();
+    exportedIcon.setVisible(exported);
+    if (exported)
+        setMiniRowIcon(exportedIcon, icons.createExportSettingsIcon(iconColour));
+    const bool pinned = trackRef != nullptr && trackRef->getPinned();
+    pinnedIcon.setVisible(pinned);
+    if (pinned)
+        setMiniRowIcon(pinnedIcon, icons.createPinIcon(iconColour));
+    deletedIcon.setVisible(false);
+    deletedIcon.setTooltip({});
+    if (Options::NoDuplicatesInPlaylists() && trackRef != nullptr && !pinned && trackRef->getIsDuplicateInTrackList())
+    {
+        setMiniRowIcon(deletedIcon, icons.createDeleteIcon(iconColour));
+        deletedIcon.setTooltip(
+            Resources::JuceTranslate("The track will be removed from the playlist, it is a duplicate track"));
+        deletedIcon.setVisible(true);
+    }
+
+    if (trackRef != nullptr && trackRef->getITrackMedia() != nullptr)
+        fillMediaLine(entry, iconColour);
+    else
+        clearMediaLine();
+    resized();
+}
+
+void MiniTrackListEntry::fillMediaLine(const ITrackView::Item& entry, juce::Colour iconColour)
+{
+    const OVIcons& icons = OVLookAndFeel::getIcons();
+    const auto media = trackRef->getITrackMedia();
+    stationLabel.setText(juce::String::fromUTF8(trackRef->getColumnString(5).c_str()), juce::dontSendNotification);
+    stationLabel.setColour(juce::Label::textColourId, iconColour);
+    stationLabel.setVisible(true);
+
+    const bool marked = media->markedForDeletion();
+    if (marked)
+    {
+        setMiniRowIcon(deletedIcon, icons.createDeleteIcon(iconColour));
+        juce::String tooltip = Resources::JuceTranslate("The track is marked for deletion");
+        const std::string reason = media->getShouldBeDeletedReason();
+        if (!reason.empty())
+            tooltip << ". " << juce::String::fromUTF8(reason.c_str()) << ".";
+        deletedIcon.setTooltip(tooltip);
+        deletedIcon.setVisible(true);
+    }
+    const bool trimmed = media->getTrimmed();
+    trimmedIcon.setVisible(trimmed);
+    if (trimmed)
+        setMiniRowIcon(trimmedIcon, icons.createTrimIcon(iconColour));
+    lengthLabel.setColour(juce::Label::textColourId, iconColour);
+    if (media->getWritingHasFinished())
+    {
+        streamingIcon.setVisible(false);
+        setLengthVisible(!media->getIsLiveStreaming());
+        lengthLabel.setText(StringUtils::getDurationString(media->getLengthInSeconds()), juce::dontSendNotification);
+    }
+    else
+    {
+        setMiniRowIcon(streamingIcon, icons.createStreamingIcon(iconColour));
+        streamingIcon.setVisible(true);
+        setLengthVisible(false);
+    }
+
+    if (entry.getIsPlaying())
+        setMiniRowIcon(playingIcon, icons.createLoudspeakerIcon(iconColour));
+    isPlaying = entry.getIsPlaying();
+    playingIcon.setVisible(isPlaying && !actionButton.isVisible());
+
+    if (marked)
+    {
+        playStatusIcon.setVisible(false);
+        return;
+    }
+    playStatus = media->getPlayStatus();
+    switch (playStatus)
+    {
+    case 1:
+        setMiniRowIcon(playStatusIcon, icons.createPlayStatusStartedIcon(iconColour));
+        playStatusIcon.setTooltip(Resources::JuceTranslate("The track has been given a quick listen"));
+        playStatusIcon.setVisible(true);
+        break;
+    case 0:
+        setMiniRowIcon(playStatusIcon, icons.createPlayStatusUnplayedIcon(iconColour));
+        playStatusIcon.setTooltip(Resources::JuceTranslate("The track has not been played yet"));
+        playStatusIcon.setVisible(true);
+        break;
+    default:
+        playStatusIcon.setVisible(false);
+        break;
+    }
+}
+
+void MiniTrackListEntry::clearMediaLine()
+{
+    for (juce::Component* hidden : std::initializer_list<juce::Component*> {
+             &stationLabel, &deletedIcon, &pinnedIcon, &streamingIcon, &trimmedIcon, &playStatusIcon, &playingIcon })
+        hidden->setVisible(false);
+    setLengthVisible(false);
+    isPlaying = false;
+}
+
+void MiniTrackListEntry::setLengthVisible(bool v)
+{
+    lengthVisible = v;
+    lengthLabel.setVisible(v && !actionButton.isVisible());
+}
+
+void MiniTrackListEntry::paint(juce::Graphics& g)
+{
+    juce::Rectangle<int> area = getLocalBounds().withTrimmedLeft(4);
+    if (auto* theme = OVLookAndFeelBase::find(*this))
+        theme->drawNavigationEntryBackground(g, area, hover, pressed, isPlaying);
+}
+
+void MiniTrackListEntry::resized()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    int x = 8;
+    if (albumPicture.isVisible() || placeholder.isVisible())
+    {
+        const int s = height - 8;
+        albumPicture.setBounds(8, 4, s, s);
+        placeholder.setBounds(8, (height - s) / 2, s, s);
+        x = s + 16;
+    }
+    playingIcon.setBounds(width - 26, (height - 18) / 2, 18, 18);
+    actionButton.setBounds(width - 30, (height - 22) / 2, 22, 22);
+    int right = actionButton.isVisible() ? width - 30 : width - 4;
+    if (playingIcon.isVisible())
+        right -= 22;
+
+    const int h1 = miniRowLineHeight(titleLabel);
+    const int h2 = miniRowLineHeight(stationLabel);
+    const int y = std::max(0, height - h1 - h2) / 2;
+    titleLabel.setBounds(x, y, right - x, h1);
+    const int y2 = y + h1;
+
+    bool anyIcon = false;
+    const auto place = [&](juce::Component& icon, int dy, int size)
+    {
+        if (!icon.isVisible())
+            return;
+        icon.setBounds(x, y2 + dy, size, size);
+        x += size;
+        anyIcon = true;
+    };
+    place(streamingIcon, 3, 15);
+    place(playStatusIcon, 2, 15);
+    place(trimmedIcon, 2, 17);
+    place(pinnedIcon, 2, 17);
+    place(exportedIcon, 1, 17);
+    place(deletedIcon, 3, 14);
+    if (anyIcon)
+        x += 4;
+    lengthLabel.setBounds(x, y2, right - x, h2);
+    const int stationWidth = lengthLabel.isVisible()
+                                 ? right - lengthLabel.getFont().getStringWidth(lengthLabel.getText()) - x - 8
+                                 : right - x;
+    stationLabel.setBounds(x, y2, stationWidth, h2);
+}
+
+void MiniTrackListEntry::onMouseEnterGroup(const juce::MouseEvent&)
+{
+    // The action button stands where the loudspeaker and the length are; they give way while it shows.
+    actionButton.setVisible(trackRef != nullptr);
+    playingIcon.setVisible(isPlaying && !actionButton.isVisible());
+    lengthLabel.setVisible(lengthVisible && !actionButton.isVisible());
+    hover = true;
+    repaint();
+    resized();
+}
+
+void MiniTrackListEntry::onMouseExitGroup(const juce::MouseEvent&)
+{
+    if (actionButton.isVisible())
+        actionButton.setVisible(false);
+    playingIcon.setVisible(isPlaying);
+    lengthLabel.setVisible(lengthVisible);
+    hover = false;
+    repaint();
+    resized();
+}
+
+void MiniTrackListEntry::mouseDown(const juce::MouseEvent&)
+{
+    pressed = true;
+    repaint();
+}
+
+void MiniTrackListEntry::mouseUp(const juce::MouseEvent&)
+{
+    pressed = false;
+    repaint();
+}
+
+void MiniTrackListEntry::mouseDoubleClick(const juce::MouseEvent&) { list.rowDoubleClicked(row); }
+
+void MiniTrackListEntry::mouseDrag(const juce::MouseEvent&)
+{
+    if (trackRef == nullptr)
+        return;
+    const auto media = trackRef->getITrackMedia();
+    if (media == nullptr)
+        return;
+    // A recording still being written cannot move while its source plays live.
+    if (list.getLive() && !media->getWritingHasFinished())
+        return;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
+    if (container == nullptr || container->isDragAndDropActive())
+        return;
+    auto* data = new juce::DragAndDropData();
+    data->add(std::vector<ReferenceCountedObjectPtr<ITrackRef>> { trackRef });
+    data->add(static_cast<juce::Component*>(&list));
+    container->startDragging(juce::var(data), this, juce::ScaledImage(), false);
+}
+
+void MiniTrackListEntry::buttonClicked(juce::Button* button)
+{
+    if (button == &actionButton && trackRef != nullptr)
+        TrackActionPanel::launchAsync(list.getCoreView(), { trackRef }, nullptr, getScreenBounds());
+}
+
+} // namespace oc

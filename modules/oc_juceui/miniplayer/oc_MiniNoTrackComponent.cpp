@@ -13,7 +13,7 @@ MiniNoTrackComponent::MiniNoTrackComponent(CoreView& coreView) : view(coreView)
     note.setJustificationType(juce::Justification::centred);
     note.setText(Resources::JuceTranslate("Nothing Playing Desc"), juce::dontSendNotification);
     addAndMakeVisible(note);
-    showButton.setButtonText(Resources::JuceTranslate("Show Orvane"));
+    showButton.label.setText(Resources::JuceTranslate("Show Orvane"), juce::dontSendNotification);
     if (view.commandManager != nullptr)
         showButton.setCommandToTrigger(view.commandManager, AppCommands::showWindow, false);
     showButton.addListener(this);

@@ -40,7 +40,8 @@ TEST_F(MiniPlayerPanelTest, WithNothingActivatedTheNoteAndTheSelectionListShowAn
     EXPECT_FALSE(panel->transport.isVisible());
     EXPECT_EQ(panel->noTrack.note.getText(),
               "No active radio station, radio list or playlist. Please switch to Orvane and activate one.");
-    EXPECT_EQ(panel->noTrack.showButton.getButtonText(), "Show Orvane");
+    EXPECT_EQ(panel->noTrack.showButton.label.getText(), "Show Orvane");
+    EXPECT_GT(panel->noTrack.showButton.getWidth(), panel->noTrack.showButton.label.getFont().getStringWidth("Show Orvane"));
     EXPECT_TRUE(panel->selection.isVisible());
     EXPECT_FALSE(panel->trackList.isVisible());
     EXPECT_FALSE(panel->searchBar.isVisible());

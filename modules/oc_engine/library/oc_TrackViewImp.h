@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace oc
@@ -53,30 +54,8 @@ public:
     class Array final : public ReferenceCountedObject
     {
     public:
-        // The sort key of one row, computed once per row before sorting.
-        struct SortKey
-        {
-            std::string text;
-            double number = 0.0;
-        };
-
-        // Orders rows by their keys: durations and recording times by number, every other column by
-        // its text, byte-wise.
-        class Compare
-        {
-        public:
-            Compare(int sortColumnId, bool ascending);
-            bool operator()(const SortKey& a, const SortKey& b) const;
-
-            static SortKey keyOf(const ITrackRef& ref, int sortColumnId);
-
-        private:
-            bool numeric;
-            bool ascending;
-        };
-
         explicit Array(const TrackList* trackList) : trackList(trackList) {}
-        ~Array() override;
+        ~Array() override = default;
         Array(const Array&) = delete;
         Array& operator=(const Array&) = delete;
 
@@ -90,8 +69,11 @@ public:
         friend class TrackViewImp;
 
         const TrackList* const trackList; // compared for identity only
-        std::map<const ITrackRef*, ItemImp*> indexByTrackRef;
-        std::vector<ItemImp*> items; // owned
+        // The rows in list order, made in one block; reserved once, so the pointers to them stay valid.
+        std::vector<ItemImp> storage;
+        std::vector<ItemImp*> items; // in row order, into storage
+        // Sorted by reference, for lookups.
+        std::vector<std::pair<const ITrackRef*, ItemImp*>> indexByTrackRef;
         int currentIndex = -1;
     };
     using ArrayPtr = ReferenceCountedObjectPtr<Array>;

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <functional>
+#include <algorithm>
 #include <ostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -272,6 +274,51 @@ TEST_F(TrackViewTest, DurationSortIsStableAgainstEqualDurationsWithEqualKeys)
     const auto rows = titles();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "y");
+}
+
+// Many rows whose titles share long beginnings, bytes above 0x7F, empty and repeated titles, and repeated
+// durations: every order is the list's order stably sorted by the column, and every reference finds its row.
+TEST_F(TrackViewTest, ManyRowsSortByWholeKeysEqualKeysInListOrder)
+{
+    std::mt19937 random(7);
+    const std::vector<std::string> beginnings { "", "Title 0001", "Title 000", "Title 0001\x01", "\xc3\x89lan",
+                                                "Zebra", "Title 0001 (Live)", "a" };
+    std::vector<TrackRow> rows;
+    for (int i = 0; i < 300; ++i)
+    {
+        std::string title = beginnings[random() % beginnings.size()];
+        if (random() % 3 != 0)
+            title += std::string(1, static_cast<char>('0' + random() % 3));
+        rows.push_back({ title, "", "", "", static_cast<int64_t>(60 * (random() % 5)), random() % 7 != 0 });
+    }
+    auto list = playlistWith(rows);
+    const auto durationOf = [](const TrackRow& row) { return row.finished ? static_cast<double>(row.seconds) : -1.0; };
+    struct Case
+    {
+        int column;
+        bool ascending;
+    };
+    for (const Case c : { Case { 1, true }, Case { 1, false }, Case { 2, true }, Case { 2, false } })
+    {
+        SCOPED_TRACE("column " + std::to_string(c.column) + (c.ascending ? " ascending" : " descending"));
+        std::vector<size_t> expected(rows.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&](size_t a, size_t b)
+                         {
+                             const TrackRow& left = rows[c.ascending ? a : b];
+                             const TrackRow& right = rows[c.ascending ? b : a];
+                             return c.column == 1 ? left.title < right.title : durationOf(left) < durationOf(right);
+                         });
+        show(list, "", false, c.column, c.ascending);
+        ASSERT_EQ(view->getEntryCount(), static_cast<int>(rows.size()));
+        for (size_t i = 0; i < expected.size(); ++i)
+        {
+            ASSERT_EQ(view->getEntry(static_cast<int>(i))->getITrackRef().get(), refs[expected[i]].get()) << i;
+            EXPECT_EQ(view->getIndexOf(refs[expected[i]]), static_cast<int>(i));
+        }
+    }
 }
 
 TEST_F(TrackViewTest, PlayingMarkFollowsTheMixer)

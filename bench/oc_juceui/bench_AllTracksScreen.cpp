@@ -2,8 +2,9 @@
 // as the track repository's benchmark builds them), on the real engine root, painted into images: no
 // display is needed. Measured: the screen's opening, from its creator to the first page of rows laid out
 // and painted, and one page down with its painting. The counter "ratio" of each is its time over the track
-// view's own building of the same rows (TrackViewImp::createArray sorted by title). The aims: opening 1.5
-// or less, a page down 0.1 or less.
+// view's own building of the same rows (TrackViewImp::createArray sorted by title), both timed in the same
+// run and each taken at its fastest: on a loaded machine a waiting thread only ever adds time. The aims:
+// opening 1.5 or less, a page down 0.1 or less.
 
 #include "../oc_data/oc_BenchAllTracksRows.h"
 
@@ -36,10 +37,12 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -274,8 +277,8 @@ void BM_AllTracksScreenOpen(benchmark::State& state)
         layOutAndPaint(bench, *warm);
         bench.closeScreen(std::move(warm));
     }
-    double openSeconds = 0.0;
-    double rowSeconds = 0.0;
+    double fastestOpen = std::numeric_limits<double>::max();
+    double fastestRows = std::numeric_limits<double>::max();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -283,11 +286,11 @@ void BM_AllTracksScreenOpen(benchmark::State& state)
         layOutAndPaint(bench, *screen);
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
-        openSeconds += seconds;
+        fastestOpen = std::min(fastestOpen, seconds);
         bench.closeScreen(std::move(screen));
-        rowSeconds += bench.secondsOfRowBuilding();
+        fastestRows = std::min(fastestRows, bench.secondsOfRowBuilding());
     }
-    state.counters["ratio"] = rowSeconds > 0.0 ? openSeconds / rowSeconds : 0.0;
+    state.counters["ratio"] = fastestOpen / fastestRows;
 }
 
 void BM_AllTracksScreenPageDown(benchmark::State& state)
@@ -298,7 +301,7 @@ void BM_AllTracksScreenPageDown(benchmark::State& state)
     TrackListBox& table = tableOf(*screen);
     juce::Viewport& viewport = *table.getViewport();
     const int bottom = viewport.getViewedComponent()->getHeight() - viewport.getViewHeight();
-    double pageSeconds = 0.0;
+    double fastestPage = std::numeric_limits<double>::max();
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -308,15 +311,13 @@ void BM_AllTracksScreenPageDown(benchmark::State& state)
         benchmark::DoNotOptimize(table.createComponentSnapshot(table.getLocalBounds()));
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
-        pageSeconds += seconds;
+        fastestPage = std::min(fastestPage, seconds);
     }
     bench.closeScreen(std::move(screen));
-    double rowSeconds = 0.0;
-    constexpr int rowRuns = 3;
-    for (int i = 0; i < rowRuns; ++i)
-        rowSeconds += bench.secondsOfRowBuilding();
-    const double perPage = state.iterations() > 0 ? pageSeconds / static_cast<double>(state.iterations()) : 0.0;
-    state.counters["ratio"] = rowSeconds > 0.0 ? perPage / (rowSeconds / rowRuns) : 0.0;
+    double fastestRows = std::numeric_limits<double>::max();
+    for (int i = 0; i < 3; ++i)
+        fastestRows = std::min(fastestRows, bench.secondsOfRowBuilding());
+    state.counters["ratio"] = fastestPage / fastestRows;
 }
 
 } // namespace

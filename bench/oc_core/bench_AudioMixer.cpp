@@ -20,11 +20,16 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -153,5 +158,74 @@ void CrossfadeCallback(benchmark::State& state)
     juce::MessageManager::deleteInstance();
 }
 BENCHMARK(CrossfadeCallback)->Iterations(crossfadeCallbacks)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// CPU time of the process's threads whose name begins with `prefix`, in seconds.
+double threadCpuSeconds(const std::string& prefix)
+{
+    double seconds = 0.0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+    {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name.rfind(prefix, 0) != 0)
+            continue;
+        std::ifstream stat(task.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // After the name in parentheses: state and eleven fields, then utime and stime in clock ticks.
+        std::istringstream fields(line.substr(line.rfind(')') + 2));
+        std::string field;
+        for (int i = 0; i < 11; ++i)
+            fields >> field;
+        double user = 0.0;
+        double system = 0.0;
+        fields >> user >> system;
+        seconds += (user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return seconds;
+}
+
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The mixer on the program's default output, the virtual device running on its own clock, with nothing to
+// play: "percent_of_core" is the process's CPU time over the wall time, "io_thread_percent" that of the
+// device's thread alone. Argument 0 runs the device as a program has it, capturing nothing; 1 with the
+// capture of its output that the test interface's reset starts.
+void IdleMixer(benchmark::State& state)
+{
+    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+    oc::VirtualAudio::reset();
+    if (state.range(0) == 0)
+        oc::VirtualAudio::setCapturing(oc::VirtualAudio::outputDevice(), false);
+    oc::OCGuiCallQueue gui;
+    oc::ReferenceCountedObjectPtr<oc::BufferPoolHolder> pool(new oc::BufferPoolHolder());
+    {
+        oc::ReferenceCountedObjectPtr<oc::AudioMixerImpl> mixer(
+            dynamic_cast<oc::AudioMixerImpl*>(oc::AudioMixer::New(gui, *pool).get()));
+        mixer->waitForManagerThread();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        for (auto _ : state)
+        {
+            const double cpu = processCpuSeconds();
+            const double io = threadCpuSeconds("Virtual Audio");
+            const auto start = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            state.SetIterationTime(wall);
+            state.counters["percent_of_core"] = 100.0 * (processCpuSeconds() - cpu) / wall;
+            state.counters["io_thread_percent"] = 100.0 * (threadCpuSeconds("Virtual Audio") - io) / wall;
+        }
+    }
+    oc::VirtualAudio::reset();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    juce::MessageManager::deleteInstance();
+}
+BENCHMARK(IdleMixer)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

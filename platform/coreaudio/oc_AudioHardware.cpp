@@ -110,8 +110,15 @@ AudioHardware& AudioHardware::instance()
 
 AudioHardware::AudioHardware() : systemObject(std::make_shared<SystemObject>(*this))
 {
-    builtInID =
-        addDevice([](AudioObjectID id) { return std::make_shared<VirtualDevice>(id, virtualOutputDescription()); });
+    builtInID = addDevice(
+        [](AudioObjectID id)
+        {
+            auto device = std::make_shared<VirtualDevice>(id, virtualOutputDescription());
+            // A program playing on it never reads what it writes: only the test interface's reset starts
+            // the capture, which would otherwise grow by every buffer for as long as the program runs.
+            device->setCapturing(false);
+            return device;
+        });
     defaultOutput = builtInID;
 }
 

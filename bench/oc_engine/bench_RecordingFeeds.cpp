@@ -1,8 +1,10 @@
 // 100 recording feeds on loopback streams paced at 128 kbit/s, every byte checked in the files. The CPU time
 // of the feed threads (their own thread clocks) is set against a plain socket-to-file copy of the same 100
-// streams in the same run. Counters, as shares of one core over the streams' two seconds: the feeds' whole
-// connections (thread, script engine and transfer set-up and the media's finish included), their streaming
-// part alone (first audio bytes to the finish), the plain copy; and the ratios to the copy.
+// streams in the same run. Counters, as shares of one core over the streams' twenty seconds (long enough
+// that connecting does not dominate): the feeds' connections up to the media's finish (thread, script
+// engine and transfer set-up included), their streaming part alone (first audio bytes to the finish), the
+// plain copy; and the ratios to the copy. Each feed counts once: a feed that connects again after its
+// stream ended adds neither its time nor its second file.
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/scripting/oc_TracerScriptingBridge.h"
@@ -32,7 +34,9 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,7 +48,7 @@ namespace fs = std::filesystem;
 const int kStreams = 100;
 const int kBytesPerSecond = 16000; // 128 kbit/s
 const int kTickMs = 100;
-const int kSeconds = 2;
+const int kSeconds = 20;
 const size_t kStreamBytes = static_cast<size_t>(kBytesPerSecond) * kSeconds;
 
 double threadCpuSeconds()
@@ -166,15 +170,14 @@ class CountingLibrary : public oc::test::NullLibrary
 {
 public:
     // Runs on the feed thread at the first audio bytes: what the thread used until then is the connection's
-    // set-up (thread, script engine, transfer); its clock is read again later, while the thread still lives.
-    void addTrackMedia(oc::ReferenceCountedObjectPtr<oc::TrackMedia>, oc::ReferenceCountedObjectPtr<oc::TrackList>,
+    // set-up (thread, script engine, transfer).
+    void addTrackMedia(oc::ReferenceCountedObjectPtr<oc::TrackMedia> media, oc::ReferenceCountedObjectPtr<oc::TrackList>,
                        const std::string&, const std::string&, bool, bool) override
     {
-        clockid_t clock {};
-        pthread_getcpuclockid(pthread_self(), &clock);
         const double cpu = threadCpuSeconds();
         std::lock_guard<std::mutex> guard(lock);
-        feedClocks.push_back(clock);
+        if (!started.insert(media->getFeedName()).second)
+            return; // connected again: its first connection is the one measured
         setupSeconds += cpu;
     }
     void finishTrackMedia(oc::ReferenceCountedObjectPtr<oc::TrackMedia> media,
@@ -183,6 +186,8 @@ public:
         // On the feed thread: the time up to here ends the streaming part.
         const double cpu = threadCpuSeconds();
         std::lock_guard<std::mutex> guard(lock);
+        if (!finishedFeeds.insert(media->getFeedName()).second)
+            return;
         finishSeconds += cpu;
         finished.push_back({ media->getFeedName(), media->getFile().getFullPathName() });
         changed.notify_all();
@@ -191,13 +196,14 @@ public:
     bool waitForAll(size_t count)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(60), [&] { return finished.size() >= count; });
+        return changed.wait_for(guard, std::chrono::seconds(60 + kSeconds), [&] { return finished.size() >= count; });
     }
 
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::pair<std::string, std::string>> finished; // feed name, file
-    std::vector<clockid_t> feedClocks;
+    std::set<std::string> started;       // feed names
+    std::set<std::string> finishedFeeds; // feed names
     double setupSeconds = 0;
     double finishSeconds = 0;
 };
@@ -232,24 +238,13 @@ Run recordWithFeeds(PacedServer& server)
     Run run;
     run.intact = library->waitForAll(kStreams);
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    // The feeds release their requests and then wait a second before they would connect again: their
-    // clocks are read in that wait, so the whole connection counts, its set-up and tear-down too.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    {
-        std::lock_guard<std::mutex> guard(library->lock);
-        for (clockid_t clock : library->feedClocks)
-        {
-            timespec used {};
-            clock_gettime(clock, &used);
-            run.cpuSeconds += static_cast<double>(used.tv_sec) + used.tv_nsec / 1e9;
-        }
-    }
     for (auto& feed : feeds)
         feed->signalStop();
     for (auto& feed : feeds)
         feed->stop();
 
     std::lock_guard<std::mutex> guard(library->lock);
+    run.cpuSeconds = library->finishSeconds;
     run.setupSeconds = library->setupSeconds;
     run.streamingSeconds = library->finishSeconds - library->setupSeconds;
     for (const auto& [name, file] : library->finished)
@@ -349,7 +344,7 @@ void BM_RecordingFeedsAgainstPlainCopy(benchmark::State& state)
         }
     }
     const double streamingSeconds = kSeconds;
-    // Whole connections, their set-up and tear-down included, and the streaming part alone.
+    // Connections up to the finish, their set-up included, and the streaming part alone.
     state.counters["feed_core_share"] = feeds.cpuSeconds / streamingSeconds;
     state.counters["feed_streaming_core_share"] = feeds.streamingSeconds / streamingSeconds;
     state.counters["feed_setup_ms"] = feeds.setupSeconds * 1000 / kStreams;

@@ -130,6 +130,11 @@ std::filesystem::path OrvaneSession::eventLog() const
 
 std::filesystem::path OrvaneSession::storageFolder() const
 {
+    return tempHome.dataHome() / "Orvane";
+}
+
+std::filesystem::path OrvaneSession::exportFolder() const
+{
     return tempHome.home() / "Music" / "Orvane";
 }
 
@@ -295,7 +300,7 @@ bool OrvaneSession::type(const std::string& text)
 void OrvaneSession::presetSettings(const std::function<void()>& change) const
 {
     Options::Init("Orvane for Mac", BuildInfo::version, std::to_string(BuildInfo::buildNumber), "Homepage", 25, "en",
-                  storageFolder().string());
+                  exportFolder().string());
     change();
     Options::Save();
     Options::Close();

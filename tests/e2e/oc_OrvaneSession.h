@@ -63,7 +63,9 @@ public:
     // The folders and files the program keeps.
     std::filesystem::path database() const;
     std::filesystem::path eventLog() const;
+    // The storage folder at first, which holds the recordings in "medias", and the export folder at first.
     std::filesystem::path storageFolder() const;
+    std::filesystem::path exportFolder() const;
 
     // The directory the radio-stations screen and its search read, and the streams of its stations.
     void serveDirectory(const std::vector<DirectoryStation>& stations);

@@ -49,3 +49,8 @@ target_link_libraries(oc_juce PUBLIC PNG::PNG JPEG::JPEG)
 if(OC_SANITIZE)
   target_compile_options(oc_juce PRIVATE -fno-sanitize=undefined)
 endif()
+# The fuzz tree parses outside bytes with our code only: this library goes unoptimised and without
+# sanitizers or coverage, which saves most of that tree's build time.
+if(OC_FUZZ)
+  target_compile_options(oc_juce PRIVATE -O0 -fno-sanitize=all)
+endif()

@@ -18,3 +18,8 @@ target_link_libraries(oc_duktape PUBLIC m)
 if(OC_SANITIZE)
   target_compile_options(oc_duktape PRIVATE -fno-sanitize=undefined)
 endif()
+# The fuzz tree parses outside bytes with our code only: this library goes unoptimised and without
+# sanitizers or coverage, which saves most of that tree's build time.
+if(OC_FUZZ)
+  target_compile_options(oc_duktape PRIVATE -O0 -fno-sanitize=all)
+endif()

@@ -39,6 +39,13 @@ if ! find "$build_dir/bench" -maxdepth 1 -name 'bench_*' -type f -executable -pr
   exit 1
 fi
 
+# The fuzz targets run only when asked, OC_FUZZ_SECONDS each: their clang tree takes longer to build than
+# a test run has. The test executable test_fuzz replays their corpora in this build in any case.
+if [ -n "${OC_FUZZ_SECONDS:-}" ]; then
+  oc_phase fuzz
+  bash scripts/fuzz.sh "$OC_FUZZ_SECONDS"
+fi
+
 # UI tests need a display and the keyboard focus: one virtual X server a job, which ctest hands out.
 oc_phase tests
 source scripts/oc_xservers.sh

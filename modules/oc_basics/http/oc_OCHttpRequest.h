@@ -68,6 +68,8 @@ protected:
     // A sink's verdict that the transfer failed although it ended normally (rejected content,
     // a write error): success is cleared and getErrorMessage() gives the message.
     void failTransfer(const std::string& message);
+    // One line of the response's header block, as libcurl hands it over.
+    void parseHeaderLine(std::string line);
 
 private:
     static size_t writeCallback(char* data, size_t size, size_t count, void* request);
@@ -81,7 +83,6 @@ private:
     void buildHeaderLines();
     void setProxy();
     void settleResult();
-    void parseHeaderLine(std::string line);
 
     bool success = false;
     bool cancelled = false;

@@ -85,8 +85,8 @@ private:
 
     bool fail(const char* message);
     bool openCodec();
-    void takeStreamFormat();
-    void initResampling();
+    bool takeStreamFormat();
+    bool initResampling();
     int64_t framePosition(int64_t pts) const;
     void ensureResampleCapacity(int frames);
     bool sendCurrentPacket();
@@ -264,8 +264,10 @@ bool FFmpegDecoderImpl::Scan()
             break;
         av_packet_unref(packet);
     }
-    if (!formatDetected)
-        takeStreamFormat();
+    // A stream whose format cannot be converted (a damaged header: no rate, an unknown sample format)
+    // cannot be decoded at all: it ends here, as a stream that cannot be opened does.
+    if (!formatDetected && !takeStreamFormat())
+        return false;
     currentFrame = framePosition(packet->pts);
     scannedEnd = packet->duration > 0 && packet->pts != AV_NOPTS_VALUE ? framePosition(packet->pts + packet->duration)
                  : codecContext->frame_size > 0                      ? currentFrame + codecContext->frame_size
@@ -277,19 +279,25 @@ bool FFmpegDecoderImpl::Scan()
     return true;
 }
 
-void FFmpegDecoderImpl::takeStreamFormat()
+bool FFmpegDecoderImpl::takeStreamFormat()
 {
     sourceChannels = codecContext->ch_layout.nb_channels;
     sourceFormat = codecContext->sample_fmt;
     sampleRate = codecContext->sample_rate;
     if (!isKnownSampleFormat(sourceFormat))
-        OC_THROW("FFmpegDecoder::setup Unknown sample format %d", sourceFormat);
-    initResampling();
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "FFmpegDecoder::setup Unknown sample format %d", sourceFormat);
+        return false;
+    }
+    if (!initResampling())
+        return false;
     formatDetected = true;
+    return true;
 }
 
-// Changes the sample format and the channel layout only, never the rate.
-void FFmpegDecoderImpl::initResampling()
+// Changes the sample format and the channel layout only, never the rate. False for a rate or format the
+// resampler refuses.
+bool FFmpegDecoderImpl::initResampling()
 {
     AVChannelLayout inputLayout {};
     av_channel_layout_default(&inputLayout, sourceChannels == 1 ? 1 : 2);
@@ -299,7 +307,11 @@ void FFmpegDecoderImpl::initResampling()
     int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, rate, &inputLayout,
                                      static_cast<AVSampleFormat>(sourceFormat), rate, 0, nullptr);
     if (result < 0 || swr_init(resampler) < 0)
-        OC_THROW("Failed to initialize FFmpeg resampling context");
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Failed to initialize FFmpeg resampling context");
+        return false;
+    }
+    return true;
 }
 
 void FFmpegDecoderImpl::ensureResampleCapacity(int frames)
@@ -334,8 +346,7 @@ bool FFmpegDecoderImpl::resamplerFitsFrame()
         return false;
     sourceChannels = channels;
     sourceFormat = decodedFrame->format;
-    initResampling();
-    return true;
+    return initResampling();
 }
 
 bool FFmpegDecoderImpl::convertFrame(unsigned char** data, unsigned long* bytes)

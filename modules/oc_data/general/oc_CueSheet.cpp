@@ -2,6 +2,9 @@
 
 #include "oc_basics/string/oc_StringUtils.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace oc
 {
 
@@ -14,10 +17,16 @@ constexpr int64_t kFramesPerSecond = 75;
 
 std::string CueSheet::formatTime(int64_t sample, int64_t sampleRate)
 {
-    if (sample < 0)
+    // A media without a known rate has no positions to give: every index then stands at the start.
+    if (sample < 0 || sampleRate <= 0)
         sample = 0;
-    // Rounded to the nearest frame in integers: exact for every sample position.
-    const int64_t frames = (sample * kFramesPerSecond * 2 + sampleRate) / (sampleRate * 2);
+    if (sampleRate <= 0)
+        sampleRate = 1;
+    // Rounded to the nearest frame in integers: exact for every sample position. Wide enough that no
+    // stored position overflows.
+    const __int128 wideFrames =
+        (static_cast<__int128>(sample) * kFramesPerSecond * 2 + sampleRate) / (static_cast<__int128>(sampleRate) * 2);
+    const int64_t frames = static_cast<int64_t>(std::min<__int128>(wideFrames, std::numeric_limits<int64_t>::max()));
     const int64_t seconds = frames / kFramesPerSecond;
     return StringUtils::GetZeroPaddedString(2, seconds / 60) + ":" + StringUtils::GetZeroPaddedString(2, seconds % 60) +
            ":" + StringUtils::GetZeroPaddedString(2, frames % kFramesPerSecond);

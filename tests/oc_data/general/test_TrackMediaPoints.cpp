@@ -321,6 +321,10 @@ TEST(CueSheet, TimesRoundOnceToWholeFrames)
         { 59 * 44100 + 44000, 44100, "01:00:00" },
         { 44100 * 6000, 44100, "100:00:00" },
         { 48000 * 61 + 24000, 48000, "01:01:38" },
+        { -1, 44100, "00:00:00" },
+        { 44100, 0, "00:00:00" }, // a media without a known rate
+        { 44100, -44100, "00:00:00" },
+        { INT64_MAX, 44100, "3485779303422:03:54" }, // no overflow on the way
     };
     for (const Case& c : cases)
         EXPECT_EQ(CueSheet::formatTime(c.sample, c.rate), c.time) << c.sample << " at " << c.rate;

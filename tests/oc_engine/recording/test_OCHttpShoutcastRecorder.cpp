@@ -682,4 +682,88 @@ TEST_F(OCHttpShoutcastRecorderTest, NothingReceivedIsLostWhenTheRecordingProcess
     EXPECT_LE(samples, (frames + 1) * 1152);
 }
 
+namespace
+{
+// Bytes no station should send, the same on every run.
+std::string garbageBytes(size_t count, uint32_t seed)
+{
+    std::string bytes(count, '\0');
+    for (char& byte : bytes)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    return bytes;
+}
+
+// A raw metadata block: the length byte for the padded text, then the text padded with NULs.
+std::string rawMetadataBlock(const std::string& text)
+{
+    const size_t units = std::min<size_t>((text.size() + 15) / 16, 255);
+    std::string block(1, static_cast<char>(units));
+    block += text.substr(0, units * 16);
+    block.resize(1 + units * 16, '\0');
+    return block;
+}
+
+// The audio with a broken MP3 frame in its fourth period, and the stream of it with a garbage metadata
+// block in several periods; the audio is what a recorder must keep, all of it.
+struct GarbageStream
+{
+    std::string audio;
+    std::string body;
+};
+
+GarbageStream garbageStream(const std::string& tones)
+{
+    GarbageStream stream;
+    // A frame header that promises 417 bytes, cut off by noise.
+    const std::string brokenFrame = std::string("\xFF\xFB\x90\x64", 4) + garbageBytes(200, 7) + "\xFF\xFB" +
+                                    garbageBytes(1000, 11);
+    stream.audio = tones.substr(0, 3 * kMetaint + 100) + brokenFrame + tones.substr(3 * kMetaint + 100);
+    const std::map<int, std::string> blocks {
+        { 0, rawMetadataBlock("StreamTitle='Artist One - Song One';") },
+        { 1, std::string(1, '\xFF') + garbageBytes(255 * 16, 3) },
+        { 2, rawMetadataBlock("StreamTitle='no end \xC3\x28 - \xFF\xFE") },
+        { 3, rawMetadataBlock(";;;StreamTitle=;StreamUrl=';StreamTitle=''-'';") },
+        { 4, rawMetadataBlock(std::string("StreamTitle='\0 - \0';", 20)) },
+        { 6, rawMetadataBlock("StreamTitle='Artist Two - Song Two';") },
+    };
+    int period = 0;
+    for (size_t at = 0; at < stream.audio.size(); at += kMetaint, ++period)
+    {
+        stream.body += stream.audio.substr(at, kMetaint);
+        if (at + kMetaint > stream.audio.size())
+            break;
+        const auto block = blocks.find(period);
+        stream.body += block != blocks.end() ? block->second : std::string(1, '\0');
+    }
+    return stream;
+}
+} // namespace
+
+TEST_F(OCHttpShoutcastRecorderTest, GarbageMetadataAndABrokenFrameLeaveTheRecordingWhole)
+{
+    const GarbageStream stream = garbageStream(tonesWithSilences(8, {}));
+    record(stream.body, false);
+
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(test::readFileBytes(finished[0].media->getFile().getFullPathName()), stream.audio);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, GarbageTitlesStillCutAndTheLastMediaEndsWithTheStream)
+{
+    const GarbageStream stream = garbageStream(tonesWithSilences(8, {}));
+    record(stream.body, true);
+
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_GE(finished.size(), 2u);
+    const ReferenceCountedObjectPtr<TrackMedia> last = finished.back().media;
+    EXPECT_EQ(last->getStreamInOffset() + last->getFile().getSize(), static_cast<int64_t>(stream.audio.size()));
+    for (const auto& call : library->calls("addTrackMedia"))
+        EXPECT_EQ(std::filesystem::path(call.media->getFile().getFullPathName()).parent_path(), storage / "medias");
+    EXPECT_TRUE(log.has("new Artist Two - Song Two"));
+}
+
 } // namespace oc

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (tests/fuzz/targets) with clang's libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer, in a tree of their own, and runs each for the given seconds (default 60).
+#   scripts/fuzz.sh [seconds] [target...]     targets by name (playlist_xspf, mp3_decoder, ...); default all
+# An input that crashes, trips a sanitizer or a check, takes over 1 s or over 512 MB is kept as
+# <tree>/findings/<target>/<kind>-<hash>; inputs that reach new code go to <tree>/corpus/<target>. The seeds
+# and regression inputs in tests/fuzz/corpus are read, never written. Exits 1 when any target found something.
+# Environment: OC_FUZZ_BUILD_DIR (default build/fuzz), OC_FUZZ_JOBS (targets at once, default 2), OC_JOBS.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${1:-60}
+shift || true
+
+if ! command -v clang++ >/dev/null || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  echo "fuzz: clang and libclang-rt-dev are needed (scripts/install-deps.sh installs them)"
+  exit 1
+fi
+
+build_dir=${OC_FUZZ_BUILD_DIR:-build/fuzz}
+jobs=${OC_JOBS:-$(nproc)}
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
+CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_FUZZ=ON >/dev/null
+cmake --build "$build_dir" --parallel "$jobs" --target oc_fuzz_targets
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in tests/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+
+# Outside the checkout's home: nothing a parser writes lands among the user's files.
+fuzz_home=$(realpath "$build_dir")/home
+mkdir -p "$fuzz_home"
+export HOME="$fuzz_home" XDG_DATA_HOME="$fuzz_home/.local/share" XDG_CONFIG_HOME="$fuzz_home/.config"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+run_target() {
+  local name=$1 seconds=$2 build_dir=$3 root=$4
+  local exe="$build_dir/tests/fuzz/fuzz_$name" corpus="$build_dir/corpus/$name" findings="$build_dir/findings/$name"
+  local log="$build_dir/logs/$name.log" dict="$root/tests/fuzz/dict/$name.dict" options=()
+  mkdir -p "$corpus" "$findings" "$(dirname "$log")"
+  [ -f "$dict" ] && options+=("-dict=$dict")
+  # Media files and streams need room for several frames.
+  case "$name" in mp3_decoder | aac_decoder | icy_stream | stream_probe) options+=(-max_len=20000) ;; esac
+  local status=0
+  "$exe" "${options[@]}" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 \
+    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/corpus/$name" \
+    >"$log" 2>&1 || status=$?
+  local runs
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ "$status" -eq 0 ]; then
+    printf '%-20s ok     %12s inputs in %ss\n' "$name" "${runs:-?}" "$seconds"
+  else
+    printf '%-20s FAILED %12s inputs; finding in %s, log %s\n' "$name" "${runs:-?}" "$findings" "$log"
+    grep -m 5 -E 'ERROR|SUMMARY|fuzz check failed|runtime error' "$log" || true
+    return 1
+  fi
+}
+export -f run_target
+printf '%s\n' "${targets[@]}" |
+  xargs -r -n 1 -P "${OC_FUZZ_JOBS:-2}" bash -c 'run_target "$4" "$1" "$2" "$3"' _ "$seconds" "$build_dir" "$root" |
+  tee "$build_dir/summary.txt" || true
+! grep -q FAILED "$build_dir/summary.txt"

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 
 namespace oc
 {
@@ -154,7 +155,12 @@ void ShoutcastStreamerCommon::runFeed()
         }
         listeners.queue(&StreamerEvents::onShoutcastStreamerUpdatingStreams,
                         ReferenceCountedObjectPtr<IShoutcastStreamer>(this));
-        const std::vector<RadioPlaylist> playlists = station->Playlists();
+        std::vector<RadioPlaylist> playlists;
+        {
+            // The station editor replaces the playlists on the message thread under the same lock.
+            std::lock_guard<RecursiveMutex> guard(station->getLock());
+            playlists = station->Playlists();
+        }
         if (refreshStreamsFromPlaylists(playlists, working))
             return;
         if (working.empty() && station->getServerID() > 0 && refreshStreamsFromServer(working))

@@ -18,6 +18,7 @@
 #include "oc_juceui/dialogs/oc_AppUpdaterPanel.h"
 #include "oc_juceui/dialogs/oc_GiveFeedbackPanel.h"
 #include "oc_juceui/dialogs/oc_QuickStartPanel.h"
+#include "oc_juceui/dialogs/oc_RadioStationEditPanel.h"
 #include "oc_juceui/dialogs/oc_SleepTimerPanel.h"
 #include "oc_juceui/dialogs/oc_SuggestRadioPanel.h"
 #include "oc_juceui/general/oc_CoreView.h"
@@ -157,9 +158,10 @@ std::unique_ptr<ShellScreens::TrackTableContent> ShellScreens::createTrackListBo
     return std::make_unique<TrackTableHolder>(coreView, std::move(library), std::move(trackList), allowDragAndDrop);
 }
 
-void ShellScreens::launchRadioStationEditPanel(CoreView&, ReferenceCountedObjectPtr<ILibrary>, ReferenceCountedObjectPtr<Radio>,
-                                               juce::Colour)
+void ShellScreens::launchRadioStationEditPanel(CoreView& coreView, ReferenceCountedObjectPtr<ILibrary> library,
+                                               ReferenceCountedObjectPtr<Radio> station, juce::Colour background)
 {
+    RadioStationEditPanel::launchAsync(coreView, std::move(library), std::move(station), background);
 }
 
 std::unique_ptr<ShellScreens::NowPlayingColumn> ShellScreens::createNowPlayingPanel(CoreView& coreView)

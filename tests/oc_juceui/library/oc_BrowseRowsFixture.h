@@ -15,6 +15,54 @@
 namespace oc::test
 {
 
+// Answers modal components one after the other, each new one with the next step: the step's action runs first
+// (typing into an alert, say), then the component leaves its modal state with the step's result.
+class ModalSteps : private juce::Timer
+{
+public:
+    struct Step
+    {
+        int result = 0;
+        std::function<void(juce::Component&)> before;
+    };
+    explicit ModalSteps(std::vector<Step> steps) : steps(std::move(steps)) { startTimer(20); }
+    size_t done() const { return next; }
+
+private:
+    void timerCallback() override
+    {
+        auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+        if (modal == nullptr || modal == last.getComponent() || next >= steps.size())
+            return;
+        last = modal;
+        const Step step = steps[next++];
+        const juce::Component::SafePointer<juce::Component> alive(modal);
+        if (step.before)
+            step.before(*modal);
+        if (step.result >= 0 && alive != nullptr && alive->isCurrentlyModal(false))
+            alive->exitModalState(step.result);
+    }
+
+    std::vector<Step> steps;
+    size_t next = 0;
+    juce::Component::SafePointer<juce::Component> last;
+};
+
+// A step's action that types into the rename alert's "Name" editor and confirms with Return (the alert's
+// button then ends it); give it the result -1.
+inline std::function<void(juce::Component&)> typeAndReturn(const juce::String& text)
+{
+    return [text](juce::Component& modal)
+    {
+        auto* alert = dynamic_cast<juce::AlertWindow*>(&modal);
+        ASSERT_NE(alert, nullptr);
+        auto* editor = alert->getTextEditor("Name");
+        ASSERT_NE(editor, nullptr);
+        editor->setText(text);
+        static_cast<juce::Component*>(alert)->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    };
+}
+
 class BrowseRowsFixture : public BrowseFixture
 {
 protected:

@@ -34,7 +34,9 @@ SleepTimerPanel::SleepTimerPanel(CoreView& view) : coreView(view)
     {
         durationButtons[i] = std::make_unique<OVTextButton>(durations[i].name);
         OVTextButton& button = *durationButtons[i];
+        // The caption label is what the button shows.
         button.setButtonText(Resources::JuceTranslate(durations[i].textKey));
+        button.label.setText(button.getButtonText(), juce::dontSendNotification);
         button.addListener(this);
         addAndMakeVisible(button);
     }
@@ -47,6 +49,7 @@ SleepTimerPanel::SleepTimerPanel(CoreView& view) : coreView(view)
     addAndMakeVisible(optionToggle);
 
     cancelButton.setButtonText(Resources::JuceTranslate("Cancel"));
+    cancelButton.label.setText(cancelButton.getButtonText(), juce::dontSendNotification);
     cancelButton.addListener(this);
     cancelButton.setWantsKeyboardFocus(false);
     addAndMakeVisible(cancelButton);

@@ -22,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -194,7 +195,7 @@ TEST_F(SleepTimerPanelTest, LaysOutTheDurationsInTwoColumnsWithTheOptionAndCance
         const auto& duration = SleepTimerPanel::durations[static_cast<size_t>(i)];
         OVTextButton& button = panel.getDurationButton(i);
         EXPECT_EQ(button.getName(), duration.name);
-        EXPECT_EQ(button.getButtonText(), Resources::JuceTranslate(duration.textKey));
+        EXPECT_EQ(button.label.getText(), Resources::JuceTranslate(duration.textKey));
         EXPECT_EQ(button.getBounds(),
                   juce::Rectangle<int>(i % 2 == 0 ? 15 : column + 45, headerHeight + 60 + (i / 2) * (height + 15),
                                        column, height))
@@ -210,8 +211,17 @@ TEST_F(SleepTimerPanelTest, LaysOutTheDurationsInTwoColumnsWithTheOptionAndCance
               Resources::JuceTranslate("Also stop recording after stopping playback"));
     OVTextButton& cancel = panel.getCancelButton();
     EXPECT_EQ(cancel.getName(), "Cancel Button");
+    EXPECT_EQ(cancel.label.getText(), Resources::JuceTranslate("Cancel"));
     EXPECT_EQ(cancel.getRight(), width - 15);
     EXPECT_EQ(cancel.getBottom(), panel.getHeight() - 30);
+
+    // The dialog as drawn, for the developer to look at.
+    const juce::File folder = juce::File(juce::String(std::getenv("HOME"))).getSiblingFile("ui-snapshots");
+    folder.createDirectory();
+    const juce::File file = folder.getChildFile("sleep-timer-dark.png");
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    juce::PNGImageFormat().writeImageToStream(window->createComponentSnapshot(window->getLocalBounds(), true, 1.0f), out);
 }
 
 TEST_F(SleepTimerPanelTest, ADurationArmsFromTheClickASecondChoiceReplacesItOffCancelsAndCancelKeepsIt)

@@ -1,7 +1,8 @@
 // Start-up of the built program: from the process start to its first painted window, on an empty library and
 // on one of 100,000 tracks in 500 playlists. Each start is one iteration (manual time); it needs an X display
-// and skips without one. The track view's own query on libraries of that size is measured by
-// bench_TrackViews.
+// and skips without one. The program's single-instance lock is one for the whole machine: where other starts
+// of it may run, run this under `flock /tmp/orvane-app.lock`. The track view's own query on libraries of that
+// size is measured by bench_TrackViews.
 
 #include "app/oc_XWindows.h"
 #include "oc_BuildInfo.h"
@@ -13,10 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <juce_graphics/juce_graphics.h>
 #include <sqlite3.h>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -153,10 +151,6 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
         state.SkipWithError("no X display");
         return;
     }
-    // The program's single-instance lock is one for the whole machine: starts of it wait for each other.
-    const int lock = ::open("/tmp/orvane-app.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (lock >= 0)
-        ::flock(lock, LOCK_EX);
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -186,8 +180,6 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
             state.SkipWithError("no painted window within 120 s");
         program.stop();
     }
-    if (lock >= 0)
-        ::close(lock);
 }
 
 } // namespace

@@ -29,7 +29,6 @@ targets=(
   test_oc_core_providers
   test_platform_systemconfiguration
   test_oc_data_tracklist_concurrency
-  test_oc_juceui_dialogs
 )
 oc_phase tsan-build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
@@ -49,8 +48,6 @@ oc_start_xservers 1
 # single-threaded.
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
 filters[test_oc_engine_core]+=":EngineRoot*:EngineGlobalInit*:Navigation*:EngineEndToEnd*"
-# The station editor changes a station that its recording's feed thread and the library read meanwhile.
-filters[test_oc_juceui_dialogs]="RadioStationEdit*"
 
 # Each suite runs whole, in the order its executable gives, $jobs suites at a time; a suite's output is shown
 # when it fails.

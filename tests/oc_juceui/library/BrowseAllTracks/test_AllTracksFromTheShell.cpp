@@ -19,7 +19,7 @@ protected:
         mainPanel = std::make_unique<MainPanel>(*coreView);
         host = std::make_unique<BrowseHostWindow>(1280, 800);
         host->show(*mainPanel);
-        mainPanel->onCoreLibraryLoaded(library);
+        // The engine root tells the new panel of the open library through the GUI queue.
         ASSERT_TRUE(pumpUntil([&] { return mainPanel->getContentComponent() != nullptr; }));
         ASSERT_TRUE(requestsBalanced());
     }

@@ -12,7 +12,6 @@
 
 #include <cxxabi.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -43,12 +42,6 @@ bool isPlaceholder(const juce::Component* component)
     return component == nullptr || demangledTypeOf(*component).find("Placeholder") != std::string::npos;
 }
 
-// The creators whose screens are still being built; each leaves this list when its screen lands.
-const std::vector<std::string> screensInTheMaking { "createBrowseAllTracksPanel", "createBrowseLogPanel",
-                                                    "createRecordingPanel",       "createSleepTimerPanel",
-                                                    "createRoutingPanel",         "createMiniPlayerPanel",
-                                                    "launchRadioStationEditPanel" };
-
 class ShellScreensComplete : public BrowseFixture
 {
 protected:
@@ -73,10 +66,9 @@ protected:
         for (int i = modal->getNumModalComponents(); --i >= 0;)
             if (auto* component = modal->getModalComponent(i))
                 component->exitModalState(0);
+        // The dialogs delete themselves once dismissed.
         pumpUntil([modal] { return modal->getNumModalComponents() == 0; }, std::chrono::seconds(20));
-        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= before;)
-            if (auto* window = juce::Desktop::getInstance().getComponent(i))
-                delete window;
+        pumpUntil([&] { return juce::Desktop::getInstance().getNumComponents() <= before; }, std::chrono::seconds(5));
         coreView->flush();
         return opened;
     }
@@ -173,21 +165,8 @@ TEST_F(ShellScreensComplete, NoCreatorAnswersWithAPlaceholder)
     if (!launcherOpensAWindow([&] { screens.launchRadioStationEditPanel(view, library, radio, juce::Colours::white); }))
         placeholders.push_back("launchRadioStationEditPanel");
 
-    std::vector<std::string> pending;
     for (const auto& name : placeholders)
-    {
-        if (std::find(screensInTheMaking.begin(), screensInTheMaking.end(), name) != screensInTheMaking.end())
-            pending.push_back(name);
-        else
-            ADD_FAILURE() << name << " answers with a placeholder";
-    }
-    if (!pending.empty())
-    {
-        std::string list;
-        for (const auto& name : pending)
-            list += (list.empty() ? "" : ", ") + name;
-        GTEST_SKIP() << "still placeholders, their screens are being built: " << list;
-    }
+        ADD_FAILURE() << name << " answers with a placeholder";
 }
 
 } // namespace

@@ -301,10 +301,10 @@ TEST_F(NewUserRun, AnUnusableStorageFolderGivesTheStartUpMessageAndLosesNoSettin
 
 TEST_F(NewUserRun, ListenRecordTrimAndExportAStationOfTheDirectory)
 {
-    GTEST_SKIP() << "Play and Record on a radio-station row do nothing yet (the row cells are still being built); "
-                    "the listening, recording, trim and export steps, and the kill while recording, start from them. "
-                    "The program's sound also goes to ALSA or to a virtual device only the program itself can read: "
-                    "a capture a test process can read is still missing.";
+    GTEST_SKIP() << "Not driven yet: the listening, recording, trim and export steps, and the kill while recording, "
+                    "start from the station cell's Play and Record, which the driver does not work yet; the program's "
+                    "sound also goes to ALSA or to a virtual device only the program itself can read, so a test "
+                    "process has no capture to measure.";
 }
 
 } // namespace

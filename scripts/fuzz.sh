@@ -43,16 +43,28 @@ run_target() {
   [ -f "$dict" ] && options+=("-dict=$dict")
   # Media files and streams need room for several frames.
   case "$name" in mp3_decoder | aac_decoder | icy_stream | stream_probe) options+=(-max_len=20000) ;; esac
-  local status=0
-  "$exe" "${options[@]}" -max_total_time="$seconds" -timeout=1 -rss_limit_mb=512 -malloc_limit_mb=512 \
-    -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/corpus/$name" \
+  # One worker process (fork mode), so that an input over the time limit is kept and the run goes on; each
+  # such input is then tried alone, where only a real hang fails it (a loaded machine slows every input).
+  local status=0 started
+  started=$(date +%s)
+  "$exe" "${options[@]}" -fork=1 -ignore_timeouts=1 -max_total_time="$seconds" -timeout=1 -rss_limit_mb=512 \
+    -malloc_limit_mb=512 -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/corpus/$name" \
     >"$log" 2>&1 || status=$?
-  local runs
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  if [ "$status" -eq 0 ]; then
-    printf '%-20s ok     %12s inputs in %ss\n' "$name" "${runs:-?}" "$seconds"
+  local runs slow=0 hangs=0 input
+  runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+  for input in "$findings"/timeout-*; do
+    [ -f "$input" ] && [ "$(stat -c %Y "$input")" -ge "$started" ] || continue
+    slow=$((slow + 1))
+    for _ in 1 2 3; do
+      "$exe" -timeout=1 -rss_limit_mb=512 "$input" >>"$log" 2>&1 || { hangs=$((hangs + 1)); break; }
+    done
+  done
+  if [ "$status" -eq 0 ] && [ "$hangs" -eq 0 ]; then
+    printf '%-20s ok     %12s inputs in %ss' "$name" "${runs:-?}" "$seconds"
+    [ "$slow" -eq 0 ] || printf ' (%s over 1 s under load, each under 1 s alone: %s)' "$slow" "$findings"
+    printf '\n'
   else
-    printf '%-20s FAILED %12s inputs; finding in %s, log %s\n' "$name" "${runs:-?}" "$findings" "$log"
+    printf '%-20s FAILED %12s inputs; %s hangs; findings in %s, log %s\n' "$name" "${runs:-?}" "$hangs" "$findings" "$log"
     grep -m 5 -E 'ERROR|SUMMARY|fuzz check failed|runtime error' "$log" || true
     return 1
   fi

@@ -137,6 +137,7 @@ void MainPanel::showPage(const PageMaker& makePage)
 
 void MainPanel::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> loaded)
 {
+    const auto notice = ++libraryNotices;
     if (loaded == library)
         return;
     if (page != nullptr)
@@ -148,6 +149,9 @@ void MainPanel::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> loaded)
         topPanel.aboutToClose();
     }
     coreView.flush();
+    // A later notice delivered during the flush has already switched to its library.
+    if (notice != libraryNotices)
+        return;
     library = loaded;
     if (library != nullptr)
     {

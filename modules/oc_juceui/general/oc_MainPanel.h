@@ -141,6 +141,7 @@ private:
     std::unique_ptr<ListeningComponent> favoritesManager;
     LaunchedDialogs launchedDialogs;
     juce::Image emptyImage;
+    uint64_t libraryNotices = 0;
     bool listeningToCore = false;
     bool listeningToLibrary = false;
     bool listeningToNavigation = false;

@@ -54,21 +54,23 @@ INavigation* TopPanel::navigation() const
     return coreView.core != nullptr ? coreView.core->getNavigation() : nullptr;
 }
 
+// Opened twice without a close in between, it still listens once to each: a second registration would
+// outlive the bar.
 void TopPanel::aboutToOpen()
 {
     if (coreView.core == nullptr)
         return;
-    if (auto* sleepTimer = coreView.core->getSleepTimerProvider())
+    if (auto* sleepTimer = coreView.core->getSleepTimerProvider(); sleepTimer != nullptr && !listeningToSleepTimer)
     {
         listeningToSleepTimer = true;
         sleepTimer->addListener(this, &coreView);
     }
-    if (auto* streamManager = coreView.core->getIStreamManager())
+    if (auto* streamManager = coreView.core->getIStreamManager(); streamManager != nullptr && !listeningToStreamManager)
     {
         listeningToStreamManager = true;
         streamManager->addListener(this, coreView);
     }
-    if (auto* model = navigation())
+    if (auto* model = navigation(); model != nullptr && !listeningToNavigation)
     {
         listeningToNavigation = true;
         model->addListener(this, coreView);

@@ -272,6 +272,21 @@ TEST_F(MainPanelTest, LayoutFollowsTheTopBarHeightAndTheTrimOverlaySpansTheWidth
     EXPECT_EQ(panel->getTrimPanel()->getBounds(), juce::Rectangle<int>(0, 250, 1300, 400));
 }
 
+// The first notice drains the queue before it switches, which delivers the second inside it.
+TEST_F(MainPanelTest, ALibraryNoticeDeliveredDuringAnotherRegistersOnlyOnce)
+{
+    engine->loadLibrary();
+    engine->reportLibraryLoaded(engine->library.get());
+    ASSERT_TRUE(pumpUntil([this] { return logHas(log, "navigateToHome"); }));
+    test::pumpBriefly();
+    EXPECT_EQ(logCount(log, "library addListener"), 1u);
+    EXPECT_EQ(logCount(log, "navigateToHome"), 1u);
+
+    panel->aboutToClose();
+    EXPECT_EQ(logCount(log, "library addListener"), logCount(log, "library removeListener"));
+    EXPECT_EQ(logCount(log, "navigation addListener"), logCount(log, "navigation removeListener"));
+}
+
 TEST_F(MainPanelTest, ClosingRemovesEveryRegistrationAndThePage)
 {
     loadLibrary();

@@ -42,6 +42,8 @@ AudioDeviceDescription stereo()
 class CoreAudioIODeviceTest : public ::testing::Test
 {
 protected:
+    // The reset also starts the built-in output's capture, which a program never reads and so keeps off.
+    void SetUp() override { VirtualAudio::reset(); }
     void TearDown() override { VirtualAudio::reset(); }
 };
 

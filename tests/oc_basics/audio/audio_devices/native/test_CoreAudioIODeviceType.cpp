@@ -43,6 +43,8 @@ public:
 class CoreAudioIODeviceTypeTest : public ::testing::Test
 {
 protected:
+    // The reset also starts the built-in output's capture, which a program never reads and so keeps off.
+    void SetUp() override { VirtualAudio::reset(); }
     void TearDown() override { VirtualAudio::reset(); }
 
     std::unique_ptr<AudioIODeviceType> scannedType()
@@ -191,6 +193,7 @@ class CombinerTest : public CoreAudioIODeviceTypeTest
 protected:
     void SetUp() override
     {
+        CoreAudioIODeviceTypeTest::SetUp();
         micID = VirtualAudio::addDevice(device("Mic", {}, { 2 }));
         VirtualAudio::setManualMode(micID, true);
         VirtualAudio::setManualMode(VirtualAudio::outputDevice(), true);

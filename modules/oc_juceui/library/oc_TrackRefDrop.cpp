@@ -1,6 +1,8 @@
 #include "oc_juceui/library/oc_TrackRefDrop.h"
 
+#include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_ITrackRef.h"
+#include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
 #include "oc_engine/library/oc_ITrackView.h"
 
 #include <algorithm>
@@ -30,6 +32,25 @@ ReferenceCountedObjectPtr<ITrackRef> trackDropAnchor(ITrackView& view, int row, 
                 return ref;
         }
     return nullptr;
+}
+
+void startTrackRefDrag(juce::Component& row, juce::Component& list, const ReferenceCountedObjectPtr<ITrackRef>& ref,
+                       bool listIsLive)
+{
+    if (ref == nullptr)
+        return;
+    const auto media = ref->getITrackMedia();
+    if (media == nullptr)
+        return;
+    if (listIsLive && !media->getWritingHasFinished())
+        return;
+    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&row);
+    if (container == nullptr || container->isDragAndDropActive())
+        return;
+    auto* data = new juce::DragAndDropData();
+    data->add(DroppedTrackRefs { ref });
+    data->add(&list);
+    container->startDragging(juce::var(data), &row, juce::ScaledImage(), false);
 }
 
 } // namespace oc

@@ -4,6 +4,11 @@
 
 #include <vector>
 
+namespace juce
+{
+class Component;
+}
+
 namespace oc
 {
 
@@ -19,5 +24,10 @@ bool droppedTrackRefsHold(const DroppedTrackRefs& dropped, const ReferenceCounte
 // would unlink it first and put it, with all inserted after it, at the end. The nearest row at or above the
 // row that stays in place anchors instead; none when there is no such row.
 ReferenceCountedObjectPtr<ITrackRef> trackDropAnchor(ITrackView& view, int row, const DroppedTrackRefs& dropped);
+
+// Drags the row's reference with the list as the drag's source. Only a reference with media moves, never a
+// recording still being written while the list plays live, and never while another drag runs.
+void startTrackRefDrag(juce::Component& row, juce::Component& list, const ReferenceCountedObjectPtr<ITrackRef>& ref,
+                       bool listIsLive);
 
 } // namespace oc

@@ -11,6 +11,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
+#include "oc_juceui/library/oc_TrackRefDrop.h"
 #include "oc_juceui/miniplayer/oc_MiniTrackList.h"
 
 #include <algorithm>
@@ -339,21 +340,7 @@ void MiniTrackListEntry::mouseDoubleClick(const juce::MouseEvent&) { list.rowDou
 
 void MiniTrackListEntry::mouseDrag(const juce::MouseEvent&)
 {
-    if (trackRef == nullptr)
-        return;
-    const auto media = trackRef->getITrackMedia();
-    if (media == nullptr)
-        return;
-    // A recording still being written cannot move while its source plays live.
-    if (list.getLive() && !media->getWritingHasFinished())
-        return;
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
-    if (container == nullptr || container->isDragAndDropActive())
-        return;
-    auto* data = new juce::DragAndDropData();
-    data->add(std::vector<ReferenceCountedObjectPtr<ITrackRef>> { trackRef });
-    data->add(static_cast<juce::Component*>(&list));
-    container->startDragging(juce::var(data), this, juce::ScaledImage(), false);
+    startTrackRefDrag(*this, list, trackRef, list.getLive());
 }
 
 void MiniTrackListEntry::buttonClicked(juce::Button* button)

@@ -11,6 +11,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
+#include "oc_juceui/library/oc_TrackRefDrop.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 
 #include <algorithm>
@@ -368,21 +369,7 @@ void NowPlayingPlaylistEntry::mouseDoubleClick(const juce::MouseEvent&) { list.r
 
 void NowPlayingPlaylistEntry::mouseDrag(const juce::MouseEvent&)
 {
-    if (reference == nullptr)
-        return;
-    const auto media = reference->getITrackMedia();
-    if (media == nullptr)
-        return;
-    // A recording still being written cannot move while its source plays live.
-    if (list.getLive() && !media->getWritingHasFinished())
-        return;
-    auto* container = juce::DragAndDropContainer::findParentDragContainerFor(this);
-    if (container == nullptr || container->isDragAndDropActive())
-        return;
-    auto* data = new juce::DragAndDropData();
-    data->add(std::vector<ReferenceCountedObjectPtr<ITrackRef>> { reference });
-    data->add(static_cast<juce::Component*>(&list));
-    container->startDragging(juce::var(data), this, juce::ScaledImage(), false);
+    startTrackRefDrag(*this, list, reference, list.getLive());
 }
 
 void NowPlayingPlaylistEntry::buttonClicked(juce::Button* button)

@@ -61,9 +61,14 @@ void useAllocatedDisplay()
 // Every connection the test process opens skips the disk flushes: a test's database is thrown away with its
 // folder, and each commit's fsync costs tens of milliseconds on a slow disk, a second or more for the schema
 // of a new library. What the tests check (the data a connection reads back, also after a close) is the same.
+// The pragma reads the schema, which another connection's commit can hold locked for a moment; it waits for
+// that, and a pragma that still fails leaves the connection as the code opened it instead of failing the open.
 int withoutDiskFlushes(sqlite3* connection, const char**, const struct sqlite3_api_routines*)
 {
-    return sqlite3_exec(connection, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(connection, 10000);
+    sqlite3_exec(connection, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(connection, 0);
+    return SQLITE_OK;
 }
 } // namespace
 

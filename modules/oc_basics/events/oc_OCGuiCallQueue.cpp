@@ -6,7 +6,9 @@ namespace oc
 OCGuiCallQueue::OCGuiCallQueue() : CallQueue("OCGuiCallQueue"), wakeUpThread("OCGuiCallQueue")
 {
     synchronize(); // makes the constructing (message) thread the draining thread
-    wakeUpThread.start(this);
+    // Its own hooks, not this object's: the thread starts before a derived queue (the core view) is
+    // constructed, so it must not dispatch through this object's virtual table.
+    wakeUpThread.start(nullptr);
 }
 
 OCGuiCallQueue::~OCGuiCallQueue()

@@ -10,7 +10,7 @@ namespace oc
 // The call queue drained on the JUCE message thread; every user-interface listener registers with it.
 // Construct it on the message thread. Producers only wake a small helper thread, which posts one
 // message to the message loop; the message drains everything queued so far in one batch.
-class OCGuiCallQueue : public CallQueue, public OCAsyncUpdater, public ThreadWithCallQueue::EntryPoints
+class OCGuiCallQueue : public CallQueue, public OCAsyncUpdater
 {
 public:
     OCGuiCallQueue();

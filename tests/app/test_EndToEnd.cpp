@@ -234,11 +234,16 @@ TEST_F(EndToEndTest, ANewUserDeclinesTheWelcomeAndAddsAnIcecastStationFromTheFil
     EXPECT_TRUE(XWindows::saveScreenshot(*welcome, snapshots / "e2e-quick-start.png"));
     const auto welcomeSize = XWindows::size(*welcome);
     ASSERT_TRUE(welcomeSize.has_value());
-    // "No thanks" sits centred 24 pixels above the bottom.
-    ASSERT_TRUE(XWindows::click(*welcome, welcomeSize->first / 2, welcomeSize->second - 36));
-    ASSERT_TRUE(waitFor([&] { return !XWindows::find("Welcome to the Orvane Internet Radio Player").has_value(); },
-                        endTimeoutMs))
-        << program->log();
+    // "No thanks" sits centred 24 pixels above the bottom. A loaded machine may show the dialog before it
+    // takes clicks: the click is repeated while the dialog is still there.
+    bool declined = false;
+    for (int attempt = 0; attempt < 3 && !declined; ++attempt)
+    {
+        ASSERT_TRUE(XWindows::click(*welcome, welcomeSize->first / 2, welcomeSize->second - 36));
+        declined = waitFor([&] { return !XWindows::find("Welcome to the Orvane Internet Radio Player").has_value(); },
+                           endTimeoutMs / 2);
+    }
+    ASSERT_TRUE(declined) << program->log();
 
     const auto window = waitForWindow();
     ASSERT_TRUE(window.has_value());

@@ -14,6 +14,15 @@
 namespace oc
 {
 
+juce::String deletionTooltip(const ITrackMedia& media)
+{
+    juce::String tooltip = Resources::JuceTranslate("The track is marked for deletion");
+    const std::string reason = media.getShouldBeDeletedReason();
+    if (!reason.empty())
+        tooltip << ". " << juce::String::fromUTF8(reason.c_str()) << ".";
+    return tooltip;
+}
+
 TrackListCell::Icon::Icon(const juce::String& name, int edgeIndent) : juce::DrawableButton(name, juce::DrawableButton::ImageFitted)
 {
     setEdgeIndent(edgeIndent);
@@ -120,11 +129,7 @@ void TrackListCell::fillTitleColumn(ITrackView::Item& entry, juce::Colour colour
     if (media->markedForDeletion())
     {
         showIcon(deleted, catalogue.createDeleteIcon(colour), {});
-        juce::String tooltip = Resources::JuceTranslate("The track is marked for deletion");
-        const std::string reason = media->getShouldBeDeletedReason();
-        if (!reason.empty())
-            tooltip << ". " << juce::String::fromUTF8(reason.c_str()) << ".";
-        deleted.setTooltip(tooltip);
+        deleted.setTooltip(deletionTooltip(*media));
     }
     if (isPlaying || media->markedForDeletion())
         return;

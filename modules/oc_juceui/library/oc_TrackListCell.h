@@ -11,6 +11,11 @@
 namespace oc
 {
 
+class ITrackMedia;
+
+// "The track is marked for deletion", with the reason the library gives when there is one.
+juce::String deletionTooltip(const ITrackMedia& media);
+
 class TrackListBox;
 
 // One visible cell of a track table: a line of text and, in the title and length columns, the state icons

@@ -11,6 +11,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
+#include "oc_juceui/library/oc_TrackListCell.h"
 #include "oc_juceui/library/oc_TrackRefDrop.h"
 #include "oc_juceui/miniplayer/oc_MiniTrackList.h"
 
@@ -178,11 +179,7 @@ void MiniTrackListEntry::fillMediaLine(const ITrackView::Item& entry, juce::Colo
     if (marked)
     {
         setMiniRowIcon(deletedIcon, icons.createDeleteIcon(iconColour));
-        juce::String tooltip = Resources::JuceTranslate("The track is marked for deletion");
-        const std::string reason = media->getShouldBeDeletedReason();
-        if (!reason.empty())
-            tooltip << ". " << juce::String::fromUTF8(reason.c_str()) << ".";
-        deletedIcon.setTooltip(tooltip);
+        deletedIcon.setTooltip(deletionTooltip(*media));
         deletedIcon.setVisible(true);
     }
     const bool trimmed = media->getTrimmed();

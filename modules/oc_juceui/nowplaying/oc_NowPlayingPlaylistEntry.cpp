@@ -11,6 +11,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
+#include "oc_juceui/library/oc_TrackListCell.h"
 #include "oc_juceui/library/oc_TrackRefDrop.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 
@@ -207,11 +208,7 @@ void NowPlayingPlaylistEntry::fillMediaLine(bool playing, juce::Colour secondary
     if (marked)
     {
         setIcon(deletedIcon, icons.createDeleteIcon(secondary));
-        juce::String tooltip = Resources::JuceTranslate("The track is marked for deletion");
-        const std::string reason = media->getShouldBeDeletedReason();
-        if (!reason.empty())
-            tooltip << ". " << juce::String::fromUTF8(reason.c_str()) << ".";
-        deletedIcon.setTooltip(tooltip);
+        deletedIcon.setTooltip(deletionTooltip(*media));
         deletedIcon.setVisible(true);
     }
     const bool trimmed = media->getTrimmed();

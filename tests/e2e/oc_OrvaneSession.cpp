@@ -207,12 +207,30 @@ std::optional<unsigned long> OrvaneSession::declineWelcomeAndWaitForMainWindow()
     if (!welcome || !waitUntilPainted(*welcome, "welcome"))
         return std::nullopt;
     const auto size = XWindows::size(*welcome);
-    // "No thanks" sits centred 24 pixels above the dialog's bottom.
-    if (!size || !click(*welcome, size->first / 2, size->second - 36) || !windowGone(welcomeTitle))
+    if (!size)
         return std::nullopt;
+    // "No thanks" sits centred 24 pixels above the dialog's bottom. A loaded machine may paint the dialog
+    // before it takes clicks: the click is repeated while the dialog is still there.
+    bool declined = false;
+    for (int attempt = 0; attempt < 3 && !declined; ++attempt)
+    {
+        if (!click(*welcome, size->first / 2, size->second - 36))
+            return std::nullopt;
+        declined = windowGone(welcomeTitle, stepTimeoutMs / 3);
+    }
+    if (!declined)
+    {
+        std::printf("[ welcome ] the dialog stayed after three clicks on No thanks\n");
+        return std::nullopt;
+    }
     auto window = waitForWindow(mainWindowTitle);
-    if (window && !waitUntilPainted(*window, "main-window"))
+    if (!window)
+        std::printf("[ welcome ] no main window after the dialog closed\n");
+    else if (!waitUntilPainted(*window, "main-window"))
+    {
+        std::printf("[ welcome ] the main window was never painted\n");
         return std::nullopt;
+    }
     return window;
 }
 

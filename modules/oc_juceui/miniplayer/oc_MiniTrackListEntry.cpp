@@ -3,7 +3,6 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
-#include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
@@ -11,8 +10,8 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
-#include "oc_juceui/library/oc_TrackListCell.h"
 #include "oc_juceui/library/oc_TrackRefDrop.h"
+#include "oc_juceui/library/oc_TrackStateIcons.h"
 #include "oc_juceui/miniplayer/oc_MiniTrackList.h"
 
 #include <algorithm>
@@ -24,12 +23,6 @@ namespace oc
 
 namespace
 {
-void setMiniRowIcon(juce::DrawableButton& button, juce::Drawable* drawing)
-{
-    const std::unique_ptr<juce::Drawable> owned(drawing);
-    button.setImages(owned.get());
-}
-
 int miniRowLineHeight(const juce::Label& label)
 {
     return label.isVisible() ? static_cast<int>(std::ceil(label.getFont().getHeight())) : 0;
@@ -94,15 +87,15 @@ void MiniTrackListEntry::style()
     theme.prepareLabel(lengthLabel, font, theme.getSecondaryTextColor());
     lengthLabel.setJustificationType(juce::Justification::centredRight);
     const juce::Colour secondary = theme.getSecondaryTextColor();
-    setMiniRowIcon(placeholder, icons.createLogoRectangle(theme.getPlaceholderBackgroundColor(),
+    setStateIconImage(placeholder, icons.createLogoRectangle(theme.getPlaceholderBackgroundColor(),
                                                           theme.getPlaceholderStrokeColor()));
-    setMiniRowIcon(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
-    setMiniRowIcon(streamingIcon, icons.createStreamingIcon(secondary));
-    setMiniRowIcon(deletedIcon, icons.createDeleteIcon(secondary));
-    setMiniRowIcon(pinnedIcon, icons.createPinIcon(secondary));
-    setMiniRowIcon(trimmedIcon, icons.createTrimIcon(secondary));
-    setMiniRowIcon(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
-    setMiniRowIcon(exportedIcon, icons.createExportSettingsIcon(secondary));
+    setStateIconImage(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
+    setStateIconImage(streamingIcon, icons.createStreamingIcon(secondary));
+    setStateIconImage(deletedIcon, icons.createDeleteIcon(secondary));
+    setStateIconImage(pinnedIcon, icons.createPinIcon(secondary));
+    setStateIconImage(trimmedIcon, icons.createTrimIcon(secondary));
+    setStateIconImage(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
+    setStateIconImage(exportedIcon, icons.createExportSettingsIcon(secondary));
     const juce::Colour bars = theme.getHighlightTextColour();
     const std::unique_ptr<juce::Drawable> normal(icons.createMenuIcon(bars, theme.getTitlebarButtonNormalFillColour()));
     const std::unique_ptr<juce::Drawable> over(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseOverFillColour()));
@@ -114,15 +107,16 @@ void MiniTrackListEntry::lookAndFeelChanged() { style(); }
 
 void MiniTrackListEntry::fillPicture(const ReferenceCountedObjectPtr<ITrack>& track)
 {
-    juce::Image picture;
-    if (track != nullptr)
-        if (const auto album = track->getAlbum())
-            picture = juce::ImageFileFormat::loadFrom(
-                juce::File(juce::String::fromUTF8(album->getPlaylistImagePath().getFullPathName().c_str())));
+    const juce::Image picture = albumPictureOf(track.get());
     albumPicture.setImage(picture, nullptr, 3.0f);
     const bool shown = Options::ShowAlbumArtInNowPlaying();
     albumPicture.setVisible(shown && picture.isValid());
     placeholder.setVisible(shown && !picture.isValid());
+}
+
+TrackStateIcons MiniTrackListEntry::stateIcons()
+{
+    return { streamingIcon, deletedIcon, pinnedIcon, trimmedIcon, playStatusIcon, exportedIcon };
 }
 
 void MiniTrackListEntry::fill(const ITrackView::Item& entry)
@@ -131,7 +125,6 @@ void MiniTrackListEntry::fill(const ITrackView::Item& entry)
     if (found == nullptr)
         return;
     const OVLookAndFeelBase& theme = *found;
-    const OVIcons& icons = OVLookAndFeel::getIcons();
     const bool playing = entry.getIsPlaying();
     const juce::Colour textColour = playing ? theme.getHighlightTextColour() : theme.getPrimaryTextColor();
     const juce::Colour iconColour = playing ? theme.getHighlightTextColour() : theme.getSecondaryTextColor();
@@ -141,24 +134,7 @@ void MiniTrackListEntry::fill(const ITrackView::Item& entry)
     titleLabel.setText(trackRef != nullptr ? juce::String::fromUTF8(trackRef->getColumnString(6).c_str()) : juce::String(),
                        juce::dontSendNotification);
     titleLabel.setColour(juce::Label::textColourId, textColour);
-
-    const bool exported = track != nullptr && track->getAlreadyExported();
-    exportedIcon.setVisible(exported);
-    if (exported)
-        setMiniRowIcon(exportedIcon, icons.createExportSettingsIcon(iconColour));
-    const bool pinned = trackRef != nullptr && trackRef->getPinned();
-    pinnedIcon.setVisible(pinned);
-    if (pinned)
-        setMiniRowIcon(pinnedIcon, icons.createPinIcon(iconColour));
-    deletedIcon.setVisible(false);
-    deletedIcon.setTooltip({});
-    if (Options::NoDuplicatesInPlaylists() && trackRef != nullptr && !pinned && trackRef->getIsDuplicateInTrackList())
-    {
-        setMiniRowIcon(deletedIcon, icons.createDeleteIcon(iconColour));
-        deletedIcon.setTooltip(
-            Resources::JuceTranslate("The track will be removed from the playlist, it is a duplicate track"));
-        deletedIcon.setVisible(true);
-    }
+    stateIcons().fillTrack(trackRef.get(), track.get(), iconColour);
 
     if (trackRef != nullptr && trackRef->getITrackMedia() != nullptr)
         fillMediaLine(entry, iconColour);
@@ -169,64 +145,23 @@ void MiniTrackListEntry::fill(const ITrackView::Item& entry)
 
 void MiniTrackListEntry::fillMediaLine(const ITrackView::Item& entry, juce::Colour iconColour)
 {
-    const OVIcons& icons = OVLookAndFeel::getIcons();
     const auto media = trackRef->getITrackMedia();
     stationLabel.setText(juce::String::fromUTF8(trackRef->getColumnString(5).c_str()), juce::dontSendNotification);
     stationLabel.setColour(juce::Label::textColourId, iconColour);
     stationLabel.setVisible(true);
+    stateIcons().fillMedia(*media, iconColour, true);
+    if (!media->markedForDeletion())
+        playStatus = media->getPlayStatus();
 
-    const bool marked = media->markedForDeletion();
-    if (marked)
-    {
-        setMiniRowIcon(deletedIcon, icons.createDeleteIcon(iconColour));
-        deletedIcon.setTooltip(deletionTooltip(*media));
-        deletedIcon.setVisible(true);
-    }
-    const bool trimmed = media->getTrimmed();
-    trimmedIcon.setVisible(trimmed);
-    if (trimmed)
-        setMiniRowIcon(trimmedIcon, icons.createTrimIcon(iconColour));
     lengthLabel.setColour(juce::Label::textColourId, iconColour);
+    setLengthVisible(media->getWritingHasFinished() && !media->getIsLiveStreaming());
     if (media->getWritingHasFinished())
-    {
-        streamingIcon.setVisible(false);
-        setLengthVisible(!media->getIsLiveStreaming());
         lengthLabel.setText(StringUtils::getDurationString(media->getLengthInSeconds()), juce::dontSendNotification);
-    }
-    else
-    {
-        setMiniRowIcon(streamingIcon, icons.createStreamingIcon(iconColour));
-        streamingIcon.setVisible(true);
-        setLengthVisible(false);
-    }
 
     if (entry.getIsPlaying())
-        setMiniRowIcon(playingIcon, icons.createLoudspeakerIcon(iconColour));
+        setStateIconImage(playingIcon, OVLookAndFeel::getIcons().createLoudspeakerIcon(iconColour));
     isPlaying = entry.getIsPlaying();
     playingIcon.setVisible(isPlaying && !actionButton.isVisible());
-
-    if (marked)
-    {
-        playStatusIcon.setVisible(false);
-        return;
-    }
-    playStatus = media->getPlayStatus();
-    switch (playStatus)
-    {
-    case 1:
-        setMiniRowIcon(playStatusIcon, icons.createPlayStatusStartedIcon(iconColour));
-        playStatusIcon.setTooltip(Resources::JuceTranslate("The track has been given a quick listen"));
-        playStatusIcon.setVisible(true);
-        break;
-    case 0:
-        setMiniRowIcon(playStatusIcon, icons.createPlayStatusUnplayedIcon(iconColour));
-        playStatusIcon.setTooltip(Resources::JuceTranslate("The track has not been played yet"));
-        playStatusIcon.setVisible(true);
-        break;
-    default:
-        playStatusIcon.setVisible(false);
-        break;
-    }
 }
 
 void MiniTrackListEntry::clearMediaLine()

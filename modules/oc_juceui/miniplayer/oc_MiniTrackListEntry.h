@@ -5,6 +5,7 @@
 #include "oc_juceui/controls/buttons/oc_AnimatedButton.h"
 #include "oc_juceui/controls/buttonstrip/oc_MouseEnterGroup.h"
 #include "oc_juceui/controls/image/oc_RoundImageComponent.h"
+#include "oc_juceui/library/oc_TrackStateIcons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -60,6 +61,7 @@ public:
 private:
     void style();
     void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
+    TrackStateIcons stateIcons();
     void fillMediaLine(const ITrackView::Item& entry, juce::Colour iconColour);
     void clearMediaLine();
 

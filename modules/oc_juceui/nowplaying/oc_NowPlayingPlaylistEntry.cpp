@@ -3,7 +3,6 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
-#include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_engine/library/oc_ITrackView.h"
@@ -11,8 +10,8 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
-#include "oc_juceui/library/oc_TrackListCell.h"
 #include "oc_juceui/library/oc_TrackRefDrop.h"
+#include "oc_juceui/library/oc_TrackStateIcons.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 
 #include <algorithm>
@@ -88,12 +87,6 @@ void NowPlayingPlaylistEntry::fillColours(bool playing, juce::Colour& primary, j
     secondary = playing ? theme.getHighlightTextColour() : theme.getSecondaryTextColor();
 }
 
-void NowPlayingPlaylistEntry::setIcon(juce::DrawableButton& button, juce::Drawable* drawing)
-{
-    const std::unique_ptr<juce::Drawable> owned(drawing);
-    button.setImages(owned.get());
-}
-
 void NowPlayingPlaylistEntry::updateLookAndFeel()
 {
     auto* found = OVLookAndFeelBase::find(*this);
@@ -119,13 +112,13 @@ void NowPlayingPlaylistEntry::updateLookAndFeel()
                                  theme.getPlaceholderBackgroundColor(), theme.getPlaceholderStrokeColor())),
                          6.0f);
 
-    setIcon(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
-    setIcon(streamingIcon, icons.createStreamingIcon(secondary));
-    setIcon(deletedIcon, icons.createDeleteIcon(secondary));
-    setIcon(pinnedIcon, icons.createPinIcon(secondary));
-    setIcon(trimmedIcon, icons.createTrimIcon(secondary));
-    setIcon(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
-    setIcon(exportedIcon, icons.createExportSettingsIcon(secondary));
+    setStateIconImage(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
+    setStateIconImage(streamingIcon, icons.createStreamingIcon(secondary));
+    setStateIconImage(deletedIcon, icons.createDeleteIcon(secondary));
+    setStateIconImage(pinnedIcon, icons.createPinIcon(secondary));
+    setStateIconImage(trimmedIcon, icons.createTrimIcon(secondary));
+    setStateIconImage(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
+    setStateIconImage(exportedIcon, icons.createExportSettingsIcon(secondary));
 
     const juce::Colour bars = theme.getHighlightTextColour();
     const std::unique_ptr<juce::Drawable> normal(icons.createMenuIcon(bars, theme.getTitlebarButtonNormalFillColour()));
@@ -136,15 +129,16 @@ void NowPlayingPlaylistEntry::updateLookAndFeel()
 
 void NowPlayingPlaylistEntry::fillPicture(const ReferenceCountedObjectPtr<ITrack>& track)
 {
-    juce::Image picture;
-    if (track != nullptr)
-        if (const auto album = track->getAlbum())
-            picture = juce::ImageFileFormat::loadFrom(
-                juce::File(juce::String::fromUTF8(album->getPlaylistImagePath().getFullPathName().c_str())));
+    const juce::Image picture = albumPictureOf(track.get());
     albumArt.setImage(picture, nullptr, 6.0f);
     const bool shown = Options::ShowAlbumArtInNowPlaying();
     albumArt.setVisible(shown && picture.isValid());
     placeholder.setVisible(shown && !picture.isValid());
+}
+
+TrackStateIcons NowPlayingPlaylistEntry::stateIcons()
+{
+    return { streamingIcon, deletedIcon, pinnedIcon, trimmedIcon, playStatusIcon, exportedIcon };
 }
 
 void NowPlayingPlaylistEntry::fill()
@@ -156,7 +150,6 @@ void NowPlayingPlaylistEntry::fill()
     reference = entry->getITrackRef();
     const bool playing = entry->getIsPlaying();
     const auto track = reference != nullptr ? reference->getITrack() : nullptr;
-    const OVIcons& icons = OVLookAndFeel::getIcons();
     juce::Colour primary, secondary;
     fillColours(playing, primary, secondary);
 
@@ -169,25 +162,7 @@ void NowPlayingPlaylistEntry::fill()
             artist = juce::String::fromUTF8(a->Name().c_str());
     artistLabel.setText(artist, juce::dontSendNotification);
     artistLabel.setColour(juce::Label::textColourId, primary);
-
-    const bool exported = track != nullptr && track->getAlreadyExported();
-    exportedIcon.setVisible(exported);
-    if (exported)
-        setIcon(exportedIcon, icons.createExportSettingsIcon(secondary));
-    const bool pinned = reference != nullptr && reference->getPinned();
-    pinnedIcon.setVisible(pinned);
-    if (pinned)
-        setIcon(pinnedIcon, icons.createPinIcon(secondary));
-    deletedIcon.setVisible(false);
-    deletedIcon.setTooltip({});
-    if (Options::NoDuplicatesInPlaylists() && reference != nullptr && !pinned &&
-        reference->getIsDuplicateInTrackList())
-    {
-        setIcon(deletedIcon, icons.createDeleteIcon(secondary));
-        deletedIcon.setTooltip(
-            Resources::JuceTranslate("The track will be removed from the playlist, it is a duplicate track"));
-        deletedIcon.setVisible(true);
-    }
+    stateIcons().fillTrack(reference.get(), track.get(), secondary);
 
     if (reference != nullptr && reference->getITrackMedia() != nullptr)
         fillMediaLine(playing, secondary);
@@ -198,61 +173,22 @@ void NowPlayingPlaylistEntry::fill()
 
 void NowPlayingPlaylistEntry::fillMediaLine(bool playing, juce::Colour secondary)
 {
-    const OVIcons& icons = OVLookAndFeel::getIcons();
     const auto media = reference->getITrackMedia();
     stationLabel.setText(juce::String::fromUTF8(reference->getColumnString(5).c_str()), juce::dontSendNotification);
     stationLabel.setColour(juce::Label::textColourId, secondary);
     stationLabel.setVisible(true);
+    // The loudspeaker stands in for the play status while the track plays.
+    stateIcons().fillMedia(*media, secondary, !playing);
 
-    const bool marked = media->markedForDeletion();
-    if (marked)
-    {
-        setIcon(deletedIcon, icons.createDeleteIcon(secondary));
-        deletedIcon.setTooltip(deletionTooltip(*media));
-        deletedIcon.setVisible(true);
-    }
-    const bool trimmed = media->getTrimmed();
-    trimmedIcon.setVisible(trimmed);
-    if (trimmed)
-        setIcon(trimmedIcon, icons.createTrimIcon(secondary));
     lengthLabel.setColour(juce::Label::textColourId, secondary);
+    setLengthVisible(media->getWritingHasFinished() && !media->getIsLiveStreaming());
     if (media->getWritingHasFinished())
-    {
-        streamingIcon.setVisible(false);
-        setLengthVisible(!media->getIsLiveStreaming());
         lengthLabel.setText(StringUtils::getDurationString(media->getLengthInSeconds()), juce::dontSendNotification);
-    }
-    else
-    {
-        setIcon(streamingIcon, icons.createStreamingIcon(secondary));
-        streamingIcon.setVisible(true);
-        setLengthVisible(false);
-    }
 
     if (playing)
-        setIcon(playingIcon, icons.createLoudspeakerIcon(secondary));
+        setStateIconImage(playingIcon, OVLookAndFeel::getIcons().createLoudspeakerIcon(secondary));
     isPlaying = playing;
     playingIcon.setVisible(playing);
-
-    playStatusIcon.setVisible(false);
-    if (!playing && !marked)
-    {
-        switch (media->getPlayStatus())
-        {
-        case 1:
-            setIcon(playStatusIcon, icons.createPlayStatusStartedIcon(secondary));
-            playStatusIcon.setTooltip(Resources::JuceTranslate("The track has been given a quick listen"));
-            playStatusIcon.setVisible(true);
-            break;
-        case 0:
-            setIcon(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
-            playStatusIcon.setTooltip(Resources::JuceTranslate("The track has not been played yet"));
-            playStatusIcon.setVisible(true);
-            break;
-        default:
-            break;
-        }
-    }
 }
 
 void NowPlayingPlaylistEntry::clearMediaLine()

@@ -6,6 +6,7 @@
 #include "oc_juceui/controls/buttons/oc_LabelButton.h"
 #include "oc_juceui/controls/buttonstrip/oc_MouseEnterGroup.h"
 #include "oc_juceui/controls/image/oc_RoundImageComponent.h"
+#include "oc_juceui/library/oc_TrackStateIcons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -63,7 +64,7 @@ private:
     void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
     void fillMediaLine(bool playing, juce::Colour secondary);
     void clearMediaLine();
-    static void setIcon(juce::DrawableButton& button, juce::Drawable* drawing);
+    TrackStateIcons stateIcons();
 
     NowPlayingPlaylist& list;
     ReferenceCountedObjectPtr<ITrackRef> reference;

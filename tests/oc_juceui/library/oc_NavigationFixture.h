@@ -158,11 +158,12 @@ protected:
 
     static void SetUpTestSuite() { IOVCore::GlobalInit(); }
 
-    explicit NavigationFixture(bool light = false)
+    // The web service is the loopback server unless serviceOrigin names another.
+    explicit NavigationFixture(bool light = false, const std::string& serviceOrigin = {})
     {
-        for (const char* name : { "ORVANE_SERVICE_ORIGIN", "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN",
-                                  "ORVANE_APPLE_MUSIC_ORIGIN" })
+        for (const char* name : { "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN", "ORVANE_APPLE_MUSIC_ORIGIN" })
             environment.set(name, server.origin());
+        environment.set("ORVANE_SERVICE_ORIGIN", serviceOrigin.empty() ? server.origin() : serviceOrigin);
         environment.set("ORVANE_ANALYTICS_APP_URL", server.url("/"));
         Options::Init("org.orvane.Orvane", "3.2", "0", "Homepage", 25, "en", (home.home() / "Music").string());
         Options::StorageDirectory(File((home.home() / "storage").string()));

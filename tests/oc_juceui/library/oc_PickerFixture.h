@@ -43,7 +43,13 @@ private:
     }
 };
 
-class PickerFixture : public NavigationFixture
+// The web-API fake exists before the engine's threads start: they read the environment it sets.
+struct PickerWebAPIHolder
+{
+    FakeWebAPI api;
+};
+
+class PickerFixture : protected PickerWebAPIHolder, public NavigationFixture
 {
 protected:
     // The test home of the whole run, before a fixture points HOME at its own temporary one.
@@ -60,7 +66,7 @@ protected:
         return home;
     }
 
-    explicit PickerFixture(bool light = false) : NavigationFixture(light)
+    explicit PickerFixture(bool light = false) : NavigationFixture(light, api.origin())
     {
         WebAPI::Init("org.orvane.Orvane", "3.2", "en");
     }
@@ -169,8 +175,6 @@ protected:
         juce::PNGImageFormat().writeImageToStream(image, out);
         return file;
     }
-
-    FakeWebAPI api;
 };
 
 } // namespace oc::test

@@ -80,10 +80,19 @@ TEST_F(ExportSettingsDialogTest, AStationsNameIsForThisExportOnly)
     auto* peer = editor(*dialog).getPeer();
     ASSERT_NE(peer, nullptr);
     const auto window = reinterpret_cast<std::uintptr_t>(peer->getNativeHandle());
-    editor(*dialog).grabKeyboardFocus();
-    const std::string typing = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.2 key Return &";
-    ASSERT_EQ(std::system(typing.c_str()), 0);
-    ASSERT_TRUE(pumpUntil([this] { return progress() != nullptr; }));
+    // A loaded machine may map the window or hand it the focus only after the key went out: the key is
+    // typed again while no export has started.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt)
+    {
+        if (panel->getExportSettings() != dialog) // a late key closed it after all
+            break;
+        editor(*dialog).grabKeyboardFocus();
+        const std::string typing = "xdotool windowfocus --sync " + std::to_string(window) + " sleep 0.2 key Return &";
+        ASSERT_EQ(std::system(typing.c_str()), 0);
+        started = pumpUntil([this] { return progress() != nullptr; });
+    }
+    ASSERT_TRUE(started || pumpUntil([this] { return progress() != nullptr; }));
     EXPECT_EQ(progress()->getPlaylistName(), "Edited");
     ASSERT_TRUE(summaryShown());
     EXPECT_EQ(exported(), std::vector<std::string> { "Tester - One.mp3" });

@@ -117,6 +117,9 @@ AudioHardware::AudioHardware() : systemObject(std::make_shared<SystemObject>(*th
             // A program playing on it never reads what it writes: only the test interface's reset starts
             // the capture, which would otherwise grow by every buffer for as long as the program runs.
             device->setCapturing(false);
+            // A program run by an end-to-end test writes its sound where that test can read it.
+            if (const char* file = std::getenv("OC_COREAUDIO_CAPTURE_FILE"); file != nullptr && *file != '\0')
+                device->setCaptureFile(file);
             return device;
         });
     defaultOutput = builtInID;

@@ -67,6 +67,7 @@ void reset()
     out->setManualMode(false);
     out->clearCapture();
     out->setCapturing(true);
+    out->setCaptureFile({});
     out->setInputSignal({});
     double rate = 44100.0;
     uint32_t frames = 512;
@@ -153,6 +154,12 @@ void setCapturing(AudioObjectID device, bool capture)
 {
     if (const auto d = find(device))
         d->setCapturing(capture);
+}
+
+bool setCaptureFile(AudioObjectID device, const std::string& path)
+{
+    const auto d = find(device);
+    return d != nullptr && d->setCaptureFile(path);
 }
 
 bool waitForCapturedFrames(AudioObjectID device, size_t frames, int timeoutMs)

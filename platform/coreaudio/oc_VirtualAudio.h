@@ -4,6 +4,7 @@
 #include "coreaudio/oc_CoreAudioTypes.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 // The test interface of the virtual backend: devices are added and removed, defaults and properties changed
@@ -20,7 +21,8 @@ AudioObjectID addDevice(const AudioDeviceDescription& description);
 // The virtual output device cannot be removed.
 bool removeDevice(AudioObjectID device);
 // Removes every added virtual device, makes the virtual output the default output again, restores its
-// description, switches its manual mode off and clears its capture.
+// description, switches its manual mode off, clears its capture and stops
+// its capture file.
 void reset();
 
 void setDefaultOutputDevice(AudioObjectID device);
@@ -45,6 +47,9 @@ int render(AudioObjectID device, int buffers);
 std::vector<std::vector<float>> captured(AudioObjectID device);
 void clearCapture(AudioObjectID device);
 void setCapturing(AudioObjectID device, bool capture);
+// Appends what the device writes to its first output stream to the file as it runs (float32 interleaved,
+// native order, no header), flushed every cycle; an empty path stops it. False when the file cannot be opened.
+bool setCaptureFile(AudioObjectID device, const std::string& path);
 bool waitForCapturedFrames(AudioObjectID device, size_t frames, int timeoutMs);
 // Interleaved samples per input stream, repeated; none reads zeros.
 void setInputSignal(AudioObjectID device, std::vector<std::vector<float>> signal);

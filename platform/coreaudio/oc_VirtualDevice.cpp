@@ -83,6 +83,11 @@ VirtualDevice::VirtualDevice(AudioObjectID id, AudioDeviceDescription descriptio
 {
 }
 
+VirtualDevice::~VirtualDevice()
+{
+    setCaptureFile({});
+}
+
 void VirtualDevice::setManualMode(bool manual)
 {
     std::lock_guard<std::mutex> guard(manualLock);
@@ -172,9 +177,14 @@ void VirtualDevice::capture(IOCycle& cycle)
 {
     {
         std::lock_guard<std::mutex> guard(captureLock);
+        AudioBufferList& list = cycle.outputList();
+        if (captureFile != nullptr && list.mNumberBuffers > 0)
+        {
+            std::fwrite(list.mBuffers[0].mData, 1, list.mBuffers[0].mDataByteSize, captureFile);
+            std::fflush(captureFile);
+        }
         if (!capturing)
             return;
-        AudioBufferList& list = cycle.outputList();
         capturedStreams.resize(std::max<size_t>(capturedStreams.size(), list.mNumberBuffers));
         for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
         {
@@ -184,6 +194,15 @@ void VirtualDevice::capture(IOCycle& cycle)
         }
     }
     captureGrew.notify_all();
+}
+
+bool VirtualDevice::setCaptureFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> guard(captureLock);
+    if (captureFile != nullptr)
+        std::fclose(captureFile);
+    captureFile = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+    return path.empty() || captureFile != nullptr;
 }
 
 void VirtualDevice::setCapturing(bool capture)

@@ -3,7 +3,9 @@
 #include "coreaudio/oc_AudioDevice.h"
 
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace oc::coreaudio
@@ -16,6 +18,7 @@ class VirtualDevice : public AudioDevice
 {
 public:
     VirtualDevice(AudioObjectID id, AudioDeviceDescription description);
+    ~VirtualDevice() override;
 
     void setManualMode(bool manual);
     // Manual mode: one cycle of every started procedure per buffer; the number of cycles made per procedure.
@@ -24,6 +27,9 @@ public:
     void setCapturing(bool capture);
     std::vector<std::vector<float>> captured() const;
     void clearCapture();
+    // Appends what the procedures write to the first output stream to the file (float32 interleaved, native
+    // order, no header), flushed every cycle so another process can follow it; an empty path stops it.
+    bool setCaptureFile(const std::string& path);
     // Waits until every output stream has captured at least `frames` frames.
     bool waitForCapturedFrames(size_t frames, int timeoutMs) const;
 
@@ -52,6 +58,7 @@ private:
     mutable std::condition_variable captureGrew;
     bool capturing = true;
     std::vector<std::vector<float>> capturedStreams;
+    std::FILE* captureFile = nullptr;
     std::vector<std::vector<float>> inputSignal;
     size_t inputPosition = 0;
 };

@@ -4,12 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace oc
 {
@@ -291,6 +296,50 @@ TEST_F(VirtualAudioTest, ClockModeCallsTheProcOnItsOwnThreadUntilStopped)
     EXPECT_EQ(running, 0u);
     EXPECT_EQ(ramp.calls.load(), callsAtStop);
     AudioDeviceDestroyIOProcID(out, proc);
+}
+
+// Another process follows the file while the device plays: it holds every sample so far, in order, before the
+// procedure stops, also while the in-memory capture is off (as in a program that never resets the layer).
+TEST_F(VirtualAudioTest, CaptureFileHoldsEverySampleWhileTheDevicePlays)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("virtual-capture-" + std::to_string(::getpid()) + ".f32");
+    std::filesystem::remove(file);
+    const AudioObjectID out = VirtualAudio::outputDevice();
+    VirtualAudio::setCapturing(out, false);
+    VirtualAudio::setFrameSize(out, 256);
+    ASSERT_TRUE(VirtualAudio::setCaptureFile(out, file.string()));
+    RampProc ramp;
+    AudioDeviceIOProcID proc = 0;
+    ASSERT_EQ(AudioDeviceCreateIOProcID(out, &RampProc::proc, &ramp, &proc), noErr);
+    ASSERT_EQ(AudioDeviceStart(out, proc), noErr);
+    const auto wanted = static_cast<std::uintmax_t>(8 * 256 * 2 * sizeof(float));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(std::filesystem::exists(file) && std::filesystem::file_size(file) >= wanted)
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(ramp.calls.load(), 0);
+    {
+        std::ifstream whileRunning(file, std::ios::binary);
+        std::vector<float> samples(wanted / sizeof(float));
+        ASSERT_TRUE(whileRunning.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(wanted)));
+        for (size_t i = 0; i < samples.size(); ++i)
+            ASSERT_EQ(samples[i], static_cast<float>(i)) << i;
+    }
+    EXPECT_EQ(AudioDeviceStop(out, proc), noErr);
+    EXPECT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(ramp.calls.load()) * 256u * 2u * sizeof(float));
+    EXPECT_TRUE(VirtualAudio::captured(out).empty());
+
+    // Switched off, the file stays as it was.
+    ASSERT_TRUE(VirtualAudio::setCaptureFile(out, ""));
+    const auto size = std::filesystem::file_size(file);
+    ASSERT_EQ(AudioDeviceStart(out, proc), noErr);
+    VirtualAudio::setCapturing(out, true);
+    EXPECT_TRUE(VirtualAudio::waitForCapturedFrames(out, 512, 20000));
+    EXPECT_EQ(AudioDeviceStop(out, proc), noErr);
+    EXPECT_EQ(std::filesystem::file_size(file), size);
+    AudioDeviceDestroyIOProcID(out, proc);
+    EXPECT_FALSE(VirtualAudio::setCaptureFile(out, (file / "not-a-folder").string()));
+    std::filesystem::remove(file);
 }
 
 TEST_F(VirtualAudioTest, EveryStreamGetsItsOwnInterleavedBufferOfTheFrameSize)

@@ -273,11 +273,32 @@ TEST_F(EndToEndTest, ANewUserDeclinesTheWelcomeAndAddsAnIcecastStationFromTheFil
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     // "Validate Stream" ends 27 pixels from the right edge, on the same row.
     ASSERT_TRUE(XWindows::click(*addStation, width - 70, 178));
-    std::this_thread::sleep_for(std::chrono::milliseconds(5000));
-    EXPECT_TRUE(XWindows::saveScreenshot(*addStation, snapshots / "e2e-add-station-validated.png"));
-    // "Add station" ends 15 pixels from the right and 30 above the bottom.
-    ASSERT_TRUE(XWindows::click(*addStation, width - 50, height - 44));
-    ASSERT_TRUE(waitFor([&] { return !XWindows::find("Add station").has_value(); }, endTimeoutMs)) << program->log();
+    // The validation fills in the name the stream announces, in the name field's row.
+    const auto validated = snapshots / "e2e-add-station-validated.png";
+    EXPECT_TRUE(waitFor(
+        [&]
+        {
+            if (!XWindows::saveScreenshot(*addStation, validated))
+                return false;
+            const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(juce::String(validated.string())));
+            const auto nameField = juce::Rectangle<int>(165, 124, 200, 18).getIntersection(picture.getBounds());
+            for (int y = nameField.getY(); y < nameField.getBottom(); ++y)
+                for (int x = nameField.getX(); x < nameField.getRight(); ++x)
+                    if (picture.getPixelAt(x, y).getBrightness() < 0.35f)
+                        return true;
+            return false;
+        },
+        endTimeoutMs))
+        << program->log();
+    // "Add station" ends 15 pixels from the right and 30 above the bottom; a loaded machine may miss a click.
+    bool added = false;
+    for (int attempt = 0; attempt < 3 && !added; ++attempt)
+    {
+        // The window may close between the look and the click: the click's own result does not count.
+        XWindows::click(*addStation, width - 50, height - 44);
+        added = waitFor([&] { return !XWindows::find("Add station").has_value(); }, endTimeoutMs / 3);
+    }
+    ASSERT_TRUE(added) << program->log();
 
     EXPECT_TRUE(waitFor([&] { return queryText(database(), "SELECT Name FROM Radio WHERE Name = 'Icecast Jazz'") == "Icecast Jazz"; },
                         endTimeoutMs))

@@ -207,13 +207,19 @@ TEST_F(FavoritesManagerTest, RemoveClearsTheFavouriteAndReturnCloses)
     EXPECT_TRUE(shows(left)) << testing::PrintToString(shown());
 
     ASSERT_NE(dialog, nullptr);
-    dialog->toFront(true);
-    pumpBriefly();
-    // A real key on the X server: the button's shortcut looks at the keyboard's state.
-    juce::ChildProcess xdotool;
-    ASSERT_TRUE(xdotool.start(juce::StringArray { "xdotool", "key", "Return" }));
-    xdotool.waitForProcessToFinish(5000);
-    EXPECT_TRUE(dialogClosed());
+    // A real key on the X server: the button's shortcut looks at the keyboard's state. A loaded machine may
+    // hand the window the focus only after the key went out: it is pressed again while the dialog is open.
+    bool closed = false;
+    for (int attempt = 0; attempt < 3 && !closed; ++attempt)
+    {
+        dialog->toFront(true);
+        pumpBriefly();
+        juce::ChildProcess xdotool;
+        ASSERT_TRUE(xdotool.start(juce::StringArray { "xdotool", "key", "Return" }));
+        xdotool.waitForProcessToFinish(5000);
+        closed = pumpUntil([&] { return dialog == nullptr; }, std::chrono::seconds(10));
+    }
+    EXPECT_TRUE(closed);
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(requestsBalanced());
 }

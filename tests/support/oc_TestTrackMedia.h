@@ -11,6 +11,7 @@
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -87,7 +88,8 @@ public:
     const std::string& getContentType() const override { return contentType; }
     void setContentType(const std::string& type) { contentType = type; }
     int64_t getStreamTag() const override { return locked(streamTag); }
-    int64_t getStreamInOffset() const override { return locked(streamInOffset); }
+    // Read in every device callback: without a lock, as the real media does.
+    int64_t getStreamInOffset() const override { return streamInOffset.load(); }
     int64_t getPrimeOffset() const override { return locked(primeOffset); }
     int64_t getInOffset() const override { return locked(inOffset); }
     int64_t getOutOffset() const override { return locked(outOffset); }
@@ -135,7 +137,7 @@ public:
     void setTrackMediaID(int64_t) override {}
     void setStreamTag(int64_t tag) override { setLocked(streamTag, tag); }
     void setCreated(const Time&) override {}
-    void setStreamInOffset(int64_t offset) override { setLocked(streamInOffset, offset); }
+    void setStreamInOffset(int64_t offset) override { streamInOffset = offset; }
     void setOutOffset(int64_t offset) override { setLocked(outOffset, offset); }
     void setOutSample(int64_t sample) override { setLocked(outSample, sample); }
     void setLengthInFrames(int64_t length) override { setLocked(lengthInFrames, length); }
@@ -184,7 +186,7 @@ private:
     std::string contentType = "audio/mpeg";
     ReferenceCountedObjectPtr<OVTrackSource> feed;
     int64_t streamTag = 0;
-    int64_t streamInOffset = 0;
+    std::atomic<int64_t> streamInOffset{ 0 };
     const std::string comments;
     const Time created;
     mutable RecursiveMutex lock;

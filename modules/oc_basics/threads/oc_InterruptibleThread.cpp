@@ -1,6 +1,13 @@
 #include "oc_basics/threads/oc_InterruptibleThread.h"
 
+#include <cerrno>
+#include <climits>
+#include <ctime>
 #include <stdexcept>
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace oc
 {
@@ -8,7 +15,43 @@ namespace oc
 namespace
 {
 thread_local InterruptibleThread* currentInterruptibleThread = nullptr;
+
+// The sleep sits on the state word itself, so an interrupt is one exchange and one system call: no lock,
+// which lets the audio I/O thread wake a worker.
+int32_t* futexWord(std::atomic<int32_t>& word) noexcept
+{
+    static_assert(sizeof(std::atomic<int32_t>) == sizeof(int32_t));
+    return reinterpret_cast<int32_t*>(&word);
 }
+
+// Sleeps while the word holds `expected`, up to the monotonic deadline (none: no limit). False on time-out.
+bool sleepOnWord(std::atomic<int32_t>& word, int32_t expected, const timespec* deadline) noexcept
+{
+    const long result = syscall(SYS_futex, futexWord(word), FUTEX_WAIT_BITSET | FUTEX_PRIVATE_FLAG, expected,
+                                deadline, nullptr, FUTEX_BITSET_MATCH_ANY);
+    return !(result == -1 && errno == ETIMEDOUT);
+}
+
+void wakeSleepers(std::atomic<int32_t>& word) noexcept
+{
+    syscall(SYS_futex, futexWord(word), FUTEX_WAKE | FUTEX_PRIVATE_FLAG, INT_MAX, nullptr, nullptr, 0);
+}
+
+timespec deadlineAfter(int timeoutMs) noexcept
+{
+    constexpr long nanosPerSecond = 1000000000L;
+    timespec deadline;
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += timeoutMs / 1000;
+    deadline.tv_nsec += (timeoutMs % 1000) * 1000000L;
+    if (deadline.tv_nsec >= nanosPerSecond)
+    {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= nanosPerSecond;
+    }
+    return deadline;
+}
+} // namespace
 
 InterruptibleThread::InterruptibleThread(const char* name) : inner(name, *this) {}
 
@@ -35,6 +78,9 @@ void InterruptibleThread::runEntryPoint()
 
 void InterruptibleThread::join()
 {
+    // The thread sleeps on the state word, not on the inner thread's event: wake it there.
+    inner.signalThreadShouldExit();
+    interrupt();
     inner.stopThread(-1);
 }
 
@@ -54,7 +100,7 @@ void InterruptibleThread::interrupt()
             return;
         if (current == waiting && exchangeState(waiting, none))
         {
-            inner.notify();
+            wakeSleepers(state);
             return;
         }
     }
@@ -82,11 +128,15 @@ bool InterruptibleThread::wait(int timeoutMs)
             return true;
         if (!exchangeState(none, waiting))
             continue;
-        const bool woken = inner.wait(timeoutMs);
-        // Leave the waiting state in every case: a wake-up may also come from a stop request or a
-        // notify left over from an earlier interrupt, which do not change the state themselves.
-        const bool timedOut = exchangeState(waiting, none);
-        return woken || !timedOut;
+        const timespec deadline = deadlineAfter(timeoutMs < 0 ? 0 : timeoutMs);
+        // An interrupt moves the state from waiting to none; spurious wake-ups sleep again.
+        while (state.load() == waiting)
+        {
+            if (!sleepOnWord(state, waiting, timeoutMs < 0 ? nullptr : &deadline))
+                break;
+        }
+        // Leave the waiting state in every case; when an interrupt took it first, that interrupt woke us.
+        return !exchangeState(waiting, none);
     }
 }
 

@@ -500,7 +500,9 @@ void AudioMixerImpl::updateReplayGainImpl(bool enabled, float preampDb)
 
 void AudioMixerImpl::registerStream(AudioStream2* stream, float fadeIn)
 {
-    stream->addListener(this, &audioQueue);
+    // The stream's reports reach the mixer's listeners through the manager thread: handing them on here
+    // would allocate in the callback.
+    stream->addListener(this, &managerThread);
     playbackListeners.add(stream, audioQueue);
     stream->PrepareToPlayImpl(sampleRate, fadeIn, &scanner, playing);
 }

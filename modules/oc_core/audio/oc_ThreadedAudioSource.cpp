@@ -13,24 +13,55 @@ ThreadedAudioSource::ThreadedAudioSource(DecodingAudioSource* decodingSource, Th
     : source(decodingSource), thread(streamThread), pool(blockPool),
       adjustment(IDynamicVolumeAdjustement::create(preamp, !dynamicGain)), dynamic(dynamicGain), preampDb(preamp)
 {
-    currentFactor = appliedFactor = adjustment->getMinimumFactor();
-    for (int i = 0; i < blockCount; ++i)
-        freeBlocks.push_back(pool.acquireBuffer(audioBlockChannels, audioBlockFrames));
+    currentFactor = adjustment->getMinimumFactor();
+    appliedFactor = currentFactor.load();
+    for (OrvaAudioBlock*& block : blocks)
+    {
+        block = pool.acquireBuffer(audioBlockChannels, audioBlockFrames);
+        freeBlocks.push_back(block);
+    }
 }
 
 ThreadedAudioSource::~ThreadedAudioSource()
 {
     std::lock_guard<RecursiveMutex> guard(listLock);
     while (!freeBlocks.empty())
-        pool.releaseBuffer(freeBlocks.pop_front());
+        freeBlocks.pop_front();
     while (!decodedBlocks.empty())
-        pool.releaseBuffer(decodedBlocks.pop_front());
+        decodedBlocks.pop_front();
+    for (OrvaAudioBlock* block : blocks)
+        pool.releaseBuffer(block);
+}
+
+size_t ThreadedAudioSource::indexOf(const OrvaAudioBlock& block) const
+{
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i] == &block)
+            return i;
+    return blocks.size();
+}
+
+// Under the list lock: the blocks the audio I/O thread has finished with become free again.
+void ThreadedAudioSource::reclaimReturned()
+{
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    returnedFifo.prepareToRead(returnedFifo.getNumReady(), start1, size1, start2, size2);
+    for (int i = 0; i < size1 + size2; ++i)
+    {
+        OrvaAudioBlock* block = returned[static_cast<size_t>(i < size1 ? start1 + i : start2 + i - size1)];
+        if (block->isLinked())
+            decodedBlocks.remove(block);
+        freeBlocks.push_back(block);
+    }
+    returnedFifo.finishedRead(size1 + size2);
 }
 
 OrvaAudioBlock* ThreadedAudioSource::firstFree()
 {
     std::lock_guard<RecursiveMutex> guard(listLock);
-    return freeBlocks.empty() ? nullptr : freeBlocks.front();
+    reclaimReturned();
+    // Decoding only when the block has a place in the ring: a decoded block must not be lost.
+    return freeBlocks.empty() || !ring.hasRoom() ? nullptr : freeBlocks.front();
 }
 
 bool ThreadedAudioSource::doRefillBlocks()
@@ -53,20 +84,25 @@ bool ThreadedAudioSource::doRefillBlocks()
         adjustment->analyze(*block);
         {
             std::lock_guard<RecursiveMutex> guard(listLock);
-            if (adjustment->getPreamp() != preampDb)
+            bool changed = false;
+            if (adjustment->getPreamp() != preampDb.load())
             {
-                adjustment->setPreamp(preampDb);
-                adjustmentChanged = true;
+                adjustment->setPreamp(preampDb.load());
+                changed = true;
             }
-            if (adjustment->getBypass() != !dynamic)
+            if (adjustment->getBypass() != !dynamic.load())
             {
-                adjustment->setBypass(!dynamic);
-                adjustmentChanged = true;
+                adjustment->setBypass(!dynamic.load());
+                changed = true;
             }
+            // The factor first: Read that sees the change then takes the new factor.
             currentFactor = adjustment->getMinimumFactor();
+            if (changed)
+                adjustmentChanged = true;
             queueDecoded(*block);
             retireOneKeptOver(generation.load());
-            block = freeBlocks.empty() ? nullptr : freeBlocks.front();
+            reclaimReturned();
+            block = freeBlocks.empty() || !ring.hasRoom() ? nullptr : freeBlocks.front();
         }
         if (thread->interruptionPoint())
             return true;
@@ -91,6 +127,7 @@ bool ThreadedAudioSource::handleEmptyBlock(OrvaAudioBlock& block, int64_t tag)
         bool dry = false;
         {
             std::lock_guard<RecursiveMutex> guard(listLock);
+            reclaimReturned();
             dry = decodedBlocks.empty();
         }
         if (dry)
@@ -114,10 +151,25 @@ void ThreadedAudioSource::takeDecodedFormat(OrvaAudioBlock& block)
     decodeBits = block.BitsPerSample();
 }
 
-void ThreadedAudioSource::queueDecoded(OrvaAudioBlock& block)
+bool ThreadedAudioSource::queueDecoded(OrvaAudioBlock& block)
 {
+    const int64_t position = ring.push(&block);
+    if (position < 0)
+        return false;
+    ringPositions[indexOf(block)] = position;
     freeBlocks.remove(&block);
     decodedBlocks.push_back(&block);
+    return true;
+}
+
+// Under the list lock: false when the audio I/O thread has taken the block already.
+bool ThreadedAudioSource::withdrawDecoded(OrvaAudioBlock& block)
+{
+    if (!ring.withdraw(ringPositions[indexOf(block)]))
+        return false;
+    decodedBlocks.remove(&block);
+    freeBlocks.push_back(&block);
+    return true;
 }
 
 // Each newly decoded block retires the newest block kept over from before a seek.
@@ -130,9 +182,7 @@ void ThreadedAudioSource::retireOneKeptOver(int64_t currentGeneration)
         --it;
         if (it->Tag() != currentGeneration)
         {
-            OrvaAudioBlock* old = &*it;
-            decodedBlocks.remove(old);
-            freeBlocks.push_back(old);
+            withdrawDecoded(*it);
             return;
         }
     }
@@ -140,27 +190,32 @@ void ThreadedAudioSource::retireOneKeptOver(int64_t currentGeneration)
 
 float ThreadedAudioSource::takeAppliedFactor()
 {
-    if (adjustmentChanged)
-    {
-        appliedFactor = currentFactor;
-        adjustmentChanged = false;
-    }
-    else if (currentFactor < appliedFactor)
-        appliedFactor = currentFactor;
-    return appliedFactor;
+    const float current = currentFactor.load();
+    float applied = appliedFactor.load();
+    if (adjustmentChanged.exchange(false))
+        applied = currentFactor.load();
+    else if (current < applied)
+        applied = current;
+    appliedFactor = applied;
+    return applied;
+}
+
+// Audio I/O thread: only it writes the FIFO, which has room for every block.
+void ThreadedAudioSource::handBack(OrvaAudioBlock* block)
+{
+    int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
+    returnedFifo.prepareToWrite(1, start1, size1, start2, size2);
+    if (size1 + size2 == 0)
+        return;
+    returned[static_cast<size_t>(size1 > 0 ? start1 : start2)] = block;
+    returnedFifo.finishedWrite(1);
 }
 
 void ThreadedAudioSource::Read(OrvaAudioBlock& block)
 {
     block.Reset();
-    OrvaAudioBlock* decoded = nullptr;
-    float factor = 1.0f;
-    {
-        std::lock_guard<RecursiveMutex> guard(listLock);
-        if (!decodedBlocks.empty())
-            decoded = decodedBlocks.pop_front();
-        factor = takeAppliedFactor();
-    }
+    OrvaAudioBlock* decoded = ring.take();
+    const float factor = takeAppliedFactor();
     if (decoded != nullptr)
     {
         started = true;
@@ -178,8 +233,7 @@ void ThreadedAudioSource::Read(OrvaAudioBlock& block)
         readBits = decoded->BitsPerSample();
         block.Update(decoded->CurrentFrame(), decoded->Fill(), decoded->InputStart(), decoded->InputEnd(),
                      decoded->SampleRate(), decoded->BitsPerSample(), decoded->Tag());
-        std::lock_guard<RecursiveMutex> guard(listLock);
-        freeBlocks.push_back(decoded);
+        handBack(decoded);
     }
     else
         block.Update(readFrame.load(), 0, readInputStart.load(), readInputEnd.load(), readSampleRate.load(),
@@ -228,8 +282,11 @@ void ThreadedAudioSource::dropEverythingDecoded()
 void ThreadedAudioSource::dropDecodedAndAdvanceGeneration(size_t keep)
 {
     std::lock_guard<RecursiveMutex> guard(listLock);
-    while (decodedBlocks.size() > keep)
-        freeBlocks.push_back(decodedBlocks.pop_back());
+    reclaimReturned();
+    // The audio I/O thread takes blocks in order: once one is taken, so are those before it.
+    while (decodedBlocks.size() > keep && withdrawDecoded(*decodedBlocks.back()))
+    {
+    }
     generation.fetch_add(1);
 }
 
@@ -280,32 +337,31 @@ void ThreadedAudioSource::doWrite(int64_t)
 
 void ThreadedAudioSource::updateReplayGain(bool dynamicGain, float preamp)
 {
-    std::lock_guard<RecursiveMutex> guard(listLock);
     dynamic = dynamicGain;
     preampDb = preamp;
 }
 
 void ThreadedAudioSource::SetMinimumGainFactor(float factor)
 {
-    std::lock_guard<RecursiveMutex> guard(listLock);
     appliedFactor = factor;
 }
 
 float ThreadedAudioSource::GetMinimumGainFactor()
 {
-    std::lock_guard<RecursiveMutex> guard(listLock);
-    return appliedFactor;
+    return appliedFactor.load();
 }
 
-size_t ThreadedAudioSource::DecodedCount() const
+size_t ThreadedAudioSource::DecodedCount()
 {
     std::lock_guard<RecursiveMutex> guard(listLock);
+    reclaimReturned();
     return decodedBlocks.size();
 }
 
-size_t ThreadedAudioSource::FreeCount() const
+size_t ThreadedAudioSource::FreeCount()
 {
     std::lock_guard<RecursiveMutex> guard(listLock);
+    reclaimReturned();
     return freeBlocks.size();
 }
 

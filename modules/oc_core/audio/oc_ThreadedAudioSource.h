@@ -1,13 +1,16 @@
 #pragma once
 
+#include "oc_basics/containers/oc_AbstractFifo.h"
 #include "oc_basics/containers/oc_IntrusiveList.h"
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
 #include "oc_basics/threads/oc_RecursiveMutex.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
+#include "oc_core/audio/oc_DecodedBlockRing.h"
 #include "oc_core/audio/oc_IDynamicVolumeAdjustement.h"
 #include "oc_core/audio/oc_IFrameIndex.h"
 #include "oc_core/audio/oc_IGaplessDecoder.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -19,8 +22,9 @@ class ThreadWithCallQueue;
 
 // Decodes ahead on the stream's thread into a queue of pooled blocks, so that the audio I/O thread only
 // takes blocks that are ready, and applies the dynamic replay gain as blocks leave the queue.
-// Locks: the decoder lock guards every call into the decoding source, the list lock the lists and what
-// Read shares; when both are needed the decoder lock is taken first. Read never takes the decoder lock.
+// Locks: the decoder lock guards every call into the decoding source, the list lock the decoding side's
+// lists; when both are needed the decoder lock is taken first. Read takes no lock: decoded blocks reach it
+// through a ring the decoding side can still withdraw them from (a seek), and go back through a FIFO.
 class ThreadedAudioSource : public IGaplessDecoder
 {
 public:
@@ -70,8 +74,8 @@ public:
     bool Started() const { return started.load(); }
     int64_t EndInput() const { return endInput.load(); }
     // For tests and diagnostics.
-    size_t DecodedCount() const;
-    size_t FreeCount() const;
+    size_t DecodedCount();
+    size_t FreeCount();
     int64_t Generation() const { return generation.load(); }
 
 private:
@@ -80,11 +84,16 @@ private:
     OrvaAudioBlock* firstFree();
     bool handleEmptyBlock(OrvaAudioBlock& block, int64_t tag);
     void takeDecodedFormat(OrvaAudioBlock& block);
-    void queueDecoded(OrvaAudioBlock& block);
+    // Under the list lock: false when the ring had no room (the block stays free).
+    bool queueDecoded(OrvaAudioBlock& block);
+    bool withdrawDecoded(OrvaAudioBlock& block);
+    void reclaimReturned();
     void retireOneKeptOver(int64_t currentGeneration);
     void dropDecodedAndAdvanceGeneration(size_t keep);
     void dropEverythingDecoded();
     float takeAppliedFactor();
+    void handBack(OrvaAudioBlock* block);
+    size_t indexOf(const OrvaAudioBlock& block) const;
 
     DecodingAudioSource* source;
     ThreadWithCallQueue* thread;
@@ -93,15 +102,23 @@ private:
 
     mutable RecursiveMutex listLock;
     RecursiveMutex decoderLock;
+    std::array<OrvaAudioBlock*, blockCount> blocks {};
+    // Under the list lock: blocks to decode into, and blocks in the ring (taken ones too, until they are
+    // handed back), each with its ring position.
     BlockList freeBlocks;
     BlockList decodedBlocks;
+    std::array<int64_t, blockCount> ringPositions {};
+    DecodedBlockRing ring;
+    // Blocks the audio I/O thread has finished with; it writes, the decoding side reads.
+    AbstractFifo returnedFifo { blockCount + 1 };
+    std::array<OrvaAudioBlock*, blockCount + 1> returned {};
 
-    // Under the list lock.
-    bool dynamic;
-    float preampDb;
-    float currentFactor;
-    float appliedFactor;
-    bool adjustmentChanged = false;
+    std::atomic<bool> dynamic;
+    std::atomic<float> preampDb;
+    // The decoding side's latest factor; the factor Read applies; set when a new preamp or bypass resets it.
+    std::atomic<float> currentFactor;
+    std::atomic<float> appliedFactor;
+    std::atomic<bool> adjustmentChanged { false };
 
     std::atomic<int64_t> readFrame { 0 };
     std::atomic<int64_t> readInputStart { 0 };

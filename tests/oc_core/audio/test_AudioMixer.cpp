@@ -4,6 +4,7 @@
 #include "oc_core/audio/oc_IAudioMixerListener.h"
 #include "oc_data/general/oc_ITrackRef.h"
 
+#include "oc_CallbackCounting.h"
 #include "support/oc_TestTrackRef.h"
 
 #include "coreaudio/oc_VirtualAudio.h"
@@ -14,39 +15,11 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
-
-// Counts allocations and frees made on a thread while it has counting switched on.
-namespace
-{
-thread_local bool countAllocations = false;
-std::atomic<int> allocationsCounted{ 0 };
-} // namespace
-
-void* operator new(std::size_t size)
-{
-    if (countAllocations)
-        ++allocationsCounted;
-    if (void* memory = std::malloc(size == 0 ? 1 : size))
-        return memory;
-    throw std::bad_alloc();
-}
-void operator delete(void* memory) noexcept
-{
-    if (countAllocations && memory != nullptr)
-        ++allocationsCounted;
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept
-{
-    operator delete(memory);
-}
 
 namespace oc
 {
@@ -586,12 +559,13 @@ TEST_F(AudioMixerTest, SteadyStateCallbacksAllocateNothing)
     // The callback is driven directly: the virtual device's own cycle is not the mixer's to keep free.
     std::vector<float> left(512), right(512);
     float* outputs[] = { left.data(), right.data() };
-    allocationsCounted = 0;
-    countAllocations = true;
-    for (int i = 0; i < 1000; ++i)
-        mixer->audioDeviceIOCallback(nullptr, 0, outputs, 2, 512);
-    countAllocations = false;
-    EXPECT_EQ(allocationsCounted.load(), 0);
+    test::CallCounts counts;
+    {
+        test::CountingScope counting(counts);
+        for (int i = 0; i < 1000; ++i)
+            mixer->audioDeviceIOCallback(nullptr, 0, outputs, 2, 512);
+    }
+    EXPECT_EQ(counts.allocations, 0);
     EXPECT_FLOAT_EQ(left[511], 0.5f);
 }
 

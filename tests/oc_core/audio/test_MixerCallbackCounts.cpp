@@ -1,0 +1,249 @@
+// What the mixer's device callback allocates and locks while real recordings play on the virtual device in
+// manual mode: a track start, then a second one that crossfades from the first.
+#include "oc_core/audio/oc_AudioMixerImpl.h"
+#include "oc_core/audio/oc_AudioSourceImpl.h"
+#include "oc_core/audio/oc_AudioStream2Impl.h"
+#include "oc_core/audio/oc_ThreadedAudioSource.h"
+
+#include "oc_CallbackCounting.h"
+#include "oc_PlaybackTestSupport.h"
+#include "oc_basics/events/oc_OCGuiCallQueue.h"
+
+#include "coreaudio/oc_VirtualAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace oc
+{
+namespace
+{
+
+constexpr int countedCallbacks = 1000;
+constexpr int secondStartAt = 300;
+constexpr float crossfadeSeconds = 1.0f;
+
+// Stands in for the mixer at the device manager, counting inside the mixer's callback only.
+class CountedMixerCallback : public AudioIODeviceCallback
+{
+public:
+    explicit CountedMixerCallback(AudioMixerImpl& mixer) : mixer(mixer) {}
+
+    void audioDeviceIOCallback(const float** inputs, int numInputs, float** outputs, int numOutputs,
+                               int numSamples) override
+    {
+        {
+            test::CountingScope counting(*counts);
+            mixer.audioDeviceIOCallback(inputs, numInputs, outputs, numOutputs, numSamples);
+        }
+        peak = 0.0f;
+        for (int channel = 0; channel < numOutputs; ++channel)
+            for (int i = 0; i < numSamples; ++i)
+                peak = std::max(peak, std::fabs(outputs[channel][i]));
+    }
+    void audioDeviceAboutToStart(AudioIODevice* device) override { mixer.audioDeviceAboutToStart(device); }
+    void audioDeviceStopped() override { mixer.audioDeviceStopped(); }
+    void audioDeviceError(const std::string& message) override { mixer.audioDeviceError(message); }
+
+    test::CallCounts* counts = nullptr;
+    float peak = 0.0f;
+
+private:
+    AudioMixerImpl& mixer;
+};
+
+class PositionEvents : public IAudioMixerListener
+{
+public:
+    void OnAudioMixerPlayPosChanged(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t) override
+    {
+        tracks.insert(trackRef.get());
+    }
+    std::set<ITrackRef*> tracks;
+};
+
+struct CountedCycle
+{
+    test::CallCounts mixer;
+    test::CallCounts whole; // the device's whole cycle, the mixer's callback included
+    float peak = 0.0f;
+};
+
+// How many callbacks of a stretch allocated or locked, and how often.
+struct StretchSummary
+{
+    int callbacks = 0;
+    int allocating = 0;
+    int64_t allocations = 0;
+    int locking = 0;
+    int64_t locks = 0;
+
+    void add(const test::CallCounts& counts)
+    {
+        ++callbacks;
+        allocating += counts.allocations > 0 ? 1 : 0;
+        allocations += counts.allocations;
+        locking += counts.locks > 0 ? 1 : 0;
+        locks += counts.locks;
+    }
+    std::string text() const
+    {
+        char line[160];
+        std::snprintf(line, sizeof line, "%4d callbacks: %3d allocate (%4lld times), %3d lock (%4lld times)",
+                      callbacks, allocating, static_cast<long long>(allocations), locking,
+                      static_cast<long long>(locks));
+        return line;
+    }
+};
+
+ReferenceCountedObjectPtr<ITrackRef> finishedTrack(const std::filesystem::path& recording,
+                                                   const std::filesystem::path& copy)
+{
+    ReferenceCountedObjectPtr<test::TestTrackMedia> media = test::finishedMedia(recording, copy);
+    return new test::TestTrackRef(ReferenceCountedObjectPtr<ITrackMedia>(media.get()));
+}
+
+class MixerCallbackCountsTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Decoder::InitDecoders(); }
+
+    void SetUp() override
+    {
+        VirtualAudio::reset();
+        device = VirtualAudio::outputDevice();
+        VirtualAudio::setManualMode(device, true);
+        // The capture is the device's own bookkeeping, not the callback's.
+        VirtualAudio::setCapturing(device, false);
+        mixer = dynamic_cast<AudioMixerImpl*>(AudioMixer::New(gui, *pool).get());
+        mixer->AddListener(&positions, &events);
+        mixer->updateReplayGain(false, 0.0f);
+        mixer->SetVolume(1.0f, false);
+        mixer->SetPlay(true);
+        mixer->waitForManagerThread();
+        counted = std::make_unique<CountedMixerCallback>(*mixer);
+        mixer->getDeviceManager()->removeAudioCallback(mixer.get());
+        mixer->getDeviceManager()->addAudioCallback(counted.get());
+    }
+
+    void TearDown() override
+    {
+        mixer->getDeviceManager()->removeAudioCallback(counted.get());
+        mixer->RemoveListener(&positions);
+        mixer->waitForManagerThread();
+        streams.clear();
+        mixer = nullptr;
+        events.synchronize();
+        VirtualAudio::reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+
+    // The track becomes current in the next callback.
+    void start(ReferenceCountedObjectPtr<ITrackRef> track, float fadeSeconds)
+    {
+        mixer->setCurrentTrackRef(track, nullptr, fadeSeconds, fadeSeconds, true, -1, 0.1f);
+        mixer->waitForManagerThread();
+    }
+
+    void keepPacing()
+    {
+        auto* source = dynamic_cast<AudioSourceImpl*>(mixer->currentSource().get());
+        ASSERT_NE(source, nullptr);
+        streams.emplace_back(dynamic_cast<AudioStream2Impl*>(source->getStream().get()));
+        ASSERT_NE(streams.back(), nullptr);
+    }
+
+    // One device cycle once every stream has decoded ahead, so that no callback waits for decoding.
+    CountedCycle renderCounted()
+    {
+        for (const ReferenceCountedObjectPtr<AudioStream2Impl>& stream : streams)
+            EXPECT_TRUE(test::waitFor([&] { return stream->EOS() || stream->getDecodeAhead()->DecodedCount() >= 2; }));
+        CountedCycle cycle;
+        counted->counts = &cycle.mixer;
+        int rendered = 0;
+        {
+            test::CountingScope counting(cycle.whole);
+            rendered = VirtualAudio::render(device, 1);
+        }
+        EXPECT_EQ(rendered, 1);
+        cycle.peak = counted->peak;
+        events.synchronize();
+        return cycle;
+    }
+
+    test::TempDir dir;
+    OCGuiCallQueue gui;
+    ReferenceCountedObjectPtr<BufferPoolHolder> pool{ new BufferPoolHolder() };
+    ManualCallQueue events{ "test events" };
+    PositionEvents positions;
+    AudioObjectID device = 0;
+    ReferenceCountedObjectPtr<AudioMixerImpl> mixer;
+    std::unique_ptr<CountedMixerCallback> counted;
+    std::vector<ReferenceCountedObjectPtr<AudioStream2Impl>> streams;
+};
+
+TEST_F(MixerCallbackCountsTest, SteadyPlaybackNeitherAllocatesNorLocksAcrossTrackStartsAndACrossfade)
+{
+    const ReferenceCountedObjectPtr<ITrackRef> first =
+        finishedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "first.mp3");
+    const ReferenceCountedObjectPtr<ITrackRef> second =
+        finishedTrack(test::Recordings::instance().get("stereo48.mp3"), dir / "second.mp3");
+    std::vector<CountedCycle> cycles;
+    cycles.reserve(countedCallbacks);
+    for (int i = 0; i < countedCallbacks && !HasFatalFailure(); ++i)
+    {
+        if (i == 0 || i == secondStartAt)
+            start(i == 0 ? first : second, i == 0 ? 0.0f : crossfadeSeconds);
+        cycles.push_back(renderCounted());
+        if (i == 0 || i == secondStartAt)
+            keepPacing();
+    }
+    ASSERT_EQ(cycles.size(), static_cast<size_t>(countedCallbacks));
+
+    // A track start is the handover and the first blocks; the crossfade ends with the old source retired.
+    const int crossfadeCallbacks = static_cast<int>(crossfadeSeconds * 44100.0f / 512.0f) + 8;
+    const auto isStart = [](int i) { return i < 8 || (i >= secondStartAt && i < secondStartAt + 8); };
+    const auto isCrossfadeEnd = [&](int i)
+    { return i >= secondStartAt + crossfadeCallbacks - 16 && i < secondStartAt + crossfadeCallbacks + 16; };
+    StretchSummary steadyMixer, startMixer, crossfadeEndMixer, steadyWhole, allWhole;
+    for (int i = 0; i < countedCallbacks; ++i)
+    {
+        const CountedCycle& cycle = cycles[static_cast<size_t>(i)];
+        allWhole.add(cycle.whole);
+        if (isStart(i))
+            startMixer.add(cycle.mixer);
+        else if (isCrossfadeEnd(i))
+            crossfadeEndMixer.add(cycle.mixer);
+        else
+        {
+            steadyMixer.add(cycle.mixer);
+            steadyWhole.add(cycle.whole);
+        }
+    }
+    std::printf("mixer callback, steady:        %s\n", steadyMixer.text().c_str());
+    std::printf("mixer callback, track starts:  %s\n", startMixer.text().c_str());
+    std::printf("mixer callback, crossfade end: %s\n", crossfadeEndMixer.text().c_str());
+    std::printf("device cycle, steady:          %s\n", steadyWhole.text().c_str());
+    std::printf("device cycle, all:             %s\n", allWhole.text().c_str());
+
+    EXPECT_EQ(steadyMixer.allocating, 0);
+    EXPECT_EQ(steadyMixer.locking, 0);
+    // Both tracks were heard and their positions reported.
+    EXPECT_GT(cycles[secondStartAt - 1].peak, 0.01f);
+    EXPECT_GT(cycles[countedCallbacks - 1].peak, 0.01f);
+    mixer->waitForManagerThread();
+    events.synchronize();
+    EXPECT_TRUE(positions.tracks.count(first.get()) == 1 && positions.tracks.count(second.get()) == 1);
+}
+
+} // namespace
+} // namespace oc

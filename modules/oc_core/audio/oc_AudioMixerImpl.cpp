@@ -87,6 +87,7 @@ void AudioMixerImpl::waitForManagerThread()
     managerThread.queuef(
         [&]
         {
+            releaseRetired();
             std::lock_guard<std::mutex> guard(mutex);
             ran = true;
             done.notify_all();
@@ -300,7 +301,10 @@ void AudioMixerImpl::threadExit()
     }
     activeSources.clear();
     audioQueue.synchronize();
+    releaseRetired();
     retiredSources.clear();
+    for (ReferenceCountedObjectPtr<AudioStream2>& stream : retiredStreams)
+        unregisterStream(*stream);
     retiredStreams.clear();
     audioQueue.close();
     std::lock_guard<RecursiveMutex> guard(stateLock);
@@ -549,12 +553,17 @@ void AudioMixerImpl::AddCurrentStreamImpl(ReferenceCountedObjectPtr<AudioStream2
     registerStream(stream.get(), 0.0f);
 }
 
+// The stream leaves the mix at once; its listeners are removed on the manager thread, which takes locks.
 void AudioMixerImpl::RemoveStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream)
 {
-    stream->removeListener(this);
-    playbackListeners.remove(stream.get());
-    stream->StopListeningToMediaChanges();
     retiredStreams.push_back(stream);
+}
+
+void AudioMixerImpl::unregisterStream(AudioStream2& stream)
+{
+    stream.removeListener(this);
+    playbackListeners.remove(&stream);
+    stream.StopListeningToMediaChanges();
 }
 
 void AudioMixerImpl::SetNextStreamImpl(ReferenceCountedObjectPtr<IAudioStream2> current,
@@ -649,17 +658,33 @@ void AudioMixerImpl::beginProcessSources(int numSamples)
 void AudioMixerImpl::handRetiredToManagerThread()
 {
     // Releasing a stream joins its thread: that happens on the manager thread, never in the callback.
+    // What finds the rings full waits for the next callback.
     if (retiredSources.empty() && retiredStreams.empty())
         return;
-    managerThread.queuef([sources = std::move(retiredSources), streams = std::move(retiredStreams)]() mutable
-                         {
-                             sources.clear();
-                             streams.clear();
-                         });
-    retiredSources.clear();
-    retiredStreams.clear();
-    retiredSources.reserve(expectedSources);
-    retiredStreams.reserve(expectedSources);
+    while (!retiredSources.empty() && retiredSourceRing.push(retiredSources.back()))
+        retiredSources.pop_back();
+    while (!retiredStreams.empty() && retiredStreamRing.push(retiredStreams.back()))
+        retiredStreams.pop_back();
+    managerThread.wake();
+}
+
+void AudioMixerImpl::releaseRetired()
+{
+    ReferenceCountedObjectPtr<AudioSource> source;
+    while (retiredSourceRing.pop(source))
+        source = nullptr;
+    ReferenceCountedObjectPtr<AudioStream2> stream;
+    while (retiredStreamRing.pop(stream))
+    {
+        unregisterStream(*stream);
+        stream = nullptr;
+    }
+}
+
+bool AudioMixerImpl::threadIdle()
+{
+    releaseRetired();
+    return false;
 }
 
 void AudioMixerImpl::mix(float** outputs, int numOutputs, int numSamples)

@@ -9,6 +9,7 @@
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_AudioMixer.h"
 #include "oc_core/audio/oc_AudioOutScanner2.h"
+#include "oc_core/audio/oc_HandoverRing.h"
 #include "oc_core/audio/oc_IAudioMixerListener.h"
 
 #include <atomic>
@@ -63,6 +64,7 @@ public:
 
     void threadInit() override;
     void threadExit() override;
+    bool threadIdle() override;
     void audioDeviceAboutToStart(AudioIODevice* device) override;
     void audioDeviceStopped() override {}
     void audioDeviceError(const std::string& message) override;
@@ -72,7 +74,7 @@ public:
     void OnPrepared(IAudioStream2* stream, int64_t inSample, int64_t outSample, int64_t lengthInFrames,
                     long sampleRate) override;
 
-    // Runs every call queued so far on the manager thread.
+    // Runs every call queued so far on the manager thread, and releases what callbacks so far retired.
     void waitForManagerThread() override;
     // The state record's current source (tests).
     ReferenceCountedObjectPtr<AudioSource> currentSource() const;
@@ -119,6 +121,8 @@ private:
     void registerStream(AudioStream2* stream, float fadeIn);
     void beginProcessSources(int numSamples);
     void handRetiredToManagerThread();
+    void releaseRetired();
+    void unregisterStream(AudioStream2& stream);
     void mix(float** outputs, int numOutputs, int numSamples);
 
     OCGuiCallQueue& guiQueue;
@@ -140,6 +144,8 @@ private:
     std::vector<ReferenceCountedObjectPtr<AudioSource>> activeSources;
     std::vector<ReferenceCountedObjectPtr<AudioSource>> retiredSources;
     std::vector<ReferenceCountedObjectPtr<AudioStream2>> retiredStreams;
+    HandoverRing<ReferenceCountedObjectPtr<AudioSource>, 32> retiredSourceRing;
+    HandoverRing<ReferenceCountedObjectPtr<AudioStream2>, 32> retiredStreamRing;
     Listeners<IAudioMixerListener> listeners;
     // Adds still queued for the manager thread, by listener: a removal cancels them, so a listener that is
     // gone once RemoveListener returns is never added afterwards.

@@ -191,7 +191,7 @@ protected:
     std::vector<ReferenceCountedObjectPtr<AudioStream2Impl>> streams;
 };
 
-TEST_F(MixerCallbackCountsTest, SteadyPlaybackNeitherAllocatesNorLocksAcrossTrackStartsAndACrossfade)
+TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLockAcrossTwoTrackStarts)
 {
     const ReferenceCountedObjectPtr<ITrackRef> first =
         finishedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "first.mp3");
@@ -237,6 +237,8 @@ TEST_F(MixerCallbackCountsTest, SteadyPlaybackNeitherAllocatesNorLocksAcrossTrac
 
     EXPECT_EQ(steadyMixer.allocating, 0);
     EXPECT_EQ(steadyMixer.locking, 0);
+    EXPECT_EQ(crossfadeEndMixer.allocating, 0);
+    EXPECT_EQ(crossfadeEndMixer.locking, 0);
     // Both tracks were heard and their positions reported.
     EXPECT_GT(cycles[secondStartAt - 1].peak, 0.01f);
     EXPECT_GT(cycles[countedCallbacks - 1].peak, 0.01f);

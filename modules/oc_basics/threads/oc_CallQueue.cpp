@@ -1,6 +1,7 @@
 #include "oc_basics/threads/oc_CallQueue.h"
 
-#include <memory>
+#include "oc_basics/threads/oc_CallRecycler.h"
+
 
 namespace oc
 {
@@ -23,6 +24,25 @@ public:
 
 private:
     std::atomic<int32_t>& flag;
+};
+
+// Deletes a record once it has run, however it ends, or hands it to the thread's recycler.
+class FinishedRecord
+{
+public:
+    explicit FinishedRecord(CallQueue::Work* work) noexcept : work(work) {}
+    ~FinishedRecord()
+    {
+        if (CallRecycler* recycler = CallRecycler::current())
+            recycler->recycle(work);
+        else
+            delete work;
+    }
+    FinishedRecord(const FinishedRecord&) = delete;
+    FinishedRecord& operator=(const FinishedRecord&) = delete;
+
+private:
+    CallQueue::Work* const work;
 };
 
 } // namespace
@@ -82,9 +102,9 @@ bool CallQueue::drain()
     bool ranAny = false;
     while (Work* next = records.pop_front())
     {
-        std::unique_ptr<Work> work(next);
+        FinishedRecord finished(next);
         ranAny = true;
-        (*work)();
+        (*next)();
     }
     return ranAny;
 }

@@ -70,6 +70,7 @@ AudioMixerImpl::~AudioMixerImpl()
     catch (...)
     {
     }
+    audioRecycler.deleteRecycled();
 }
 
 float AudioMixerImpl::clampGain(float value)
@@ -419,7 +420,19 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
         }
     }
     ReferenceCountedObjectPtr<AudioSource> audioSource(dynamic_cast<AudioSource*>(source.get()));
-    audioQueue.queue(&AudioMixerImpl::SetCurrentSourceImpl, this, audioSource, fadeIn, fadeOut);
+    // Registered and prepared here, so the callback only puts it in the mix.
+    if (audioSource != nullptr)
+    {
+        audioSource->setCallbackQueue(this, &audioQueue);
+        bool statePlay = false;
+        {
+            std::lock_guard<RecursiveMutex> guard(stateLock);
+            statePlay = state.play;
+        }
+        if (audioSource->getAudioStream() != nullptr)
+            registerStream(audioSource->getAudioStream().get(), fadeIn, statePlay);
+    }
+    audioQueue.queue(&AudioMixerImpl::takePreparedSource, this, audioSource, fadeIn, fadeOut);
     drainIfNoCallback();
 }
 
@@ -502,23 +515,31 @@ void AudioMixerImpl::updateReplayGainImpl(bool enabled, float preampDb)
     preamp = preampDb;
 }
 
-void AudioMixerImpl::registerStream(AudioStream2* stream, float fadeIn)
+void AudioMixerImpl::registerStream(AudioStream2* stream, float fadeIn, bool play)
 {
     // The stream's reports reach the mixer's listeners through the manager thread: handing them on here
     // would allocate in the callback.
     stream->addListener(this, &managerThread);
     playbackListeners.add(stream, audioQueue);
-    stream->PrepareToPlayImpl(sampleRate, fadeIn, &scanner, playing);
+    stream->PrepareToPlayImpl(sampleRate.load(), fadeIn, &scanner, play);
 }
 
 void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
 {
-    ReferenceCountedObjectPtr<AudioStream2> newStream;
     if (source != nullptr)
     {
         source->setCallbackQueue(this, &audioQueue);
-        newStream = source->getAudioStream();
+        if (source->getAudioStream() != nullptr)
+            registerStream(source->getAudioStream().get(), fadeIn, playing);
     }
+    takePreparedSource(source, fadeIn, fadeOut);
+}
+
+void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
+{
+    ReferenceCountedObjectPtr<AudioStream2> newStream;
+    if (source != nullptr)
+        newStream = source->getAudioStream();
     ReferenceCountedObjectPtr<AudioSource> oldSource;
     {
         std::lock_guard<RecursiveMutex> guard(stateLock);
@@ -531,7 +552,10 @@ void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource>
         retiredSources.push_back(oldSource);
         oldStream = oldSource->getAudioStream();
     }
-    playbackListeners.call(&AudioMixerPlaybackListener::OnCrossfade, oldStream.get(), newStream.get(), fadeOut);
+    // The streams in the mix are the registered ones that can hear it; told directly, nothing is allocated.
+    for (ReferenceCountedObjectPtr<AudioSource>& active : activeSources)
+        if (AudioStream2* stream = active->getAudioStream().get())
+            stream->OnCrossfade(oldStream.get(), newStream.get(), fadeOut);
     {
         std::lock_guard<RecursiveMutex> guard(stateLock);
         state.source = source;
@@ -540,7 +564,6 @@ void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource>
     if (newStream != nullptr)
     {
         activeSources.insert(activeSources.begin(), source);
-        registerStream(newStream.get(), fadeIn);
         listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, newStream->getITrackRef());
     }
     else
@@ -550,7 +573,7 @@ void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource>
 void AudioMixerImpl::AddCurrentStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream)
 {
     listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, stream->getITrackRef());
-    registerStream(stream.get(), 0.0f);
+    registerStream(stream.get(), 0.0f, playing);
 }
 
 // The stream leaves the mix at once; its listeners are removed on the manager thread, which takes locks.
@@ -670,6 +693,7 @@ void AudioMixerImpl::handRetiredToManagerThread()
 
 void AudioMixerImpl::releaseRetired()
 {
+    audioRecycler.deleteRecycled();
     ReferenceCountedObjectPtr<AudioSource> source;
     while (retiredSourceRing.pop(source))
         source = nullptr;
@@ -723,10 +747,14 @@ void AudioMixerImpl::audioDeviceIOCallback(const float**, int, float** outputs, 
 {
     try
     {
+        // The calls' records go back to the manager thread to be deleted there.
+        CallRecycler::Scope recycling(audioRecycler);
         beginProcessSources(numSamples);
+        bool ranCalls = false;
         while (audioQueue.synchronize())
-        {
-        }
+            ranCalls = true;
+        if (ranCalls)
+            managerThread.wake();
         handRetiredToManagerThread();
         mix(outputs, numOutputs, numSamples);
     }

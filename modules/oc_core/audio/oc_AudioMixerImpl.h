@@ -4,6 +4,7 @@
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODevice.h"
 #include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/threads/oc_CallQueue.h"
+#include "oc_basics/threads/oc_CallRecycler.h"
 #include "oc_basics/threads/oc_RecursiveMutex.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
@@ -118,7 +119,9 @@ private:
                            ReferenceCountedObjectPtr<IAudioStream2> next);
     void setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next);
     void setPlayPosImpl(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position);
-    void registerStream(AudioStream2* stream, float fadeIn);
+    void registerStream(AudioStream2* stream, float fadeIn, bool play);
+    // Audio thread: the source, registered already, becomes current (null: none).
+    void takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut);
     void beginProcessSources(int numSamples);
     void handRetiredToManagerThread();
     void releaseRetired();
@@ -129,7 +132,7 @@ private:
     ThreadWithCallQueue managerThread{ "Audio Mixer Manager Thread" };
     ReferenceCountedObjectPtr<BufferPoolHolder> pool;
     AudioDeviceManager deviceManager;
-    float sampleRate = 44100.0f;
+    std::atomic<float> sampleRate{ 44100.0f };
     float volume = 1.0f;
     float mute = 0.0f;
     float volumeFadeFactor = 1.0f;
@@ -140,6 +143,7 @@ private:
     std::atomic<bool> replayGainEnabled{ true };
     std::atomic<float> preamp{ 6.5f };
     ManualCallQueue audioQueue{ "Audio Mixer Audio Thread Queue" };
+    CallRecycler audioRecycler;
     AudioOutScanner2 scanner;
     std::vector<ReferenceCountedObjectPtr<AudioSource>> activeSources;
     std::vector<ReferenceCountedObjectPtr<AudioSource>> retiredSources;

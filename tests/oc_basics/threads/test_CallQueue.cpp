@@ -1,4 +1,5 @@
 #include "oc_basics/threads/oc_CallQueue.h"
+#include "oc_basics/threads/oc_CallRecycler.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,35 @@ TEST(CallQueue, ExceptionLeavesTheDrainAndKeepsLaterRecords)
     EXPECT_EQ(ran, 0);
     EXPECT_TRUE(q.synchronize()); // the draining flag was cleared
     EXPECT_EQ(ran, 1);
+}
+
+// A thread that must not free memory leaves its records, and what they hold, to another thread.
+TEST(CallQueue, RecordsDrainedInARecyclerScopeLiveUntilTheRecyclerDeletesThem)
+{
+    auto shared = std::make_shared<int>(3);
+    std::weak_ptr<int> watch = shared;
+    CountingQueue q;
+    CallRecycler recycler;
+    int ran = 0;
+    q.queuef([held = std::move(shared), &ran] { ran += *held; });
+    q.queuef([&ran] { ++ran; throw std::runtime_error("boom"); });
+    {
+        CallRecycler::Scope scope(recycler);
+        EXPECT_EQ(CallRecycler::current(), &recycler);
+        EXPECT_THROW(q.synchronize(), std::runtime_error);
+    }
+    EXPECT_EQ(CallRecycler::current(), nullptr);
+    EXPECT_EQ(ran, 4);
+    EXPECT_FALSE(watch.expired());
+    std::thread([&] { recycler.deleteRecycled(); }).join();
+    EXPECT_TRUE(watch.expired());
+
+    // Outside a scope records are deleted as soon as they ran.
+    auto again = std::make_shared<int>(1);
+    watch = again;
+    q.queuef([held = std::move(again)] {});
+    q.synchronize();
+    EXPECT_TRUE(watch.expired());
 }
 
 TEST(CallQueue, ArgumentsAreCopiesHeldUntilTheRecordIsDeleted)

@@ -29,8 +29,8 @@ namespace
 {
 
 constexpr int countedCallbacks = 1000;
-constexpr int secondStartAt = 300;
-constexpr float crossfadeSeconds = 1.0f;
+constexpr int countedSecondStart = 300;
+constexpr float countedCrossfadeSeconds = 1.0f;
 
 // Stands in for the mixer at the device manager, counting inside the mixer's callback only.
 class CountedMixerCallback : public AudioIODeviceCallback
@@ -105,7 +105,7 @@ struct StretchSummary
     }
 };
 
-ReferenceCountedObjectPtr<ITrackRef> finishedTrack(const std::filesystem::path& recording,
+ReferenceCountedObjectPtr<ITrackRef> countedTrack(const std::filesystem::path& recording,
                                                    const std::filesystem::path& copy)
 {
     ReferenceCountedObjectPtr<test::TestTrackMedia> media = test::finishedMedia(recording, copy);
@@ -194,26 +194,26 @@ protected:
 TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLockAcrossTwoTrackStarts)
 {
     const ReferenceCountedObjectPtr<ITrackRef> first =
-        finishedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "first.mp3");
+        countedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "first.mp3");
     const ReferenceCountedObjectPtr<ITrackRef> second =
-        finishedTrack(test::Recordings::instance().get("stereo48.mp3"), dir / "second.mp3");
+        countedTrack(test::Recordings::instance().get("stereo48.mp3"), dir / "second.mp3");
     std::vector<CountedCycle> cycles;
     cycles.reserve(countedCallbacks);
     for (int i = 0; i < countedCallbacks && !HasFatalFailure(); ++i)
     {
-        if (i == 0 || i == secondStartAt)
-            start(i == 0 ? first : second, i == 0 ? 0.0f : crossfadeSeconds);
+        if (i == 0 || i == countedSecondStart)
+            start(i == 0 ? first : second, i == 0 ? 0.0f : countedCrossfadeSeconds);
         cycles.push_back(renderCounted());
-        if (i == 0 || i == secondStartAt)
+        if (i == 0 || i == countedSecondStart)
             keepPacing();
     }
     ASSERT_EQ(cycles.size(), static_cast<size_t>(countedCallbacks));
 
     // A track start is the handover and the first blocks; the crossfade ends with the old source retired.
-    const int crossfadeCallbacks = static_cast<int>(crossfadeSeconds * 44100.0f / 512.0f) + 8;
-    const auto isStart = [](int i) { return i < 8 || (i >= secondStartAt && i < secondStartAt + 8); };
+    const int crossfadeCallbacks = static_cast<int>(countedCrossfadeSeconds * 44100.0f / 512.0f) + 8;
+    const auto isStart = [](int i) { return i < 8 || (i >= countedSecondStart && i < countedSecondStart + 8); };
     const auto isCrossfadeEnd = [&](int i)
-    { return i >= secondStartAt + crossfadeCallbacks - 16 && i < secondStartAt + crossfadeCallbacks + 16; };
+    { return i >= countedSecondStart + crossfadeCallbacks - 16 && i < countedSecondStart + crossfadeCallbacks + 16; };
     StretchSummary steadyMixer, startMixer, crossfadeEndMixer, steadyWhole, allWhole;
     for (int i = 0; i < countedCallbacks; ++i)
     {
@@ -240,7 +240,7 @@ TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLock
     EXPECT_EQ(crossfadeEndMixer.allocating, 0);
     EXPECT_EQ(crossfadeEndMixer.locking, 0);
     // Both tracks were heard and their positions reported.
-    EXPECT_GT(cycles[secondStartAt - 1].peak, 0.01f);
+    EXPECT_GT(cycles[countedSecondStart - 1].peak, 0.01f);
     EXPECT_GT(cycles[countedCallbacks - 1].peak, 0.01f);
     mixer->waitForManagerThread();
     events.synchronize();

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -326,24 +327,39 @@ protected:
                 if (GetParam().pendingCut || std::chrono::steady_clock::now() - *seen >= std::chrono::seconds(1))
                     return true;
             }
-            else if (seen)
-                return false; // gone past it
+            else if (seen || wentPastKillPoint(rows))
+            {
+                // A loaded machine may cut so late that the moment passes unseen: the next song has it too.
+                if (openSong + 2 >= static_cast<int>(kCrashTitles.size()))
+                    return false;
+                ++openSong;
+                seen.reset();
+                std::printf("the kill point passed unseen; waiting for it in song %d\n", openSong);
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
+    }
+
+    bool wentPastKillPoint(const std::vector<CrashMediaRow>& rows) const
+    {
+        const CrashMediaRow* open = rowTitled(rows, songTitle(openSong));
+        if (GetParam().pendingCut)
+            return open != nullptr && open->finished();
+        return rowTitled(rows, songTitle(openSong + 1)) != nullptr;
     }
 
     // The open song's media exists unfinished; with a pending cut the next song's media is there too, else
     // the song before is finished (or removed as partial) and no next title has come.
     bool atKillPoint(const std::vector<CrashMediaRow>& rows) const
     {
-        const CrashMediaRow* open = rowTitled(rows, songTitle(GetParam().openSong));
-        const CrashMediaRow* next = rowTitled(rows, songTitle(GetParam().openSong + 1));
+        const CrashMediaRow* open = rowTitled(rows, songTitle(openSong));
+        const CrashMediaRow* next = rowTitled(rows, songTitle(openSong + 1));
         if (open == nullptr || open->finished())
             return false;
         if (GetParam().pendingCut)
             return next != nullptr && !next->finished();
-        const CrashMediaRow* previous = rowTitled(rows, songTitle(GetParam().openSong - 1));
+        const CrashMediaRow* previous = rowTitled(rows, songTitle(openSong - 1));
         return next == nullptr && (previous == nullptr || previous->finished());
     }
 
@@ -407,6 +423,8 @@ protected:
     TempHome home;
     OCGuiCallQueue gui;
     pid_t child = 0;
+    // The song open at the kill.
+    int openSong = GetParam().openSong;
 };
 
 TEST_P(RecordingCrashTest, TheNextStartFinishesTheOpenRecordingsWhole)
@@ -420,8 +438,8 @@ TEST_P(RecordingCrashTest, TheNextStartFinishesTheOpenRecordingsWhole)
     for (const CrashMediaRow& row : before)
         if (row.finished())
             finishedFiles[row.id] = bytesOf(mediaFile(row));
-    const std::string openTitle = songTitle(GetParam().openSong);
-    const std::string nextTitle = songTitle(GetParam().openSong + 1);
+    const std::string openTitle = songTitle(openSong);
+    const std::string nextTitle = songTitle(openSong + 1);
     const CrashMediaRow* openBefore = rowTitled(before, openTitle);
     ASSERT_NE(openBefore, nullptr);
     const std::filesystem::path openFile = mediaFile(*openBefore);
@@ -473,7 +491,7 @@ TEST_P(RecordingCrashTest, TheNextStartFinishesTheOpenRecordingsWhole)
     {
         const CrashMediaRow* next = rowTitled(after, nextTitle);
         ASSERT_NE(next, nullptr);
-        expectInGapOf(GetParam().openSong + 1, open->streamOut());
+        expectInGapOf(openSong + 1, open->streamOut());
         EXPECT_FALSE(open->partial) << "it holds its whole song";
         EXPECT_EQ(next->streamIn(), open->streamOut()) << "no byte in two tracks, none lost";
         EXPECT_TRUE(next->partial) << "the kill cut it off";

@@ -3,7 +3,7 @@
 // plain queries it stands for (counter "vs_plain"), and, from the loaded list, one sorted page (50
 // references from position 50,000 with title, artist, album, duration and source) and the whole sorted list
 // (title and artist), each against SQLite reading the same rows. The list loads in title order, so both
-// sort it by artist, as SQLite does.
+// sort it by artist, as SQLite does. Last, the making of that list by a start that finds none.
 
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/files/oc_File.h"
@@ -86,14 +86,15 @@ BenchLibrary& library()
 // The repositories as the library starts them, before any list is loaded.
 struct Repositories
 {
-    explicit Repositories(const ReferenceCountedObjectPtr<Database>& database)
+    explicit Repositories(const ReferenceCountedObjectPtr<Database>& database, bool ensureAllTracks = true)
         : artists(database), albums(database, artists), radios(database)
     {
         tracks.Init(database);
         tracks.setRadioRepository(&radios);
         tracks.setArtistRepository(&artists);
         tracks.setAlbumRepository(&albums);
-        tracks.ensureAllTracksTrackList(allTracks);
+        if (ensureAllTracks)
+            tracks.ensureAllTracksTrackList(allTracks);
     }
 
     ReferenceCountedObjectPtr<TrackList> load() { return tracks.getTrackList(allTracks, false); }
@@ -190,6 +191,31 @@ void BM_AllTracksFirstLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
+// The start of a library that has tracks but no all-tracks list yet (the first start after an import or an
+// upgrade): the list is made with one reference per media. Runs last: it gives the list new IDs.
+void BM_AllTracksListMade(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    loadedSlot().reset();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bench.database->ExecNonQuery("DELETE FROM TrackRef WHERE TrackListID IN (SELECT TrackListID FROM TrackList "
+                                     "WHERE TrackSourceKind = 62)");
+        bench.database->ExecNonQuery("DELETE FROM TrackList WHERE TrackSourceKind = 62");
+        auto repositories = std::make_unique<Repositories>(bench.database, false);
+        state.ResumeTiming();
+        repositories->tracks.ensureAllTracksTrackList(repositories->allTracks);
+        state.PauseTiming();
+        if (repositories->tracks.getAllTracksTrackListID() == 0)
+            state.SkipWithError("no all-tracks list made");
+        repositories.reset();
+        state.ResumeTiming();
+    }
+    bench.allTracksListID = bench.database->ExecGetInt("SELECT TrackListID FROM TrackList WHERE TrackSourceKind = 62");
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
 void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
 {
     BenchLibrary& bench = library();
@@ -277,3 +303,4 @@ BENCHMARK(BM_SortedPageFromList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedPagePlainQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeSortedListFromList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSortedListPlainQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTracksListMade)->Unit(benchmark::kMillisecond);

@@ -160,8 +160,9 @@ private:
     std::vector<TrackRefRow> readTrackRefRows(int64_t trackListID, bool sortByTitle);
     // Whether the media was never closed (the program stopped while writing) and may be closed now.
     static bool needsClosing(const TrackMedia& media);
-    // Adds one reference per media, inserted with one statement; the tracks without media come back.
-    void fillAllTracksTrackList(const TrackListPtr& list, std::vector<TrackPtr>& withoutMedia);
+    // Inserts one reference per media of a stored track; the number inserted. The IDs of the tracks without
+    // media come back.
+    int fillAllTracksTrackList(std::vector<int64_t>& withoutMedia);
     int64_t insertTrackRef(int64_t trackListID, int64_t trackID, int64_t trackMediaID, int32_t pos, bool pinned);
     // The statement forms reset the prepared insert for the next row; a failure finalizes it.
     int64_t insertTrackRef(sqlite3_stmt** statement, const TrackRef& ref);

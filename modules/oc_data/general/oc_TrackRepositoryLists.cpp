@@ -9,6 +9,7 @@
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 #include "oc_data/general/oc_InterruptedRecordings.h"
+#include "oc_data/general/oc_MediaFilePresence.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
@@ -210,6 +211,7 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
     // The media of a list share one or a few folders: each is asked once per run of equal folders.
     std::string folderAsked;
     bool folderPresent = true;
+    MediaFilePresence presence;
     for (const TrackRefRow& row : readTrackRefRows(trackListID, sortByTitle))
     {
         const TrackPtr track = getTrackByID(row.trackID);
@@ -240,7 +242,7 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
             entry.mediaAbsent = !folderPresent;
             if (folderPresent)
             {
-                const bool fileExists = file.exists();
+                const bool fileExists = presence.exists(file);
                 if (!fileExists)
                     media->setDeleted(true, Resources::Translate("File missing"));
                 if (finishesRecordings && fileExists && needsClosing(*media) &&
@@ -330,10 +332,9 @@ void TrackRepository::ensureAllTracksTrackList(const ReferenceCountedObjectPtr<A
     if (m_allTracksTrackListID != 0)
         return;
 
-    m_artistRepository->loadAll();
-    m_albumRepository->loadAll();
     const TrackListPtr list = TrackList::New(source);
-    std::vector<TrackPtr> withoutMedia;
+    std::vector<int64_t> withoutMedia;
+    int count = 0;
     try
     {
         // The row and all its references or nothing: a half-made list would count as complete at every
@@ -341,57 +342,46 @@ void TrackRepository::ensureAllTracksTrackList(const ReferenceCountedObjectPtr<A
         ScopedSavepoint savepoint(*DB());
         insert(list);
         m_allTracksTrackListID = list->getTrackListID();
-        fillAllTracksTrackList(list, withoutMedia);
+        count = fillAllTracksTrackList(withoutMedia);
         savepoint.release();
     }
     catch (...)
     {
         m_allTracksTrackListID = 0;
         m_trackLists.erase(getAllTracksCacheKey());
-        list->clear();
         throw;
     }
-    // Loaded again from the database when asked for, sorted by title and with the stored IDs.
+    // Loaded from the database when asked for, sorted by title and with the stored IDs.
     m_trackLists.erase(getAllTracksCacheKey());
-    const int32_t count = list->getCount();
-    list->clear();
-    CTracer::Instance()->Write(CTracer::INFO, "TrackRepository: made the all-tracks list with %d references",
-                               static_cast<int>(count));
-    for (const TrackPtr& track : withoutMedia)
-        deleteTrack(track);
+    CTracer::Instance()->Write(CTracer::INFO, "TrackRepository: made the all-tracks list with %d references", count);
+    for (const int64_t trackID : withoutMedia)
+        deleteTrack(trackID);
 }
 
-void TrackRepository::fillAllTracksTrackList(const TrackListPtr& list, std::vector<TrackPtr>& withoutMedia)
+int TrackRepository::fillAllTracksTrackList(std::vector<int64_t>& withoutMedia)
 {
-    int rows = 0;
-    int built = 0;
-    loadTracks(m_getTrackPrefix, 0, rows, built);
-    loadTrackMedias(m_getTrackMediasPrefix, 0, rows, built);
-
-    for (const auto& entry : m_tracks)
-    {
-        const TrackPtr& track = entry.second;
-        const size_t mediaCount = track->getTrackMediaCount();
-        if (mediaCount == 0)
-            withoutMedia.push_back(track);
-        for (size_t index = 0; index < mediaCount; ++index)
-            list->addTrack(track, track->getTrackMediaByIndex(index));
-    }
-
+    // Written by SQLite alone: no track or media object is built for a list that is dropped right after.
+    // One reference per media of a stored track, by track then media, at positions 1, 2, ...
     sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(m_insertTrackRef, &statement);
-    try
-    {
-        TrackList::SharedState::ReadAccess state(list->getState());
-        for (const TrackRef& ref : state->trackRefs)
-            insertTrackRef(&statement, ref);
-    }
-    catch (...)
-    {
-        DB()->Finalize(&statement);
-        throw;
-    }
+    DB()->Prepare("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos, Pinned) "
+                  "SELECT ?, TM.TrackID, TM.TrackMediaID, ROW_NUMBER() OVER (ORDER BY TM.TrackID, TM.TrackMediaID), 0 "
+                  "FROM TrackMedia TM INNER JOIN Track T ON T.TrackID = TM.TrackID "
+                  "ORDER BY TM.TrackID, TM.TrackMediaID",
+                  &statement);
+    DB()->BindInt64(&statement, 1, m_allTracksTrackListID);
+    // A failing step finalizes the statement itself.
+    DB()->StepNonQuery(&statement);
+    const int count = sqlite3_changes(DB()->handle());
     DB()->Finalize(&statement);
+
+    DB()->Prepare("SELECT T.TrackID FROM Track T WHERE NOT EXISTS "
+                  "(SELECT 1 FROM TrackMedia TM WHERE TM.TrackID = T.TrackID) ORDER BY T.TrackID",
+                  &statement);
+    while (DB()->Step(&statement) == SQLITE_ROW)
+        withoutMedia.push_back(sqlite3_column_int64(statement, 0));
+    DB()->Reset(&statement);
+    DB()->Finalize(&statement);
+    return count;
 }
 
 TrackRepository::TrackRefPtr TrackRepository::addToAllTracksTrackList(const TrackMediaPtr& media)

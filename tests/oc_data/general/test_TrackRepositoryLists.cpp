@@ -421,6 +421,25 @@ TEST_F(TrackListRepositoryTest, AllTracksListIsMadeWholeOrNotAtAll)
     EXPECT_NE(all->getTrackRefsByTrackMediaID(1).at(0)->getTrackRefID(), 0);
 }
 
+TEST_F(TrackListRepositoryTest, AllTracksListIsMadeInTrackThenMediaOrderForStoredTracksOnly)
+{
+    const ArtistPtr artist = insertArtist("Foo");
+    for (const char* title : { "Delta", "Alpha", "Charlie" })
+    {
+        const TrackPtr track = insertTrack(artist, title);
+        recordedMedia(track, std::string(title) + ".mp3");
+        recordedMedia(track, std::string(title) + "-2.mp3");
+    }
+    const MediaPtr orphan = recordedMedia(insertTrack(artist, "Gone"), "gone.mp3");
+    probe->exec("DELETE FROM Track WHERE Title = 'Gone'");
+    probe->exec("DELETE FROM TrackList");
+    repos = restart();
+    const int64_t allID = repos->tracks.getAllTracksTrackListID();
+    EXPECT_EQ(storedPositions(allID), "Delta 1, Delta 2, Alpha 3, Alpha 4, Charlie 5, Charlie 6");
+    EXPECT_EQ(count("TrackRef", "TrackMediaID = " + std::to_string(orphan->getTrackMediaID())), "0");
+    EXPECT_EQ(count("TrackRef", "Pinned <> 0"), "0");
+}
+
 TEST_F(TrackListRepositoryTest, ReferenceLookupsAndRowDeletesLeaveLoadedListsAlone)
 {
     const TrackPtr track = insertTrack(nullptr, "A");

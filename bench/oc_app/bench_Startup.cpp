@@ -1,5 +1,6 @@
 // Start-up of the built program: from the process start to its first painted window, on an empty library and
-// on one of 100,000 tracks in 500 playlists. Each start is one iteration (manual time); it needs an X display
+// on one of 100,000 tracks in 500 playlists, once without the all-tracks list (the first start after the
+// tracks came in, which makes it) and once with it stored (every later start). Each start is one iteration (manual time); it needs an X display
 // and skips without one. The program's single-instance lock is one for the whole machine: where other starts
 // of it may run, run this under `flock /tmp/orvane-app.lock`. The track view's own query on libraries of that
 // size is measured by bench_TrackViews.
@@ -8,6 +9,7 @@
 #include "oc_BuildInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "support/oc_ChildProcess.h"
 #include "support/oc_TempHome.h"
 
@@ -35,9 +37,22 @@ bool startupExecute(sqlite3* db, const std::string& sql)
     return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// The all-tracks list as the program leaves it: one reference per media.
+bool startupStoreAllTracksList(sqlite3* db)
+{
+    const std::string identifier = std::to_string(AllTracksTrackSource::Identifier());
+    return startupExecute(db, "INSERT INTO TrackList (TrackListID, TrackSourceID, TrackSourceKind, CurrentTrackRefID, "
+                              "CurrentFrame) VALUES (" + std::to_string(startupPlaylists + 1) + ", " + identifier +
+                                  ", 62, 0, 0)") &&
+           startupExecute(db, "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT " +
+                                  std::to_string(startupPlaylists + 1) +
+                                  ", TrackID, TrackMediaID, TrackMediaID FROM TrackMedia");
+}
+
 // The library the program keeps, written as it stores it: settings first, then the tracks by SQL in one
-// transaction, each track with one media row and one reference in one of the playlists.
-bool makeStartupLibrary(const TempHome& home, int tracks)
+// transaction, each track with one media row and one reference in one of the playlists, and, when asked, in
+// the all-tracks list.
+bool makeStartupLibrary(const TempHome& home, int tracks, bool allTracksStored)
 {
     Options::Init("Orvane for Mac", BuildInfo::version, std::to_string(BuildInfo::buildNumber), "Homepage", 25, "en",
                   (home.home() / "Music" / "Orvane").string());
@@ -122,7 +137,7 @@ bool makeStartupLibrary(const TempHome& home, int tracks)
                             sqlite3_bind_int(statement, 4, i);
                             sqlite3_bind_int(statement, 5, (i - 1) / startupPlaylists);
                         })
-           && startupExecute(db, "COMMIT");
+           && (!allTracksStored || startupStoreAllTracksList(db)) && startupExecute(db, "COMMIT");
     sqlite3_close(db);
     return done;
 }
@@ -158,7 +173,7 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
         TempDir runtime;
         ::chmod(runtime.path().c_str(), 0700);
         ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        if (!makeStartupLibrary(home, static_cast<int>(state.range(0))))
+        if (!makeStartupLibrary(home, static_cast<int>(state.range(0)), state.range(1) != 0))
         {
             state.SkipWithError("the library could not be written");
             break;
@@ -184,4 +199,9 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_StartToFirstPaintedWindow)->Arg(0)->Arg(100000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToFirstPaintedWindow)
+    ->ArgNames({ "tracks", "allTracksStored" })
+    ->Args({ 0, 0 })
+    ->Args({ 100000, 0 })
+    ->Args({ 100000, 1 })
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -212,7 +212,10 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
     std::string folderAsked;
     bool folderPresent = true;
     MediaFilePresence presence;
-    for (const TrackRefRow& row : readTrackRefRows(trackListID, sortByTitle))
+    const std::vector<TrackRefRow> refRows = readTrackRefRows(trackListID, sortByTitle);
+    loaded.reserve(refRows.size());
+    listed.reserve(refRows.size());
+    for (const TrackRefRow& row : refRows)
     {
         const TrackPtr track = getTrackByID(row.trackID);
         if (track == nullptr)

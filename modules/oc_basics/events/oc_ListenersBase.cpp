@@ -56,17 +56,30 @@ struct ListenersBase::Group : public ReferenceCountedObject
 
 void ListenersBase::Group::deliver(const CallPtr& call, uint64_t notificationStamp, void* onlyListener)
 {
-    std::vector<void*> targets;
+    // The usual few targets stay on the stack: deliveries on the audio I/O thread must not allocate.
+    constexpr size_t inlineTargets = 8;
+    void* firstTargets[inlineTargets];
+    size_t count = 0;
+    std::vector<void*> moreTargets;
     {
         std::shared_lock<ReadWriteMutex> guard(entriesLock);
         for (const Entry& entry : entries)
             if (entry.stamp < notificationStamp && (onlyListener == nullptr || entry.listener == onlyListener))
-                targets.push_back(entry.listener);
+            {
+                if (count < inlineTargets)
+                    firstTargets[count] = entry.listener;
+                else
+                    moreTargets.push_back(entry.listener);
+                ++count;
+            }
     }
     // A listener removed by an earlier one is skipped.
-    for (void* listener : targets)
+    for (size_t i = 0; i < count; ++i)
+    {
+        void* listener = i < inlineTargets ? firstTargets[i] : moreTargets[i - inlineTargets];
         if (contains(listener))
             call->invoke(listener);
+    }
 }
 
 class ListenersBase::GroupWork : public CallQueue::Work

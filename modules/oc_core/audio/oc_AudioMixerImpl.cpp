@@ -308,6 +308,7 @@ void AudioMixerImpl::threadExit()
         unregisterStream(*stream);
     retiredStreams.clear();
     audioQueue.close();
+    hasCurrentSource = false;
     std::lock_guard<RecursiveMutex> guard(stateLock);
     state.source = nullptr;
 }
@@ -561,6 +562,7 @@ void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> s
         state.source = source;
         state.sourceSet = true;
     }
+    hasCurrentSource = source != nullptr;
     if (newStream != nullptr)
     {
         activeSources.insert(activeSources.begin(), source);
@@ -716,12 +718,7 @@ void AudioMixerImpl::mix(float** outputs, int numOutputs, int numSamples)
     juce::AudioBuffer<float> buffer(outputs, numOutputs, numSamples);
     if (activeSources.empty())
     {
-        bool hadSource = false;
-        {
-            std::lock_guard<RecursiveMutex> guard(stateLock);
-            hadSource = state.source != nullptr;
-        }
-        if (hadSource)
+        if (hasCurrentSource)
             SetCurrentSourceImpl(nullptr, 0.0f, 0.0f);
         buffer.clear();
         return;

@@ -137,6 +137,8 @@ private:
     float mute = 0.0f;
     float volumeFadeFactor = 1.0f;
     bool playing = false;
+    // The audio thread's copy of whether the state has a source: an empty mix checks it in every callback.
+    bool hasCurrentSource = false;
     bool callbackRegistered = false;
     bool deviceOpen = false;
     std::atomic<bool> disabled{ false };

@@ -247,5 +247,17 @@ TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLock
     EXPECT_TRUE(positions.tracks.count(first.get()) == 1 && positions.tracks.count(second.get()) == 1);
 }
 
+// Playing with no track: every callback clears the buffer and checks for a source.
+TEST_F(MixerCallbackCountsTest, PlayingWithNothingToPlayNeitherAllocatesNorLocks)
+{
+    renderCounted();
+    StretchSummary idle;
+    for (int i = 0; i < 50; ++i)
+        idle.add(renderCounted().mixer);
+    std::printf("mixer callback, no track:      %s\n", idle.text().c_str());
+    EXPECT_EQ(idle.allocating, 0);
+    EXPECT_EQ(idle.locking, 0);
+}
+
 } // namespace
 } // namespace oc

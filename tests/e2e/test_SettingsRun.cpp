@@ -448,6 +448,17 @@ TEST_F(SettingsMigrationRun, MovingTheOtherEditionsDataOpensTheLibraryWithItsSta
     EXPECT_FALSE(XWindows::find(OrvaneSession::welcomeTitle).has_value());
     EXPECT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "migration-moved"), { 330, 185, 90, 55 }); },
                           OrvaneSession::stepTimeoutMs));
+    // Its two recordings are the rows of the tracks page (30 high from y 178), and nothing more.
+    ASSERT_TRUE(OrvaneSession::click(*window, 807, 56));
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            const juce::Image tracks = session.screenshot(*window, "migration-moved-tracks");
+            return areaHasInk(tracks, { 230, 183, 200, 20 }) && areaHasInk(tracks, { 230, 213, 200, 20 })
+                   && !areaHasInk(tracks, { 230, 243, 200, 20 });
+        },
+        OrvaneSession::stepTimeoutMs))
+        << program->log();
 
     // Every file arrived with its contents; the other edition's folder holds none of them any more.
     std::map<std::string, std::string> arrived;
@@ -470,6 +481,44 @@ TEST_F(SettingsMigrationRun, MovingTheOtherEditionsDataOpensTheLibraryWithItsSta
     EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM TrackMedia"), "2");
     for (const char* name : { "medias/one.mp3", "medias/two.mp3" })
         EXPECT_EQ(readFileBytes(ownData() / name), original.at(name)) << name;
+}
+
+// Cancel in the dialog brings the question back; "Not now" starts this edition's own library and asks again at the
+// next start, where "Don't ask again" ends the asking. The other edition's data stays as it was throughout.
+TEST_F(SettingsMigrationRun, RefusingTheMoveLeavesTheOtherEditionsDataAsItWas)
+{
+    makeOtherEdition();
+    const auto original = filesBelow(otherData());
+    auto program = session.launch("migration-refuse");
+    auto question = waitForQuestion(*program, "migration-refuse-question");
+    ASSERT_TRUE(question.has_value()) << program->log();
+    ASSERT_TRUE(answerQuestion(*question, moveAnswer)) << program->log();
+    const auto dialog = waitForMigrationDialog("migration-refuse-dialog");
+    ASSERT_TRUE(dialog.has_value()) << program->log();
+    ASSERT_TRUE(pressCancel(*dialog)) << program->log();
+    question = waitForQuestion(*program, "migration-refuse-question-again");
+    ASSERT_TRUE(question.has_value()) << program->log();
+    ASSERT_TRUE(answerQuestion(*question, notNowAnswer)) << program->log();
+
+    // This edition's first start goes on as on an empty home, with its own empty library.
+    auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    EXPECT_EQ(filesBelow(otherData()), original);
+    EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name = '" + std::string(stationName) + "'"),
+              "0");
+    EXPECT_FALSE(std::filesystem::exists(ownData() / "medias" / "one.mp3"));
+    quitWithCtrlQ(*program, *window);
+
+    program = session.launch("migration-refuse-again");
+    question = waitForQuestion(*program, "migration-refuse-asked-again");
+    ASSERT_TRUE(question.has_value()) << program->log();
+    ASSERT_TRUE(answerQuestion(*question, dontAskAgainAnswer)) << program->log();
+    window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*window, "migration-refused"));
+    quitWithCtrlQ(*program, *window);
+    EXPECT_EQ(settingsStoredNumber(session, "DontShowAppStoreDataMigrationDialogAgain"), "1");
+    EXPECT_EQ(filesBelow(otherData()), original);
 }
 
 } // namespace

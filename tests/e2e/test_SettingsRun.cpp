@@ -35,21 +35,21 @@ int settingsPageButtonX(int page)
 }
 enum SettingsPage
 {
-    generalPage = 0,
-    recordingPage = 1,
-    exportPage = 2,
-    controlsPage = 3
+    settingsGeneralPage = 0,
+    settingsRecordingPage = 1,
+    settingsExportPage = 2,
+    settingsControlsPage = 3
 };
 
 // Places on the pages, in the window's coordinates.
 // "Display classic list views instead of grid views" on General and its tick box left of the text.
-const juce::Rectangle<int> listViewsToggle { 113, 201, 300, 20 };
-const juce::Rectangle<int> listViewsTickBox { 116, 203, 14, 14 };
+const juce::Rectangle<int> settingsListViewsToggle { 113, 201, 300, 20 };
+const juce::Rectangle<int> settingsListViewsTickBox { 116, 203, 14, 14 };
 // "Free Storage To Keep" on Recording, and the text of its choice.
-const juce::Rectangle<int> freeStorageBox { 82, 285, 300, 30 };
-const juce::Rectangle<int> freeStorageText { 86, 290, 150, 20 };
+const juce::Rectangle<int> settingsFreeStorageBox { 82, 285, 300, 30 };
+const juce::Rectangle<int> settingsFreeStorageText { 86, 290, 150, 20 };
 // The first of the three jump lengths on Controls.
-const juce::Rectangle<int> shortJumpEditor { 110, 130, 400, 30 };
+const juce::Rectangle<int> settingsShortJumpEditor { 110, 130, 400, 30 };
 
 std::string settingsStoredNumber(const OrvaneSession& session, const std::string& key)
 {
@@ -204,32 +204,32 @@ TEST_F(SettingsRun, ValuesChangedAndClosedWithOkAreStoredAndShownAfterARestart)
     const juce::Image unticked = session.screenshot(*dialog, "settings-general");
 
     // General: the list-view box ticked with a click.
-    ASSERT_TRUE(OrvaneSession::click(*dialog, listViewsToggle.getX() + 40, listViewsToggle.getCentreY()));
-    const juce::Image ticked = waitForChange(*dialog, unticked, listViewsTickBox, "settings-general-ticked");
+    ASSERT_TRUE(OrvaneSession::click(*dialog, settingsListViewsToggle.getX() + 40, settingsListViewsToggle.getCentreY()));
+    const juce::Image ticked = waitForChange(*dialog, unticked, settingsListViewsTickBox, "settings-general-ticked");
     ASSERT_TRUE(ticked.isValid()) << program->log();
-    EXPECT_FALSE(settingsTicked(unticked, listViewsTickBox));
-    EXPECT_TRUE(settingsTicked(ticked, listViewsTickBox));
+    EXPECT_FALSE(settingsTicked(unticked, settingsListViewsTickBox));
+    EXPECT_TRUE(settingsTicked(ticked, settingsListViewsTickBox));
 
     // Recording: the free-storage list opens on the stored choice, "750 MB"; one down is "1 GB".
-    const juce::Image recording = showPage(*dialog, recordingPage, "settings-recording");
+    const juce::Image recording = showPage(*dialog, settingsRecordingPage, "settings-recording");
     ASSERT_TRUE(recording.isValid()) << program->log();
-    ASSERT_TRUE(OrvaneSession::click(*dialog, freeStorageBox.getCentreX(), freeStorageBox.getCentreY()));
+    ASSERT_TRUE(OrvaneSession::click(*dialog, settingsFreeStorageBox.getCentreX(), settingsFreeStorageBox.getCentreY()));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     ASSERT_TRUE(OrvaneSession::pressKeys("Down"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
-    const juce::Image chosen = waitForChange(*dialog, recording, freeStorageText, "settings-recording-chosen");
+    const juce::Image chosen = waitForChange(*dialog, recording, settingsFreeStorageText, "settings-recording-chosen");
     ASSERT_TRUE(chosen.isValid()) << program->log();
     ASSERT_TRUE(XWindows::find(settingsTitle).has_value());
 
     // Controls: a typed jump length.
-    const juce::Image controls = showPage(*dialog, controlsPage, "settings-controls");
+    const juce::Image controls = showPage(*dialog, settingsControlsPage, "settings-controls");
     ASSERT_TRUE(controls.isValid()) << program->log();
-    ASSERT_TRUE(OrvaneSession::click(*dialog, shortJumpEditor.getCentreX(), shortJumpEditor.getCentreY()));
+    ASSERT_TRUE(OrvaneSession::click(*dialog, settingsShortJumpEditor.getCentreX(), settingsShortJumpEditor.getCentreY()));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+a"));
     ASSERT_TRUE(OrvaneSession::type("7"));
-    ASSERT_TRUE(waitForChange(*dialog, controls, shortJumpEditor, "settings-controls-typed").isValid());
+    ASSERT_TRUE(waitForChange(*dialog, controls, settingsShortJumpEditor, "settings-controls-typed").isValid());
 
     // OK sits 15 pixels from the window's right and bottom edges.
     const auto size = XWindows::size(*dialog);
@@ -259,10 +259,10 @@ TEST_F(SettingsRun, ValuesChangedAndClosedWithOkAreStoredAndShownAfterARestart)
     const auto reopened = openSettings(*restarted, "settings-general-restart");
     ASSERT_TRUE(reopened.has_value()) << again->log();
     const juce::Image general = session.screenshot(*reopened, "settings-general-restart");
-    EXPECT_TRUE(settingsTicked(general, listViewsTickBox));
-    const juce::Image recordingAgain = showPage(*reopened, recordingPage, "settings-recording-restart");
-    EXPECT_TRUE(settingsSameArea(recordingAgain, chosen, freeStorageText));
-    EXPECT_FALSE(settingsSameArea(recordingAgain, recording, freeStorageText));
+    EXPECT_TRUE(settingsTicked(general, settingsListViewsTickBox));
+    const juce::Image recordingAgain = showPage(*reopened, settingsRecordingPage, "settings-recording-restart");
+    EXPECT_TRUE(settingsSameArea(recordingAgain, chosen, settingsFreeStorageText));
+    EXPECT_FALSE(settingsSameArea(recordingAgain, recording, settingsFreeStorageText));
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone(settingsTitle)) << again->log();
     quitWithCtrlQ(*again, *restarted);
@@ -294,10 +294,10 @@ TEST_F(SettingsRun, LookingAtEveryPageAndLeavingWithEscapeChangesNoSetting)
     ASSERT_TRUE(window.has_value()) << program->log();
     const auto dialog = openSettings(*window, "settings-look-general");
     ASSERT_TRUE(dialog.has_value()) << program->log();
-    for (const auto& [page, step] : { std::pair { recordingPage, "settings-look-recording" },
-                                      std::pair { exportPage, "settings-look-export" },
-                                      std::pair { controlsPage, "settings-look-controls" },
-                                      std::pair { generalPage, "settings-look-general-again" } })
+    for (const auto& [page, step] : { std::pair { settingsRecordingPage, "settings-look-recording" },
+                                      std::pair { settingsExportPage, "settings-look-export" },
+                                      std::pair { settingsControlsPage, "settings-look-controls" },
+                                      std::pair { settingsGeneralPage, "settings-look-general-again" } })
         ASSERT_TRUE(showPage(*dialog, page, step).isValid()) << step << program->log();
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone(settingsTitle)) << program->log();
@@ -461,13 +461,15 @@ TEST_F(SettingsMigrationRun, MovingTheOtherEditionsDataOpensTheLibraryWithItsSta
         << program->log();
 
     // Every file arrived with its contents; the other edition's folder holds none of them any more.
-    std::map<std::string, std::string> arrived;
+    // (The library file itself is written by the program once it has opened it.)
     for (const auto& [path, bytes] : original)
     {
         const auto moved = ownData() / path;
         EXPECT_TRUE(std::filesystem::exists(moved)) << path;
         if (path != "Orvane.db")
+        {
             EXPECT_EQ(readFileBytes(moved), bytes) << path;
+        }
         EXPECT_FALSE(std::filesystem::exists(otherData() / path)) << path;
     }
     EXPECT_EQ(queryFirstText(session.database(), "SELECT Name FROM Radio WHERE RadioID = 1"), stationName);

@@ -1,5 +1,6 @@
 #include "coreaudio/oc_AlsaDevice.h"
 
+#include "coreaudio/oc_IOIdleGate.h"
 #include "coreaudio/oc_IOThread.h"
 #include "coreaudio/oc_PropertyNotifier.h"
 
@@ -84,20 +85,26 @@ int configure(snd_pcm_t* pcm, unsigned channels, unsigned rate, snd_pcm_uframes_
 } // namespace
 
 // Opens the PCM when started (so a failure is the start's), then writes one cycle after the other; the
-// blocking write paces the procedure.
+// blocking write paces the procedure. While idle, the card plays out what it was given and the thread sleeps.
 class AlsaDevice::Runner : public IORunner
 {
 public:
-    Runner(std::shared_ptr<AlsaDevice> device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData)
-        : thread("ALSA Audio IO", [device, pcm, proc, clientData](const std::atomic<bool>& stop)
-                 { run(*device, pcm, proc, clientData, stop); })
+    Runner(std::shared_ptr<AlsaDevice> device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData, bool idle)
+        : gate(std::make_shared<IOIdleGate>(idle)),
+          thread("ALSA Audio IO", [device, pcm, proc, clientData, gate = gate](const std::atomic<bool>& stop)
+                 { run(*device, pcm, proc, clientData, *gate, stop); })
     {
     }
 
-    void stop() override { thread.stop(); }
+    void stop() override
+    {
+        gate->requestStop(thread);
+        thread.stop();
+    }
+    void setIdle(bool idle) override { gate->setIdle(idle); }
 
 private:
-    static void run(AlsaDevice& device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData,
+    static void run(AlsaDevice& device, snd_pcm_t* pcm, AudioDeviceIOProc proc, void* clientData, IOIdleGate& gate,
                     const std::atomic<bool>& stop)
     {
         IOCycle cycle;
@@ -107,6 +114,13 @@ private:
         {
             while (!stop.load())
             {
+                if (gate.isIdle())
+                {
+                    snd_pcm_drain(pcm);
+                    gate.waitWhileIdle(stop);
+                    snd_pcm_prepare(pcm);
+                    continue;
+                }
                 device.currentLayout(inputs, outputs, frames);
                 inputs.clear();
                 cycle.prepare(inputs, outputs, frames);
@@ -144,6 +158,7 @@ private:
         }
     }
 
+    std::shared_ptr<IOIdleGate> gate;
     IOThread thread;
 };
 
@@ -237,7 +252,7 @@ std::shared_ptr<IORunner> AlsaDevice::startRunner(AudioDeviceIOProcID, const IOP
     if (handle == nullptr)
         return nullptr;
     return std::make_shared<Runner>(std::static_pointer_cast<AlsaDevice>(shared_from_this()), handle, slot.proc,
-                                    slot.clientData);
+                                    slot.clientData, slot.idle);
 }
 
 OSStatus AlsaDevice::applyVolume(AudioObjectPropertySelector selector, uint32_t element, float value)

@@ -413,7 +413,7 @@ OSStatus AudioDevice::createIOProc(AudioDeviceIOProc proc, void* clientData, Aud
     if (gone)
         return kAudioHardwareBadDeviceError;
     const AudioDeviceIOProcID id = nextProcID++;
-    procs[id] = { proc, clientData, nullptr };
+    procs[id] = { proc, clientData, nullptr, false };
     *outID = id;
     return noErr;
 }
@@ -474,6 +474,18 @@ OSStatus AudioDevice::stop(AudioDeviceIOProcID procID)
     }
     if (runner)
         runner->stop();
+    return noErr;
+}
+
+OSStatus AudioDevice::setIdle(AudioDeviceIOProcID procID, bool idle)
+{
+    std::lock_guard<std::mutex> guard(procLock);
+    const auto found = procs.find(procID);
+    if (found == procs.end())
+        return kAudioHardwareIllegalOperationError;
+    found->second.idle = idle;
+    if (found->second.runner)
+        found->second.runner->setIdle(idle);
     return noErr;
 }
 

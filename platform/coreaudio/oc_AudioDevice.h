@@ -19,6 +19,9 @@ public:
     virtual ~IORunner() = default;
     // Returns once the procedure is no longer called (at once on the runner's own thread).
     virtual void stop() = 0;
+    // The owner's hint that the procedure would render only silence; a runner may stop calling it meanwhile
+    // and calls it again at once when the hint is withdrawn. Runners driven by their caller ignore it.
+    virtual void setIdle(bool) {}
 };
 
 // A device object: its properties come from its description, its I/O from the backend (startRunner).
@@ -46,6 +49,8 @@ public:
     OSStatus destroyIOProc(AudioDeviceIOProcID procID);
     OSStatus start(AudioDeviceIOProcID procID);
     OSStatus stop(AudioDeviceIOProcID procID);
+    // Kept by the procedure across stops and starts.
+    OSStatus setIdle(AudioDeviceIOProcID procID, bool idle);
     bool isRunning() const;
 
     // The device goes away: every procedure is stopped.
@@ -57,6 +62,7 @@ protected:
         AudioDeviceIOProc proc = nullptr;
         void* clientData = nullptr;
         std::shared_ptr<IORunner> runner; // set while started
+        bool idle = false;                 // the hint a runner starts with
     };
 
     virtual std::shared_ptr<IORunner> startRunner(AudioDeviceIOProcID procID, const IOProcSlot& slot) = 0;

@@ -132,4 +132,10 @@ OSStatus AudioDeviceStop(AudioObjectID device, AudioDeviceIOProcID procID)
     return d ? d->stop(procID) : kAudioHardwareBadDeviceError;
 }
 
+OSStatus AudioDeviceSetIOProcIdle(AudioObjectID device, AudioDeviceIOProcID procID, bool idle)
+{
+    const auto d = AudioHardware::instance().findDevice(device);
+    return d ? d->setIdle(procID, idle) : kAudioHardwareBadDeviceError;
+}
+
 } // namespace oc

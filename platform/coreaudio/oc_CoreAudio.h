@@ -46,5 +46,10 @@ OSStatus AudioDeviceCreateIOProcID(AudioObjectID device, AudioDeviceIOProc proc,
 OSStatus AudioDeviceDestroyIOProcID(AudioObjectID device, AudioDeviceIOProcID procID);
 OSStatus AudioDeviceStart(AudioObjectID device, AudioDeviceIOProcID procID);
 OSStatus AudioDeviceStop(AudioObjectID device, AudioDeviceIOProcID procID);
+// Not a Core Audio call: the owner's hint that the procedure would render only silence. While it holds, a
+// device paced by its own clock or by its card stops calling the procedure (its thread sleeps, a card plays
+// out what it was given); withdrawing it calls the procedure again at once. The procedure keeps the hint
+// across stops and starts; a new one starts without it.
+OSStatus AudioDeviceSetIOProcIdle(AudioObjectID device, AudioDeviceIOProcID procID, bool idle);
 
 } // namespace oc

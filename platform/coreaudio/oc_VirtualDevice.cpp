@@ -1,5 +1,6 @@
 #include "coreaudio/oc_VirtualDevice.h"
 
+#include "coreaudio/oc_IOIdleGate.h"
 #include "coreaudio/oc_IOThread.h"
 
 #include <algorithm>
@@ -12,24 +13,36 @@ namespace oc::coreaudio
 class VirtualDevice::ClockRunner : public IORunner
 {
 public:
-    ClockRunner(std::shared_ptr<VirtualDevice> device, AudioDeviceIOProc proc, void* clientData)
-        : thread("Virtual Audio IO",
-                 [device, proc, clientData](const std::atomic<bool>& stop) { run(*device, proc, clientData, stop); })
+    ClockRunner(std::shared_ptr<VirtualDevice> device, AudioDeviceIOProc proc, void* clientData, bool idle)
+        : gate(std::make_shared<IOIdleGate>(idle)),
+          thread("Virtual Audio IO", [device, proc, clientData, gate = gate](const std::atomic<bool>& stop)
+                 { run(*device, proc, clientData, *gate, stop); })
     {
     }
 
-    void stop() override { thread.stop(); }
+    void stop() override
+    {
+        gate->requestStop(thread);
+        thread.stop();
+    }
+    void setIdle(bool idle) override { gate->setIdle(idle); }
 
 private:
     // Renders one buffer, then waits for the clock to reach its end, so the procedure is called as often as a
-    // sound card would at the nominal rate.
-    static void run(VirtualDevice& device, AudioDeviceIOProc proc, void* clientData, const std::atomic<bool>& stop)
+    // sound card would at the nominal rate. While idle the thread sleeps; the clock starts again on waking.
+    static void run(VirtualDevice& device, AudioDeviceIOProc proc, void* clientData, IOIdleGate& gate,
+                    const std::atomic<bool>& stop)
     {
         using Clock = std::chrono::steady_clock;
         IOCycle cycle;
         auto deadline = Clock::now();
         while (!stop.load())
         {
+            if (gate.waitWhileIdle(stop))
+            {
+                deadline = Clock::now();
+                continue;
+            }
             device.runCycle(cycle, proc, clientData);
             double rate = 44100.0;
             {
@@ -45,6 +58,7 @@ private:
         }
     }
 
+    std::shared_ptr<IOIdleGate> gate;
     IOThread thread;
 };
 
@@ -99,7 +113,7 @@ std::shared_ptr<IORunner> VirtualDevice::startRunner(AudioDeviceIOProcID, const 
     std::lock_guard<std::mutex> guard(manualLock);
     if (!manualMode)
         return std::make_shared<ClockRunner>(std::static_pointer_cast<VirtualDevice>(shared_from_this()), slot.proc,
-                                             slot.clientData);
+                                             slot.clientData, slot.idle);
     auto runner = std::make_shared<ManualRunner>(*this, slot.proc, slot.clientData);
     manualRunners.erase(
         std::remove_if(manualRunners.begin(), manualRunners.end(), [](const auto& r) { return r.expired(); }),

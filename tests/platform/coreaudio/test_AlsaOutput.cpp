@@ -26,6 +26,7 @@ struct Tone
     double rate = 44100.0;
     uint64_t frame = 0;
     std::atomic<bool> secondWritten { false };
+    std::atomic<int> calls { 0 };
 
     static float sample(uint64_t n, double rate)
     {
@@ -45,6 +46,7 @@ struct Tone
                 data[i * b.mNumberChannels + c] = self->frame < total ? sample(self->frame, self->rate) : 0.0f;
         if (self->frame >= total)
             self->secondWritten = true;
+        ++self->calls;
         return noErr;
     }
 };
@@ -95,6 +97,17 @@ TEST(AlsaOutput, ToneThroughTheDefaultDeviceLandsInTheFile)
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!tone.secondWritten && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    // Idle: the card plays out what it has and the procedure is no longer called (bar the cycle under way);
+    // withdrawn, the calls go on.
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(device, proc, true), noErr);
+    const int callsAtHint = tone.calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(tone.calls.load(), callsAtHint + 1);
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(device, proc, false), noErr);
+    while (tone.calls.load() <= callsAtHint + 2 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(tone.calls.load(), callsAtHint + 2);
     EXPECT_EQ(AudioDeviceStop(device, proc), noErr);
     EXPECT_EQ(AudioDeviceDestroyIOProcID(device, proc), noErr);
     ASSERT_TRUE(tone.secondWritten);

@@ -342,6 +342,49 @@ TEST_F(VirtualAudioTest, CaptureFileHoldsEverySampleWhileTheDevicePlays)
     std::filesystem::remove(file);
 }
 
+// The checks that nothing is called wait a while: a fixed time, but only a wrong result can fail them.
+TEST_F(VirtualAudioTest, AnIdleProcSleepsUntilTheHintIsWithdrawnAndKeepsTheHintAcrossStopAndStart)
+{
+    const AudioObjectID out = VirtualAudio::outputDevice();
+    VirtualAudio::setFrameSize(out, 256);
+    RampProc ramp;
+    AudioDeviceIOProcID proc = 0;
+    ASSERT_EQ(AudioDeviceCreateIOProcID(out, &RampProc::proc, &ramp, &proc), noErr);
+    EXPECT_EQ(AudioDeviceSetIOProcIdle(out, proc + 1000, true), kAudioHardwareIllegalOperationError);
+    EXPECT_EQ(AudioDeviceSetIOProcIdle(12345, proc, true), kAudioHardwareBadDeviceError);
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(out, proc, true), noErr);
+    ASSERT_EQ(AudioDeviceStart(out, proc), noErr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ramp.calls.load(), 0);
+    uint32_t running = 0;
+    readValue(out, address(kAudioDevicePropertyDeviceIsRunning), running);
+    EXPECT_EQ(running, 1u) << "an idle procedure is still started";
+
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(out, proc, false), noErr);
+    EXPECT_TRUE(VirtualAudio::waitForCapturedFrames(out, 1024, 20000));
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(out, proc, true), noErr);
+    const int callsAtHint = ramp.calls.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_LE(ramp.calls.load(), callsAtHint + 1) << "at most the cycle under way ends";
+    const int callsWhileIdle = ramp.calls.load();
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(out, proc, false), noErr);
+    EXPECT_TRUE(VirtualAudio::waitForCapturedFrames(out, static_cast<size_t>(callsWhileIdle + 4) * 256u, 20000));
+    // Every call's buffer is captured, one after the other: nothing lost or doubled around the pauses.
+    const auto captured = VirtualAudio::captured(out);
+    ASSERT_EQ(captured.size(), 1u);
+    for (size_t i = 0; i < static_cast<size_t>(callsWhileIdle + 4) * 256u * 2u; ++i)
+        ASSERT_EQ(captured[0][i], static_cast<float>(i)) << i;
+
+    // Stopped while idle, started again: still idle until withdrawn.
+    ASSERT_EQ(AudioDeviceSetIOProcIdle(out, proc, true), noErr);
+    EXPECT_EQ(AudioDeviceStop(out, proc), noErr);
+    const int callsAtStop = ramp.calls.load();
+    ASSERT_EQ(AudioDeviceStart(out, proc), noErr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(ramp.calls.load(), callsAtStop);
+    EXPECT_EQ(AudioDeviceDestroyIOProcID(out, proc), noErr) << "a sleeping procedure is destroyed";
+}
+
 TEST_F(VirtualAudioTest, EveryStreamGetsItsOwnInterleavedBufferOfTheFrameSize)
 {
     AudioDeviceDescription d;

@@ -438,6 +438,7 @@ std::string AudioDeviceManager::setAudioDeviceSetup(const AudioDeviceSetup& newS
 
     currentDeviceType = currentAudioDevice->getTypeName();
     currentAudioDevice->start(callbackHandler.get());
+    updateDeviceIdle();
     readBackSetupFromDevice();
     for (int i = 0; i < availableDeviceTypes.size(); ++i)
         if (availableDeviceTypes.getUnchecked(i)->getTypeName() == currentDeviceType)
@@ -580,9 +581,13 @@ void AudioDeviceManager::addAudioCallback(AudioIODeviceCallback* callback)
     }
     if (currentAudioDevice != nullptr && callback != nullptr)
         callback->audioDeviceAboutToStart(currentAudioDevice.get());
-    std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
-    std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
-    callbacks.push_back(callback);
+    {
+        std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
+        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+        callbacks.push_back(callback);
+    }
+    // An idle device's I/O runs again now, so its first cycle already goes to the new callback.
+    updateDeviceIdle();
 }
 
 void AudioDeviceManager::removeAudioCallback(AudioIODeviceCallback* callback)
@@ -601,6 +606,21 @@ void AudioDeviceManager::removeAudioCallback(AudioIODeviceCallback* callback)
     }
     if (needsDeinitialising)
         callback->audioDeviceStopped();
+    updateDeviceIdle();
+}
+
+// Under the setup lock. With no callback and no test sound the output is silence: the device need not run
+// its I/O for it.
+void AudioDeviceManager::updateDeviceIdle()
+{
+    if (currentAudioDevice == nullptr)
+        return;
+    bool idle = false;
+    {
+        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+        idle = callbacks.empty() && testSound == nullptr;
+    }
+    currentAudioDevice->setIdle(idle); // outside the audio callback lock: it takes the device's lock
 }
 
 void AudioDeviceManager::audioDeviceIOCallbackInt(const float** inputChannelData, int numInputChannels,
@@ -771,8 +791,11 @@ void AudioDeviceManager::playTestSound()
         samples[i] = static_cast<float>(0.5 * std::sin(2.0 * juce::MathConstants<double>::pi * i / period));
     sound->applyGainRamp(0, 0, n / 10, 0.0f, 1.0f);
     sound->applyGainRamp(0, n - n / 4, n / 4, 1.0f, 0.0f);
-    std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
-    testSound = std::move(sound);
+    {
+        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+        testSound = std::move(sound);
+    }
+    currentAudioDevice->setIdle(false);
 }
 
 void AudioDeviceManager::enableInputLevelMeasurement(bool enableMeasurement)

@@ -124,6 +124,7 @@ private:
     int chooseBestBufferSize(int bufferSize) const;
     void deleteCurrentDevice();
     void readBackSetupFromDevice();
+    void updateDeviceIdle();
     void updateXml();
 
     void audioDeviceIOCallbackInt(const float** inputChannelData, int numInputChannels, float** outputChannelData,

@@ -51,6 +51,8 @@ bool AudioIODevice::showControlPanel()
     return false;
 }
 
+void AudioIODevice::setIdle(bool) {}
+
 bool AudioIODevice::setAudioPreprocessingEnabled(bool)
 {
     return false;

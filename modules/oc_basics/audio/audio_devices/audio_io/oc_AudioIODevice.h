@@ -66,6 +66,10 @@ public:
     virtual void stop() = 0;
     virtual bool isPlaying() = 0;
     virtual std::string getLastError() = 0;
+    // The owner's hint that its callback would only write silence now. A started device may then stop its
+    // I/O (it stays started and keeps its callback) and must run it again, before the next buffer is due, once
+    // the hint is withdrawn. Devices without such I/O ignore it.
+    virtual void setIdle(bool idle);
 
     virtual int getCurrentBufferSizeSamples() = 0;
     virtual double getCurrentSampleRate() = 0;

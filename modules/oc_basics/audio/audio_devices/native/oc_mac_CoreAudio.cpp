@@ -429,6 +429,8 @@ bool CoreAudioInternal::start()
         }
         if (deviceID != 0 && OK(AudioDeviceCreateIOProcID(deviceID, &audioIOProc, this, &audioProcID)))
         {
+            if (idle)
+                AudioDeviceSetIOProcIdle(deviceID, audioProcID, true);
             if (OK(AudioDeviceStart(deviceID, audioProcID)))
                 started = true;
             else
@@ -446,6 +448,16 @@ void CoreAudioInternal::setCallback(AudioIODeviceCallback* cb)
     std::lock_guard<RecursiveMutex> guard(callbackLock);
     callback = cb;
     callbackErrorReported = false;
+}
+
+void CoreAudioInternal::setIdle(bool newIdle)
+{
+    if (idle == newIdle)
+        return;
+    idle = newIdle;
+    // A status here is no error of the device: the hint only saves work.
+    if (deviceID != 0 && audioProcID != 0)
+        AudioDeviceSetIOProcIdle(deviceID, audioProcID, idle);
 }
 
 void CoreAudioInternal::stop(bool leaveInterruptRunning)
@@ -946,6 +958,12 @@ void CoreAudioIODevice::stop()
     internal->stop(true);
     if (lastCallback != nullptr)
         lastCallback->audioDeviceStopped();
+}
+
+void CoreAudioIODevice::setIdle(bool idle)
+{
+    std::lock_guard<RecursiveMutex> guard(deviceLock);
+    internal->setIdle(idle);
 }
 
 bool CoreAudioIODevice::isPlaying()

@@ -46,6 +46,8 @@ public:
     void setCallback(AudioIODeviceCallback* callback);
     void stop(bool leaveInterruptRunning);
     AudioIODeviceCallback* getCallback();
+    // Kept across restarts of the I/O procedure; under the owner's device lock.
+    void setIdle(bool idle);
 
     // Ends the change handling before destruction: the listeners are removed and a restart in progress has
     // ended when this returns. Not under the owner's device lock.
@@ -113,6 +115,7 @@ private:
     RecursiveMutex callbackLock;
     const AudioObjectID deviceID;
     bool started = false;
+    bool idle = false; // under the owner's device lock
     std::vector<float> audioBuffer;
     int numInputChans = 0, numOutputChans = 0;
     std::atomic<bool> callbacksAllowed { true };
@@ -149,6 +152,7 @@ public:
     void start(AudioIODeviceCallback* callback) override;
     void stop() override;
     bool isPlaying() override;
+    void setIdle(bool idle) override;
     std::string getLastError() override;
     int getCurrentBufferSizeSamples() override;
     double getCurrentSampleRate() override;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -323,6 +325,40 @@ TEST_F(AudioDeviceManagerTest, TwoCallbacksAreSummedAndRemovingOneNeverAddedCall
     const auto silence = VirtualAudio::captured(id);
     for (const float s : silence[0])
         ASSERT_EQ(s, 0.0f);
+}
+
+// The checks that nothing plays wait a while: a fixed time, but only a wrong result can fail them.
+TEST_F(AudioDeviceManagerTest, WithoutACallbackTheDeviceSleepsAndTheFirstBufferAfterwardsIsTheCallbacks)
+{
+    const AudioObjectID id = addDefaultStudio();
+    const auto nothingPlays = [&]
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200)); // a cycle under way at the hint ends
+        VirtualAudio::clearCapture(id);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const auto captured = VirtualAudio::captured(id);
+        return captured.empty() || captured[0].empty();
+    };
+    ASSERT_EQ(manager->initialise(0, 2, "", true, "", nullptr), "");
+    AudioIODevice* device = manager->getCurrentAudioDevice();
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(nothingPlays());
+    EXPECT_TRUE(device->isPlaying()) << "an idle device is still started";
+
+    RampCallback ramp;
+    manager->addAudioCallback(&ramp);
+    ASSERT_TRUE(VirtualAudio::waitForCapturedFrames(id, 2048, 20000));
+    const auto played = VirtualAudio::captured(id)[0];
+    for (size_t i = 0; i < 2048 * 2; ++i)
+        ASSERT_EQ(played[i], static_cast<float>(i + 1)) << i;
+
+    manager->removeAudioCallback(&ramp);
+    EXPECT_TRUE(nothingPlays());
+    // The test sound needs no callback.
+    manager->playTestSound();
+    ASSERT_TRUE(VirtualAudio::waitForCapturedFrames(id, 9600, 20000));
+    const auto tone = VirtualAudio::captured(id)[0];
+    EXPECT_GT(*std::max_element(tone.begin(), tone.end()), 0.0f);
 }
 
 TEST_F(AudioDeviceManagerTest, ADeviceThatRefusesTheRateLeavesNoDeviceAndEmptyNames)

@@ -6,10 +6,12 @@
 
 #include <alsa/asoundlib.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace oc::coreaudio
@@ -113,13 +115,16 @@ void AlsaBackend::show(AudioHardware& hardware)
     snd_lib_error_set_handler(&quietErrors);
     rescan(hardware);
     std::lock_guard<std::mutex> guard(lock);
-    watcher = std::make_unique<IOThread>("ALSA Watcher", [this, &hardware](const std::atomic<bool>& stop)
-                                         { watchLoop(hardware, stop); });
+    watcherWake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    watcher = std::make_unique<IOThread>("ALSA Watcher", [this, &hardware, wake = watcherWake](
+                                                             const std::atomic<bool>& stop)
+                                         { watchLoop(hardware, wake, stop); });
 }
 
 void AlsaBackend::hide(AudioHardware& hardware)
 {
     std::unique_ptr<IOThread> oldWatcher;
+    int oldWake = -1;
     std::map<std::string, AudioObjectID> devices;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -127,9 +132,19 @@ void AlsaBackend::hide(AudioHardware& hardware)
             return;
         shown = false;
         oldWatcher = std::move(watcher);
+        oldWake = std::exchange(watcherWake, -1);
         devices.swap(devicesByPCM);
     }
+    if (oldWatcher != nullptr)
+        oldWatcher->requestStop();
+    if (oldWake >= 0)
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(oldWake, &one, sizeof one);
+    }
     oldWatcher.reset();
+    if (oldWake >= 0)
+        ::close(oldWake);
     for (const auto& d : devices)
         hardware.removeDevice(d.second);
 }
@@ -177,7 +192,7 @@ void AlsaBackend::rescan(AudioHardware& hardware)
 }
 
 // Watches /dev/snd (or /dev until it appears) and rescans a moment after the last change.
-void AlsaBackend::watchLoop(AudioHardware& hardware, const std::atomic<bool>& stop)
+void AlsaBackend::watchLoop(AudioHardware& hardware, int wake, const std::atomic<bool>& stop)
 {
     const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (fd < 0)
@@ -188,8 +203,11 @@ void AlsaBackend::watchLoop(AudioHardware& hardware, const std::atomic<bool>& st
     int quietPolls = 0;
     while (!stop.load())
     {
-        pollfd p { fd, POLLIN, 0 };
-        const int ready = ::poll(&p, 1, 100);
+        // A change is taken up once the folder has been quiet for three polls; otherwise the thread sleeps.
+        pollfd p[2] { { fd, POLLIN, 0 }, { wake, POLLIN, 0 } };
+        const int ready = ::poll(p, wake >= 0 ? 2 : 1, pending || wake < 0 ? 100 : -1);
+        if (ready > 0 && (p[1].revents & POLLIN) != 0)
+            continue; // the stop
         if (ready > 0)
         {
             alignas(inotify_event) char buffer[4096];

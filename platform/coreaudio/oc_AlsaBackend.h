@@ -31,13 +31,15 @@ private:
     // Adds the PCMs that appeared, removes those that went; the default PCM becomes the default output
     // when it appears (listeners of 'dOut' hear of it).
     void rescan(AudioHardware& hardware);
-    void watchLoop(AudioHardware& hardware, const std::atomic<bool>& stop);
+    // Sleeps until the sound folder changes or `wake` is written (the stop).
+    void watchLoop(AudioHardware& hardware, int wake, const std::atomic<bool>& stop);
 
     std::mutex lock;
     bool shown = false;
     // The PCM name ("default", "hw:N") of every device added, by its id.
     std::map<std::string, AudioObjectID> devicesByPCM;
     std::unique_ptr<IOThread> watcher;
+    int watcherWake = -1; // an eventfd, with the watcher
 };
 
 } // namespace oc::coreaudio

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <mutex>
 
 namespace oc
@@ -23,8 +24,8 @@ namespace
 RecursiveMutex& timerLock = *new RecursiveMutex();
 
 constexpr int timerThreadPriority = 7;
-constexpr int longestSleepMs = 50;
 constexpr int repostAfterMs = 300;
+constexpr int noTimerDueMs = std::numeric_limits<int>::max();
 
 } // namespace
 
@@ -101,6 +102,9 @@ public:
         return intervalMs + static_cast<int>(sinceLastAdvance);
     }
 
+    // Under timerLock.
+    static bool isFirst(const Timer* t) { return firstTimer == t; }
+
     static bool isOutOfOrder(const Timer* t)
     {
         return (t->next != nullptr && t->next->countdownMs < t->countdownMs) ||
@@ -129,7 +133,10 @@ public:
             guard.lock();
         }
         if (instance != nullptr)
+        {
             instance->callbackNeeded.store(0);
+            instance->notify(); // the thread waits for the delivery
+        }
     }
 
 private:
@@ -139,14 +146,15 @@ private:
         void messageCallback() override { callTimers(); }
     };
 
-    // Subtracts the elapsed time from every countdown; returns the time until the first timer is due.
+    // Subtracts the elapsed time from every countdown; returns the time until the first timer is due
+    // (noTimerDueMs without timers).
     static int advanceCountdowns(int elapsedMs, uint32_t now)
     {
         std::lock_guard<RecursiveMutex> guard(timerLock);
         lastAdvance = now;
         for (Timer* t = firstTimer; t != nullptr; t = t->next)
             t->countdownMs -= elapsedMs;
-        return firstTimer != nullptr ? firstTimer->countdownMs : 1000;
+        return firstTimer != nullptr ? firstTimer->countdownMs : noTimerDueMs;
     }
 
     void run() override
@@ -167,10 +175,11 @@ private:
             }
             last = now;
 
+            // The thread sleeps until the first timer is due: a timer that becomes the first one wakes it.
             const int timeUntilFirst = advanceCountdowns(static_cast<int>(elapsed), now);
             if (timeUntilFirst > 0)
             {
-                wait(std::min(longestSleepMs, std::max(1, timeUntilFirst)));
+                wait(timeUntilFirst == noTimerDueMs ? -1 : timeUntilFirst);
                 continue;
             }
             int32_t expected = 0;
@@ -185,15 +194,16 @@ private:
         message->post();
         while (callbackNeeded.load() == 1)
         {
-            wait(4);
-            if (threadShouldExit())
-                return;
-            if (Time::getMillisecondCounter() - postedAt > static_cast<uint32_t>(repostAfterMs))
+            const uint32_t waited = Time::getMillisecondCounter() - postedAt;
+            if (waited > static_cast<uint32_t>(repostAfterMs))
             {
                 // The loop did not deliver it: post once more and carry on counting.
                 message->post();
                 return;
             }
+            wait(repostAfterMs + 1 - static_cast<int>(waited)); // the delivery notifies
+            if (threadShouldExit())
+                return;
         }
     }
 
@@ -237,6 +247,8 @@ void Timer::startTimer(int intervalMs)
         TimerThread::addTimer(this);
         TimerThread::instance->notify();
     }
+    else if (TimerThread::isFirst(this))
+        TimerThread::instance->notify(); // it may now be due before the thread would wake
 }
 
 void Timer::startTimerHz(int hz)

@@ -11,7 +11,6 @@ namespace oc
 
 namespace
 {
-constexpr int idleWaitMs = 500;
 constexpr int threadStopTimeoutMs = 500;
 constexpr int destructionJobTimeoutMs = 5000;
 constexpr int jobFinishedWaitMs = 20;
@@ -31,9 +30,10 @@ public:
 
     void run() override
     {
+        // Without a job the thread sleeps until addJob or the stop notifies it.
         while (!threadShouldExit())
             if (!pool.runNextJob(*this))
-                wait(idleWaitMs);
+                wait(-1);
     }
 
     std::atomic<ThreadPoolJob*> currentJob { nullptr };

@@ -218,6 +218,28 @@ TEST(Timer, RestartingWithANewIntervalInTheCallback)
     EXPECT_GE(static_cast<int32_t>(timer.ticks[1] - timer.ticks[0]), 40 - 1);
 }
 
+// The timer thread sleeps until the first timer is due: a timer restarted earlier must wake it, whether it
+// moves before the others or already is the first one.
+TEST(Timer, ALongTimerRestartedShortFiresWithoutWaitingOutTheOldInterval)
+{
+    CountingTimer alone, other;
+    alone.startTimer(600000);
+    pumpBriefly(); // the thread settles into its long sleep
+    alone.startTimer(10);
+    EXPECT_TRUE(pumpUntil([&] { return !alone.ticks.empty(); }));
+    alone.stopTimer();
+
+    alone.ticks.clear();
+    alone.startTimer(600000);
+    other.startTimer(500000);
+    pumpBriefly();
+    alone.startTimer(10);
+    EXPECT_TRUE(pumpUntil([&] { return !alone.ticks.empty(); }));
+    alone.stopTimer();
+    other.stopTimer();
+    EXPECT_TRUE(other.ticks.empty());
+}
+
 TEST(Timer, TimersWithTheSameIntervalFireInStartOrder)
 {
     std::vector<int> order;

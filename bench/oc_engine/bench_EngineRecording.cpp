@@ -60,6 +60,12 @@
 #include <thread>
 #include <vector>
 
+// The message loop's own step (juce_events): dispatches one message, sleeping until one comes.
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+}
+
 namespace
 {
 
@@ -324,23 +330,24 @@ public:
     void runFor(std::chrono::milliseconds time)
     {
         gui.flush();
-        // Once the window's loop has been quit, the message loop no longer runs: the queue alone is served.
-        if (!juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(time.count())))
-            std::this_thread::sleep_for(time);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(static_cast<int>(time.count()));
     }
-    // The program's message loop, which blocks while nothing is posted (a timed one polls every millisecond).
-    // Afterwards only runFor serves the GUI queue.
+    // As the program's message loop runs: blocked while nothing is posted (a timed loop polls every
+    // millisecond, which would cost more than the idle engine).
     void runBlockingFor(std::chrono::seconds time)
     {
         gui.flush();
-        std::thread quitter(
-            [time]
+        std::atomic<bool> over { false };
+        std::thread ender(
+            [&]
             {
                 std::this_thread::sleep_for(time);
-                juce::MessageManager::getInstance()->stopDispatchLoop();
+                over = true;
+                juce::MessageManager::callAsync([] {}); // wakes the loop
             });
-        juce::MessageManager::getInstance()->runDispatchLoop();
-        quitter.join();
+        while (!over)
+            juce::dispatchNextMessageOnSystemQueue(false);
+        ender.join();
     }
 
 private:
@@ -463,11 +470,11 @@ EngineWindow runEngine(EngineBenchServer& server, const fs::path& home, int stat
         logProvider->stop();
         logProvider = nullptr;
     }
+    // Devices closed on the mixer's thread hand their last small objects to the message loop.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     oc::VirtualAudio::reset();
     oc::Options::Close();
     oc::LocalisedStrings::setCurrentMappings(nullptr);
-    // The loop was quit: the next run gets a message manager of its own.
-    juce::MessageManager::deleteInstance();
     return result;
 }
 
@@ -586,6 +593,7 @@ void EngineRecording(benchmark::State& state)
     }
     setEnvironment("HOME", savedHome);
     fs::remove_all(run);
+    juce::MessageManager::deleteInstance();
     if (!engine.failure.empty())
     {
         state.SkipWithError(engine.failure.c_str());

@@ -7,7 +7,8 @@
 // engine has shut down, a plain socket-to-file copy of the same N streams over as long a window.
 //
 // Environment: OC_BENCH_ENGINE_STATIONS (a comma list, default "0,1,10") and OC_BENCH_ENGINE_SECONDS (the
-// window, default 4). The full run: OC_BENCH_ENGINE_STATIONS=0,1,10,100 OC_BENCH_ENGINE_SECONDS=60.
+// window, default 4). The full run: OC_BENCH_ENGINE_STATIONS=0,1,10,100 OC_BENCH_ENGINE_SECONDS=60; a window
+// of a multiple of 20 s holds as many title changes (each a media finished and one begun) in every run.
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"

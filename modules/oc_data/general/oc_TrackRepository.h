@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <set>
 #include <string>
 #include <utility>
@@ -196,9 +197,9 @@ private:
     AlbumRepository* m_albumRepository = nullptr;
     ArtistRepository* m_artistRepository = nullptr;
     std::map<std::string, ReferenceCountedObjectPtr<TrackList>> m_trackLists;
-    std::map<int64_t, TrackPtr> m_tracks;
+    std::unordered_map<int64_t, TrackPtr> m_tracks;
     std::map<std::string, TrackPtr> m_tracksByArtistTitle;
-    std::map<int64_t, TrackMediaPtr> m_trackMedias;
+    std::unordered_map<int64_t, TrackMediaPtr> m_trackMedias;
     int64_t m_allTracksTrackListID = 0;
     ReferenceCountedObjectPtr<ITrackRef> m_liveStreamingTrackRef;
     // Media whose file could not be deleted: the purge passes over them for the rest of the run.

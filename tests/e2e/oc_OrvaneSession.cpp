@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <thread>
 
 namespace oc::test
@@ -175,6 +176,35 @@ std::vector<std::string> OrvaneSession::directorySearches() const
     for (const auto& call : webApi.calls(sessionStationsPath))
         searches.push_back(call.field("tx"));
     return searches;
+}
+
+std::filesystem::path OrvaneSession::captureSound()
+{
+    const auto file = runtime.path() / "sound.f32";
+    environment.push_back(std::make_unique<ScopedEnvironment>("OC_COREAUDIO_CAPTURE_FILE", file.string()));
+    return file;
+}
+
+size_t OrvaneSession::capturedFrames() const
+{
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(runtime.path() / "sound.f32", error);
+    return error ? 0 : static_cast<size_t>(bytes / (2 * sizeof(float)));
+}
+
+std::vector<float> OrvaneSession::capturedSound(double seconds) const
+{
+    // The virtual output runs at 44100 Hz unless the program chose 48000: the rate matters only for the length.
+    const size_t wanted = static_cast<size_t>(seconds * 44100.0);
+    const size_t frames = std::min(wanted, capturedFrames());
+    std::vector<float> interleaved(frames * 2);
+    std::ifstream file(runtime.path() / "sound.f32", std::ios::binary);
+    file.seekg(-static_cast<std::streamoff>(interleaved.size() * sizeof(float)), std::ios::end);
+    file.read(reinterpret_cast<char*>(interleaved.data()), static_cast<std::streamsize>(interleaved.size() * sizeof(float)));
+    std::vector<float> left(frames);
+    for (size_t i = 0; i < frames; ++i)
+        left[i] = interleaved[2 * i];
+    return left;
 }
 
 std::unique_ptr<ChildProcess> OrvaneSession::launch(const std::string& name)

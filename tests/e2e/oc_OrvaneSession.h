@@ -72,6 +72,14 @@ public:
     // The search texts the directory was asked for, in order (empty text: the unfiltered list).
     std::vector<std::string> directorySearches() const;
 
+    // The programs started from now on write their sound (the virtual output's, float32 stereo interleaved at
+    // the device rate) to this file, which grows as they play; the file is returned.
+    std::filesystem::path captureSound();
+    // The last `seconds` of the captured sound, one channel (the left), fewer when less has been written.
+    std::vector<float> capturedSound(double seconds) const;
+    // Frames captured so far.
+    size_t capturedFrames() const;
+
     // Starts the program; its output goes to "<name>.log" in the runtime folder.
     std::unique_ptr<ChildProcess> launch(const std::string& name);
     // A window of that title once it is viewable; empty when none is within the time.

@@ -1,0 +1,450 @@
+#include "oc_OrvaneSession.h"
+
+#include "app/oc_XWindows.h"
+#include "oc_basics/settings/oc_Options.h"
+#include "support/oc_Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+// A station of the directory heard and recorded through the hover buttons of its card, as a new user works
+// it: the sound is read from the virtual output's capture, the recordings from the library file and the
+// storage folder. Each step saves a screenshot ("e2e-<step>.png").
+
+namespace oc::test
+{
+namespace
+{
+
+using ListenClock = std::chrono::steady_clock;
+
+constexpr double listenToneHz = 880.0;
+// -30 dBFS, and what counts as silence.
+constexpr double audibleLevel = 0.0316;
+constexpr double silentLevel = 0.001;
+
+// The songs' loop: 19 s of tone, then 1 s of silence, where a cut between two songs belongs.
+constexpr double songLoopSeconds = 20.0;
+constexpr double songSilenceSeconds = 1.0;
+
+double listenLevel(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (const float s : samples)
+        sum += static_cast<double>(s) * s;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// A steady tone's frequency from its upward zero crossings, at the virtual output's usual rate.
+double listenToneFrequency(const std::vector<float>& samples)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
+            ++crossings;
+    return samples.empty() ? 0.0 : crossings * 44100.0 / static_cast<double>(samples.size());
+}
+
+// Every row of the query, its columns joined by '|'.
+std::vector<std::string> listenRows(const std::filesystem::path& file, const std::string& sql)
+{
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+    {
+        sqlite3_busy_timeout(db, 5000);
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK)
+            while (sqlite3_step(statement) == SQLITE_ROW)
+            {
+                std::string row;
+                for (int c = 0; c < sqlite3_column_count(statement); ++c)
+                {
+                    const auto* text = sqlite3_column_text(statement, c);
+                    row += (c > 0 ? "|" : "") + std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "");
+                }
+                rows.push_back(row);
+            }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// A recorded track as the library file holds it.
+struct RecordedTrack
+{
+    std::string artist;
+    std::string title;
+    std::string filename;
+    long long inSample = 0;
+    long long outSample = 0;
+    long long lengthInFrames = 0;
+    int sampleRate = 0;
+    bool partial = false;
+
+    double seconds() const { return sampleRate > 0 ? static_cast<double>(outSample - inSample) / sampleRate : 0.0; }
+    std::string row() const
+    {
+        return artist + " - " + title + " " + filename + " in " + std::to_string(inSample) + " out "
+               + std::to_string(outSample) + " of " + std::to_string(lengthInFrames) + " at " + std::to_string(sampleRate)
+               + (partial ? " partial" : "");
+    }
+};
+
+std::vector<RecordedTrack> recordedTracks(const std::filesystem::path& database)
+{
+    std::vector<RecordedTrack> tracks;
+    for (const auto& row : listenRows(database, "SELECT IFNULL(A.Name, ''), T.Title, TM.Filename, IFNULL(TM.InSample, 0), "
+                                                "IFNULL(TM.OutSample, 0), IFNULL(TM.LengthInFrames, 0), "
+                                                "IFNULL(TM.SampleRate, 0), IFNULL(TM.Partial, 0) FROM TrackMedia TM "
+                                                "JOIN Track T ON T.TrackID = TM.TrackID "
+                                                "LEFT JOIN Artist A ON A.ArtistID = T.ArtistID ORDER BY TM.TrackMediaID"))
+    {
+        const juce::StringArray columns = juce::StringArray::fromTokens(juce::String(row), "|", "");
+        if (columns.size() != 8)
+            continue;
+        RecordedTrack track;
+        track.artist = columns[0].toStdString();
+        track.title = columns[1].toStdString();
+        track.filename = columns[2].toStdString();
+        track.inSample = columns[3].getLargeIntValue();
+        track.outSample = columns[4].getLargeIntValue();
+        track.lengthInFrames = columns[5].getLargeIntValue();
+        track.sampleRate = columns[6].getIntValue();
+        track.partial = columns[7].getIntValue() != 0;
+        tracks.push_back(track);
+    }
+    return tracks;
+}
+
+const RecordedTrack* trackTitled(const std::vector<RecordedTrack>& tracks, const std::string& title)
+{
+    for (const auto& track : tracks)
+        if (track.title == title)
+            return &track;
+    return nullptr;
+}
+
+size_t tracksTitled(const std::vector<RecordedTrack>& tracks, const std::string& title)
+{
+    return static_cast<size_t>(
+        std::count_if(tracks.begin(), tracks.end(), [&](const RecordedTrack& t) { return t.title == title; }));
+}
+
+class ListenAndRecord : public ::testing::Test
+{
+protected:
+    // The main window at its first size of 1280 x 800 shows the directory's one station as the first card;
+    // hovering its logo lays Play, Record, Favorite and More over it, two by two.
+    static constexpr int cardLogoX = 375, cardLogoY = 212;
+    static constexpr int playX = 317, recordX = 433, overlayTopRowY = 175;
+
+    void SetUp() override { session.captureSound(); }
+
+    std::filesystem::path makeFixture(const std::string& name, const std::string& source)
+    {
+        const auto file = session.home().home() / name;
+        ffmpeg({ "-f", "lavfi", "-i", source, "-ac", "2", "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0",
+                 "-id3v2_version", "0", file.string() });
+        return file;
+    }
+
+    // The pointer rests on the card's logo until its buttons have faded in, then clicks one of them.
+    static bool clickCardButton(unsigned long window, int x, int y)
+    {
+        if (!xdotool({ "mousemove", "--window", std::to_string(window), std::to_string(cardLogoX),
+                       std::to_string(cardLogoY) }))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return OrvaneSession::click(window, x, y);
+    }
+
+    // The card's record menu, then its item reached from the keyboard ("Down" once: the first item,
+    // "Record and split"; "Up" once: the last, "Stop recording").
+    bool chooseRecordItem(unsigned long window, const char* key, const std::string& step)
+    {
+        if (!clickCardButton(window, recordX, overlayTopRowY))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        XWindows::pressKey(key);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        session.screenshot(window, step);
+        XWindows::pressKey("Return");
+        return true;
+    }
+
+    bool soundIsAudibleTone()
+    {
+        const auto sound = session.capturedSound(0.5);
+        const double frequency = listenToneFrequency(sound);
+        return sound.size() > 20000 && listenLevel(sound) > audibleLevel
+               && std::abs(frequency - listenToneHz) < listenToneHz * 0.12;
+    }
+
+    // Silent for half a second of sound written after the given frame.
+    bool silentSince(size_t frame)
+    {
+        return session.capturedFrames() > frame + 22050 && listenLevel(session.capturedSound(0.5)) < silentLevel;
+    }
+
+    void quitWithCtrlQ(ChildProcess& program, unsigned long window)
+    {
+        ASSERT_TRUE(OrvaneSession::click(window, 60, 117));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
+        ASSERT_TRUE(program.waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program.log();
+        EXPECT_EQ(program.exitStatus(), std::optional<int>(0)) << program.log();
+    }
+
+    // No row names a media file that is not there.
+    void expectEveryMediaFileThere()
+    {
+        for (const auto& track : recordedTracks(session.database()))
+            EXPECT_TRUE(std::filesystem::exists(session.storageFolder() / track.filename)) << track.row();
+        // A recording's file lies in the storage folder's "medias".
+        for (const auto& track : recordedTracks(session.database()))
+            EXPECT_EQ(std::filesystem::path(track.filename).parent_path(), "medias")
+                << track.row();
+    }
+
+    // The songs' mount, its source started now with the opening title; the times are those of the source.
+    void startSongs(IcecastServer& icecast)
+    {
+        const auto songs = makeFixture("songs.mp3", "sine=frequency=880:sample_rate=44100:duration=19,apad=pad_dur=1");
+        sourceStarted = ListenClock::now();
+        icecast.startSource("/songs", songs, { "Song Radio", "Test", "" });
+        icecast.setTitle("/songs", "Opening Act - Warm Up");
+    }
+
+    // The middle of the first of the songs' silences that is at least `ahead` from now.
+    ListenClock::time_point nextSilenceAfter(std::chrono::milliseconds ahead) const
+    {
+        const auto at = [this](int loop)
+        {
+            return sourceStarted + std::chrono::milliseconds(static_cast<long long>(
+                       ((loop + 1) * songLoopSeconds - songSilenceSeconds / 2) * 1000.0));
+        };
+        int loop = 0;
+        while (at(loop) < ListenClock::now() + ahead)
+            ++loop;
+        return at(loop);
+    }
+
+    // "Record and split" from the card's menu, again while no recording has begun.
+    bool startSplitRecording(unsigned long window)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (!chooseRecordItem(window, "Down", "record-menu"))
+                return false;
+            if (waitUntil([&] { return trackTitled(recordedTracks(session.database()), "Warm Up") != nullptr; },
+                          OrvaneSession::stepTimeoutMs / 2))
+                return true;
+        }
+        return false;
+    }
+
+    // The track's out point is stored once its song has been cut.
+    bool trackFinished(const std::string& title)
+    {
+        const auto tracks = recordedTracks(session.database());
+        const RecordedTrack* track = trackTitled(tracks, title);
+        return track != nullptr && track->outSample > 0;
+    }
+
+    void printTracks(const std::string& step)
+    {
+        for (const auto& track : recordedTracks(session.database()))
+            std::printf("[ %s ] %s\n", step.c_str(), track.row().c_str());
+    }
+
+    // A song recorded whole: named after its title, cut in the silences before and after it.
+    void expectCompleteSong(const std::string& artist, const std::string& title)
+    {
+        SCOPED_TRACE(title);
+        const auto tracks = recordedTracks(session.database());
+        ASSERT_EQ(tracksTitled(tracks, title), 1u);
+        const RecordedTrack& track = *trackTitled(tracks, title);
+        EXPECT_EQ(track.artist, artist);
+        EXPECT_FALSE(track.partial) << track.row();
+        EXPECT_GE(track.inSample, 0) << track.row();
+        EXPECT_LT(track.inSample, track.outSample) << track.row();
+        if (track.lengthInFrames > 0)
+            EXPECT_LE(track.outSample, track.lengthInFrames) << track.row();
+        EXPECT_NEAR(track.seconds(), songLoopSeconds, 1.5) << track.row();
+    }
+
+    OrvaneSession session;
+    ListenClock::time_point sourceStarted;
+};
+
+TEST_F(ListenAndRecord, PlayOnAStationsCardIsHeardAndSpacePausesAndResumesIt)
+{
+    const auto tone = makeFixture("tone.mp3", "sine=frequency=880:sample_rate=44100:duration=10");
+    IcecastServer icecast;
+    icecast.startSource("/tone", tone, { "Tone Radio", "Test", "" });
+    session.serveDirectory({ { 911, "Tone Radio", icecast.url("/tone") } });
+
+    auto program = session.launch("listen");
+    const auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "listen-directory"), { 330, 185, 90, 55 }); },
+                          OrvaneSession::stepTimeoutMs));
+    EXPECT_FALSE(soundIsAudibleTone());
+
+    ASSERT_TRUE(clickCardButton(*window, playX, overlayTopRowY));
+    EXPECT_TRUE(waitUntil([&] { return soundIsAudibleTone(); }, OrvaneSession::stepTimeoutMs))
+        << "level " << listenLevel(session.capturedSound(0.5)) << ", " << listenToneFrequency(session.capturedSound(0.5))
+        << " Hz\n"
+        << program->log();
+    session.screenshot(*window, "listen-playing");
+
+    // Space pauses, in the window the user clicked last (the page title takes the click without acting).
+    ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    size_t pressedAt = session.capturedFrames();
+    ASSERT_TRUE(OrvaneSession::pressKeys("space"));
+    EXPECT_TRUE(waitUntil([&] { return silentSince(pressedAt); }, OrvaneSession::stepTimeoutMs))
+        << "level " << listenLevel(session.capturedSound(0.5));
+    session.screenshot(*window, "listen-paused");
+
+    // Space again resumes.
+    pressedAt = session.capturedFrames();
+    ASSERT_TRUE(OrvaneSession::pressKeys("space"));
+    EXPECT_TRUE(waitUntil([&] { return session.capturedFrames() > pressedAt && soundIsAudibleTone(); },
+                          OrvaneSession::stepTimeoutMs))
+        << "level " << listenLevel(session.capturedSound(0.5));
+    session.screenshot(*window, "listen-resumed");
+    quitWithCtrlQ(*program, *window);
+}
+
+TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCard)
+{
+    // Songs of 20 s are shorter than the length a new library keeps: the user lowers it first.
+    session.presetSettings([] { Options::RemoveShortMedias(false); });
+    IcecastServer icecast;
+    session.serveDirectory({ { 912, "Song Radio", icecast.url("/songs") } });
+    auto program = session.launch("record");
+    const auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    startSongs(icecast);
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "record-directory"), { 330, 185, 90, 55 }); },
+                          OrvaneSession::stepTimeoutMs));
+
+    ASSERT_TRUE(startSplitRecording(*window)) << program->log();
+    session.screenshot(*window, "record-started");
+    // The titles change in the songs' silences, where the recording must cut them.
+    const auto firstChange = nextSilenceAfter(std::chrono::seconds(3));
+    std::this_thread::sleep_until(firstChange);
+    icecast.setTitle("/songs", "Artist A - Song A");
+    std::this_thread::sleep_until(firstChange + std::chrono::milliseconds(static_cast<int>(songLoopSeconds * 1000)));
+    icecast.setTitle("/songs", "Artist B - Song B");
+    EXPECT_TRUE(waitUntil([&] { return trackFinished("Song A"); }, OrvaneSession::startTimeoutMs)) << program->log();
+    session.screenshot(*window, "record-split");
+    printTracks("record-split");
+
+    ASSERT_TRUE(chooseRecordItem(*window, "Up", "record-stop-menu"));
+    // The song cut off by the stop is finished, kept or removed as the partial rule says.
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            const auto tracks = recordedTracks(session.database());
+            const RecordedTrack* last = trackTitled(tracks, "Song B");
+            return last == nullptr || last->outSample > 0;
+        },
+        OrvaneSession::stepTimeoutMs))
+        << program->log();
+    session.screenshot(*window, "record-stopped");
+    printTracks("record-stopped");
+
+    expectCompleteSong("Artist A", "Song A");
+    for (const auto& track : recordedTracks(session.database()))
+        if (track.title != "Song A")
+            EXPECT_TRUE(track.partial) << track.row();
+    expectEveryMediaFileThere();
+    const auto stoppedAt = recordedTracks(session.database());
+    quitWithCtrlQ(*program, *window);
+    EXPECT_EQ(recordedTracks(session.database()).size(), stoppedAt.size());
+}
+
+// Killed in the middle of a song: after the restart the file is sound, the songs finished before the kill
+// are as they were, the song being recorded is kept once as a partial one, and the song whose cut was still
+// to come is cut in its silence.
+TEST_F(ListenAndRecord, AKillWhileRecordingKeepsTheFinishedSongsAndTheInterruptedOneOnce)
+{
+    session.presetSettings(
+        []
+        {
+            Options::DidRunOnce(true); // settings are stored when the program ends: a killed first run greets again
+            Options::RemoveShortMedias(false);
+            Options::RemovePartialMedias(false);
+        });
+    IcecastServer icecast;
+    session.serveDirectory({ { 913, "Song Radio", icecast.url("/songs") } });
+    auto program = session.launch("record-kill");
+    const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*window, "kill-start"));
+    startSongs(icecast);
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "kill-directory"), { 330, 185, 90, 55 }); },
+                          OrvaneSession::stepTimeoutMs));
+    ASSERT_TRUE(startSplitRecording(*window)) << program->log();
+
+    const auto firstChange = nextSilenceAfter(std::chrono::seconds(3));
+    std::this_thread::sleep_until(firstChange);
+    icecast.setTitle("/songs", "Artist A - Song A");
+    const auto secondChange = firstChange + std::chrono::milliseconds(static_cast<int>(songLoopSeconds * 1000));
+    std::this_thread::sleep_until(secondChange);
+    icecast.setTitle("/songs", "Artist B - Song B");
+    EXPECT_TRUE(waitUntil([&] { return trackFinished("Warm Up"); }, OrvaneSession::stepTimeoutMs)) << program->log();
+    ASSERT_TRUE(waitUntil([&] { return trackTitled(recordedTracks(session.database()), "Song B") != nullptr; },
+                          OrvaneSession::stepTimeoutMs))
+        << program->log();
+    // Killed 8 s into the song, before the cut of the one before it was searched.
+    std::this_thread::sleep_until(secondChange + std::chrono::seconds(8));
+    session.screenshot(*window, "kill-recording");
+    printTracks("before-kill");
+    const auto before = recordedTracks(session.database());
+    const RecordedTrack* warmUpBefore = trackTitled(before, "Warm Up");
+    ASSERT_NE(warmUpBefore, nullptr);
+    const RecordedTrack finishedBefore = *warmUpBefore;
+    ASSERT_EQ(::kill(program->pid(), SIGKILL), 0);
+    const auto killed = ListenClock::now();
+    ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs));
+
+    auto again = session.launch("record-after-kill");
+    const auto restarted = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(restarted.has_value()) << again->log();
+    EXPECT_TRUE(session.waitUntilPainted(*restarted, "kill-restarted"));
+    EXPECT_TRUE(waitUntil([&] { return trackFinished("Song A") && trackFinished("Song B"); }, OrvaneSession::stepTimeoutMs))
+        << again->log();
+    printTracks("after-kill");
+    EXPECT_EQ(queryFirstText(session.database(), "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryFirstText(session.eventLog(), "PRAGMA integrity_check"), "ok");
+
+    const auto after = recordedTracks(session.database());
+    ASSERT_EQ(tracksTitled(after, "Warm Up"), 1u);
+    EXPECT_EQ(trackTitled(after, "Warm Up")->row(), finishedBefore.row());
+    expectCompleteSong("Artist A", "Song A");
+    ASSERT_EQ(tracksTitled(after, "Song B"), 1u);
+    const RecordedTrack& interrupted = *trackTitled(after, "Song B");
+    EXPECT_TRUE(interrupted.partial) << interrupted.row();
+    EXPECT_EQ(interrupted.artist, "Artist B");
+    // Everything up to 5 s before the kill is kept.
+    const double recordedBeforeKill =
+        std::chrono::duration<double>(killed - secondChange).count() - 5.0 - songSilenceSeconds;
+    EXPECT_GE(interrupted.seconds(), recordedBeforeKill) << interrupted.row();
+    expectEveryMediaFileThere();
+    session.screenshot(*restarted, "kill-after");
+    quitWithCtrlQ(*again, *restarted);
+}
+
+} // namespace
+} // namespace oc::test

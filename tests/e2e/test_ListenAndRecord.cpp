@@ -26,12 +26,12 @@ using ListenClock = std::chrono::steady_clock;
 
 constexpr double listenToneHz = 880.0;
 // -30 dBFS, and what counts as silence.
-constexpr double audibleLevel = 0.0316;
-constexpr double silentLevel = 0.001;
+constexpr double listenAudibleLevel = 0.0316;
+constexpr double listenSilentLevel = 0.001;
 
 // The songs' loop: 19 s of tone, then 1 s of silence, where a cut between two songs belongs.
-constexpr double songLoopSeconds = 20.0;
-constexpr double songSilenceSeconds = 1.0;
+constexpr double listenSongLoopSeconds = 20.0;
+constexpr double listenSongSilenceSeconds = 1.0;
 
 double listenLevel(const std::vector<float>& samples)
 {
@@ -78,7 +78,7 @@ std::vector<std::string> listenRows(const std::filesystem::path& file, const std
 }
 
 // A recorded track as the library file holds it.
-struct RecordedTrack
+struct ListenRecordedTrack
 {
     std::string artist;
     std::string title;
@@ -98,9 +98,9 @@ struct RecordedTrack
     }
 };
 
-std::vector<RecordedTrack> recordedTracks(const std::filesystem::path& database)
+std::vector<ListenRecordedTrack> listenRecordedTracks(const std::filesystem::path& database)
 {
-    std::vector<RecordedTrack> tracks;
+    std::vector<ListenRecordedTrack> tracks;
     for (const auto& row : listenRows(database, "SELECT IFNULL(A.Name, ''), T.Title, TM.Filename, IFNULL(TM.InSample, 0), "
                                                 "IFNULL(TM.OutSample, 0), IFNULL(TM.LengthInFrames, 0), "
                                                 "IFNULL(TM.SampleRate, 0), IFNULL(TM.Partial, 0) FROM TrackMedia TM "
@@ -110,7 +110,7 @@ std::vector<RecordedTrack> recordedTracks(const std::filesystem::path& database)
         const juce::StringArray columns = juce::StringArray::fromTokens(juce::String(row), "|", "");
         if (columns.size() != 8)
             continue;
-        RecordedTrack track;
+        ListenRecordedTrack track;
         track.artist = columns[0].toStdString();
         track.title = columns[1].toStdString();
         track.filename = columns[2].toStdString();
@@ -124,7 +124,7 @@ std::vector<RecordedTrack> recordedTracks(const std::filesystem::path& database)
     return tracks;
 }
 
-const RecordedTrack* trackTitled(const std::vector<RecordedTrack>& tracks, const std::string& title)
+const ListenRecordedTrack* listenTrackTitled(const std::vector<ListenRecordedTrack>& tracks, const std::string& title)
 {
     for (const auto& track : tracks)
         if (track.title == title)
@@ -132,10 +132,10 @@ const RecordedTrack* trackTitled(const std::vector<RecordedTrack>& tracks, const
     return nullptr;
 }
 
-size_t tracksTitled(const std::vector<RecordedTrack>& tracks, const std::string& title)
+size_t listenTracksTitled(const std::vector<ListenRecordedTrack>& tracks, const std::string& title)
 {
     return static_cast<size_t>(
-        std::count_if(tracks.begin(), tracks.end(), [&](const RecordedTrack& t) { return t.title == title; }));
+        std::count_if(tracks.begin(), tracks.end(), [&](const ListenRecordedTrack& t) { return t.title == title; }));
 }
 
 class ListenAndRecord : public ::testing::Test
@@ -180,18 +180,21 @@ protected:
         return true;
     }
 
-    bool soundIsAudibleTone()
+    // The last half second, all of it written after the given frame, is the fixture's tone.
+    bool audibleToneSince(size_t frame)
     {
+        if (session.capturedFrames() < frame + 22050)
+            return false;
         const auto sound = session.capturedSound(0.5);
         const double frequency = listenToneFrequency(sound);
-        return sound.size() > 20000 && listenLevel(sound) > audibleLevel
+        return sound.size() > 20000 && listenLevel(sound) > listenAudibleLevel
                && std::abs(frequency - listenToneHz) < listenToneHz * 0.12;
     }
 
     // Silent for half a second of sound written after the given frame.
     bool silentSince(size_t frame)
     {
-        return session.capturedFrames() > frame + 22050 && listenLevel(session.capturedSound(0.5)) < silentLevel;
+        return session.capturedFrames() > frame + 22050 && listenLevel(session.capturedSound(0.5)) < listenSilentLevel;
     }
 
     void quitWithCtrlQ(ChildProcess& program, unsigned long window)
@@ -206,10 +209,10 @@ protected:
     // No row names a media file that is not there.
     void expectEveryMediaFileThere()
     {
-        for (const auto& track : recordedTracks(session.database()))
+        for (const auto& track : listenRecordedTracks(session.database()))
             EXPECT_TRUE(std::filesystem::exists(session.storageFolder() / track.filename)) << track.row();
         // A recording's file lies in the storage folder's "medias".
-        for (const auto& track : recordedTracks(session.database()))
+        for (const auto& track : listenRecordedTracks(session.database()))
             EXPECT_EQ(std::filesystem::path(track.filename).parent_path(), "medias")
                 << track.row();
     }
@@ -229,7 +232,7 @@ protected:
         const auto at = [this](int loop)
         {
             return sourceStarted + std::chrono::milliseconds(static_cast<long long>(
-                       ((loop + 1) * songLoopSeconds - songSilenceSeconds / 2) * 1000.0));
+                       ((loop + 1) * listenSongLoopSeconds - listenSongSilenceSeconds / 2) * 1000.0));
         };
         int loop = 0;
         while (at(loop) < ListenClock::now() + ahead)
@@ -244,7 +247,7 @@ protected:
         {
             if (!chooseRecordItem(window, "Down", "record-menu"))
                 return false;
-            if (waitUntil([&] { return trackTitled(recordedTracks(session.database()), "Warm Up") != nullptr; },
+            if (waitUntil([&] { return listenTrackTitled(listenRecordedTracks(session.database()), "Warm Up") != nullptr; },
                           OrvaneSession::stepTimeoutMs / 2))
                 return true;
         }
@@ -254,14 +257,14 @@ protected:
     // The track's out point is stored once its song has been cut.
     bool trackFinished(const std::string& title)
     {
-        const auto tracks = recordedTracks(session.database());
-        const RecordedTrack* track = trackTitled(tracks, title);
+        const auto tracks = listenRecordedTracks(session.database());
+        const ListenRecordedTrack* track = listenTrackTitled(tracks, title);
         return track != nullptr && track->outSample > 0;
     }
 
     void printTracks(const std::string& step)
     {
-        for (const auto& track : recordedTracks(session.database()))
+        for (const auto& track : listenRecordedTracks(session.database()))
             std::printf("[ %s ] %s\n", step.c_str(), track.row().c_str());
     }
 
@@ -269,16 +272,16 @@ protected:
     void expectCompleteSong(const std::string& artist, const std::string& title)
     {
         SCOPED_TRACE(title);
-        const auto tracks = recordedTracks(session.database());
-        ASSERT_EQ(tracksTitled(tracks, title), 1u);
-        const RecordedTrack& track = *trackTitled(tracks, title);
+        const auto tracks = listenRecordedTracks(session.database());
+        ASSERT_EQ(listenTracksTitled(tracks, title), 1u);
+        const ListenRecordedTrack& track = *listenTrackTitled(tracks, title);
         EXPECT_EQ(track.artist, artist);
         EXPECT_FALSE(track.partial) << track.row();
         EXPECT_GE(track.inSample, 0) << track.row();
         EXPECT_LT(track.inSample, track.outSample) << track.row();
         if (track.lengthInFrames > 0)
             EXPECT_LE(track.outSample, track.lengthInFrames) << track.row();
-        EXPECT_NEAR(track.seconds(), songLoopSeconds, 1.5) << track.row();
+        EXPECT_NEAR(track.seconds(), listenSongLoopSeconds, 1.5) << track.row();
     }
 
     OrvaneSession session;
@@ -297,14 +300,44 @@ TEST_F(ListenAndRecord, PlayOnAStationsCardIsHeardAndSpacePausesAndResumesIt)
     ASSERT_TRUE(window.has_value()) << program->log();
     ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "listen-directory"), { 330, 185, 90, 55 }); },
                           OrvaneSession::stepTimeoutMs));
-    EXPECT_FALSE(soundIsAudibleTone());
+    EXPECT_FALSE(audibleToneSince(0));
 
+    const size_t clickedAt = session.capturedFrames();
     ASSERT_TRUE(clickCardButton(*window, playX, overlayTopRowY));
-    EXPECT_TRUE(waitUntil([&] { return soundIsAudibleTone(); }, OrvaneSession::stepTimeoutMs))
+    EXPECT_TRUE(waitUntil([&] { return audibleToneSince(clickedAt); }, OrvaneSession::stepTimeoutMs))
         << "level " << listenLevel(session.capturedSound(0.5)) << ", " << listenToneFrequency(session.capturedSound(0.5))
         << " Hz\n"
         << program->log();
     session.screenshot(*window, "listen-playing");
+
+    // The now-playing panel beside the page shows the title the mount sends, and the next one when it changes.
+    const juce::Rectangle<int> shownTitle { 1030, 160, 240, 70 };
+    icecast.setTitle("/tone", "Tone Artist - First Tone");
+    juce::Image firstTitle;
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            const juce::Image picture = session.screenshot(*window, "listen-title");
+            if (!areaHasInk(picture, shownTitle))
+                return false;
+            firstTitle = picture.getClippedImage(shownTitle).createCopy();
+            return true;
+        },
+        OrvaneSession::stepTimeoutMs));
+    icecast.setTitle("/tone", "Tone Artist - Second Tone");
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            const juce::Image now = session.screenshot(*window, "listen-title-changed").getClippedImage(shownTitle);
+            if (!firstTitle.isValid() || !now.isValid() || !areaHasInk(now, now.getBounds()))
+                return false;
+            for (int y = 0; y < now.getHeight(); ++y)
+                for (int x = 0; x < now.getWidth(); ++x)
+                    if (now.getPixelAt(x, y) != firstTitle.getPixelAt(x, y))
+                        return true;
+            return false;
+        },
+        OrvaneSession::stepTimeoutMs));
 
     // Space pauses, in the window the user clicked last (the page title takes the click without acting).
     ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
@@ -318,11 +351,48 @@ TEST_F(ListenAndRecord, PlayOnAStationsCardIsHeardAndSpacePausesAndResumesIt)
     // Space again resumes.
     pressedAt = session.capturedFrames();
     ASSERT_TRUE(OrvaneSession::pressKeys("space"));
-    EXPECT_TRUE(waitUntil([&] { return session.capturedFrames() > pressedAt && soundIsAudibleTone(); },
+    EXPECT_TRUE(waitUntil([&] { return audibleToneSince(pressedAt); },
                           OrvaneSession::stepTimeoutMs))
         << "level " << listenLevel(session.capturedSound(0.5));
     session.screenshot(*window, "listen-resumed");
     quitWithCtrlQ(*program, *window);
+}
+
+// With "Resume Playback On Startup" on, the station that played when the program was quit plays again after
+// the restart without a click.
+TEST_F(ListenAndRecord, TheStationPlayingAtQuitPlaysAgainAfterTheRestartWhenTheSettingsSaySo)
+{
+    const auto tone = makeFixture("tone.mp3", "sine=frequency=880:sample_rate=44100:duration=10");
+    IcecastServer icecast;
+    icecast.startSource("/tone", tone, { "Tone Radio", "Test", "" });
+    session.serveDirectory({ { 914, "Tone Radio", icecast.url("/tone") } });
+    session.presetSettings(
+        []
+        {
+            Options::DidRunOnce(true);
+            Options::ResumePlaybackOnStartup(true);
+        });
+
+    auto program = session.launch("resume-first");
+    const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "resume-directory"), { 330, 185, 90, 55 }); },
+                          OrvaneSession::stepTimeoutMs));
+    ASSERT_TRUE(clickCardButton(*window, playX, overlayTopRowY));
+    ASSERT_TRUE(waitUntil([&] { return audibleToneSince(0); }, OrvaneSession::stepTimeoutMs)) << program->log();
+    quitWithCtrlQ(*program, *window);
+    EXPECT_FALSE(queryFirstText(session.database(), "SELECT IntValue FROM Property WHERE KeyName = 'CurrentTrackSourceID'")
+                     .empty());
+
+    const size_t before = session.capturedFrames();
+    auto again = session.launch("resume-again");
+    const auto restarted = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(restarted.has_value()) << again->log();
+    EXPECT_TRUE(waitUntil([&] { return audibleToneSince(before); },
+                          OrvaneSession::startTimeoutMs))
+        << again->log();
+    session.screenshot(*restarted, "resume-playing");
+    quitWithCtrlQ(*again, *restarted);
 }
 
 TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCard)
@@ -344,7 +414,7 @@ TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCa
     const auto firstChange = nextSilenceAfter(std::chrono::seconds(3));
     std::this_thread::sleep_until(firstChange);
     icecast.setTitle("/songs", "Artist A - Song A");
-    std::this_thread::sleep_until(firstChange + std::chrono::milliseconds(static_cast<int>(songLoopSeconds * 1000)));
+    std::this_thread::sleep_until(firstChange + std::chrono::milliseconds(static_cast<int>(listenSongLoopSeconds * 1000)));
     icecast.setTitle("/songs", "Artist B - Song B");
     EXPECT_TRUE(waitUntil([&] { return trackFinished("Song A"); }, OrvaneSession::startTimeoutMs)) << program->log();
     session.screenshot(*window, "record-split");
@@ -355,8 +425,8 @@ TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCa
     EXPECT_TRUE(waitUntil(
         [&]
         {
-            const auto tracks = recordedTracks(session.database());
-            const RecordedTrack* last = trackTitled(tracks, "Song B");
+            const auto tracks = listenRecordedTracks(session.database());
+            const ListenRecordedTrack* last = listenTrackTitled(tracks, "Song B");
             return last == nullptr || last->outSample > 0;
         },
         OrvaneSession::stepTimeoutMs))
@@ -365,13 +435,13 @@ TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCa
     printTracks("record-stopped");
 
     expectCompleteSong("Artist A", "Song A");
-    for (const auto& track : recordedTracks(session.database()))
+    for (const auto& track : listenRecordedTracks(session.database()))
         if (track.title != "Song A")
             EXPECT_TRUE(track.partial) << track.row();
     expectEveryMediaFileThere();
-    const auto stoppedAt = recordedTracks(session.database());
+    const auto stoppedAt = listenRecordedTracks(session.database());
     quitWithCtrlQ(*program, *window);
-    EXPECT_EQ(recordedTracks(session.database()).size(), stoppedAt.size());
+    EXPECT_EQ(listenRecordedTracks(session.database()).size(), stoppedAt.size());
 }
 
 // Killed in the middle of a song: after the restart the file is sound, the songs finished before the kill
@@ -400,21 +470,21 @@ TEST_F(ListenAndRecord, AKillWhileRecordingKeepsTheFinishedSongsAndTheInterrupte
     const auto firstChange = nextSilenceAfter(std::chrono::seconds(3));
     std::this_thread::sleep_until(firstChange);
     icecast.setTitle("/songs", "Artist A - Song A");
-    const auto secondChange = firstChange + std::chrono::milliseconds(static_cast<int>(songLoopSeconds * 1000));
+    const auto secondChange = firstChange + std::chrono::milliseconds(static_cast<int>(listenSongLoopSeconds * 1000));
     std::this_thread::sleep_until(secondChange);
     icecast.setTitle("/songs", "Artist B - Song B");
     EXPECT_TRUE(waitUntil([&] { return trackFinished("Warm Up"); }, OrvaneSession::stepTimeoutMs)) << program->log();
-    ASSERT_TRUE(waitUntil([&] { return trackTitled(recordedTracks(session.database()), "Song B") != nullptr; },
+    ASSERT_TRUE(waitUntil([&] { return listenTrackTitled(listenRecordedTracks(session.database()), "Song B") != nullptr; },
                           OrvaneSession::stepTimeoutMs))
         << program->log();
     // Killed 8 s into the song, before the cut of the one before it was searched.
     std::this_thread::sleep_until(secondChange + std::chrono::seconds(8));
     session.screenshot(*window, "kill-recording");
     printTracks("before-kill");
-    const auto before = recordedTracks(session.database());
-    const RecordedTrack* warmUpBefore = trackTitled(before, "Warm Up");
+    const auto before = listenRecordedTracks(session.database());
+    const ListenRecordedTrack* warmUpBefore = listenTrackTitled(before, "Warm Up");
     ASSERT_NE(warmUpBefore, nullptr);
-    const RecordedTrack finishedBefore = *warmUpBefore;
+    const ListenRecordedTrack finishedBefore = *warmUpBefore;
     ASSERT_EQ(::kill(program->pid(), SIGKILL), 0);
     const auto killed = ListenClock::now();
     ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs));
@@ -429,17 +499,17 @@ TEST_F(ListenAndRecord, AKillWhileRecordingKeepsTheFinishedSongsAndTheInterrupte
     EXPECT_EQ(queryFirstText(session.database(), "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(queryFirstText(session.eventLog(), "PRAGMA integrity_check"), "ok");
 
-    const auto after = recordedTracks(session.database());
-    ASSERT_EQ(tracksTitled(after, "Warm Up"), 1u);
-    EXPECT_EQ(trackTitled(after, "Warm Up")->row(), finishedBefore.row());
+    const auto after = listenRecordedTracks(session.database());
+    ASSERT_EQ(listenTracksTitled(after, "Warm Up"), 1u);
+    EXPECT_EQ(listenTrackTitled(after, "Warm Up")->row(), finishedBefore.row());
     expectCompleteSong("Artist A", "Song A");
-    ASSERT_EQ(tracksTitled(after, "Song B"), 1u);
-    const RecordedTrack& interrupted = *trackTitled(after, "Song B");
+    ASSERT_EQ(listenTracksTitled(after, "Song B"), 1u);
+    const ListenRecordedTrack& interrupted = *listenTrackTitled(after, "Song B");
     EXPECT_TRUE(interrupted.partial) << interrupted.row();
     EXPECT_EQ(interrupted.artist, "Artist B");
     // Everything up to 5 s before the kill is kept.
     const double recordedBeforeKill =
-        std::chrono::duration<double>(killed - secondChange).count() - 5.0 - songSilenceSeconds;
+        std::chrono::duration<double>(killed - secondChange).count() - 5.0 - listenSongSilenceSeconds;
     EXPECT_GE(interrupted.seconds(), recordedBeforeKill) << interrupted.row();
     expectEveryMediaFileThere();
     session.screenshot(*restarted, "kill-after");

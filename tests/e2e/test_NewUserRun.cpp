@@ -299,13 +299,5 @@ TEST_F(NewUserRun, AnUnusableStorageFolderGivesTheStartUpMessageAndLosesNoSettin
     EXPECT_FALSE(std::filesystem::exists(unusable));
 }
 
-TEST_F(NewUserRun, ListenRecordTrimAndExportAStationOfTheDirectory)
-{
-    GTEST_SKIP() << "Not driven yet: the listening, recording, trim and export steps, and the kill while recording, "
-                    "start from the station cell's Play and Record, which the driver does not work yet; the program's "
-                    "sound also goes to ALSA or to a virtual device only the program itself can read, so a test "
-                    "process has no capture to measure.";
-}
-
 } // namespace
 } // namespace oc::test

@@ -240,18 +240,25 @@ protected:
         return at(loop);
     }
 
-    // "Record and split" from the card's menu, again while no recording has begun.
+    // "Record and split" from the card's menu, again while no recording has begun: once one has, the first
+    // item is disabled and the same keys would choose another mode.
     bool startSplitRecording(unsigned long window)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
+        const auto recordingBegan = [this]
+        {
+            std::error_code error;
+            return std::filesystem::directory_iterator(session.storageFolder() / "medias", error)
+                       != std::filesystem::directory_iterator()
+                   || listenTrackTitled(listenRecordedTracks(session.database()), "Warm Up") != nullptr;
+        };
+        for (int attempt = 0; attempt < 3 && !recordingBegan(); ++attempt)
         {
             if (!chooseRecordItem(window, "Down", "record-menu"))
                 return false;
-            if (waitUntil([&] { return listenTrackTitled(listenRecordedTracks(session.database()), "Warm Up") != nullptr; },
-                          OrvaneSession::stepTimeoutMs / 2))
-                return true;
+            waitUntil(recordingBegan, OrvaneSession::stepTimeoutMs / 2);
         }
-        return false;
+        return waitUntil([&] { return listenTrackTitled(listenRecordedTracks(session.database()), "Warm Up") != nullptr; },
+                         OrvaneSession::stepTimeoutMs);
     }
 
     // The track's out point is stored once its song has been cut.

@@ -191,10 +191,20 @@ protected:
                && std::abs(frequency - listenToneHz) < listenToneHz * 0.12;
     }
 
-    // Silent for half a second of sound written after the given frame.
+    // Silent: the half second written after the given frame is silence, or nothing has been written for a
+    // second (an output with nothing to play lets its device sleep). Called over and over by a wait.
     bool silentSince(size_t frame)
     {
-        return session.capturedFrames() > frame + 22050 && listenLevel(session.capturedSound(0.5)) < listenSilentLevel;
+        const size_t written = session.capturedFrames();
+        const auto now = ListenClock::now();
+        if (written != lastWrittenFrames)
+        {
+            lastWrittenFrames = written;
+            lastWriting = now;
+        }
+        if (written > frame + 22050 && listenLevel(session.capturedSound(0.5)) < listenSilentLevel)
+            return true;
+        return written >= frame && now - lastWriting > std::chrono::seconds(1);
     }
 
     void quitWithCtrlQ(ChildProcess& program, unsigned long window)
@@ -293,6 +303,8 @@ protected:
 
     OrvaneSession session;
     ListenClock::time_point sourceStarted;
+    size_t lastWrittenFrames = 0;
+    ListenClock::time_point lastWriting = ListenClock::now();
 };
 
 TEST_F(ListenAndRecord, PlayOnAStationsCardIsHeardAndSpacePausesAndResumesIt)

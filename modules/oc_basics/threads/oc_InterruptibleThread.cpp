@@ -126,8 +126,18 @@ bool InterruptibleThread::wait(int timeoutMs)
     {
         if (exchangeState(interrupted, none))
             return true;
+        // A stop request wakes this wait and every later one: the stop's own interrupt may have merged
+        // into one already pending, which an earlier wait consumed.
+        if (inner.threadShouldExit())
+            return true;
         if (!exchangeState(none, waiting))
             continue;
+        // A stop requested after the look above interrupts the waiting state, which wakes the sleep below.
+        if (inner.threadShouldExit())
+        {
+            exchangeState(waiting, none);
+            return true;
+        }
         const timespec deadline = deadlineAfter(timeoutMs < 0 ? 0 : timeoutMs);
         // An interrupt moves the state from waiting to none; spurious wake-ups sleep again.
         while (state.load() == waiting)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <pthread.h>
 #include <stdexcept>
@@ -236,6 +237,39 @@ TEST(InterruptibleThread, WaitEndsOnInterruptOrTimeOut)
     t.join();
     EXPECT_FALSE(timedOut);
     EXPECT_TRUE(woken);
+}
+
+// The stop's own interrupt merges into one already pending; the wait after the one that consumes it must
+// still end, or the join never returns.
+TEST(InterruptibleThread, AJoinEndsEveryWaitAfterItsRequestAlsoWhenAnInterruptWasPending)
+{
+    InterruptibleThread t("Sleeper");
+    WaitableEvent go;
+    std::atomic<int> waitsEnded { 0 };
+    RecordingEntry entry;
+    entry.body = [&]
+    {
+        go.wait(-1);
+        t.wait(-1);
+        ++waitsEnded;
+        t.wait(-1);
+        ++waitsEnded;
+    };
+    t.start(&entry);
+    t.interrupt();
+    std::atomic<bool> joined { false };
+    std::thread joiner([&] { t.join(); joined = true; });
+    while (!t.threadShouldExit())
+        std::this_thread::yield();
+    go.signal();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!joined && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(joined.load()) << "the join hangs on a wait nothing wakes";
+    if (!joined)
+        t.interrupt(); // let the test end
+    joiner.join();
+    EXPECT_EQ(waitsEnded.load(), 2);
 }
 
 TEST(InterruptibleThread, InterruptionPointFromAnotherThreadWhileItSleepsThrows)

@@ -28,10 +28,10 @@ namespace
 
 const SeededStation libraryRunStation { "Seeded FM",
                                         "http://seeded.example/",
-                                        { { "Ann Artist", "First Song", 12, 440 },
-                                          { "Ben Band", "Second Song", 12, 550 },
-                                          { "Ann Artist", "Third Song", 12, 660 },
-                                          { "Cat Choir", "Fourth Song", 12, 770 } } };
+                                        { { "Ann Artist", "First Song", 30, 440 },
+                                          { "Ben Band", "Second Song", 30, 550 },
+                                          { "Ann Artist", "Third Song", 30, 660 },
+                                          { "Cat Choir", "Fourth Song", 30, 770 } } };
 
 // Places in the main window at its size of 1280 x 800 (the virtual screen's), in the window's coordinates.
 // The radio-stations screen's navigation column and its first result card: its name under its picture, a little
@@ -46,8 +46,10 @@ constexpr int exportAllTracksY = 320;
 constexpr int tableFirstRowY = 348, tableRowHeight = 30;
 // The now-playing column beside the page while something plays: its rows, 82 pixels apart from y 453.
 constexpr int nowPlayingX = 1100, nowPlayingFirstRowY = 453, nowPlayingRowHeight = 82;
-// The transport's elapsed time, left of its seek bar.
+// The transport's elapsed time, left of its seek bar, whose line runs from x 972 to 1228 at y 268; its handle
+// reaches above the line.
 const juce::Rectangle<int> elapsedTime { 938, 262, 34, 14 };
+constexpr int seekLineLeft = 972, seekLineWidth = 256, seekLineY = 268, seekHandleTopY = 263;
 // The track call-out opens beside the row it was asked on; its items lie this far below the row.
 constexpr int calloutItemX = 300, editTrackInfoBelowRow = 38, trimBelowRow = 68;
 // The trim editor over the page: its whole-track view with the begin handle at its left, and Apply.
@@ -77,6 +79,15 @@ juce::Rectangle<int> tableRowText(int row)
 bool isHighlight(juce::Colour colour)
 {
     return colour.getGreen() > colour.getRed() + 60 && colour.getGreen() > colour.getBlue() + 20;
+}
+
+// Where the seek bar's handle stands; empty when it is not drawn.
+std::optional<int> seekHandleX(const juce::Image& picture)
+{
+    for (int x = seekLineLeft - 2; x < seekLineLeft + seekLineWidth + 2; ++x)
+        if (picture.getPixelAt(x, seekHandleTopY).getBrightness() < 0.5f)
+            return x;
+    return std::nullopt;
 }
 
 // A table row shows a track: dark text, or light text on the highlight of a selected row.
@@ -309,6 +320,20 @@ TEST_F(LibraryRun, TheStationsRecordingsArePlayedEditedRemovedAndReorderedFromIt
     ASSERT_NO_FATAL_FAILURE(playRow(0));
     EXPECT_TRUE(transportAdvances("playing")) << program->log();
 
+    // A click at three quarters of the seek bar: the playback jumps there, the handle with it.
+    const int seekX = seekLineLeft + seekLineWidth * 3 / 4;
+    const auto handleBefore = seekHandleX(session.screenshot(window, "library-before-seek"));
+    ASSERT_TRUE(handleBefore.has_value());
+    EXPECT_LT(*handleBefore, seekX - 12);
+    ASSERT_TRUE(actUntilShown(
+        "seek", [&] { return OrvaneSession::click(window, seekX, seekLineY); },
+        [&](const juce::Image& picture)
+        {
+            const auto handle = seekHandleX(picture);
+            return handle.has_value() && *handle >= seekX - 12 && *handle <= seekX + 50;
+        }))
+        << program->log();
+
     // The third track's information, from its call-out: a new title, OK. Only that recording's title changes.
     const std::string editorTitle = "Third Song - Ann Artist";
     ASSERT_TRUE(chooseTrackAction(2, editTrackInfoBelowRow, [&] { return XWindows::find(editorTitle).has_value(); }))
@@ -477,11 +502,9 @@ TEST_F(LibraryRun, ARecordingIsTrimmedAndTheStationsTracksAreExportedFromItsPage
         EXPECT_EQ(file.tag()->artist().to8Bit(true), libraryRunStation.tracks[i].artist);
         ASSERT_NE(file.audioProperties(), nullptr);
         const int ms = file.audioProperties()->lengthInMilliseconds();
-        // The trimmed recording is exported from its new begin: three quarters of the twelve seconds.
-        if (i == 1)
-            EXPECT_NEAR(ms, 9000, 900);
-        else
-            EXPECT_NEAR(ms, 12000, 900);
+        // The trimmed recording is exported from its new begin: three quarters of its length.
+        const int seconds = libraryRunStation.tracks[i].seconds;
+        EXPECT_NEAR(ms, (i == 1 ? 750 : 1000) * seconds, 1500);
     }
     EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Track WHERE AlreadyExported = 1"), "4");
     ASSERT_TRUE(OrvaneSession::click(window, exportSummaryOkX, exportSummaryOkY));

@@ -322,8 +322,10 @@ TEST_F(LibraryRun, TheStationsRecordingsArePlayedEditedRemovedAndReorderedFromIt
 
     // A click at three quarters of the seek bar: the playback jumps there, the handle with it.
     const int seekX = seekLineLeft + seekLineWidth * 3 / 4;
-    const auto handleBefore = seekHandleX(session.screenshot(window, "library-before-seek"));
-    ASSERT_TRUE(handleBefore.has_value());
+    // The handle is not drawn in the moment one track gives way to the next.
+    std::optional<int> handleBefore;
+    ASSERT_TRUE(waitUntil([&] { return (handleBefore = seekHandleX(session.screenshot(window, "library-before-seek"))).has_value(); },
+                          OrvaneSession::stepTimeoutMs));
     EXPECT_LT(*handleBefore, seekX - 12);
     ASSERT_TRUE(actUntilShown(
         "seek", [&] { return OrvaneSession::click(window, seekX, seekLineY); },

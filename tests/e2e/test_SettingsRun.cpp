@@ -523,5 +523,58 @@ TEST_F(SettingsMigrationRun, RefusingTheMoveLeavesTheOtherEditionsDataAsItWas)
     EXPECT_EQ(filesBelow(otherData()), original);
 }
 
+// The other edition's settings name this edition's own folder as their media folder: moving its "medias" would
+// delete this edition's recordings. The move is refused with its message, and nothing of either edition changes.
+TEST_F(SettingsMigrationRun, AMoveThatWouldDeleteThisEditionsRecordingsIsRefusedWithItsMessage)
+{
+    presetNotFirstStart();
+    writeFileBytes(ownData() / "medias" / "mine.mp3", std::string(5000, 'm'));
+    makeOtherEdition();
+    settingsExecute(otherData() / "Orvane.db", "INSERT OR REPLACE INTO Property (KeyName, StringValue) VALUES "
+                                               "('StorageDirectory', '" + ownData().string() + "')");
+    const auto otherBefore = filesBelow(otherData());
+    const auto ownMediaBefore = filesBelow(ownData() / "medias");
+    const auto settingsBefore = settingsKeptRows(session);
+
+    auto program = session.launch("migration-unsafe");
+    auto question = waitForQuestion(*program, "migration-unsafe-question");
+    ASSERT_TRUE(question.has_value()) << program->log();
+    ASSERT_TRUE(answerQuestion(*question, moveAnswer)) << program->log();
+    const auto dialog = waitForMigrationDialog("migration-unsafe-dialog");
+    ASSERT_TRUE(dialog.has_value()) << program->log();
+    const auto size = XWindows::size(*dialog);
+    ASSERT_TRUE(size.has_value());
+    std::optional<unsigned long> failure;
+    for (int attempt = 0; attempt < 4 && !failure; ++attempt)
+    {
+        ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 117, size->second - 31));
+        failure = session.waitForWindow("File copying failed", OrvaneSession::stepTimeoutMs / 3);
+    }
+    ASSERT_TRUE(failure.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*failure, "migration-unsafe-failed"));
+    const auto failureSize = XWindows::size(*failure);
+    ASSERT_TRUE(failureSize.has_value());
+    ASSERT_TRUE(clickUntilGone(*failure, "File copying failed", failureSize->first / 2, failureSize->second - 23));
+    // The dialog stays open for another choice.
+    EXPECT_TRUE(XWindows::find(migrationTitle).has_value());
+    ASSERT_TRUE(pressCancel(*dialog)) << program->log();
+    question = waitForQuestion(*program, "migration-unsafe-question-again");
+    ASSERT_TRUE(question.has_value()) << program->log();
+    ASSERT_TRUE(answerQuestion(*question, notNowAnswer)) << program->log();
+    const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*window, "migration-unsafe-own"));
+    quitWithCtrlQ(*program, *window);
+
+    EXPECT_EQ(filesBelow(otherData()), otherBefore);
+    EXPECT_EQ(filesBelow(ownData() / "medias"), ownMediaBefore);
+    EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name = '" + std::string(stationName) + "'"),
+              "0");
+    // This edition's settings were reloaded from its own untouched database: the same rows, and its storage
+    // folder is still the default.
+    EXPECT_EQ(settingsKeptRows(session).size(), settingsBefore.size());
+    EXPECT_EQ(session.storedSetting("StorageDirectory"), "");
+}
+
 } // namespace
 } // namespace oc::test

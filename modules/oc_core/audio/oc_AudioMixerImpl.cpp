@@ -616,6 +616,9 @@ void AudioMixerImpl::setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> cu
             nextStream == nullptr ? ReferenceCountedObjectPtr<ITrackRef>() : nextStream->getITrackRef();
         if (nextRef == next)
             continue;
+        // A mixer being destroyed drains its queues with no reference left: a new one would not keep it.
+        if (getReferenceCount() == 0)
+            return;
         const ReferenceCountedObjectPtr<IAudioStream2> currentStream(stream.get());
         guiQueue.queuef([self = ReferenceCountedObjectPtr<AudioMixerImpl>(this), currentStream, next]
                         { self->managerThread.queue(&AudioMixerImpl::setNextTrackRefWithStreamOnManagerThread,

@@ -9,6 +9,7 @@
 #include <taglib/tag.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -135,6 +136,25 @@ bool drag(unsigned long window, juce::Point<int> from, juce::Point<int> to)
     return xdotool({ "mouseup", "1" }) && moved;
 }
 
+// The root mean square of the samples; -30 dBFS is 0.0316.
+double libraryRunLevel(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (const float sample : samples)
+        sum += static_cast<double>(sample) * sample;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+// A steady tone's frequency from its upward zero crossings, at the virtual output's rate.
+double libraryRunFrequency(const std::vector<float>& samples)
+{
+    int crossings = 0;
+    for (size_t i = 1; i < samples.size(); ++i)
+        if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
+            ++crossings;
+    return samples.empty() ? 0.0 : crossings * 44100.0 / static_cast<double>(samples.size());
+}
+
 std::string mediaTitle(const OrvaneSession& session, int media)
 {
     return queryFirstText(session.database(), "SELECT T.Title || '|' || A.Name FROM TrackMedia M JOIN Track T ON "
@@ -155,6 +175,7 @@ class LibraryRun : public ::testing::Test
 protected:
     void SetUp() override
     {
+        session.captureSound();
         session.presetSettings(
             [this]
             {
@@ -261,6 +282,24 @@ protected:
             << program->log();
     }
 
+    // The output carries the tone of one of the seeded recordings (their frequencies), louder than -30 dBFS.
+    bool audible(const std::vector<int>& frequencies)
+    {
+        return waitUntil(
+            [&]
+            {
+                const auto sound = session.capturedSound(0.5);
+                if (sound.size() < 20000 || libraryRunLevel(sound) < 0.0316)
+                    return false;
+                const double heard = libraryRunFrequency(sound);
+                for (const int frequency : frequencies)
+                    if (std::abs(heard - frequency) < frequency * 0.08)
+                        return true;
+                return false;
+            },
+            OrvaneSession::stepTimeoutMs);
+    }
+
     // The main transport plays on: its elapsed time changes while the window is looked at.
     bool transportAdvances(const std::string& step)
     {
@@ -319,6 +358,8 @@ TEST_F(LibraryRun, TheStationsRecordingsArePlayedEditedRemovedAndReorderedFromIt
 
     ASSERT_NO_FATAL_FAILURE(playRow(0));
     EXPECT_TRUE(transportAdvances("playing")) << program->log();
+    EXPECT_TRUE(audible({ libraryRunStation.tracks[0].frequency }))
+        << "level " << libraryRunLevel(session.capturedSound(0.5)) << ", " << libraryRunFrequency(session.capturedSound(0.5));
 
     // A click at three quarters of the seek bar: the playback jumps there, the handle with it.
     const int seekX = seekLineLeft + seekLineWidth * 3 / 4;
@@ -462,6 +503,10 @@ TEST_F(LibraryRun, ARecordingIsTrimmedAndTheStationsTracksAreExportedFromItsPage
     // The editor is gone and the main transport plays on as before.
     EXPECT_TRUE(shows("trimmed", [](const juce::Image& picture) { return !areaHasInk(picture, trimTitle); }));
     EXPECT_TRUE(transportAdvances("trimmed-playing")) << program->log();
+    std::vector<int> tones;
+    for (const auto& track : libraryRunStation.tracks)
+        tones.push_back(track.frequency);
+    EXPECT_TRUE(audible(tones)) << "level " << libraryRunLevel(session.capturedSound(0.5));
 
     // "Export all tracks" from the page's More menu, "Export" in the settings dialog: four tagged files in the
     // folder chosen before, the trimmed one shorter, and the summary over the page.

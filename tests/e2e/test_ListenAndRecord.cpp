@@ -458,9 +458,18 @@ TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCa
         if (track.title != "Song A")
             EXPECT_TRUE(track.partial) << track.row();
     expectEveryMediaFileThere();
-    const auto stoppedAt = listenRecordedTracks(session.database());
+    const auto stopped = listenRecordedTracks(session.database());
+    ASSERT_NE(listenTrackTitled(stopped, "Song A"), nullptr);
+    const std::string songAtStop = listenTrackTitled(stopped, "Song A")->row();
     quitWithCtrlQ(*program, *window);
-    EXPECT_EQ(listenRecordedTracks(session.database()).size(), stoppedAt.size());
+    // The complete song stays as it was; the partial one may go once it no longer plays, as the rule says.
+    const auto afterQuit = listenRecordedTracks(session.database());
+    ASSERT_EQ(listenTracksTitled(afterQuit, "Song A"), 1u);
+    EXPECT_EQ(listenTrackTitled(afterQuit, "Song A")->row(), songAtStop);
+    for (const auto& track : afterQuit)
+        if (track.title != "Song A")
+            EXPECT_TRUE(track.partial) << track.row();
+    expectEveryMediaFileThere();
 }
 
 // Killed in the middle of a song: after the restart the file is sound, the songs finished before the kill

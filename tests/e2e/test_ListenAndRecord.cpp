@@ -457,12 +457,12 @@ TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCa
     for (const auto& track : listenRecordedTracks(session.database()))
         if (track.title != "Song A")
             EXPECT_TRUE(track.partial) << track.row();
-    expectEveryMediaFileThere();
     const auto stopped = listenRecordedTracks(session.database());
     ASSERT_NE(listenTrackTitled(stopped, "Song A"), nullptr);
     const std::string songAtStop = listenTrackTitled(stopped, "Song A")->row();
     quitWithCtrlQ(*program, *window);
-    // The complete song stays as it was; the partial one may go once it no longer plays, as the rule says.
+    // The complete song stays as it was; the partial one may go once it no longer plays, as the rule says
+    // (its files are checked once the program has ended, not while it may be removing them).
     const auto afterQuit = listenRecordedTracks(session.database());
     ASSERT_EQ(listenTracksTitled(afterQuit, "Song A"), 1u);
     EXPECT_EQ(listenTrackTitled(afterQuit, "Song A")->row(), songAtStop);

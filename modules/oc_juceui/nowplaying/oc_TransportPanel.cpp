@@ -19,6 +19,7 @@
 #include "oc_juceui/general/oc_ShellCommands.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
+#include "oc_juceui/library/oc_TrackStateIcons.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 #include "oc_juceui/nowplaying/oc_TransportRecordControls.h"
@@ -35,17 +36,6 @@ namespace Cmd = ShellCommands;
 
 constexpr int transportTileHeight = 90;
 constexpr int transportButtonSize = 24;
-
-juce::Image transportPictureOf(const ReferenceCountedObjectPtr<ITrack>& track)
-{
-    if (track == nullptr)
-        return {};
-    const auto album = track->getAlbum();
-    if (album == nullptr)
-        return {};
-    return juce::ImageFileFormat::loadFrom(
-        juce::File(juce::String::fromUTF8(album->getPlaylistImagePath().getFullPathName().c_str())));
-}
 
 void transportMenuIcon(AnimatedButton& button, const OVLookAndFeelBase& theme)
 {
@@ -621,7 +611,7 @@ void TransportPanel::updateView()
     juce::Image picture;
     if (currentTrackRef != nullptr && playingTrack != nullptr && currentMedia != nullptr)
     {
-        picture = transportPictureOf(playingTrack);
+        picture = albumPictureOf(playingTrack.get());
         currentTrack.titleButton.setButtonText(juce::String::fromUTF8(playingTrack->getColumnString(2).c_str()));
         currentTrack.artistLabel.setText(juce::String::fromUTF8(playingTrack->getColumnString(1).c_str()),
                                          juce::dontSendNotification);

@@ -424,7 +424,6 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
     // Registered and prepared here, so the callback only puts it in the mix.
     if (audioSource != nullptr)
     {
-        audioSource->setCallbackQueue(this, &audioQueue);
         bool statePlay = false;
         {
             std::lock_guard<RecursiveMutex> guard(stateLock);
@@ -527,17 +526,17 @@ void AudioMixerImpl::registerStream(AudioStream2* stream, float fadeIn, bool pla
 
 void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
 {
-    if (source != nullptr)
-    {
-        source->setCallbackQueue(this, &audioQueue);
-        if (source->getAudioStream() != nullptr)
-            registerStream(source->getAudioStream().get(), fadeIn, playing);
-    }
+    if (source != nullptr && source->getAudioStream() != nullptr)
+        registerStream(source->getAudioStream().get(), fadeIn, playing);
     takePreparedSource(source, fadeIn, fadeOut);
 }
 
 void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
 {
+    // The source hears its media on the audio queue from here on: registered on the manager thread, the first
+    // notices would reach it on the audio thread while the manager still set it up.
+    if (source != nullptr)
+        source->setCallbackQueue(this, &audioQueue);
     ReferenceCountedObjectPtr<AudioStream2> newStream;
     if (source != nullptr)
         newStream = source->getAudioStream();

@@ -74,12 +74,15 @@ public:
 
     std::vector<std::string> events() const { return log.snapshot(); }
     // The events that start with the prefix, in order.
-    std::vector<std::string> eventsStartingWith(const std::string& prefix) const
+    std::vector<std::string> eventsStartingWith(const std::string& prefix) const { return eventsAfter(0, prefix); }
+    // The same, among the events logged after the first `mark` ones (a mark is events().size() at some moment).
+    std::vector<std::string> eventsAfter(size_t mark, const std::string& prefix) const
     {
         std::vector<std::string> found;
-        for (const auto& event : log.snapshot())
-            if (event.rfind(prefix, 0) == 0)
-                found.push_back(event);
+        const auto all = log.snapshot();
+        for (size_t i = mark; i < all.size(); ++i)
+            if (all[i].rfind(prefix, 0) == 0)
+                found.push_back(all[i]);
         return found;
     }
 

@@ -65,12 +65,14 @@ TEST_F(TransportPlaybackTest, AJumpPastTheEndMovesOnToTheNextAndTheStoredResumeP
     EXPECT_FALSE(transport->canPlayPrevious());
 
     // A jump beyond the out point: the end, and the mixer goes on to Second, whose next is First again.
+    // Fast rendering may already have played both tones round once, so only what follows the jump counts.
+    const size_t beforeJump = seen.events().size();
     transport->jump(30);
     RENDER_UNTIL(transport->getCurrentTrackRef().get() == second.get());
-    RENDER_UNTIL(!seen.eventsStartingWith("next Tones Second First").empty());
+    RENDER_UNTIL(!seen.eventsAfter(beforeJump, "next Tones Second First").empty());
     EXPECT_TRUE(transport->canPlayPrevious());
     // The stored resume point follows the playing reference.
-    RENDER_UNTIL(!seen.eventsStartingWith("pos Second").empty());
+    RENDER_UNTIL(!seen.eventsAfter(beforeJump, "pos Second").empty());
     EXPECT_TRUE(eventually([&] { return storedCurrentRef(list) == std::to_string(second->getTrackRefID()); }));
 }
 

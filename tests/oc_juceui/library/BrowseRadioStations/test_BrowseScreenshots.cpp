@@ -85,8 +85,21 @@ TEST_P(BrowseScreenshotsTest, TheGridWithAHoveredCellItsBadgesAndThePagerStrip)
             return cell->getPlayStatus().isVisible() && cell->getRecordStatus().isVisible() &&
                    cell->getFavoriteStatus().isVisible();
         }));
-    pointAt(cell->getLogo(), { 60, 40 });
-    ASSERT_TRUE(pumpUntil([&] { return cell->getOverlay().isVisible() && cell->getOverlay().getAlpha() == 1.0f; }));
+    // The grid may remake its cells while the badges settle, and a loaded X server may drop a motion: the
+    // current cell is looked up each time, and the pointer leaves and comes back until its overlay shows.
+    const auto hovered = [&]
+    {
+        cell = dynamic_cast<BrowseDetailsTrackSourceGridItem*>(grid->getContainer().getItems()[1].get());
+        return cell != nullptr && cell->getOverlay().isVisible() && cell->getOverlay().getAlpha() == 1.0f;
+    };
+    for (int attempt = 0; attempt < 6 && !hovered(); ++attempt)
+    {
+        movePointer(host->localPointToGlobal(juce::Point<int>(2, 2)));
+        if (cell != nullptr)
+            pointAt(cell->getLogo(), { 60, 40 });
+        pumpUntil(hovered, std::chrono::seconds(10));
+    }
+    ASSERT_TRUE(hovered());
     pumpBriefly();
     const juce::File file = savePng(renderComponent(*host), "browse-grid-hovered-" + theme() + ".png");
     EXPECT_TRUE(file.existsAsFile());

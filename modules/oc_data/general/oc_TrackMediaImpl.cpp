@@ -42,7 +42,9 @@ TrackMediaImpl::~TrackMediaImpl()
 {
     try
     {
-        if (shouldBeDeleted())
+        // A stored media's files go together with its row, in the library's purge. Deleting them here, when
+        // the library lets go of its entities at the quit, would leave a row naming a missing file.
+        if (trackMediaID == 0 && shouldBeDeleted())
             removeFiles();
     }
     catch (...)

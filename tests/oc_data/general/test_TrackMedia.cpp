@@ -308,16 +308,26 @@ TEST_F(TrackMediaTest, TheLastReferenceRemovesTheFilesOfAMediaThatShouldGo)
     test::writeFileBytes(storage / "medias/short.mp3", "x");
     test::writeFileBytes(storage / "medias/short.sei", "x");
     test::writeFileBytes(storage / "medias/kept.mp3", "x");
+    test::writeFileBytes(storage / "medias/stored.mp3", "x");
+    test::writeFileBytes(storage / "medias/stored.sei", "x");
     {
         MediaPtr shortOne = TrackMedia::New(0, nullptr, "", "", "medias/short.mp3", "audio/mpeg");
         shortOne->setNoTrackLengthCheck(false);
         shortOne->setWritingHasFinished(true);
         MediaPtr kept = TrackMedia::New(0, nullptr, "", "", "medias/kept.mp3", "audio/mpeg");
         kept->setNoTrackLengthCheck(false); // short, but still being written
+        // A media with a row: its files stay for the purge, which deletes them together with the row.
+        MediaPtr stored = TrackMedia::New(7, nullptr, "", "", "medias/stored.mp3", "audio/mpeg");
+        stored->setPartial(true);
+        stored->setNoPartialTrackCheck(false);
+        stored->setWritingHasFinished(true);
+        ASSERT_TRUE(stored->shouldBeDeleted());
     }
     EXPECT_FALSE(std::filesystem::exists(storage / "medias/short.mp3"));
     EXPECT_FALSE(std::filesystem::exists(storage / "medias/short.sei"));
     EXPECT_TRUE(std::filesystem::exists(storage / "medias/kept.mp3"));
+    EXPECT_TRUE(std::filesystem::exists(storage / "medias/stored.mp3"));
+    EXPECT_TRUE(std::filesystem::exists(storage / "medias/stored.sei"));
 }
 
 TEST_F(TrackMediaTest, NamedMediaGetAFileBufferAndLiveOnesARing)

@@ -184,6 +184,15 @@ public:
     }
     size_t count(const std::string& name) const { return named(name).size(); }
 
+    // Lets go of the objects the events carried (their names and texts stay), so that nothing here keeps
+    // the library's entities alive after the library has gone.
+    void forgetObjects()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        for (Event& event : recorded)
+            event.objects.clear();
+    }
+
     // Waits (generously) until the predicate holds for the events so far.
     bool waitFor(const std::function<bool(const std::vector<Event>&)>& holds,
                  std::chrono::seconds timeout = std::chrono::seconds(60)) const

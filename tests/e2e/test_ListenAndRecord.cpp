@@ -461,14 +461,15 @@ TEST_F(ListenAndRecord, RecordAndSplitCutsTheSongsAtTheirTitlesAndStopsFromTheCa
     ASSERT_NE(listenTrackTitled(stopped, "Song A"), nullptr);
     const std::string songAtStop = listenTrackTitled(stopped, "Song A")->row();
     quitWithCtrlQ(*program, *window);
-    // The complete song stays as it was; the partial one may go once it no longer plays, as the rule says.
+    // The complete song stays as it was; the partial one may go once it no longer plays, as the rule says,
+    // but its row and its file go together.
     const auto afterQuit = listenRecordedTracks(session.database());
     ASSERT_EQ(listenTracksTitled(afterQuit, "Song A"), 1u);
     EXPECT_EQ(listenTrackTitled(afterQuit, "Song A")->row(), songAtStop);
     for (const auto& track : afterQuit)
         if (track.title != "Song A")
             EXPECT_TRUE(track.partial) << track.row();
-    EXPECT_TRUE(std::filesystem::exists(session.storageFolder() / listenTrackTitled(afterQuit, "Song A")->filename));
+    expectEveryMediaFileThere();
 }
 
 // Killed in the middle of a song: after the restart the file is sound, the songs finished before the kill

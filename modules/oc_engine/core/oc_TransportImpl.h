@@ -192,6 +192,20 @@ private:
     int64_t sampleRate = 0;
     int64_t lengthInFrames = 0;
     int64_t currentFrame = 0;
+    // A stream may know its extent before the mixer confirms it as the playing one (the current one and
+    // the next prepared to follow): their reports are kept for that confirmation, which would otherwise
+    // leave the extent at 0 and jumps without a rate.
+    struct PreparedReport
+    {
+        RefPtr ref;
+        int64_t in = 0;
+        int64_t out = 0;
+        int64_t length = 0;
+        long rate = 0;
+    };
+    std::vector<PreparedReport> preparedAhead;
+    void keepPreparedAhead(const PreparedReport& report);
+    bool takePreparedAhead(const RefPtr& ref);
     bool live = false;
     bool recording = false;
     bool recordingPaused = false;

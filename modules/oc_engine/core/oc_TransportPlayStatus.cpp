@@ -6,6 +6,8 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 
+#include <algorithm>
+
 namespace oc
 {
 
@@ -22,6 +24,7 @@ void TransportImpl::OnAudioMixerCurrentTrackRefChanged(RefPtr ref)
     updateCurrentPlayStatus();
     bool bufferingComputed = false;
     bool newBuffering = false;
+    bool preparedEarlier = false;
     {
         SharedData<State>::WriteAccess s(state);
         if (!s->confirmed)
@@ -53,6 +56,7 @@ void TransportImpl::OnAudioMixerCurrentTrackRefChanged(RefPtr ref)
             newBuffering = true;
         }
         inSample = outSample = sampleRate = lengthInFrames = currentFrame = 0;
+        preparedEarlier = takePreparedAhead(ref);
     }
     if (bufferingComputed)
         raiseBufferingChanged(newBuffering);
@@ -62,7 +66,36 @@ void TransportImpl::OnAudioMixerCurrentTrackRefChanged(RefPtr ref)
             listeners.queue(&TransportListener::onTransportCurrentTrackRefChanged, playingTrackSource,
                             s->currentTrackRef);
     }
+    if (preparedEarlier)
+        listeners.queue(&TransportListener::onTransportTrackRefPrepared, ref, inSample, outSample, lengthInFrames,
+                        static_cast<long>(sampleRate));
     refreshNextTrackRef();
+}
+
+void TransportImpl::keepPreparedAhead(const PreparedReport& report)
+{
+    constexpr size_t kept = 4;
+    preparedAhead.erase(std::remove_if(preparedAhead.begin(), preparedAhead.end(),
+                                       [&](const PreparedReport& old) { return old.ref == report.ref; }),
+                        preparedAhead.end());
+    if (preparedAhead.size() == kept)
+        preparedAhead.erase(preparedAhead.begin());
+    preparedAhead.push_back(report);
+}
+
+// Takes the extent a stream reported for ref before it played; false when there is none.
+bool TransportImpl::takePreparedAhead(const RefPtr& ref)
+{
+    const auto found = std::find_if(preparedAhead.begin(), preparedAhead.end(),
+                                    [&](const PreparedReport& report) { return report.ref == ref; });
+    if (ref == nullptr || found == preparedAhead.end())
+        return false;
+    inSample = found->in;
+    outSample = found->out;
+    lengthInFrames = found->length;
+    sampleRate = found->rate;
+    preparedAhead.erase(found);
+    return true;
 }
 
 void TransportImpl::OnAudioMixerPlayChanged(bool play)
@@ -80,8 +113,13 @@ void TransportImpl::OnAudioMixerPlayChanged(bool play)
 void TransportImpl::OnAudioMixerTrackRefPrepared(RefPtr ref, int64_t in, int64_t out, int64_t length, long rate)
 {
     SharedData<State>::ReadAccess s(state);
-    if (ref == nullptr || ref != s->playingTrackRef)
+    if (ref == nullptr)
         return;
+    if (ref != s->playingTrackRef)
+    {
+        keepPreparedAhead({ ref, in, out, length, rate });
+        return;
+    }
     inSample = in;
     outSample = out;
     lengthInFrames = length;

@@ -335,6 +335,35 @@ TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
     }
 }
 
+// A stream that knows its extent before the mixer confirms it (the current one while it is set up, the
+// next one prepared to follow) still gives the transport that extent once it plays, so jumps work.
+TEST_F(TransportMovesTest, AnExtentReportedBeforeTheConfirmationIsKeptForIt)
+{
+    const auto source = namedPlaylist("Early");
+    const auto list = lists.make(source);
+    const auto a = addTitled(list, "A", mediaWith(source, 0, 20 * movesRate, false));
+    const auto b = addTitled(list, "B", mediaWith(source, 0, 10 * movesRate, false));
+    transport->setCurrentTrackSource(source, r(a), 0, true, true, false, true);
+    library.answer(list);
+    gui.flush();
+    prepared(b, 10 * movesRate);
+    prepared(a, 20 * movesRate);
+    confirm(a);
+    mixer.newCalls();
+    const auto confirmedA = newEvents();
+    EXPECT_NE(std::find(confirmedA.begin(), confirmedA.end(), "prepared A 0 882000 882000 44100"), confirmedA.end());
+    transport->jump(5);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos A 220500" });
+
+    // The mixer goes on to the next by itself.
+    confirm(b);
+    mixer.newCalls();
+    const auto confirmedB = newEvents();
+    EXPECT_NE(std::find(confirmedB.begin(), confirmedB.end(), "prepared B 0 441000 441000 44100"), confirmedB.end());
+    transport->jump(30);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos B end" });
+}
+
 TEST_F(TransportMovesTest, JumpToLivePlaysTheRecordingsEndOrStreamsATracksOnlyStationAgain)
 {
     const auto source = namedRadio("Rec");

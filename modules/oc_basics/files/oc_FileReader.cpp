@@ -59,19 +59,22 @@ int64_t FileReader::Length()
     return file.getSize();
 }
 
+// No length is asked first: a read of a plain file comes back short only at its end, so pread alone
+// tells where a growing file ends now, at one system call per read.
 unsigned long FileReader::Read(unsigned char* buffer, unsigned long size)
 {
-    const int64_t available = IsOpen() ? Length() - position : 0;
-    const unsigned long count = available > 0 ? std::min<unsigned long>(size, static_cast<uint64_t>(available)) : 0;
     unsigned long done = 0;
-    while (done < count)
+    while (IsOpen() && done < size)
     {
-        const ssize_t got = pread(descriptor, buffer + done, count - done, static_cast<off_t>(position + done));
+        const unsigned long wanted = size - done;
+        const ssize_t got = pread(descriptor, buffer + done, wanted, static_cast<off_t>(position + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         done += static_cast<unsigned long>(got);
+        if (static_cast<unsigned long>(got) < wanted)
+            break;
     }
     position += static_cast<int64_t>(done);
     if (done == 0)

@@ -9,6 +9,7 @@
 #include <ios>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace oc
 {
@@ -68,11 +69,12 @@ bool FileWriter::Write(const void* data, unsigned long size)
     return Write(static_cast<const unsigned char*>(data), size) != 0;
 }
 
+// Copies in large blocks: a copy costs two system calls per block.
 bool FileWriter::Write(IFileReader& reader)
 {
-    unsigned char chunk[copyChunkSize];
-    while (const unsigned long got = reader.Read(chunk, copyChunkSize))
-        if (Write(chunk, got) == 0)
+    std::vector<unsigned char> chunk(readerCopyChunkSize);
+    while (const unsigned long got = reader.Read(chunk.data(), readerCopyChunkSize))
+        if (Write(chunk.data(), got) == 0)
             return false;
     return true;
 }

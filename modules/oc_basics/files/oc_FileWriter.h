@@ -30,6 +30,7 @@ public:
     int64_t Position();
 
     static constexpr int copyChunkSize = 4096;
+    static constexpr unsigned long readerCopyChunkSize = 64 * 1024;
 
 protected:
     // Opens for writing; appending puts every write at the end whatever the position.

@@ -6,7 +6,9 @@
 #include "oc_core/audio/oc_SilenceDetector.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace oc
@@ -35,42 +37,109 @@ int32_t endpointFramesPerWindow(long sampleRate, int ms)
     return static_cast<int32_t>(static_cast<double>(sampleRate) / 1000.0 * ms);
 }
 
-// The RMS of every whole window of one length, in order, over decoded blocks of any size; a partial last
-// window is dropped.
+// The RMS of every whole window of two lengths, in order, over decoded blocks of any size; a partial last
+// window is dropped. Each sample is squared once for both lengths; every sum adds the same squares in the
+// same order as a meter of one length would, so the levels are bit for bit those of RMSAnalyzer.
 class EndpointWindowMeter
 {
 public:
-    EndpointWindowMeter(int32_t framesPerWindow, int channels, int decoderChannels, std::vector<double>& levels)
-        : framesPerWindow(static_cast<unsigned long>(std::max(framesPerWindow, 0))), channels(channels),
-          rms(decoderChannels), levels(levels)
+    struct Length
+    {
+        int32_t framesPerWindow;
+        std::vector<double>& levels;
+    };
+
+    EndpointWindowMeter(Length first, Length second, int channels)
+        : stereo(channels == 2), windows { Window(first), Window(second) }
     {
     }
 
     void add(const float* samples, unsigned long frames)
     {
-        if (framesPerWindow == 0)
-            return;
+        const unsigned long stride = stereo ? 2 : 1;
         while (frames > 0)
         {
-            const unsigned long taken = std::min(frames, framesPerWindow - buffered);
-            rms.Accumulate(samples, taken);
-            samples += taken * static_cast<unsigned long>(channels);
+            const unsigned long taken = std::min({ frames, windows[0].room(), windows[1].room() });
+            if (stereo)
+                accumulateStereo(samples, taken);
+            else
+                accumulateMono(samples, taken);
+            samples += taken * stride;
             frames -= taken;
-            buffered += taken;
-            if (buffered == framesPerWindow)
-            {
-                levels.push_back(rms.Finish(framesPerWindow));
-                buffered = 0;
-            }
+            for (Window& window : windows)
+                window.advance(taken, stereo ? 2 : 1);
         }
     }
 
 private:
-    unsigned long framesPerWindow;
-    int channels;
-    RMSAnalyzer<double> rms;
-    std::vector<double>& levels;
-    unsigned long buffered = 0;
+    struct Window
+    {
+        explicit Window(Length length)
+            : framesPerWindow(static_cast<unsigned long>(std::max(length.framesPerWindow, 0))), levels(length.levels)
+        {
+        }
+
+        // Frames until this window is whole; without windows of this length, no limit.
+        unsigned long room() const
+        {
+            return framesPerWindow == 0 ? std::numeric_limits<unsigned long>::max() : framesPerWindow - buffered;
+        }
+
+        void advance(unsigned long frames, int channels)
+        {
+            if (framesPerWindow == 0)
+                return;
+            buffered += frames;
+            if (buffered < framesPerWindow)
+                return;
+            levels.push_back(std::sqrt((sumChannel1 + sumChannel2) / static_cast<double>(framesPerWindow) / channels));
+            sumChannel1 = sumChannel2 = 0;
+            buffered = 0;
+        }
+
+        unsigned long framesPerWindow;
+        std::vector<double>& levels;
+        unsigned long buffered = 0;
+        double sumChannel1 = 0;
+        double sumChannel2 = 0;
+    };
+
+    void accumulateStereo(const float* samples, unsigned long frames)
+    {
+        double a1 = windows[0].sumChannel1, a2 = windows[0].sumChannel2;
+        double b1 = windows[1].sumChannel1, b2 = windows[1].sumChannel2;
+        for (unsigned long i = 0; i < frames; ++i)
+        {
+            const double first = samples[2 * i];
+            const double second = samples[2 * i + 1];
+            const double firstSquare = first * first;
+            const double secondSquare = second * second;
+            a1 += firstSquare;
+            a2 += secondSquare;
+            b1 += firstSquare;
+            b2 += secondSquare;
+        }
+        windows[0].sumChannel1 = a1, windows[0].sumChannel2 = a2;
+        windows[1].sumChannel1 = b1, windows[1].sumChannel2 = b2;
+    }
+
+    void accumulateMono(const float* samples, unsigned long frames)
+    {
+        double a = windows[0].sumChannel1;
+        double b = windows[1].sumChannel1;
+        for (unsigned long i = 0; i < frames; ++i)
+        {
+            const double sample = samples[i];
+            const double square = sample * sample;
+            a += square;
+            b += square;
+        }
+        windows[0].sumChannel1 = a;
+        windows[1].sumChannel1 = b;
+    }
+
+    bool stereo;
+    std::array<Window, 2> windows;
 };
 
 } // namespace
@@ -99,28 +168,25 @@ void EndpointDetection::measureWindows()
     if (measured || decoder == nullptr)
         return;
     measured = true;
-    std::unique_ptr<EndpointWindowMeter> analyzeMeter;
-    std::unique_ptr<EndpointWindowMeter> frameMeter;
+    std::unique_ptr<EndpointWindowMeter> meter;
     unsigned char* data = nullptr;
     unsigned long bytes = 0;
     while (decoder->Decode(&data, &bytes))
     {
         if (!decoder->FormatDetected() || bytes == 0)
             continue;
-        if (analyzeMeter == nullptr)
+        if (meter == nullptr)
         {
             measuredSampleRate = decoder->SampleRate();
             framesPerAnalyzeWindow = endpointFramesPerWindow(measuredSampleRate, analyzeWindow);
-            analyzeMeter = std::make_unique<EndpointWindowMeter>(framesPerAnalyzeWindow, bufferChannels(),
-                                                                 decoder->NumberOfChannels(), analyzeLevels);
-            frameMeter = std::make_unique<EndpointWindowMeter>(endpointFramesPerWindow(measuredSampleRate, frameWindow),
-                                                               bufferChannels(), decoder->NumberOfChannels(),
-                                                               frameLevels);
+            meter = std::make_unique<EndpointWindowMeter>(
+                EndpointWindowMeter::Length { framesPerAnalyzeWindow, analyzeLevels },
+                EndpointWindowMeter::Length { endpointFramesPerWindow(measuredSampleRate, frameWindow), frameLevels },
+                bufferChannels());
         }
         const auto* samples = reinterpret_cast<const float*>(data);
         const unsigned long frames = bytes / (sizeof(float) * static_cast<unsigned long>(bufferChannels()));
-        analyzeMeter->add(samples, frames);
-        frameMeter->add(samples, frames);
+        meter->add(samples, frames);
     }
     keepFrameIndex();
 }

@@ -31,6 +31,7 @@ SubregionReader::~SubregionReader() = default;
 bool SubregionReader::Open()
 {
     inner = FileReader::Create(file);
+    aheadNext = aheadEnd = 0;
     if (inner->IsOpen())
         inner->Seek(start);
     return inner->IsOpen();
@@ -41,13 +42,42 @@ bool SubregionReader::IsOpen()
     return inner != nullptr && inner->IsOpen();
 }
 
+namespace
+{
+constexpr unsigned long subregionReadAheadBytes = 64 * 1024;
+}
+
 unsigned long SubregionReader::Read(unsigned char* buffer, unsigned long size)
 {
-    // At the region's end the inner reader is still asked (for nothing), so that it raises its end flag.
     if (inner == nullptr)
         return 0;
-    const auto left = static_cast<unsigned long>(BytesLeft());
-    return inner->Read(buffer, std::min(size, left));
+    unsigned long done = 0;
+    for (;;)
+    {
+        const unsigned long taken = std::min(size - done, unread());
+        std::copy_n(ahead.data() + aheadNext, taken, buffer + done);
+        aheadNext += taken;
+        done += taken;
+        if (size > 0 && done == size)
+            return done;
+        const auto left = static_cast<unsigned long>(std::max<int64_t>(0, end - inner->Position()));
+        // The end flag is raised by the read after the last bytes, as without reading ahead.
+        if (done > 0 && left == 0)
+            return done;
+        // At the region's end the inner reader is still asked (for nothing), so that it raises its end flag.
+        if (left == 0 || size == 0 || size - done >= subregionReadAheadBytes)
+            return done + inner->Read(buffer + done, std::min(size - done, left));
+        if (!refill(left))
+            return done;
+    }
+}
+
+bool SubregionReader::refill(unsigned long left)
+{
+    ahead.resize(subregionReadAheadBytes);
+    aheadNext = 0;
+    aheadEnd = inner->Read(ahead.data(), std::min(subregionReadAheadBytes, left));
+    return aheadEnd > 0;
 }
 
 bool SubregionReader::EOS()
@@ -59,6 +89,7 @@ int64_t SubregionReader::Seek(int64_t position)
 {
     if (inner == nullptr)
         return 0;
+    aheadNext = aheadEnd = 0;
     // Positions are the region's own, in and out, and never leave it.
     // Clamped before the start is added, so that no requested position can overflow.
     return inner->Seek(start + std::clamp<int64_t>(position, 0, end - start)) - start;
@@ -66,17 +97,18 @@ int64_t SubregionReader::Seek(int64_t position)
 
 int64_t SubregionReader::Position()
 {
-    return IsOpen() ? inner->Position() - start : 0;
+    return IsOpen() ? inner->Position() - start - static_cast<int64_t>(unread()) : 0;
 }
 
 int64_t SubregionReader::BytesLeft()
 {
-    return inner == nullptr ? 0 : std::max<int64_t>(0, end - inner->Position());
+    return inner == nullptr ? 0 : std::max<int64_t>(0, end - inner->Position() + static_cast<int64_t>(unread()));
 }
 
 void SubregionReader::Close()
 {
     inner = nullptr;
+    aheadNext = aheadEnd = 0;
 }
 
 } // namespace oc

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace oc
 {
@@ -12,7 +13,9 @@ namespace oc
 class FileReader;
 
 // The bytes [start, end) of a file as a stream of their own, positions counted from start. The bounds
-// are clamped to the file as it is at construction; later growth is not seen.
+// are clamped to the file as it is at construction; later growth is not seen. The region's bytes are
+// read ahead in large blocks (a recording's bytes never change once written), so that decoders, which
+// ask for a few kilobytes at a time, cost few system calls.
 class SubregionReader : public CFileReader
 {
 public:
@@ -37,10 +40,17 @@ public:
     int64_t BytesLeft();
 
 private:
+    // Fills the read-ahead block from the inner reader; false when nothing is left.
+    bool refill(unsigned long left);
+    unsigned long unread() const { return static_cast<unsigned long>(aheadEnd - aheadNext); }
+
     File file;
     int64_t start;
     int64_t end;
     ReferenceCountedObjectPtr<FileReader> inner;
+    std::vector<unsigned char> ahead;
+    size_t aheadNext = 0;
+    size_t aheadEnd = 0;
 };
 
 } // namespace oc

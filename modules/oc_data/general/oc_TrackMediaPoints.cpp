@@ -2,7 +2,6 @@
 // cue sheet. Decoding runs outside the media's lock; only the state reads and writes take it.
 
 #include "oc_basics/diagnostic/oc_Tracer.h"
-#include "oc_basics/files/oc_FileReader.h"
 #include "oc_basics/files/oc_FileWriter.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_core/io/oc_SubregionReader.h"
@@ -173,7 +172,9 @@ TrackMediaImpl::loadOrBuildFrameIndex(ReferenceCountedObjectPtr<IFrameIndex> giv
         return stored;
 
     ReferenceCountedObjectPtr<IFrameIndex> index = given != nullptr ? given : IFrameIndex::New();
-    ReferenceCountedObjectPtr<IFileReader> reader = FileReader::Create(file);
+    // Writing has finished: the file's bytes are read ahead in large blocks.
+    ReferenceCountedObjectPtr<IFileReader> reader = SubregionReader::Create(file, 0, file.getSize());
+    reader->Open();
     ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(contentType, reader);
     if (decoder != nullptr && decoder->setup())
         scanToEnd(*decoder);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace oc
 {
@@ -98,6 +100,63 @@ TEST_F(SubregionReaderTest, SeekStaysInsideTheRegion)
     // Positions a damaged file or a decoder's probe can ask for, far outside the region.
     EXPECT_EQ(reader->Seek(std::numeric_limits<int64_t>::max()), 100);
     EXPECT_EQ(reader->Seek(std::numeric_limits<int64_t>::min()), 0);
+}
+
+// Regions far larger than the reader's read-ahead, read in steps of every kind of size (single bytes,
+// decoder-sized pieces, reads larger than the read-ahead) with seeks between them: the bytes, positions
+// and the end flag are those of the region read straight from the file.
+TEST_F(SubregionReaderTest, LargeRegionsReadInMixedStepsGiveTheFileBytes)
+{
+    const std::string large = numberedBytes(300000);
+    test::writeFileBytes(dir.path() / "large.mp3", large);
+    const File file((dir.path() / "large.mp3").string());
+    const int64_t start = 777;
+    const int64_t end = 299500;
+    struct Step
+    {
+        int64_t seekTo; // -1: no seek
+        unsigned long size;
+    };
+    const std::vector<Step> steps = { { -1, 1 },      { -1, 4096 },  { -1, 100000 }, { -1, 3 },     { 5, 70000 },
+                                      { -1, 65536 },  { -1, 65535 }, { 200000, 10 }, { -1, 4096 },  { 131072, 1 },
+                                      { -1, 200000 }, { 0, 4096 },   { -1, 65537 },  { -1, 300000 } };
+    auto reader = SubregionReader::Create(file, start, end);
+    ASSERT_TRUE(reader->Open());
+    int64_t expected = 0;
+    bool endReached = false;
+    std::vector<unsigned char> buffer(300000);
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        SCOPED_TRACE("step " + std::to_string(i));
+        if (steps[i].seekTo >= 0)
+            expected = reader->Seek(steps[i].seekTo);
+        ASSERT_EQ(reader->Position(), expected);
+        ASSERT_EQ(reader->BytesLeft(), (end - start) - expected);
+        unsigned long got = 0;
+        // A read may come back short while bytes are left; together they give the bytes asked for.
+        while (got < steps[i].size)
+        {
+            const unsigned long count = reader->Read(buffer.data() + got, steps[i].size - got);
+            if (count == 0)
+            {
+                endReached = true;
+                break;
+            }
+            // The end flag comes with the first read that finds nothing, not with the last bytes.
+            if (!endReached)
+                EXPECT_FALSE(reader->EOS());
+            got += count;
+        }
+        const auto wanted = static_cast<unsigned long>(std::min<int64_t>(steps[i].size, (end - start) - expected));
+        ASSERT_EQ(got, wanted);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer.data()), got),
+                  large.substr(static_cast<size_t>(start + expected), got));
+        expected += static_cast<int64_t>(got);
+        EXPECT_EQ(reader->Position(), expected);
+    }
+    ASSERT_EQ(expected, end - start);
+    EXPECT_EQ(reader->Read(buffer.data(), 1), 0u);
+    EXPECT_TRUE(reader->EOS());
 }
 
 TEST_F(SubregionReaderTest, GrowthAfterConstructionIsNotSeen)

@@ -128,6 +128,16 @@ void seedStation(const OrvaneSession& session, const SeededStation& station)
     db.execute("COMMIT");
 }
 
+void seedStationStream(const OrvaneSession& session, const std::string& url)
+{
+    SeededDatabase db(session.database());
+    // The stream sends its titles, as the validation of the address found.
+    db.execute("UPDATE Radio SET ProvidesMetadata = 1 WHERE RadioID = 1");
+    db.run("INSERT INTO RadioPlaylist (RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled) "
+           "VALUES (1, 1, ?, 128, 1, 0)",
+           { url });
+}
+
 void presetExportFolderChoice(const std::filesystem::path& folder)
 {
     std::filesystem::create_directories(folder);

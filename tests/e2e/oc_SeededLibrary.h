@@ -37,6 +37,10 @@ constexpr long seededSampleRate = 44100;
 // ids and reference positions follow the order given, from 1.
 void seedStation(const OrvaneSession& session, const SeededStation& station);
 
+// Gives the seeded station its stream, one that sends titles, as the add-station dialog stores a station of the
+// user's own.
+void seedStationStream(const OrvaneSession& session, const std::string& url);
+
 // The media file of the seeded track (1-based, in the order given).
 std::filesystem::path seededMediaFile(const OrvaneSession& session, int track);
 

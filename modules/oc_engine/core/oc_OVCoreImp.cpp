@@ -252,12 +252,20 @@ void OVCoreImp::releaseClosedLibraryServices()
 
 void OVCoreImp::closeLibrary()
 {
-    SharedData<State>::WriteAccess s(state);
-    if (s->library == nullptr)
-        return;
-    if (streamManager != nullptr)
-        streamManager->stop();
-    s->library = nullptr;
+    ReferenceCountedObjectPtr<ILibrary> closing;
+    {
+        SharedData<State>::WriteAccess s(state);
+        if (s->library == nullptr)
+            return;
+        if (streamManager != nullptr)
+            streamManager->stop();
+        closing = s->library;
+        s->library = nullptr;
+    }
+    // The recordings the stream manager has just ended are finished now, while the event log they write to is
+    // there: other holders of the library may keep it beyond the core view that owns the log.
+    if (auto* own = dynamic_cast<Library*>(closing.get()))
+        own->close();
     listeners.queue(&Listener::onCoreLibraryLoaded, ReferenceCountedObjectPtr<ILibrary>());
 }
 

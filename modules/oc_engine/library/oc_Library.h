@@ -35,6 +35,11 @@ public:
     // 4 personal-radio selection, 5 a new track-source selection, 6 to 8 the phone, tablet and desktop
     // menus; null for numbers without a tree.
     virtual ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) = 0;
+
+    // Runs the calls queued so far and ends the thread and the workers; calls made later are dropped. The owner
+    // of the services given to New (the event log among them) closes the library before they go: holders of
+    // the object may outlive both.
+    virtual void close() = 0;
 };
 
 } // namespace oc

@@ -88,14 +88,19 @@ LibraryImp::LibraryImp(const std::string& databasePath, LogProvider& logProvider
 
 LibraryImp::~LibraryImp()
 {
+    close();
+    if (!m_workersStopped)
+        stopWorkers();
+}
+
+void LibraryImp::close()
+{
     {
         std::lock_guard<std::mutex> guard(m_timerLock);
         m_closing = true;
     }
     stopTimer();
     m_thread.stop(true);
-    if (!m_workersStopped)
-        stopWorkers();
 }
 
 // ---- Thread start and end

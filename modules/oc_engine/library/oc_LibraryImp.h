@@ -70,6 +70,7 @@ public:
     void getPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
     void getPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem) override;
     ReferenceCountedObjectPtr<OVNode> getListViewTree(int tree) override;
+    void close() override;
     void getRecordingTrackSources(void* context) override;
     // Track-list view models (oc_LibraryTrackViews.cpp).
     ReferenceCountedObjectPtr<ITrackView> createITrackView(OCGuiCallQueue& guiQueue,

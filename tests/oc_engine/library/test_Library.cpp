@@ -175,6 +175,20 @@ TEST_F(LibraryTest, WorkersAreStartedWithTheThreadAndStoppedAtTheEnd)
     EXPECT_EQ(workerCalls.snapshot(), expected);
 }
 
+// The owner closes the library before the services it was given go; whoever still holds the object then
+// finds nothing left to run on them.
+TEST_F(LibraryTest, CloseRunsTheCallsQueuedBeforeAndEndsTheThreadBeforeItReturns)
+{
+    createLoadedLibrary();
+    library->storeProperty("K", "before the close");
+    library->close();
+    EXPECT_EQ(property("K").stringValue, "before the close");
+    EXPECT_EQ(workerCalls.snapshot().back(), "albumArt.stop");
+    library->storeProperty("K", "after the close");
+    releaseLibrary();
+    EXPECT_EQ(property("K").stringValue, "before the close");
+}
+
 TEST_F(LibraryTest, LoadsAndStopsWithTheRealWorkers)
 {
     library = Library::New(databasePath(), *logProvider, *voteProvider, streamManager);

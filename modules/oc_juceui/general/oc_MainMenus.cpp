@@ -15,15 +15,41 @@ namespace
 // 0 stands for a separator.
 constexpr juce::CommandID separator = 0;
 
+// The command's keys as the menu shows them, leaving out the keys without a name: the media keys have none
+// here, and the menu's own text would end in a comma after the keys it can name.
+juce::String mainMenuShortcutText(juce::ApplicationCommandManager& commands, juce::CommandID id)
+{
+    juce::StringArray keys;
+    if (auto* mappings = commands.getKeyMappings())
+        for (const juce::KeyPress& key : mappings->getKeyPressesAssignedToCommand(id))
+        {
+            const juce::String text = key.getTextDescriptionWithIcons();
+            if (text.length() == 1 && text[0] < 128)
+                keys.add("shortcut: '" + text + "'");
+            else if (text.isNotEmpty())
+                keys.add(text);
+        }
+    return keys.joinIntoString(", ");
+}
+
 void addItems(juce::ApplicationCommandManager& commands, juce::PopupMenu& menu,
               std::initializer_list<juce::CommandID> ids)
 {
     for (juce::CommandID id : ids)
     {
         if (id == separator)
+        {
             menu.addSeparator();
-        else
-            menu.addCommandItem(&commands, id);
+            continue;
+        }
+        const int before = menu.getNumItems();
+        menu.addCommandItem(&commands, id);
+        if (menu.getNumItems() == before)
+            continue;
+        juce::PopupMenu::Item* added = nullptr;
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            added = &it.getItem();
+        added->shortcutKeyDescription = mainMenuShortcutText(commands, id);
     }
 }
 

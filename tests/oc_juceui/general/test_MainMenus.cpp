@@ -144,6 +144,38 @@ TEST_F(MainMenusTest, TheControlsMenuIsEmptyUntilTheTransportCommandsAreRegister
                                   bigJumpBackward, 0, volumeUp, volumeDown }));
 }
 
+// Declares play/pause and record with the keys the transport bar gives them.
+class KeyedTransportTarget : public DeclaringTarget
+{
+public:
+    KeyedTransportTarget() : DeclaringTarget({ ShellCommands::playPause, ShellCommands::record }) {}
+    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    {
+        info.setInfo(id == ShellCommands::playPause ? "Play" : "Record", "", "General", 32);
+        if (id == ShellCommands::playPause)
+        {
+            info.addDefaultKeypress(juce::KeyPress::spaceKey, 0);
+            info.addDefaultKeypress(juce::KeyPress::playKey, 0);
+        }
+        else
+            info.addDefaultKeypress('r', juce::ModifierKeys::commandModifier);
+    }
+};
+
+TEST_F(MainMenusTest, AnItemsShortcutNamesOnlyTheKeysThatHaveANameHere)
+{
+    KeyedTransportTarget transport;
+    registerAll(transport);
+    const juce::PopupMenu controls = MainMenus::createControlsMenu(commands);
+    std::vector<juce::String> shortcuts;
+    for (juce::PopupMenu::MenuItemIterator it(controls); it.next();)
+        if (!it.getItem().isSeparator)
+            shortcuts.push_back(it.getItem().shortcutKeyDescription);
+    // The media key has no name: no comma follows the space bar's.
+    EXPECT_EQ(shortcuts, (std::vector<juce::String> { juce::KeyPress(juce::KeyPress::spaceKey).getTextDescription(),
+                                                      "ctrl + R" }));
+}
+
 TEST_F(MainMenusTest, WindowHelpAndApplicationMenusHoldTheirCommandsInOrder)
 {
     registerAll(application);

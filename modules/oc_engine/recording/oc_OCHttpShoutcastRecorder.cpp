@@ -295,7 +295,12 @@ bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
 {
     if (!writeTo(*writer, *media, data, length))
         return false;
-    return previousWriter == nullptr || writeTo(*previousWriter, *previousMedia, data, length);
+    if (previousWriter == nullptr)
+        return true;
+    if (!writeTo(*previousWriter, *previousMedia, data, length))
+        return false;
+    previousSizeBound += static_cast<int64_t>(length);
+    return true;
 }
 
 bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
@@ -377,6 +382,7 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
 {
     previousMedia = media;
     previousWriter = writer;
+    previousSizeBound = changePosition;
     media = nullptr;
     writer = nullptr;
     searchPending = true;
@@ -420,9 +426,12 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
 void OCHttpShoutcastRecorder::triggerSearch()
 {
     const int kbps = rateKbps();
-    const int64_t oldSize = previousMedia->getFile().getSize();
     const int64_t centre =
         static_cast<int64_t>(changePosition + SearchOffsetBytes(kbps) + SearchWindowBytes(kbps) * 0.5);
+    // Asked of the file only once it can hold the window: not on every piece of the stream.
+    if (centre + PostPaddingBytes(kbps) >= previousSizeBound)
+        return;
+    const int64_t oldSize = previousMedia->getFile().getSize();
     if (centre + PostPaddingBytes(kbps) >= oldSize)
         return;
     const int64_t end = std::min(centre, oldSize);

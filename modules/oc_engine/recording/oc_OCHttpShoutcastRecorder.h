@@ -81,6 +81,8 @@ private:
     int32_t loudnessAnalyzeWindowSize = 20;
     uint64_t bytesReceived = 0;
     int64_t changePosition = 0;
+    // The old media's file at the split plus what was written to it since: its size can be no larger.
+    int64_t previousSizeBound = 0;
     bool awaitingFirstTitle = true;
     bool firstMediaAdded = false;
     bool searchPending = false;

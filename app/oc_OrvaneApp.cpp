@@ -208,6 +208,9 @@ void OrvaneApp::resumeApp()
     library->startPurgingTimer();
     library->resumeTrackSource(Options::CurrentTrackSourceID(), Options::CurrentTrackSourceKind(),
                                Options::ResumePlaybackOnStartup());
+    // Loading the list of every track takes long in a big library: done while the user looks at the window,
+    // the "Tracks" screen opens at once.
+    library->prepareAllTracksTrackList();
 }
 
 void OrvaneApp::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackList>,

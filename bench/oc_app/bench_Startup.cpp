@@ -4,25 +4,54 @@
 // and skips without one. The program's single-instance lock is one for the whole machine: where other starts
 // of it may run, run this under `flock /tmp/orvane-app.lock`. The track view's own query on libraries of that
 // size is measured by bench_TrackViews.
+//
+// Then the "Tracks" screen of that library, its media files on disk: from the click on the main menu's entry
+// to the first page of the all-tracks table painted, in a program whose start has come to rest (its CPU time
+// still), beside the same work of this process on the same database: the list's load from the repository
+// ("list_load_ms") and the track view's rows sorted by title ("view_rows_ms"). ORVANE_BENCH_PROGRAM names
+// another build of the program to measure (two builds in one run); ORVANE_BENCH_SHOTS a folder for the
+// screenshots before the click and at the first page.
 
 #include "app/oc_XWindows.h"
 #include "oc_BuildInfo.h"
+#include "oc_basics/database/oc_OrvaneDatabase.h"
+#include "oc_basics/files/oc_File.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
+#include "oc_data/general/oc_ArtistRepository.h"
+#include "oc_data/general/oc_Genre.h"
+#include "oc_data/general/oc_RadioRepository.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_data/general/oc_TrackRepository.h"
+#include "oc_engine/library/oc_TrackViewImp.h"
 #include "support/oc_ChildProcess.h"
 #include "support/oc_TempHome.h"
 
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <juce_graphics/juce_graphics.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -197,6 +226,296 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
     }
 }
 
+// The program to start: the one built with this bench, or another build named in the environment.
+std::string startupProgram()
+{
+    const char* other = std::getenv("ORVANE_BENCH_PROGRAM");
+    return other != nullptr && *other != 0 ? other : OC_ORVANE_EXECUTABLE;
+}
+
+// The program's own folder, where its database and, by default, its media files are.
+std::filesystem::path startupDataFolder(const TempHome& home)
+{
+    return home.dataHome() / "Orvane";
+}
+
+// The small file of each media the library names ("medias/<n>.mp3" in the storage folder).
+bool writeStartupMediaFiles(const TempHome& home, int tracks)
+{
+    const auto medias = startupDataFolder(home) / "medias";
+    std::filesystem::create_directories(medias);
+    for (int i = 1; i <= tracks; ++i)
+    {
+        const std::string path = (medias / (std::to_string(i) + ".mp3")).string();
+        const int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0644);
+        const bool written = fd >= 0 && ::write(fd, "0123456789abcdef", 16) == 16;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written)
+            return false;
+    }
+    return true;
+}
+
+// The process's CPU time so far (user and system) in clock ticks; -1 when it cannot be read.
+long long startupCpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos)
+        return -1;
+    // After the name: field 3 (state) onwards; 14 and 15 are the user and system times.
+    std::istringstream fields(text.substr(nameEnd + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14)
+            ticks += std::stoll(field);
+    return ticks;
+}
+
+// The process's resident memory in MB; -1 when it cannot be read.
+double startupResidentMB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return -1.0;
+}
+
+// Waits until the program has used almost no CPU for half a second: its start, and what it loads after the
+// window, are over. False when that does not happen within the time.
+bool startupComesToRest(pid_t pid, std::chrono::seconds within)
+{
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    long long before = startupCpuTicks(pid);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const long long now = startupCpuTicks(pid);
+        if (now < 0)
+            return false;
+        if (now - before <= sysconf(_SC_CLK_TCK) / 50)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
+// One display connection for a run of quick looks at a part of a window.
+class StartupScreen
+{
+public:
+    StartupScreen() : display(XOpenDisplay(nullptr)) {}
+    ~StartupScreen()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+    }
+    StartupScreen(const StartupScreen&) = delete;
+    StartupScreen& operator=(const StartupScreen&) = delete;
+
+    // The pixels (0xRRGGBB) of the rectangle, given in the window's own coordinates; empty when unreadable.
+    std::vector<uint32_t> grab(unsigned long window, int x, int y, int width, int height)
+    {
+        if (display == nullptr)
+            return {};
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        const Window root = DefaultRootWindow(display);
+        XTranslateCoordinates(display, window, root, x, y, &rootX, &rootY, &child);
+        XImage* shot = XGetImage(display, root, rootX, rootY, static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), AllPlanes, ZPixmap);
+        if (shot == nullptr)
+            return {};
+        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels[static_cast<size_t>(row * width + column)] =
+                    static_cast<uint32_t>(XGetPixel(shot, column, row) & 0xffffff);
+        XDestroyImage(shot);
+        return pixels;
+    }
+
+private:
+    Display* display;
+};
+
+// Pixels that stand out of the area's most common colour (its background) by more than a faint line does:
+// the text of rows.
+int startupTextPixels(const std::vector<uint32_t>& pixels)
+{
+    std::map<uint32_t, int> counts;
+    for (const uint32_t pixel : pixels)
+        ++counts[pixel];
+    uint32_t background = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts)
+        if (count > most)
+        {
+            most = count;
+            background = colour;
+        }
+    const auto brightness = [](uint32_t pixel)
+    { return static_cast<int>(((pixel >> 16) & 0xff) + ((pixel >> 8) & 0xff) + (pixel & 0xff)); };
+    int text = 0;
+    for (const uint32_t pixel : pixels)
+        if (std::abs(brightness(pixel) - brightness(background)) > 180)
+            ++text;
+    return text;
+}
+
+// Where the main window shows what is measured (its own coordinates; the window keeps the size it starts with).
+struct TracksScreenPlaces
+{
+    // The main menu's "Tracks" entry.
+    int entryX = 0, entryY = 0;
+    // A band across the first rows of the all-tracks table, below its header.
+    int rowsX = 0, rowsY = 0, rowsWidth = 0, rowsHeight = 0;
+};
+constexpr TracksScreenPlaces tracksScreenPlaces { 806, 56, 240, 185, 600, 100 };
+
+// Error messages in front of the main window (the unreachable web service's) are closed with their default
+// button, as a user closes them; false when one stays.
+bool startupErrorsSentAway()
+{
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        if (!XWindows::find("Error"))
+            return true;
+        XWindows::pressKey("Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    return !XWindows::find("Error");
+}
+
+void saveStartupShot(unsigned long window, const std::string& name)
+{
+    if (const char* folder = std::getenv("ORVANE_BENCH_SHOTS"))
+        XWindows::saveScreenshot(window, std::filesystem::path(folder) / name);
+}
+
+// In this process, on the database the program left: the all-tracks list's load, as the library's first
+// request for it does, and the track view's rows of it sorted by title. Milliseconds; both -1 on failure.
+std::pair<double, double> startupListWork(const TempHome& home)
+{
+    const auto since = [](std::chrono::steady_clock::time_point start)
+    { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    SystemInfo::setStorageDirectory(File(startupDataFolder(home).string()));
+    const auto database = OrvaneDatabase::Init((startupDataFolder(home) / "Orvane.db").string());
+    Genre::InitializeGenreList(database);
+    const ReferenceCountedObjectPtr<AllTracksTrackSource> source = AllTracksTrackSource::New();
+    ArtistRepository artists(database);
+    AlbumRepository albums(database, artists);
+    RadioRepository radios(database);
+    TrackRepository tracks;
+    tracks.Init(database);
+    tracks.setRadioRepository(&radios);
+    tracks.setArtistRepository(&artists);
+    tracks.setAlbumRepository(&albums);
+    tracks.ensureAllTracksTrackList(source);
+    auto start = std::chrono::steady_clock::now();
+    const ReferenceCountedObjectPtr<TrackList> list = tracks.getTrackList(source, false);
+    const double load = since(start);
+    if (list == nullptr)
+        return { -1.0, -1.0 };
+    start = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(TrackViewImp::createArray(list, "", false, 1, true, nullptr));
+    const double rows = since(start);
+    list->setCurrentTrackRef(nullptr);
+    return { load, rows };
+}
+
+void BM_OpenTracksToFirstPage(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    const int tracks = static_cast<int>(state.range(0));
+    // Nothing leaves the machine: every web service is a closed loopback port, whose error the start page
+    // shows at once (and is sent away before the click).
+    const std::vector<std::string> origins { "ORVANE_SERVICE_ORIGIN", "ORVANE_INTERNATIONAL_ORIGIN",
+                                             "ORVANE_MUSICBRAINZ_ORIGIN", "ORVANE_APPLE_MUSIC_ORIGIN",
+                                             "ORVANE_ANALYTICS_APP_URL" };
+    for (const std::string& origin : origins)
+        ::setenv(origin.c_str(), "http://127.0.0.1:9", 1);
+    for (auto _ : state)
+    {
+        TempHome home;
+        TempDir runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        if (!makeStartupLibrary(home, tracks, true) || !writeStartupMediaFiles(home, tracks))
+        {
+            state.SkipWithError("the library could not be written");
+            break;
+        }
+        std::optional<double> seconds;
+        std::string failure;
+        {
+            const auto started = std::chrono::steady_clock::now();
+            ChildProcess program({ startupProgram() }, runtime.path() / "orvane.log");
+            std::optional<unsigned long> window;
+            const auto deadline = started + std::chrono::seconds(120);
+            while (!window && std::chrono::steady_clock::now() < deadline)
+            {
+                if (const auto found = XWindows::find("Orvane"); found && XWindows::isViewable(*found)
+                    && startupWindowPainted(*found, runtime.path() / "shot.png"))
+                    window = found;
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            state.counters["window_ms"] =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+            const TracksScreenPlaces& at = tracksScreenPlaces;
+            StartupScreen screen;
+            if (!window)
+                failure = "no painted window within 120 s";
+            else if (!startupComesToRest(program.pid(), std::chrono::seconds(120)) || !startupErrorsSentAway()
+                     || !startupComesToRest(program.pid(), std::chrono::seconds(120)))
+                failure = "the program did not come to rest";
+            else
+            {
+                state.counters["rest_rss_mb"] = startupResidentMB(program.pid());
+                saveStartupShot(*window, "before-tracks.png");
+                const std::vector<uint32_t> before = screen.grab(*window, at.rowsX, at.rowsY, at.rowsWidth, at.rowsHeight);
+                const auto clicked = std::chrono::steady_clock::now();
+                XWindows::click(*window, at.entryX, at.entryY);
+                while (!seconds && std::chrono::steady_clock::now() < clicked + std::chrono::seconds(60))
+                {
+                    const std::vector<uint32_t> rows = screen.grab(*window, at.rowsX, at.rowsY, at.rowsWidth, at.rowsHeight);
+                    if (!rows.empty() && rows != before && startupTextPixels(rows) > at.rowsWidth / 4)
+                        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+                    else
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                saveStartupShot(*window, "tracks.png");
+                if (!seconds)
+                    failure = "no page of the all-tracks table within 60 s";
+            }
+            program.stop();
+            if (!failure.empty())
+                std::fprintf(stderr, "%s\n", program.log().c_str());
+        }
+        state.SetIterationTime(seconds.value_or(0.0));
+        if (!failure.empty())
+        {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+        const auto [load, rows] = startupListWork(home);
+        state.counters["list_load_ms"] = load;
+        state.counters["view_rows_ms"] = rows;
+    }
+    for (const std::string& origin : origins)
+        ::unsetenv(origin.c_str());
+}
+
 } // namespace
 
 BENCHMARK(BM_StartToFirstPaintedWindow)
@@ -204,4 +523,9 @@ BENCHMARK(BM_StartToFirstPaintedWindow)
     ->Args({ 0, 0 })
     ->Args({ 100000, 0 })
     ->Args({ 100000, 1 })
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_OpenTracksToFirstPage)
+    ->ArgNames({ "tracks" })
+    ->Args({ 100000 })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

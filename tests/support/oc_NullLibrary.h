@@ -99,6 +99,7 @@ public:
     }
 
     void startPurgingTimer() override {}
+    void prepareAllTracksTrackList() override {}
     SharedData<LibraryState>& getSharedState() override { return sharedState; }
 
     ReferenceCountedObjectPtr<IOVNode> getTrackActions(std::vector<ReferenceCountedObjectPtr<ITrackRef>>&,

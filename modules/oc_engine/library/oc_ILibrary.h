@@ -366,6 +366,9 @@ public:
 
     // Paces the purge of unused entries: one step at a time on the library thread.
     virtual void startPurgingTimer() = 0;
+    // Loads the all-tracks list ahead, once the library thread has had a quiet moment, so that the all-tracks
+    // screen opens on a loaded list. A request that needs the list meanwhile waits for it as it would anyway.
+    virtual void prepareAllTracksTrackList() = 0;
     // Read or changed only while holding its lock (its access objects).
     virtual SharedData<LibraryState>& getSharedState() = 0;
 };

@@ -26,6 +26,10 @@ namespace
 constexpr int firstPurgeDelayMs = 1000;
 constexpr int purgeAgainSoonMs = 1000;
 constexpr int purgeIdleDelayMs = 15000;
+// The all-tracks list asked for ahead waits for this long a pause in the library's work, at most for the
+// longest delay: the start's own requests go first.
+constexpr int allTracksQuietMs = 300;
+constexpr int allTracksLongestDelayMs = 3000;
 
 // One trace line per failure, whatever the message holds.
 std::string onOneLine(std::string text)
@@ -152,6 +156,37 @@ void LibraryImp::loadScriptPlugin()
 void LibraryImp::threadExit()
 {
     stopWorkers();
+}
+
+void LibraryImp::prepareAllTracksTrackList()
+{
+    m_thread.queuef(
+        [this]
+        {
+            m_allTracksListWanted = true;
+            m_allTracksListDeadline =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(allTracksLongestDelayMs);
+        });
+}
+
+bool LibraryImp::threadIdle()
+{
+    if (!m_allTracksListWanted)
+        return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_allTracksListDeadline -
+                                                                            std::chrono::steady_clock::now());
+    // A call that arrives meanwhile runs first; the wait starts again after it.
+    if (left.count() > 0 && m_thread.waitForCall(static_cast<int>(std::min<int64_t>(left.count(), allTracksQuietMs))))
+        return true;
+    m_allTracksListWanted = false;
+    runGuarded("prepareAllTracksTrackList",
+               [this]
+               {
+                   if (const auto node = getAllTracksNode())
+                       if (const auto source = dynamic_cast<OVTrackSource*>(node->getData().get()))
+                           m_trackRepository.getTrackList(source, true);
+               });
+    return false;
 }
 
 void LibraryImp::stopWorkers()

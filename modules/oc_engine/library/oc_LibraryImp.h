@@ -18,6 +18,7 @@
 #include "oc_engine/library/oc_SetLoadedTrackSourceActiveParams.h"
 #include "oc_engine/library/oc_UpdateTrackMediaParams.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -182,10 +183,12 @@ public:
     ReferenceCountedObjectPtr<OVNode> menuModelTree(int tree);
 
     void startPurgingTimer() override;
+    void prepareAllTracksTrackList() override;
     SharedData<LibraryState>& getSharedState() override { return m_sharedState; }
 
     void threadInit() override;
     void threadExit() override;
+    bool threadIdle() override;
     void onMusicBrainzSearchFinished(MusicBrainzProvider::TrackPtr track, MusicBrainzProvider::MediaPtr media,
                                      MusicBrainzMetadata metadata) override;
     void onAlbumArtSearchFinished(AlbumArtProvider::WorkPtr work) override;
@@ -520,6 +523,10 @@ private:
     bool m_closing = false;
     // Set by threadExit; a failed thread start leaves the workers to the destructor.
     bool m_workersStopped = false;
+    // Library thread only: the all-tracks list is to be loaded ahead, at the first quiet moment or at the
+    // latest at the deadline.
+    bool m_allTracksListWanted = false;
+    std::chrono::steady_clock::time_point m_allTracksListDeadline;
 };
 
 } // namespace oc

@@ -484,15 +484,17 @@ void BM_OpenTracksToFirstPage(benchmark::State& state)
                 state.counters["rest_rss_mb"] = startupResidentMB(program.pid());
                 saveStartupShot(*window, "before-tracks.png");
                 const std::vector<uint32_t> before = screen.grab(*window, at.rowsX, at.rowsY, at.rowsWidth, at.rowsHeight);
-                const auto clicked = std::chrono::steady_clock::now();
+                // The clock starts once the server has taken the button's release, when the entry acts: the
+                // click's own press and release delays are not the program's.
                 XWindows::click(*window, at.entryX, at.entryY);
+                const auto clicked = std::chrono::steady_clock::now();
                 while (!seconds && std::chrono::steady_clock::now() < clicked + std::chrono::seconds(60))
                 {
                     const std::vector<uint32_t> rows = screen.grab(*window, at.rowsX, at.rowsY, at.rowsWidth, at.rowsHeight);
                     if (!rows.empty() && rows != before && startupTextPixels(rows) > at.rowsWidth / 4)
                         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
                     else
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
                 saveStartupShot(*window, "tracks.png");
                 if (!seconds)

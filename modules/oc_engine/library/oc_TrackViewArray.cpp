@@ -103,6 +103,24 @@ void orderTrackViewPrefixRuns(std::vector<TrackViewKeyedRow>& rows, const std::v
     }
 }
 
+// True when every row's key, and its text where the column has texts, is not before its predecessor's.
+bool trackViewRowsInOrder(const std::vector<TrackViewKeyedRow>& rows, const std::vector<std::string>& texts,
+                          bool ascending)
+{
+    for (size_t i = 1; i < rows.size(); ++i)
+    {
+        if (rows[i].key < rows[i - 1].key)
+            return false;
+        if (!texts.empty() && rows[i].key == rows[i - 1].key)
+        {
+            const int order = texts[i - 1].compare(texts[i]);
+            if (ascending ? order > 0 : order < 0)
+                return false;
+        }
+    }
+    return true;
+}
+
 // The rows' order by the column: text columns by their bytes, durations and times by number; rows is the
 // list order, which equal keys keep.
 std::vector<uint32_t> trackViewOrder(const std::vector<TrackViewImp::ItemImp*>& rows, int sortColumnId, bool ascending)
@@ -125,10 +143,18 @@ std::vector<uint32_t> trackViewOrder(const std::vector<TrackViewImp::ItemImp*>& 
         }
         keyed[i] = { ascending ? key : ~key, i };
     }
+    std::vector<uint32_t> order(keyed.size());
+    // A list kept in this order already (the all-tracks list is, by title) is what the stable sort would
+    // give back unchanged: one look at neighbours instead of the sort.
+    if (trackViewRowsInOrder(keyed, texts, ascending))
+    {
+        for (uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        return order;
+    }
     sortTrackViewKeyedRows(keyed);
     if (!numeric)
         orderTrackViewPrefixRuns(keyed, texts, ascending);
-    std::vector<uint32_t> order(keyed.size());
     for (size_t i = 0; i < keyed.size(); ++i)
         order[i] = keyed[i].row;
     return order;

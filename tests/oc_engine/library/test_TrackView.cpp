@@ -321,6 +321,41 @@ TEST_F(TrackViewTest, ManyRowsSortByWholeKeysEqualKeysInListOrder)
     }
 }
 
+// A list kept in the column's order (as the all-tracks list is by title) comes back in list order, equal
+// titles included; one row out of place is sorted in as any other list.
+TEST_F(TrackViewTest, RowsAlreadyInTheColumnsOrderKeepListOrderAndARowOutOfPlaceIsSortedIn)
+{
+    const std::vector<std::string> inByteOrder { "", "Title 0001", "Title 0001", "Title 0001\x01", "Title 0001 (Live)",
+                                                 "Title 00010", "Zebra", "\xc3\x89lan" };
+    struct Case
+    {
+        const char* name;
+        std::vector<size_t> listOrder; // indexes into inByteOrder
+        bool ascending;
+        std::vector<size_t> expectedRows; // indexes into the list
+    };
+    const std::vector<Case> cases {
+        { "in order", { 0, 1, 2, 3, 4, 5, 6, 7 }, true, { 0, 1, 2, 3, 4, 5, 6, 7 } },
+        { "in order descending", { 7, 6, 5, 4, 3, 2, 1, 0 }, false, { 0, 1, 2, 3, 4, 5, 6, 7 } },
+        { "last at the front", { 7, 0, 1, 2, 3, 4, 5, 6 }, true, { 1, 2, 3, 4, 5, 6, 7, 0 } },
+        { "neighbours of one beginning swapped", { 0, 1, 2, 4, 3, 5, 6, 7 }, true, { 0, 1, 2, 4, 3, 5, 6, 7 } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<TrackRow> rows;
+        for (const size_t title : c.listOrder)
+            rows.push_back({ inByteOrder[title] });
+        const size_t first = refs.size();
+        auto list = playlistWith(rows);
+        show(list, "", false, 1, c.ascending);
+        ASSERT_EQ(view->getEntryCount(), static_cast<int>(rows.size()));
+        for (size_t i = 0; i < c.expectedRows.size(); ++i)
+            EXPECT_EQ(view->getEntry(static_cast<int>(i))->getITrackRef().get(), refs[first + c.expectedRows[i]].get())
+                << i;
+    }
+}
+
 TEST_F(TrackViewTest, PlayingMarkFollowsTheMixer)
 {
     auto list = playlistWith({ { "a" }, { "b" }, { "c" } });

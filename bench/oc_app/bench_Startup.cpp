@@ -368,6 +368,9 @@ int startupTextPixels(const std::vector<uint32_t>& pixels)
     return text;
 }
 
+struct TracksScreenPlaces;
+bool startupRowsShown(const std::vector<uint32_t>& band, const TracksScreenPlaces& at);
+
 // Where the main window shows what is measured (its own coordinates; the window keeps the size it starts with).
 struct TracksScreenPlaces
 {
@@ -390,6 +393,20 @@ bool startupErrorsSentAway()
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     return !XWindows::find("Error");
+}
+
+// The band shows a page of rows: each of its first three rows (30 pixels each) holds text, not only one line
+// of something else passing by.
+bool startupRowsShown(const std::vector<uint32_t>& band, const TracksScreenPlaces& at)
+{
+    constexpr int rowHeight = 30;
+    for (int row = 0; row < 3; ++row)
+    {
+        const auto begin = band.begin() + static_cast<std::ptrdiff_t>(row * rowHeight * at.rowsWidth);
+        if (startupTextPixels(std::vector<uint32_t>(begin, begin + rowHeight * at.rowsWidth)) < at.rowsWidth / 20)
+            return false;
+    }
+    return true;
 }
 
 void saveStartupShot(unsigned long window, const std::string& name)
@@ -491,7 +508,7 @@ void BM_OpenTracksToFirstPage(benchmark::State& state)
                 while (!seconds && std::chrono::steady_clock::now() < clicked + std::chrono::seconds(60))
                 {
                     const std::vector<uint32_t> rows = screen.grab(*window, at.rowsX, at.rowsY, at.rowsWidth, at.rowsHeight);
-                    if (!rows.empty() && rows != before && startupTextPixels(rows) > at.rowsWidth / 4)
+                    if (!rows.empty() && rows != before && startupRowsShown(rows, at))
                         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
                     else
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));

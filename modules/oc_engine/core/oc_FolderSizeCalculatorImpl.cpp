@@ -35,15 +35,16 @@ void FolderSizeCalculatorImpl::removeListener(IFolderSizeCalculator::Listener* l
 
 void FolderSizeCalculatorImpl::calculateAsync()
 {
+    // Not under the worker lock: a progress notice may be delivered while its holder has the progress.
+    {
+        SharedData<Progress>::WriteAccess current(progress);
+        current->started = true;
+    }
     std::lock_guard<std::mutex> guard(workerLock);
     if (!thread)
     {
         thread = std::make_unique<ThreadWithCallQueue>("Folder Size Calculator Updater");
         thread->start(this);
-    }
-    {
-        SharedData<Progress>::WriteAccess current(progress);
-        current->started = true;
     }
     thread->queue(&FolderSizeCalculatorImpl::doCalculate, this, thread.get());
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs the tests (and each benchmark briefly).
-# Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS.
+# Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS (build jobs),
+# OC_TEST_JOBS (benchmarks and tests at once; default twice OC_JOBS, at most four more).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -10,6 +11,9 @@ bash scripts/install-deps.sh
 
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
+# Benchmarks and tests mostly wait (real-time streams, X servers, timers): a few more than the cores keep
+# them busy.
+run_jobs=${OC_TEST_JOBS:-$((jobs * 2 < jobs + 4 ? jobs * 2 : jobs + 4))}
 export CCACHE_BASEDIR="$root"
 # A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
@@ -20,7 +24,7 @@ oc_phase build
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_SANITIZE="${OC_SANITIZE:-OFF}"
 cmake --build "$build_dir" --parallel "$jobs"
 
-# Benchmarks run once, briefly, so they cannot rot, $jobs at a time; the tests run last so their summary
+# Benchmarks run once, briefly, so they cannot rot, $run_jobs at a time; the tests run last so their summary
 # closes the output.
 oc_phase bench
 run_bench() {
@@ -34,8 +38,10 @@ run_bench() {
   fi
 }
 export -f run_bench
+# The recording-feeds bench's streams: long enough to run its code, not to measure.
+export OC_BENCH_FEED_SECONDS=${OC_BENCH_FEED_SECONDS:-4}
 if ! find "$build_dir/bench" -maxdepth 1 -name 'bench_*' -type f -executable -print0 2>/dev/null |
-  xargs -0 -r -n 1 -P "$jobs" bash -c 'run_bench "$1"' _; then
+  xargs -0 -r -n 1 -P "$run_jobs" bash -c 'run_bench "$1"' _; then
   exit 1
 fi
 
@@ -51,9 +57,9 @@ oc_phase tests
 source scripts/oc_xservers.sh
 trap oc_stop_xservers EXIT
 spec="$(realpath "$build_dir")/displays.json"
-oc_start_xservers "$jobs" "$spec"
+oc_start_xservers "$run_jobs" "$spec"
 status=0
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$jobs" --timeout 600 \
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$run_jobs" --timeout 600 \
   --resource-spec-file "$spec" || status=$?
 oc_phase end
 exit "$status"

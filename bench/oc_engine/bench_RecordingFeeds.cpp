@@ -1,7 +1,7 @@
 // 100 recording feeds on loopback streams paced at 128 kbit/s, every byte checked in the files. The CPU time
 // of the feed threads (their own thread clocks) is set against a plain socket-to-file copy of the same 100
-// streams in the same run. Counters, as shares of one core over the streams' twenty seconds (long enough
-// that connecting does not dominate): the feeds' connections up to the media's finish (thread, script
+// streams in the same run. Counters, as shares of one core over the streams' length (twenty seconds, long
+// enough that connecting does not dominate): the feeds' connections up to the media's finish (thread, script
 // engine and transfer set-up included), their streaming part alone (first audio bytes to the finish), the
 // plain copy; and the ratios to the copy. Each feed counts once: a feed that connects again after its
 // stream ended adds neither its time nor its second file.
@@ -48,8 +48,23 @@ namespace fs = std::filesystem;
 const int kStreams = 100;
 const int kBytesPerSecond = 16000; // 128 kbit/s
 const int kTickMs = 100;
-const int kSeconds = 20;
-const size_t kStreamBytes = static_cast<size_t>(kBytesPerSecond) * kSeconds;
+// How long each stream lasts: OC_BENCH_FEED_SECONDS (default 20, long enough that set-up does not dominate;
+// the test script's brief run of every bench asks for less).
+int streamSeconds()
+{
+    static const int seconds = []
+    {
+        const char* text = std::getenv("OC_BENCH_FEED_SECONDS");
+        const int asked = text != nullptr ? std::atoi(text) : 0;
+        return asked > 0 ? asked : 20;
+    }();
+    return seconds;
+}
+
+size_t streamByteCount()
+{
+    return static_cast<size_t>(kBytesPerSecond) * static_cast<size_t>(streamSeconds());
+}
 
 double threadCpuSeconds()
 {
@@ -60,7 +75,7 @@ double threadCpuSeconds()
 
 std::string streamBytes(int stream)
 {
-    std::string bytes(kStreamBytes, '\0');
+    std::string bytes(streamByteCount(), '\0');
     for (size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((i * 7 + static_cast<size_t>(stream)) % 251);
     return bytes;
@@ -196,7 +211,7 @@ public:
     bool waitForAll(size_t count)
     {
         std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(60 + kSeconds), [&] { return finished.size() >= count; });
+        return changed.wait_for(guard, std::chrono::seconds(60 + streamSeconds()), [&] { return finished.size() >= count; });
     }
 
     std::mutex lock;
@@ -343,7 +358,7 @@ void BM_RecordingFeedsAgainstPlainCopy(benchmark::State& state)
             break;
         }
     }
-    const double streamingSeconds = kSeconds;
+    const double streamingSeconds = streamSeconds();
     // Connections up to the finish, their set-up included, and the streaming part alone.
     state.counters["feed_core_share"] = feeds.cpuSeconds / streamingSeconds;
     state.counters["feed_streaming_core_share"] = feeds.streamingSeconds / streamingSeconds;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs the tests (and each benchmark briefly).
 # Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS (build jobs),
-# OC_TEST_JOBS (benchmarks and tests at once; default twice OC_JOBS, at most four more).
+# OC_TEST_JOBS (benchmarks and tests at once; default OC_JOBS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,9 +11,9 @@ bash scripts/install-deps.sh
 
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
-# Benchmarks and tests mostly wait (real-time streams, X servers, timers): a few more than the cores keep
-# them busy.
-run_jobs=${OC_TEST_JOBS:-$((jobs * 2 < jobs + 4 ? jobs * 2 : jobs + 4))}
+# Benchmarks and tests at once: as many as the build's jobs unless asked (more than the cores makes the
+# end-to-end runs' X input less reliable).
+run_jobs=${OC_TEST_JOBS:-$jobs}
 export CCACHE_BASEDIR="$root"
 # A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}

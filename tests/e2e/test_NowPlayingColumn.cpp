@@ -253,11 +253,20 @@ TEST_F(NowPlayingColumn, RecordPauseFromTheControlsMenuSearchTheRecordingsAndEnd
     // The Controls menu while it plays, its first item the play/pause command, then dismissed.
     const juce::Image playingMenu = openControlsMenu(*window, "column-controls-playing");
     ASSERT_TRUE(playingMenu.isValid());
-    ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
-    ASSERT_TRUE(waitUntil(
-        [&]
-        { return columnInkWidth(session.screenshot(*window, "column-controls-closed"), controlsFirstItemLabel) == 0; },
-        OrvaneSession::stepTimeoutMs));
+    // A loaded machine may send the key before the menu's window has the focus: Escape again while it shows.
+    bool menuClosed = false;
+    for (int attempt = 0; attempt < 3 && !menuClosed; ++attempt)
+    {
+        ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
+        menuClosed = waitUntil(
+            [&]
+            {
+                return columnInkWidth(session.screenshot(*window, "column-controls-closed"), controlsFirstItemLabel) ==
+                       0;
+            },
+            OrvaneSession::stepTimeoutMs / 3);
+    }
+    ASSERT_TRUE(menuClosed);
 
     // Space pauses.
     ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));

@@ -282,10 +282,18 @@ void IcecastServer::startSource(const std::string& mount, const std::filesystem:
     const std::filesystem::path log = dir / ("source" + std::to_string(sources.size()) + ".log");
     auto source = std::make_unique<ChildProcess>(argv, log);
 
+    // A source can be refused while a freshly started server is still settling: it is started again.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startTimeoutMs);
+    int sourceStarts = 1;
     while (!mountListed(mount))
     {
-        if (!source->running() || std::chrono::steady_clock::now() >= deadline)
+        const bool expired = std::chrono::steady_clock::now() >= deadline;
+        if (!source->running() && !expired && sourceStarts < startAttempts)
+        {
+            source = std::make_unique<ChildProcess>(argv, log);
+            ++sourceStarts;
+        }
+        else if (!source->running() || expired)
             throw std::runtime_error("the source of " + mount + " did not come up:\n" + source->log() + "\n" +
                                      serverLog());
         std::this_thread::sleep_for(std::chrono::milliseconds(pollMs));

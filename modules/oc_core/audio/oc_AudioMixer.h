@@ -24,6 +24,9 @@ public:
     // The streams that become audible listen to play changes and crossfades.
     virtual void AddPlaybackListener(AudioMixerPlaybackListener* listener, CallQueue* queue) = 0;
     virtual void RemovePlaybackListener(AudioMixerPlaybackListener* listener) = 0;
+    // What a source lets go of on the audio thread and must not end there (a relay stops listening when
+    // it ends, a stream joins its thread): the mixer drops it on another thread. Here: at once.
+    virtual void releaseOffAudioThread(ReferenceCountedObjectPtr<ReferenceCountedObject> object) { object = nullptr; }
 };
 
 } // namespace oc

@@ -58,6 +58,7 @@ AudioMixerImpl::AudioMixerImpl(OCGuiCallQueue& guiQueue, BufferPoolHolder& pool)
     activeSources.reserve(expectedSources);
     retiredSources.reserve(expectedSources);
     retiredStreams.reserve(expectedSources);
+    retiredObjects.reserve(expectedSources);
     managerThread.start(this);
 }
 
@@ -85,13 +86,19 @@ void AudioMixerImpl::waitForManagerThread()
     std::mutex mutex;
     std::condition_variable done;
     bool ran = false;
+    // Twice round: what the calls queued so far queue in turn (a media's first reports) runs too.
     managerThread.queuef(
         [&]
         {
-            releaseRetired();
-            std::lock_guard<std::mutex> guard(mutex);
-            ran = true;
-            done.notify_all();
+            managerThread.queuef(
+                [&]
+                {
+                    deliverReports();
+                    releaseRetired();
+                    std::lock_guard<std::mutex> guard(mutex);
+                    ran = true;
+                    done.notify_all();
+                });
         });
     std::unique_lock<std::mutex> lock(mutex);
     done.wait(lock, [&] { return ran; });
@@ -263,6 +270,7 @@ void AudioMixerImpl::audioDeviceError(const std::string& message)
     managerThread.queuef(
         [this, message]
         {
+            deliverReports();
             std::lock_guard<RecursiveMutex> guard(stateLock);
             if (message == "iOS audio session interruption")
             {
@@ -307,8 +315,10 @@ void AudioMixerImpl::threadExit()
     for (ReferenceCountedObjectPtr<AudioStream2>& stream : retiredStreams)
         unregisterStream(*stream);
     retiredStreams.clear();
+    retiredObjects.clear();
     audioQueue.close();
-    hasCurrentSource = false;
+    deliverReports();
+    currentOnAudio = nullptr;
     std::lock_guard<RecursiveMutex> guard(stateLock);
     state.source = nullptr;
 }
@@ -316,7 +326,12 @@ void AudioMixerImpl::threadExit()
 void AudioMixerImpl::drainIfNoCallback()
 {
     if (!callbackRegistered)
+    {
         audioQueue.synchronize();
+        deliverReports();
+        // Drained here, what the sources let go of may end here.
+        retiredObjects.clear();
+    }
 }
 
 bool AudioMixerImpl::openDevice()
@@ -353,10 +368,12 @@ void AudioMixerImpl::stopDeviceOnManagerThread()
         deviceManager.closeAudioDevice();
     }
     audioQueue.synchronize();
+    deliverReports();
 }
 
 void AudioMixerImpl::setPlayOnManagerThread(bool play)
 {
+    deliverReports();
     bool wasInterrupted = false;
     {
         std::lock_guard<RecursiveMutex> guard(stateLock);
@@ -431,6 +448,8 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
         }
         if (audioSource->getAudioStream() != nullptr)
             registerStream(audioSource->getAudioStream().get(), fadeIn, statePlay);
+        // Its media are heard here; the audio thread takes their points as the source decides.
+        audioSource->setCallbackQueue(this, &managerThread);
     }
     audioQueue.queue(&AudioMixerImpl::takePreparedSource, this, audioSource, fadeIn, fadeOut);
     drainIfNoCallback();
@@ -439,7 +458,21 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
 void AudioMixerImpl::setNextStreamOnManagerThread(ReferenceCountedObjectPtr<IAudioStream2> current,
                                                   ReferenceCountedObjectPtr<IAudioStream2> next)
 {
-    audioQueue.queue(&AudioMixerImpl::SetNextStreamImpl, this, current, next);
+    // The next media is heard from here on, so the source taking the stream does not register.
+    const auto mediaOfStream = [](const ReferenceCountedObjectPtr<IAudioStream2>& stream)
+    {
+        const ReferenceCountedObjectPtr<ITrackRef> trackRef =
+            stream != nullptr ? stream->getITrackRef() : ReferenceCountedObjectPtr<ITrackRef>();
+        return trackRef != nullptr ? trackRef->getITrackMedia() : ReferenceCountedObjectPtr<ITrackMedia>();
+    };
+    const ReferenceCountedObjectPtr<ITrackMedia> nextMedia = mediaOfStream(next);
+    ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints;
+    if (nextMedia != nullptr && nextMedia != mediaOfStream(current))
+    {
+        nextPoints = new MediaPointsRelay(nextMedia);
+        nextPoints->listen(managerThread);
+    }
+    audioQueue.queue(&AudioMixerImpl::SetNextStreamImpl, this, current, next, nextPoints);
     drainIfNoCallback();
 }
 
@@ -467,6 +500,7 @@ void AudioMixerImpl::setPlayPosOnManagerThread(ReferenceCountedObjectPtr<ITrackR
 
 void AudioMixerImpl::addListenerOnManagerThread(IAudioMixerListener* listener, CallQueue* queue)
 {
+    deliverReports();
     std::lock_guard<RecursiveMutex> guard(stateLock);
     std::lock_guard<std::mutex> pendingGuard(pendingAddsLock);
     const auto pending = pendingAdds.find(listener);
@@ -492,14 +526,22 @@ void AudioMixerImpl::traceCallbackFailureOnManagerThread()
 void AudioMixerImpl::SetPlayImpl(bool play)
 {
     playing = play;
-    playbackListeners.queue(&AudioMixerPlaybackListener::OnPlayChanged, play);
+    // The streams in the mix are the registered ones that hear it (one not taken over yet was prepared with
+    // the new state); told directly, nothing is allocated.
+    for (ReferenceCountedObjectPtr<AudioSource>& active : activeSources)
+        if (AudioStream2* stream = active->getAudioStream().get())
+            stream->OnPlayChanged(play);
 }
 
 void AudioMixerImpl::SetVolumeImpl(float newVolume, bool newMute)
 {
     volume = newVolume;
     mute = newMute ? 1.0f : 0.0f;
-    listeners.queue(&IAudioMixerListener::OnAudioMixerVolumeChanged, newVolume, newMute);
+    Report changed;
+    changed.kind = Report::Kind::volume;
+    changed.volume = newVolume;
+    changed.mute = newMute;
+    report(changed);
 }
 
 void AudioMixerImpl::setVolumeFadeFactorImpl(float factor)
@@ -528,23 +570,19 @@ void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource>
 {
     if (source != nullptr && source->getAudioStream() != nullptr)
         registerStream(source->getAudioStream().get(), fadeIn, playing);
+    if (source != nullptr)
+        source->setCallbackQueue(this, &managerThread);
     takePreparedSource(source, fadeIn, fadeOut);
 }
 
 void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
 {
-    // The source hears its media on the audio queue from here on: registered on the manager thread, the first
-    // notices would reach it on the audio thread while the manager still set it up.
-    if (source != nullptr)
-        source->setCallbackQueue(this, &audioQueue);
     ReferenceCountedObjectPtr<AudioStream2> newStream;
     if (source != nullptr)
         newStream = source->getAudioStream();
-    ReferenceCountedObjectPtr<AudioSource> oldSource;
-    {
-        std::lock_guard<RecursiveMutex> guard(stateLock);
-        oldSource = state.source;
-    }
+    if (source != nullptr)
+        source->applyMediaReports();
+    const ReferenceCountedObjectPtr<AudioSource> oldSource = currentOnAudio;
     ReferenceCountedObjectPtr<AudioStream2> oldStream;
     if (oldSource != nullptr)
     {
@@ -556,25 +594,73 @@ void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> s
     for (ReferenceCountedObjectPtr<AudioSource>& active : activeSources)
         if (AudioStream2* stream = active->getAudioStream().get())
             stream->OnCrossfade(oldStream.get(), newStream.get(), fadeOut);
-    {
-        std::lock_guard<RecursiveMutex> guard(stateLock);
-        state.source = source;
-        state.sourceSet = true;
-    }
-    hasCurrentSource = source != nullptr;
+    currentOnAudio = source;
+    Report taken;
+    taken.kind = Report::Kind::sourceTaken;
+    taken.source = source;
     if (newStream != nullptr)
     {
         activeSources.insert(activeSources.begin(), source);
-        listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, newStream->getITrackRef());
+        taken.trackRef = newStream->getITrackRef();
     }
-    else
-        listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, ReferenceCountedObjectPtr<ITrackRef>());
+    report(taken);
 }
 
 void AudioMixerImpl::AddCurrentStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream)
 {
-    listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, stream->getITrackRef());
+    Report changed;
+    changed.kind = Report::Kind::trackChanged;
+    changed.trackRef = stream->getITrackRef();
+    report(changed);
     registerStream(stream.get(), 0.0f, playing);
+}
+
+void AudioMixerImpl::releaseOffAudioThread(ReferenceCountedObjectPtr<ReferenceCountedObject> object)
+{
+    if (object != nullptr)
+        retiredObjects.push_back(std::move(object));
+}
+
+void AudioMixerImpl::report(Report& next)
+{
+    reportsPending = true;
+    // Full only when the manager thread has not run for hundreds of callbacks: told directly then.
+    if (!reports.push(next))
+        handleReport(next);
+}
+
+void AudioMixerImpl::handleReport(Report& next)
+{
+    switch (next.kind)
+    {
+    case Report::Kind::sourceTaken:
+    {
+        std::lock_guard<RecursiveMutex> guard(stateLock);
+        state.source = next.source;
+        state.sourceSet = true;
+        listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, next.trackRef);
+        break;
+    }
+    case Report::Kind::trackChanged:
+        listeners.queue(&IAudioMixerListener::OnAudioMixerCurrentTrackRefChanged, next.trackRef);
+        break;
+    case Report::Kind::playPos:
+        listeners.queue(&IAudioMixerListener::OnAudioMixerPlayPosChanged, next.trackRef, next.position);
+        break;
+    case Report::Kind::volume:
+        listeners.queue(&IAudioMixerListener::OnAudioMixerVolumeChanged, next.volume, next.mute);
+        break;
+    }
+}
+
+void AudioMixerImpl::deliverReports()
+{
+    Report next;
+    while (reports.pop(next))
+    {
+        handleReport(next);
+        next = Report();
+    }
 }
 
 // The stream leaves the mix at once; its listeners are removed on the manager thread, which takes locks.
@@ -591,14 +677,15 @@ void AudioMixerImpl::unregisterStream(AudioStream2& stream)
 }
 
 void AudioMixerImpl::SetNextStreamImpl(ReferenceCountedObjectPtr<IAudioStream2> current,
-                                       ReferenceCountedObjectPtr<IAudioStream2> next)
+                                       ReferenceCountedObjectPtr<IAudioStream2> next,
+                                       ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints)
 {
     if (current == nullptr)
         return;
     ReferenceCountedObjectPtr<AudioStream2> currentStream(dynamic_cast<AudioStream2*>(current.get()));
     ReferenceCountedObjectPtr<AudioStream2> nextStream(dynamic_cast<AudioStream2*>(next.get()));
     for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
-        source->setNextStream(currentStream, nextStream);
+        source->setNextStream(currentStream, nextStream, nextPoints);
 }
 
 void AudioMixerImpl::setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next)
@@ -633,7 +720,11 @@ void AudioMixerImpl::setPlayPosImpl(ReferenceCountedObjectPtr<ITrackRef> trackRe
         if (stream == nullptr || stream->getITrackRef() != trackRef)
             continue;
         stream->setPlayPos(position, true, false);
-        listeners.queue(&IAudioMixerListener::OnAudioMixerPlayPosChanged, trackRef, position);
+        Report moved;
+        moved.kind = Report::Kind::playPos;
+        moved.trackRef = trackRef;
+        moved.position = position;
+        report(moved);
         return;
     }
 }
@@ -653,12 +744,14 @@ void AudioMixerImpl::audioDeviceAboutToStart(AudioIODevice* device)
 
 void AudioMixerImpl::OnPlayPos(IAudioStream2* stream, int64_t frame)
 {
+    deliverReports();
     listeners.queue(&IAudioMixerListener::OnAudioMixerPlayPosChanged, stream->getITrackRef(), frame);
 }
 
 void AudioMixerImpl::OnPrepared(IAudioStream2* stream, int64_t inSample, int64_t outSample, int64_t lengthInFrames,
                                 long rate)
 {
+    deliverReports();
     listeners.queue(&IAudioMixerListener::OnAudioMixerTrackRefPrepared, stream->getITrackRef(), inSample, outSample,
                     lengthInFrames, rate);
 }
@@ -686,12 +779,14 @@ void AudioMixerImpl::handRetiredToManagerThread()
 {
     // Releasing a stream joins its thread: that happens on the manager thread, never in the callback.
     // What finds the rings full waits for the next callback.
-    if (retiredSources.empty() && retiredStreams.empty())
+    if (retiredSources.empty() && retiredStreams.empty() && retiredObjects.empty())
         return;
     while (!retiredSources.empty() && retiredSourceRing.push(retiredSources.back()))
         retiredSources.pop_back();
     while (!retiredStreams.empty() && retiredStreamRing.push(retiredStreams.back()))
         retiredStreams.pop_back();
+    while (!retiredObjects.empty() && retiredObjectRing.push(retiredObjects.back()))
+        retiredObjects.pop_back();
     managerThread.wake();
 }
 
@@ -707,10 +802,14 @@ void AudioMixerImpl::releaseRetired()
         unregisterStream(*stream);
         stream = nullptr;
     }
+    ReferenceCountedObjectPtr<ReferenceCountedObject> object;
+    while (retiredObjectRing.pop(object))
+        object = nullptr;
 }
 
 bool AudioMixerImpl::threadIdle()
 {
+    deliverReports();
     releaseRetired();
     return false;
 }
@@ -720,7 +819,7 @@ void AudioMixerImpl::mix(float** outputs, int numOutputs, int numSamples)
     juce::AudioBuffer<float> buffer(outputs, numOutputs, numSamples);
     if (activeSources.empty())
     {
-        if (hasCurrentSource)
+        if (currentOnAudio != nullptr)
             SetCurrentSourceImpl(nullptr, 0.0f, 0.0f);
         buffer.clear();
         return;
@@ -752,10 +851,11 @@ void AudioMixerImpl::audioDeviceIOCallback(const float**, int, float** outputs, 
         bool ranCalls = false;
         while (audioQueue.synchronize())
             ranCalls = true;
-        if (ranCalls)
-            managerThread.wake();
         handRetiredToManagerThread();
         mix(outputs, numOutputs, numSamples);
+        if (ranCalls || reportsPending)
+            managerThread.wake();
+        reportsPending = false;
     }
     catch (const std::exception& error)
     {

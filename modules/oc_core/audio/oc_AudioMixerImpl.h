@@ -62,6 +62,7 @@ public:
     void RemoveStreamImpl(ReferenceCountedObjectPtr<AudioStream2> stream) override;
     void AddPlaybackListener(AudioMixerPlaybackListener* listener, CallQueue* queue) override;
     void RemovePlaybackListener(AudioMixerPlaybackListener* listener) override;
+    void releaseOffAudioThread(ReferenceCountedObjectPtr<ReferenceCountedObject> object) override;
 
     void threadInit() override;
     void threadExit() override;
@@ -75,12 +76,32 @@ public:
     void OnPrepared(IAudioStream2* stream, int64_t inSample, int64_t outSample, int64_t lengthInFrames,
                     long sampleRate) override;
 
-    // Runs every call queued so far on the manager thread, and releases what callbacks so far retired.
+    // Runs every call queued so far on the manager thread and the calls they queue there, delivers what
+    // callbacks so far reported and releases what they retired.
     void waitForManagerThread() override;
     // The state record's current source (tests).
     ReferenceCountedObjectPtr<AudioSource> currentSource() const;
 
 private:
+    // What the audio thread tells the listeners, and the source it made current, handed to the manager
+    // thread in order: queueing a listener call there would allocate.
+    struct Report
+    {
+        enum class Kind
+        {
+            sourceTaken,
+            trackChanged,
+            playPos,
+            volume
+        };
+        Kind kind = Kind::trackChanged;
+        ReferenceCountedObjectPtr<AudioSource> source;
+        ReferenceCountedObjectPtr<ITrackRef> trackRef;
+        int64_t position = 0;
+        float volume = 0.0f;
+        bool mute = false;
+    };
+
     struct State
     {
         ReferenceCountedObjectPtr<AudioSource> source;
@@ -116,7 +137,8 @@ private:
     void setVolumeFadeFactorImpl(float factor);
     void updateReplayGainImpl(bool enabled, float preampDb);
     void SetNextStreamImpl(ReferenceCountedObjectPtr<IAudioStream2> current,
-                           ReferenceCountedObjectPtr<IAudioStream2> next);
+                           ReferenceCountedObjectPtr<IAudioStream2> next,
+                           ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints);
     void setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next);
     void setPlayPosImpl(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position);
     void registerStream(AudioStream2* stream, float fadeIn, bool play);
@@ -124,6 +146,11 @@ private:
     void takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut);
     void beginProcessSources(int numSamples);
     void handRetiredToManagerThread();
+    void report(Report& report);
+    void handleReport(Report& report);
+    // Manager thread: what the audio thread reported so far reaches the state and the listeners; runs
+    // before anything the manager tells the listeners itself, so their order stays the order of events.
+    void deliverReports();
     void releaseRetired();
     void unregisterStream(AudioStream2& stream);
     void mix(float** outputs, int numOutputs, int numSamples);
@@ -137,8 +164,9 @@ private:
     float mute = 0.0f;
     float volumeFadeFactor = 1.0f;
     bool playing = false;
-    // The audio thread's copy of whether the state has a source: an empty mix checks it in every callback.
-    bool hasCurrentSource = false;
+    // The audio thread's copy of the state's source; the state follows it through the report ring.
+    ReferenceCountedObjectPtr<AudioSource> currentOnAudio;
+    bool reportsPending = false;
     bool callbackRegistered = false;
     bool deviceOpen = false;
     std::atomic<bool> disabled{ false };
@@ -152,6 +180,9 @@ private:
     std::vector<ReferenceCountedObjectPtr<AudioStream2>> retiredStreams;
     HandoverRing<ReferenceCountedObjectPtr<AudioSource>, 32> retiredSourceRing;
     HandoverRing<ReferenceCountedObjectPtr<AudioStream2>, 32> retiredStreamRing;
+    std::vector<ReferenceCountedObjectPtr<ReferenceCountedObject>> retiredObjects;
+    HandoverRing<ReferenceCountedObjectPtr<ReferenceCountedObject>, 32> retiredObjectRing;
+    HandoverRing<Report, 256> reports;
     Listeners<IAudioMixerListener> listeners;
     // Adds still queued for the manager thread, by listener: a removal cancels them, so a listener that is
     // gone once RemoveListener returns is never added afterwards.

@@ -2,12 +2,13 @@
 
 #include "oc_core/audio/oc_AudioStream2.h"
 #include "oc_core/audio/oc_IAudioSource.h"
+#include "oc_core/audio/oc_MediaPointsRelay.h"
 
 namespace oc
 {
 
 class AudioMixer;
-class ManualCallQueue;
+class CallQueue;
 
 // The mixer's side of a source. Every operation runs on the audio thread.
 class AudioSource : public IAudioSource
@@ -18,8 +19,18 @@ public:
     virtual bool beginProcess(int frames) = 0;
     virtual void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current,
                                ReferenceCountedObjectPtr<AudioStream2> next) = 0;
-    // A queue attaches the source (it listens to its media there), null detaches it.
-    virtual void setCallbackQueue(AudioMixer* mixer, ManualCallQueue* queue) = 0;
+    // The same with the next media's relay made and listening already (null when the next stream has no
+    // media of its own), so the audio thread neither allocates nor locks for it.
+    virtual void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current,
+                               ReferenceCountedObjectPtr<AudioStream2> next,
+                               const ReferenceCountedObjectPtr<MediaPointsRelay>& nextPoints) = 0;
+    // A queue attaches the source: its media are heard there (by relays whose points the source takes in
+    // beginProcess); null detaches it, and the source takes no more reports. Attaching registers, so not
+    // on the audio thread unless the relays listen already; detaching never locks.
+    virtual void setCallbackQueue(AudioMixer* mixer, CallQueue* queue) = 0;
+    // Takes in what the media reported since: the mixer calls it as it takes the source over, beginProcess
+    // does it first.
+    virtual void applyMediaReports() = 0;
     virtual void updateReplayGain(bool enabled, float preamp) = 0;
     virtual void updateDeviceSampleRate(float rate) = 0;
     virtual ReferenceCountedObjectPtr<AudioStream2>& getAudioStream() = 0;

@@ -30,7 +30,16 @@ AudioSourceImpl::AudioSourceImpl(ReferenceCountedObjectPtr<AudioStream2> current
                                  ReferenceCountedObjectPtr<AudioStream2> next, bool persistent)
     : stream(currentStream), persistent(persistent), currentMedia(mediaOf(currentStream.get()))
 {
+    if (currentMedia != nullptr)
+        currentPoints = new MediaPointsRelay(currentMedia);
     setNextStream(currentStream, next);
+}
+
+AudioSourceImpl::AudioSourceImpl(ReferenceCountedObjectPtr<AudioStream2> currentStream,
+                                 ReferenceCountedObjectPtr<MediaPointsRelay> points, bool persistent)
+    : stream(currentStream), persistent(persistent), currentMedia(mediaOf(currentStream.get())),
+      currentPoints(std::move(points))
+{
 }
 
 AudioSourceImpl::~AudioSourceImpl()
@@ -50,6 +59,7 @@ ReferenceCountedObjectPtr<ITrackMedia> AudioSourceImpl::mediaOf(AudioStream2* of
 
 bool AudioSourceImpl::beginProcess(int)
 {
+    applyMediaReports();
     if (stream == nullptr)
         return removeCurrentAndEnd();
     if (!persistent && stream->EOS())
@@ -61,6 +71,33 @@ bool AudioSourceImpl::beginProcess(int)
         return trySuccessorSwitch();
     startCrossfadeIfDue();
     return true;
+}
+
+void AudioSourceImpl::applyMediaReports()
+{
+    if (!listening())
+        return;
+    bool changed = currentPoints != nullptr && currentPoints->readIfChanged(current, currentSeen);
+    if (nextPoints != nullptr && nextPoints == currentPoints)
+    {
+        // The same media: the next values are the current ones.
+        if (changed || nextSeen != currentSeen)
+        {
+            next = current;
+            nextSeen = currentSeen;
+            changed = true;
+        }
+    }
+    else if (nextPoints != nullptr && nextPoints->readIfChanged(next, nextSeen))
+        changed = true;
+    if (changed)
+        UpdateSuccessor();
+}
+
+void AudioSourceImpl::releaseLater(ReferenceCountedObjectPtr<ReferenceCountedObject> object)
+{
+    if (object != nullptr && mixer != nullptr)
+        mixer->releaseOffAudioThread(std::move(object));
 }
 
 bool AudioSourceImpl::removeCurrentAndEnd()
@@ -99,17 +136,23 @@ void AudioSourceImpl::switchToNext()
 {
     nextStream->SkipToBufferFill(stream->CurrentBufferFill());
     nextStream->SetMinimumGainFactor(stream->GetMinimumGainFactor());
-    if (listening() && currentMedia != nextMedia && currentMedia != nullptr)
-        currentMedia->removeListener(this);
+    // The old media's relay stops listening where it ends, not here.
+    ReferenceCountedObjectPtr<MediaPointsRelay> oldPoints = std::move(currentPoints);
     const ReferenceCountedObjectPtr<AudioStream2> old = stream;
     stream = nextStream;
     currentMedia = nextMedia;
+    currentPoints = std::move(nextPoints);
     current = next;
+    currentSeen = nextSeen;
     nextStream = nullptr;
     nextMedia = nullptr;
+    nextPoints = nullptr;
     next = TrackPoints();
+    nextSeen = 0;
     crossfadeStarted = false;
     successor = false;
+    if (oldPoints != currentPoints)
+        releaseLater(std::move(oldPoints));
     if (mixer != nullptr)
     {
         mixer->AddCurrentStreamImpl(stream);
@@ -123,64 +166,68 @@ void AudioSourceImpl::startCrossfadeIfDue()
         || current.outSample - stream->CurrentFrame() > current.crossfadeWindow)
         return;
     crossfadeStarted = true;
-    const ReferenceCountedObjectPtr<IAudioSource> created = IAudioSource::New(nextStream.get(), nullptr, persistent);
-    stopListeningToNextMedia();
+    // The new source hears the next media through the relay that hears it already.
+    const ReferenceCountedObjectPtr<AudioSource> created(new AudioSourceImpl(nextStream, nextPoints, persistent));
+    nextPoints = nullptr;
     nextStream = nullptr;
     nextMedia = nullptr;
+    nextSeen = 0;
     successor = false;
     if (mixer != nullptr)
-        mixer->SetCurrentSourceImpl(dynamic_cast<AudioSource*>(created.get()), crossfadeSeconds, crossfadeSeconds);
+        mixer->SetCurrentSourceImpl(created, crossfadeSeconds, crossfadeSeconds);
 }
 
 void AudioSourceImpl::setNextStream(ReferenceCountedObjectPtr<AudioStream2> currentStream,
                                     ReferenceCountedObjectPtr<AudioStream2> next)
 {
-    if (next == nextStream)
+    setNextStream(std::move(currentStream), std::move(next), nullptr);
+}
+
+void AudioSourceImpl::setNextStream(ReferenceCountedObjectPtr<AudioStream2> currentStream,
+                                    ReferenceCountedObjectPtr<AudioStream2> nextOne,
+                                    const ReferenceCountedObjectPtr<MediaPointsRelay>& points)
+{
+    if (nextOne == nextStream)
         return;
     if (currentStream != stream)
     {
         UpdateSuccessor();
         return;
     }
-    stopListeningToNextMedia();
-    nextStream = next;
+    // A replaced next stream was never audible: its last reference (and its thread) ends elsewhere.
+    releaseLater(std::move(nextStream));
+    if (nextPoints != currentPoints)
+        releaseLater(std::move(nextPoints));
+    nextPoints = nullptr;
+    nextStream = nextOne;
     nextMedia = mediaOf(nextStream.get());
-    listenToNextMedia();
+    nextSeen = 0;
+    if (nextMedia != nullptr && nextMedia == currentMedia)
+        nextPoints = currentPoints;
+    else if (nextMedia != nullptr)
+    {
+        // Made here only for a caller that did not make it (the factory, not the audio thread).
+        if (points != nullptr && points->getMedia() == nextMedia.get())
+            nextPoints = points;
+        else
+            nextPoints = new MediaPointsRelay(nextMedia);
+    }
+    if (listening() && nextPoints != nullptr)
+        nextPoints->listen(*callbackQueue);
+    applyMediaReports();
     UpdateSuccessor();
 }
 
-void AudioSourceImpl::stopListeningToNextMedia()
-{
-    if (listening() && nextMedia != nullptr && nextMedia != currentMedia)
-        nextMedia->removeListener(this);
-}
-
-void AudioSourceImpl::listenToNextMedia()
-{
-    if (!listening() || nextMedia == nullptr)
-        return;
-    if (nextMedia != currentMedia)
-        nextMedia->addListener(this, *callbackQueue);
-    else
-        next = current;
-}
-
-void AudioSourceImpl::setCallbackQueue(AudioMixer* newMixer, ManualCallQueue* queue)
+void AudioSourceImpl::setCallbackQueue(AudioMixer* newMixer, CallQueue* queue)
 {
     mixer = newMixer;
-    if (listening())
-    {
-        if (nextMedia != nullptr)
-            nextMedia->removeListener(this);
-        if (currentMedia != nullptr && currentMedia != nextMedia)
-            currentMedia->removeListener(this);
-    }
     callbackQueue = queue;
     if (!listening())
         return;
-    if (currentMedia != nullptr)
-        currentMedia->addListener(this, *callbackQueue);
-    listenToNextMedia();
+    if (currentPoints != nullptr)
+        currentPoints->listen(*callbackQueue);
+    if (nextPoints != nullptr)
+        nextPoints->listen(*callbackQueue);
 }
 
 void AudioSourceImpl::updateReplayGain(bool enabled, float preamp)
@@ -197,36 +244,6 @@ void AudioSourceImpl::updateDeviceSampleRate(float rate)
         stream->updateDeviceSampleRateImpl(rate);
     if (nextStream != nullptr)
         nextStream->updateDeviceSampleRateImpl(rate);
-}
-
-void AudioSourceImpl::onTrackMediaBeginChanged(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t, int64_t, int64_t,
-                                               long sampleRate)
-{
-    const int64_t inPosition = media->getStreamInOffset() + media->getInOffset();
-    for (auto [trackMedia, points] : { std::pair{ currentMedia.get(), &current }, std::pair{ nextMedia.get(), &next } })
-        if (trackMedia == media.get())
-        {
-            points->sampleRate = sampleRate;
-            points->inPosition = inPosition;
-        }
-    UpdateSuccessor();
-}
-
-void AudioSourceImpl::onTrackMediaEndChanged(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t outOffset,
-                                             int64_t outSample, int64_t, bool writingHasFinished)
-{
-    if (writingHasFinished)
-        for (auto [trackMedia, points] :
-             { std::pair{ currentMedia.get(), &current }, std::pair{ nextMedia.get(), &next } })
-            if (trackMedia == media.get())
-            {
-                points->outSample = outSample;
-                points->endPosition = media->getStreamInOffset() + outOffset;
-                points->endKnown = true;
-                points->crossfadeWindow =
-                    static_cast<int64_t>(static_cast<float>(points->sampleRate) * crossfadeSeconds);
-            }
-    UpdateSuccessor();
 }
 
 void AudioSourceImpl::UpdateSuccessor()

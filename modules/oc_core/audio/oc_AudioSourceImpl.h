@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_core/audio/oc_AudioSource.h"
+#include "oc_core/audio/oc_MediaPointsRelay.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 
 #include <cstdint>
@@ -10,8 +11,9 @@ namespace oc
 
 // A source over one current stream and an optional next one. It switches to the next stream without a
 // gap when that continues the same recording, otherwise starts a crossfade to it near the current out
-// point. Nothing is locked: everything runs on the audio thread.
-class AudioSourceImpl : public AudioSource, public ITrackMedia::Listener
+// point. Nothing is locked: everything runs on the audio thread. The media are heard by relays on the
+// queue the source is attached with; the source takes their points at the start of every beginProcess.
+class AudioSourceImpl : public AudioSource
 {
 public:
     AudioSourceImpl(ReferenceCountedObjectPtr<AudioStream2> current, ReferenceCountedObjectPtr<AudioStream2> next,
@@ -24,16 +26,14 @@ public:
     bool beginProcess(int frames) override;
     void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current,
                        ReferenceCountedObjectPtr<AudioStream2> next) override;
-    void setCallbackQueue(AudioMixer* newMixer, ManualCallQueue* queue) override;
+    void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current, ReferenceCountedObjectPtr<AudioStream2> next,
+                       const ReferenceCountedObjectPtr<MediaPointsRelay>& nextPoints) override;
+    void setCallbackQueue(AudioMixer* newMixer, CallQueue* queue) override;
     void updateReplayGain(bool enabled, float preamp) override;
     void updateDeviceSampleRate(float rate) override;
     ReferenceCountedObjectPtr<AudioStream2>& getAudioStream() override { return stream; }
 
-    void onTrackMediaBeginChanged(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t primeOffset, int64_t inOffset,
-                                  int64_t inSample, long sampleRate) override;
-    void onTrackMediaEndChanged(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t outOffset, int64_t outSample,
-                                int64_t lengthInFrames, bool writingHasFinished) override;
-
+    void applyMediaReports() override;
     // Whether the next track continues the current recording.
     void UpdateSuccessor();
     bool isSuccessor() const { return successor; }
@@ -41,22 +41,17 @@ public:
     int64_t getCrossfadeWindow() const { return current.crossfadeWindow; }
 
 private:
-    struct TrackPoints
-    {
-        int64_t sampleRate = 0;
-        int64_t outSample = -1;
-        int64_t endPosition = 0;
-        int64_t inPosition = 0;
-        bool endKnown = false;
-        int64_t crossfadeWindow = 0;
-    };
+    using TrackPoints = MediaPointsRelay::Points;
+
+    // The source a crossfade starts: it takes over the next stream with the relay that hears its media.
+    AudioSourceImpl(ReferenceCountedObjectPtr<AudioStream2> current, ReferenceCountedObjectPtr<MediaPointsRelay> points,
+                    bool persistent);
 
     bool removeCurrentAndEnd();
     bool trySuccessorSwitch();
     void switchToNext();
     void startCrossfadeIfDue();
-    void listenToNextMedia();
-    void stopListeningToNextMedia();
+    void releaseLater(ReferenceCountedObjectPtr<ReferenceCountedObject> object);
     bool listening() const { return callbackQueue != nullptr; }
     static ReferenceCountedObjectPtr<ITrackMedia> mediaOf(AudioStream2* stream);
 
@@ -65,10 +60,15 @@ private:
     ReferenceCountedObjectPtr<ITrackMedia> currentMedia;
     ReferenceCountedObjectPtr<AudioStream2> nextStream;
     ReferenceCountedObjectPtr<ITrackMedia> nextMedia;
+    // One relay per media; the same one for both when the two tracks share their media.
+    ReferenceCountedObjectPtr<MediaPointsRelay> currentPoints;
+    ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints;
+    uint32_t currentSeen = 0;
+    uint32_t nextSeen = 0;
     TrackPoints current;
     TrackPoints next;
     bool crossfadeStarted = false;
-    ManualCallQueue* callbackQueue = nullptr;
+    CallQueue* callbackQueue = nullptr;
     bool successor = false;
     AudioMixer* mixer = nullptr;
 };

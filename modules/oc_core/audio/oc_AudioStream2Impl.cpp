@@ -151,11 +151,15 @@ void AudioStream2Impl::threadExit()
 bool AudioStream2Impl::threadIdle()
 {
     if (silent)
+    {
+        deliverPlayReports();
         return thread.interruptionPoint();
+    }
     bool again = false;
     onStreamThread(
         [this, &again]
         {
+            deliverPlayReports();
             deliverPlayPosReports();
             traceConversionFailure();
             again = decodeAhead->doRefillBlocks();
@@ -228,7 +232,7 @@ void AudioStream2Impl::addListener(IAudioStream2::Listener* listener, CallQueue*
     SharedData<State>::ReadAccess current(state);
     listeners.add(listener, *queue);
     auto* self = static_cast<IAudioStream2*>(this);
-    listeners.queue1(listener, &IAudioStream2::Listener::OnPlay, self, current->play);
+    listeners.queue1(listener, &IAudioStream2::Listener::OnPlay, self, playFlag.load());
     listeners.queue1(listener, &IAudioStream2::Listener::OnPrepared, self, current->inSample, current->outSample,
                      current->lengthInFrames, static_cast<long>(current->sampleRate));
     if (!current->envelopes->Empty())
@@ -249,7 +253,6 @@ void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioO
     fade.FadeIn(fadeInSeconds * rate);
     {
         SharedData<State>::WriteAccess current(state);
-        current->play = play;
         playFlag = play;
         if (decodeAhead->SampleRate() > 0)
             current->sampleRate = decodeAhead->SampleRate();
@@ -304,28 +307,33 @@ void AudioStream2Impl::StopListeningToMediaChanges()
         scanner->RemoveListener(this);
 }
 
+// Where the audio is drained: the fade and the pending block are the audio side's. The listeners hear of
+// it from the stream's thread, so nothing here locks or allocates.
 void AudioStream2Impl::PlayImpl(bool play)
 {
-    bool flag = play;
+    if (play != playFlag.load())
     {
-        SharedData<State>::WriteAccess current(state);
-        if (play != current->play)
+        if (play && !fade.IsFadeOut())
         {
-            if (play && !fade.IsFadeOut())
-            {
-                // The resumed sound starts from silence, including what is left of the pending block.
-                fade.FadeIn(resumeFadeInSeconds * deviceRate.load());
-                if (pending != nullptr)
-                    fade.Apply(*pending);
-            }
-            else if (!play && fade.IsFadeOut())
-                fade.FadeOut();
-            current->play = play;
-            playFlag = play;
+            // The resumed sound starts from silence, including what is left of the pending block.
+            fade.FadeIn(resumeFadeInSeconds * deviceRate.load());
+            if (pending != nullptr)
+                fade.Apply(*pending);
         }
-        flag = current->play;
+        else if (!play && fade.IsFadeOut())
+            fade.FadeOut();
+        playFlag = play;
     }
-    listeners.queue(&IAudioStream2::Listener::OnPlay, static_cast<IAudioStream2*>(this), flag);
+    // Full only when the stream's thread has not run for long: that notice is dropped, the state stands.
+    playReports.push(play ? 1 : 0);
+    thread.wake();
+}
+
+void AudioStream2Impl::deliverPlayReports()
+{
+    int64_t play = 0;
+    while (playReports.pop(play))
+        listeners.queue(&IAudioStream2::Listener::OnPlay, static_cast<IAudioStream2*>(this), play != 0);
 }
 
 void AudioStream2Impl::FadeInImpl(float seconds)

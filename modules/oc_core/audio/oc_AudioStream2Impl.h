@@ -91,7 +91,6 @@ private:
     {
         AudioOutScanner2* scanner = nullptr;
         bool initialized = false;
-        bool play = true;
         int64_t inSample = 0;
         int64_t outSample = -1;
         int64_t endInput = -1;
@@ -100,8 +99,8 @@ private:
         ReferenceCountedObjectPtr<IEnvelopeIndex> envelopes = IEnvelopeIndex::New();
     };
 
-    // Play positions queued by the audio I/O thread, delivered by the stream's thread; one producer,
-    // one consumer.
+    // Values queued by the audio I/O thread (play positions, play changes), delivered by the stream's
+    // thread; one producer, one consumer.
     class PositionRelay
     {
     public:
@@ -128,6 +127,7 @@ private:
     void updateResamplerRate();
     void reportPlayPos(int64_t frame);
     void deliverPlayPosReports();
+    void deliverPlayReports();
     void traceConversionFailure();
     // Audio I/O thread: the next converted block into the pending block; false when the conversion failed.
     bool readPendingBlock();
@@ -163,6 +163,8 @@ private:
     std::exception_ptr conversionFailure;
     std::atomic<bool> conversionFailed { false };
     PositionRelay positions;
+    // Play changes made on the audio side (1 play, 0 pause), told to the listeners by the stream's thread.
+    PositionRelay playReports;
     bool listening = false;
     bool readerListening = false;
 

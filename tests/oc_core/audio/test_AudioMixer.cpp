@@ -267,15 +267,18 @@ TEST_F(AudioMixerTest, LastSourceEndingGivesOneEmptyTrackEventThenSilence)
     listen();
     mixer->waitForManagerThread();
     render(1);
+    mixer->waitForManagerThread();
     events.synchronize();
     listener.events.clear();
 
     stream->eos = true;
     render(3);
+    mixer->waitForManagerThread();
     events.synchronize();
     EXPECT_EQ(listener.events, std::vector<std::string>({ "track none" }));
     for (const float sample : render(2))
         ASSERT_EQ(sample, 0.0f);
+    mixer->waitForManagerThread();
     events.synchronize();
     EXPECT_EQ(listener.events.size(), 1u);
 }
@@ -492,6 +495,7 @@ TEST_F(AudioMixerTest, SeekingReachesTheAudibleTrackOnlyAndIsReported)
     mixer->setPlayPos(new test::TestTrackRef(nullptr), 7000);
     mixer->waitForManagerThread();
     render(1);
+    mixer->waitForManagerThread();
     events.synchronize();
     EXPECT_EQ(older->seeks, (std::vector<std::tuple<int64_t, bool, bool>>{ { 5000, true, false } }));
     EXPECT_TRUE(newer->seeks.empty());

@@ -185,6 +185,7 @@ protected:
         source = dynamic_cast<AudioSourceImpl*>(IAudioSource::New(current.get(), next.get(), persistent).get());
         source->setCallbackQueue(&mixer, &queue);
         queue.synchronize();
+        source->applyMediaReports();
     }
 
     void TearDown() override

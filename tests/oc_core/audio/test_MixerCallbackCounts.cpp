@@ -156,6 +156,7 @@ protected:
 
     void keepPacing()
     {
+        mixer->waitForManagerThread();
         auto* source = dynamic_cast<AudioSourceImpl*>(mixer->currentSource().get());
         ASSERT_NE(source, nullptr);
         streams.emplace_back(dynamic_cast<AudioStream2Impl*>(source->getStream().get()));
@@ -237,6 +238,8 @@ TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLock
 
     EXPECT_EQ(steadyMixer.allocating, 0);
     EXPECT_EQ(steadyMixer.locking, 0);
+    EXPECT_EQ(startMixer.allocating, 0);
+    EXPECT_EQ(startMixer.locking, 0);
     EXPECT_EQ(crossfadeEndMixer.allocating, 0);
     EXPECT_EQ(crossfadeEndMixer.locking, 0);
     // Both tracks were heard and their positions reported.

@@ -154,6 +154,7 @@ protected:
         mixer->waitForManagerThread();
         Planar first;
         renderOne(first);
+        mixer->waitForManagerThread();
         source = dynamic_cast<AudioSourceImpl*>(mixer->currentSource().get());
         ASSERT_NE(source, nullptr);
         for (const ReferenceCountedObjectPtr<IAudioStream2>& stream : { source->getStream(), source->getNextStream() })
@@ -171,6 +172,8 @@ protected:
         for (const ReferenceCountedObjectPtr<AudioStream2Impl>& stream : streams)
             ASSERT_TRUE(test::waitFor([&] { return stream->EOS() || stream->getDecodeAhead()->DecodedCount() >= 2; }));
         renderOne(heard);
+        // The mixer's reports reach the listeners through its manager thread.
+        mixer->waitForManagerThread();
         events.synchronize();
     }
 

@@ -1,4 +1,5 @@
 #include "oc_core/audio/oc_AudioMixerImpl.h"
+#include "oc_core/audio/oc_AudioSourceImpl.h"
 
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODeviceType.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
@@ -450,6 +451,8 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
             registerStream(audioSource->getAudioStream().get(), fadeIn, statePlay);
         // Its media are heard here; the audio thread takes their points as the source decides.
         audioSource->setCallbackQueue(this, &managerThread);
+        if (auto* next = dynamic_cast<AudioStream2*>(audioSource->getNextStream().get()))
+            next->prepareAheadImpl(sampleRate.load());
     }
     audioQueue.queue(&AudioMixerImpl::takePreparedSource, this, audioSource, fadeIn, fadeOut);
     drainIfNoCallback();
@@ -458,21 +461,15 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
 void AudioMixerImpl::setNextStreamOnManagerThread(ReferenceCountedObjectPtr<IAudioStream2> current,
                                                   ReferenceCountedObjectPtr<IAudioStream2> next)
 {
-    // The next media is heard from here on, so the source taking the stream does not register.
-    const auto mediaOfStream = [](const ReferenceCountedObjectPtr<IAudioStream2>& stream)
-    {
-        const ReferenceCountedObjectPtr<ITrackRef> trackRef =
-            stream != nullptr ? stream->getITrackRef() : ReferenceCountedObjectPtr<ITrackRef>();
-        return trackRef != nullptr ? trackRef->getITrackMedia() : ReferenceCountedObjectPtr<ITrackMedia>();
-    };
-    const ReferenceCountedObjectPtr<ITrackMedia> nextMedia = mediaOfStream(next);
-    ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints;
-    if (nextMedia != nullptr && nextMedia != mediaOfStream(current))
-    {
-        nextPoints = new MediaPointsRelay(nextMedia);
-        nextPoints->listen(managerThread);
-    }
-    audioQueue.queue(&AudioMixerImpl::SetNextStreamImpl, this, current, next, nextPoints);
+    // Made here, with the next media heard from here on, so the source taking the stream neither allocates
+    // nor registers, and neither does a crossfade to it.
+    auto* nextStream = dynamic_cast<AudioStream2*>(next.get());
+    NextStreamParts parts = AudioSourceImpl::makeNextStreamParts(dynamic_cast<AudioStream2*>(current.get()), nextStream);
+    if (parts.points != nullptr)
+        parts.points->listen(managerThread);
+    if (nextStream != nullptr)
+        nextStream->prepareAheadImpl(sampleRate.load());
+    audioQueue.queue(&AudioMixerImpl::SetNextStreamImpl, this, current, next, parts);
     drainIfNoCallback();
 }
 
@@ -566,16 +563,38 @@ void AudioMixerImpl::registerStream(AudioStream2* stream, float fadeIn, bool pla
     stream->PrepareToPlayImpl(sampleRate.load(), fadeIn, &scanner, play);
 }
 
-void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
+void AudioMixerImpl::registerStartedStream(AudioStream2& stream)
 {
-    if (source != nullptr && source->getAudioStream() != nullptr)
-        registerStream(source->getAudioStream().get(), fadeIn, playing);
-    if (source != nullptr)
-        source->setCallbackQueue(this, &managerThread);
-    takePreparedSource(source, fadeIn, fadeOut);
+    stream.StartListeningToMediaChanges(&scanner);
+    stream.addListener(this, &managerThread);
+    playbackListeners.add(&stream, audioQueue);
 }
 
-void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
+void AudioMixerImpl::startPreparedStream(AudioStream2& stream, float fadeIn, Report& report)
+{
+    stream.startAudibleImpl(sampleRate.load(), fadeIn, playing);
+    report.toRegister = &stream;
+}
+
+// On the audio thread from a source (a crossfade it starts): the source and its stream were made and
+// prepared ahead; registering waits for the manager thread.
+void AudioMixerImpl::SetCurrentSourceImpl(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut)
+{
+    Report taken;
+    if (source != nullptr && source->getAudioStream() != nullptr)
+        startPreparedStream(*source->getAudioStream(), fadeIn, taken);
+    if (source != nullptr)
+        source->setCallbackQueue(this, &managerThread);
+    takeSource(source, fadeOut, taken);
+}
+
+void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float, float fadeOut)
+{
+    Report taken;
+    takeSource(std::move(source), fadeOut, taken);
+}
+
+void AudioMixerImpl::takeSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeOut, Report& taken)
 {
     ReferenceCountedObjectPtr<AudioStream2> newStream;
     if (source != nullptr)
@@ -595,7 +614,6 @@ void AudioMixerImpl::takePreparedSource(ReferenceCountedObjectPtr<AudioSource> s
         if (AudioStream2* stream = active->getAudioStream().get())
             stream->OnCrossfade(oldStream.get(), newStream.get(), fadeOut);
     currentOnAudio = source;
-    Report taken;
     taken.kind = Report::Kind::sourceTaken;
     taken.source = source;
     if (newStream != nullptr)
@@ -611,8 +629,8 @@ void AudioMixerImpl::AddCurrentStreamImpl(ReferenceCountedObjectPtr<AudioStream2
     Report changed;
     changed.kind = Report::Kind::trackChanged;
     changed.trackRef = stream->getITrackRef();
+    startPreparedStream(*stream, 0.0f, changed);
     report(changed);
-    registerStream(stream.get(), 0.0f, playing);
 }
 
 void AudioMixerImpl::releaseOffAudioThread(ReferenceCountedObjectPtr<ReferenceCountedObject> object)
@@ -631,6 +649,8 @@ void AudioMixerImpl::report(Report& next)
 
 void AudioMixerImpl::handleReport(Report& next)
 {
+    if (next.toRegister != nullptr)
+        registerStartedStream(*next.toRegister);
     switch (next.kind)
     {
     case Report::Kind::sourceTaken:
@@ -678,14 +698,14 @@ void AudioMixerImpl::unregisterStream(AudioStream2& stream)
 
 void AudioMixerImpl::SetNextStreamImpl(ReferenceCountedObjectPtr<IAudioStream2> current,
                                        ReferenceCountedObjectPtr<IAudioStream2> next,
-                                       ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints)
+                                       NextStreamParts parts)
 {
     if (current == nullptr)
         return;
     ReferenceCountedObjectPtr<AudioStream2> currentStream(dynamic_cast<AudioStream2*>(current.get()));
     ReferenceCountedObjectPtr<AudioStream2> nextStream(dynamic_cast<AudioStream2*>(next.get()));
     for (ReferenceCountedObjectPtr<AudioSource>& source : activeSources)
-        source->setNextStream(currentStream, nextStream, nextPoints);
+        source->setNextStream(currentStream, nextStream, parts);
 }
 
 void AudioMixerImpl::setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next)
@@ -792,6 +812,8 @@ void AudioMixerImpl::handRetiredToManagerThread()
 
 void AudioMixerImpl::releaseRetired()
 {
+    // A stream registered by a report is unregistered after it.
+    deliverReports();
     audioRecycler.deleteRecycled();
     ReferenceCountedObjectPtr<AudioSource> source;
     while (retiredSourceRing.pop(source))

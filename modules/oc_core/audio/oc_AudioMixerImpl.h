@@ -97,6 +97,8 @@ private:
         Kind kind = Kind::trackChanged;
         ReferenceCountedObjectPtr<AudioSource> source;
         ReferenceCountedObjectPtr<ITrackRef> trackRef;
+        // A stream the audio thread made audible: the manager thread registers it.
+        ReferenceCountedObjectPtr<AudioStream2> toRegister;
         int64_t position = 0;
         float volume = 0.0f;
         bool mute = false;
@@ -138,12 +140,17 @@ private:
     void updateReplayGainImpl(bool enabled, float preampDb);
     void SetNextStreamImpl(ReferenceCountedObjectPtr<IAudioStream2> current,
                            ReferenceCountedObjectPtr<IAudioStream2> next,
-                           ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints);
+                           NextStreamParts parts);
     void setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next);
     void setPlayPosImpl(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position);
     void registerStream(AudioStream2* stream, float fadeIn, bool play);
+    // Manager thread: what registerStream does besides preparing, for a stream the audio thread started.
+    void registerStartedStream(AudioStream2& stream);
+    // Audio thread: a stream prepared ahead becomes audible; the manager thread registers it.
+    void startPreparedStream(AudioStream2& stream, float fadeIn, Report& report);
     // Audio thread: the source, registered already, becomes current (null: none).
     void takePreparedSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeIn, float fadeOut);
+    void takeSource(ReferenceCountedObjectPtr<AudioSource> source, float fadeOut, Report& taken);
     void beginProcessSources(int numSamples);
     void handRetiredToManagerThread();
     void report(Report& report);

@@ -8,7 +8,17 @@ namespace oc
 {
 
 class AudioMixer;
+class AudioSource;
 class CallQueue;
+
+// What a next stream needs to become audible without the audio thread allocating or locking, made off that
+// thread: the relay that hears its media (none when it is the current stream's media) and the source a
+// crossfade hands it to (not persistent).
+struct NextStreamParts
+{
+    ReferenceCountedObjectPtr<MediaPointsRelay> points;
+    ReferenceCountedObjectPtr<AudioSource> crossfadeTarget;
+};
 
 // The mixer's side of a source. Every operation runs on the audio thread.
 class AudioSource : public IAudioSource
@@ -19,11 +29,10 @@ public:
     virtual bool beginProcess(int frames) = 0;
     virtual void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current,
                                ReferenceCountedObjectPtr<AudioStream2> next) = 0;
-    // The same with the next media's relay made and listening already (null when the next stream has no
-    // media of its own), so the audio thread neither allocates nor locks for it.
+    // The same with the parts made and the relay listening already; a part that is missing or does not
+    // fit is made here.
     virtual void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current,
-                               ReferenceCountedObjectPtr<AudioStream2> next,
-                               const ReferenceCountedObjectPtr<MediaPointsRelay>& nextPoints) = 0;
+                               ReferenceCountedObjectPtr<AudioStream2> next, const NextStreamParts& parts) = 0;
     // A queue attaches the source: its media are heard there (by relays whose points the source takes in
     // beginProcess); null detaches it, and the source takes no more reports. Attaching registers, so not
     // on the audio thread unless the relays listen already; detaching never locks.

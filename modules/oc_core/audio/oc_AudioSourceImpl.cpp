@@ -153,6 +153,8 @@ void AudioSourceImpl::switchToNext()
     successor = false;
     if (oldPoints != currentPoints)
         releaseLater(std::move(oldPoints));
+    releaseLater(std::move(crossfadeTarget));
+    crossfadeTarget = nullptr;
     if (mixer != nullptr)
     {
         mixer->AddCurrentStreamImpl(stream);
@@ -166,8 +168,12 @@ void AudioSourceImpl::startCrossfadeIfDue()
         || current.outSample - stream->CurrentFrame() > current.crossfadeWindow)
         return;
     crossfadeStarted = true;
-    // The new source hears the next media through the relay that hears it already.
-    const ReferenceCountedObjectPtr<AudioSource> created(new AudioSourceImpl(nextStream, nextPoints, persistent));
+    // Made with the next stream; made here only for a persistent source. The new source hears the next
+    // media through the relay that hears it already.
+    ReferenceCountedObjectPtr<AudioSource> created = std::move(crossfadeTarget);
+    crossfadeTarget = nullptr;
+    if (created == nullptr)
+        created = new AudioSourceImpl(nextStream, nextPoints, persistent);
     nextPoints = nullptr;
     nextStream = nullptr;
     nextMedia = nullptr;
@@ -180,13 +186,26 @@ void AudioSourceImpl::startCrossfadeIfDue()
 void AudioSourceImpl::setNextStream(ReferenceCountedObjectPtr<AudioStream2> currentStream,
                                     ReferenceCountedObjectPtr<AudioStream2> next)
 {
-    setNextStream(std::move(currentStream), std::move(next), nullptr);
+    setNextStream(std::move(currentStream), std::move(next), NextStreamParts());
+}
+
+NextStreamParts AudioSourceImpl::makeNextStreamParts(AudioStream2* currentStream, AudioStream2* next)
+{
+    NextStreamParts parts;
+    if (next == nullptr)
+        return parts;
+    const ReferenceCountedObjectPtr<ITrackMedia> media = mediaOf(next);
+    if (media != nullptr && media != mediaOf(currentStream))
+        parts.points = new MediaPointsRelay(media);
+    parts.crossfadeTarget = new AudioSourceImpl(next, parts.points, false);
+    return parts;
 }
 
 void AudioSourceImpl::setNextStream(ReferenceCountedObjectPtr<AudioStream2> currentStream,
                                     ReferenceCountedObjectPtr<AudioStream2> nextOne,
-                                    const ReferenceCountedObjectPtr<MediaPointsRelay>& points)
+                                    const NextStreamParts& parts)
 {
+    const ReferenceCountedObjectPtr<MediaPointsRelay>& points = parts.points;
     if (nextOne == nextStream)
         return;
     if (currentStream != stream)
@@ -199,6 +218,8 @@ void AudioSourceImpl::setNextStream(ReferenceCountedObjectPtr<AudioStream2> curr
     if (nextPoints != currentPoints)
         releaseLater(std::move(nextPoints));
     nextPoints = nullptr;
+    releaseLater(std::move(crossfadeTarget));
+    crossfadeTarget = nullptr;
     nextStream = nextOne;
     nextMedia = mediaOf(nextStream.get());
     nextSeen = 0;
@@ -211,6 +232,19 @@ void AudioSourceImpl::setNextStream(ReferenceCountedObjectPtr<AudioStream2> curr
             nextPoints = points;
         else
             nextPoints = new MediaPointsRelay(nextMedia);
+    }
+    if (nextStream != nullptr && !persistent)
+    {
+        auto* target = dynamic_cast<AudioSourceImpl*>(parts.crossfadeTarget.get());
+        if (target != nullptr && target->stream == nextStream && !target->persistent
+            && (target->currentPoints == nextPoints || target->currentPoints == nullptr))
+        {
+            // Not in use yet: it takes the relay this source shares between its two tracks.
+            target->currentPoints = nextPoints;
+            crossfadeTarget = parts.crossfadeTarget;
+        }
+        else
+            crossfadeTarget = new AudioSourceImpl(nextStream, nextPoints, false);
     }
     if (listening() && nextPoints != nullptr)
         nextPoints->listen(*callbackQueue);

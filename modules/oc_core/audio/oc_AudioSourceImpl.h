@@ -27,7 +27,10 @@ public:
     void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current,
                        ReferenceCountedObjectPtr<AudioStream2> next) override;
     void setNextStream(ReferenceCountedObjectPtr<AudioStream2> current, ReferenceCountedObjectPtr<AudioStream2> next,
-                       const ReferenceCountedObjectPtr<MediaPointsRelay>& nextPoints) override;
+                       const NextStreamParts& parts) override;
+
+    // The parts for a next stream, made off the audio thread; `current` is the stream it follows.
+    static NextStreamParts makeNextStreamParts(AudioStream2* current, AudioStream2* next);
     void setCallbackQueue(AudioMixer* newMixer, CallQueue* queue) override;
     void updateReplayGain(bool enabled, float preamp) override;
     void updateDeviceSampleRate(float rate) override;
@@ -63,6 +66,8 @@ private:
     // One relay per media; the same one for both when the two tracks share their media.
     ReferenceCountedObjectPtr<MediaPointsRelay> currentPoints;
     ReferenceCountedObjectPtr<MediaPointsRelay> nextPoints;
+    // The source a crossfade to the next stream starts, made with it.
+    ReferenceCountedObjectPtr<AudioSource> crossfadeTarget;
     uint32_t currentSeen = 0;
     uint32_t nextSeen = 0;
     TrackPoints current;

@@ -18,6 +18,15 @@ class AudioStream2 : public IAudioStream2, public AudioMixerPlaybackListener
 {
 public:
     virtual void PrepareToPlayImpl(float deviceRate, float fadeInSeconds, AudioOutScanner2* scanner, bool play) = 0;
+    // A stream that may become audible on the audio thread later (a next stream) takes the device rate
+    // ahead, off that thread, while nothing reads it yet.
+    virtual void prepareAheadImpl(float deviceRate) {}
+    // The audio thread's half of PrepareToPlayImpl for a stream prepared ahead: the fade-in and the play
+    // state, without a lock; the mixer's manager thread then makes it listen (StartListeningToMediaChanges).
+    virtual void startAudibleImpl(float deviceRate, float fadeInSeconds, bool play)
+    {
+        PrepareToPlayImpl(deviceRate, fadeInSeconds, nullptr, play);
+    }
     virtual void updateReplayGain(bool dynamic, float preampDb) = 0;
     virtual void updateDeviceSampleRateImpl(float deviceRate) = 0;
     virtual void StartListeningToMediaChanges(AudioOutScanner2* scanner) = 0;

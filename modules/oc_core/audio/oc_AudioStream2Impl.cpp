@@ -260,6 +260,30 @@ void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioO
     updateResamplerRate();
 }
 
+void AudioStream2Impl::prepareAheadImpl(float rate)
+{
+    if (silent)
+        return;
+    setDeviceRate(rate);
+    {
+        SharedData<State>::WriteAccess current(state);
+        if (decodeAhead->SampleRate() > 0)
+            current->sampleRate = decodeAhead->SampleRate();
+    }
+    updateResamplerRate();
+}
+
+void AudioStream2Impl::startAudibleImpl(float rate, float fadeInSeconds, bool play)
+{
+    if (silent)
+        return;
+    // Only a stream not prepared ahead (or a rate changed since) takes the lock here.
+    if (deviceRate.load() != rate)
+        updateDeviceSampleRateImpl(rate);
+    fade.FadeIn(fadeInSeconds * rate);
+    playFlag = play;
+}
+
 void AudioStream2Impl::updateReplayGain(bool dynamic, float preamp)
 {
     dynamicReplayGain = dynamic;

@@ -48,6 +48,8 @@ public:
     void removeListener(IAudioStream2::Listener* listener) override;
 
     void PrepareToPlayImpl(float deviceRate, float fadeInSeconds, AudioOutScanner2* scanner, bool play) override;
+    void prepareAheadImpl(float deviceRate) override;
+    void startAudibleImpl(float deviceRate, float fadeInSeconds, bool play) override;
     void updateReplayGain(bool dynamic, float preampDb) override;
     void updateDeviceSampleRateImpl(float deviceRate) override;
     void StartListeningToMediaChanges(AudioOutScanner2* scanner) override;

@@ -1,5 +1,6 @@
 // What the mixer's device callback allocates and locks while real recordings play on the virtual device in
-// manual mode: a track start, then a second one that crossfades from the first.
+// manual mode: a track start, then a second one that crossfades from the first, and the crossfade the second
+// starts by itself at its out point into the next track.
 #include "oc_core/audio/oc_AudioMixerImpl.h"
 #include "oc_core/audio/oc_AudioSourceImpl.h"
 #include "oc_core/audio/oc_AudioStream2Impl.h"
@@ -31,6 +32,9 @@ namespace
 constexpr int countedCallbacks = 1000;
 constexpr int countedSecondStart = 300;
 constexpr float countedCrossfadeSeconds = 1.0f;
+// The second track (48 kHz) plays about 557 of its frames a callback; its out point makes its own four-second
+// crossfade into the next track start some 260 callbacks after it began.
+constexpr int64_t countedSecondOutSample = 4 * 48000 + 260 * 557;
 
 // Stands in for the mixer at the device manager, counting inside the mixer's callback only.
 class CountedMixerCallback : public AudioIODeviceCallback
@@ -106,9 +110,13 @@ struct StretchSummary
 };
 
 ReferenceCountedObjectPtr<ITrackRef> countedTrack(const std::filesystem::path& recording,
-                                                   const std::filesystem::path& copy)
+                                                   const std::filesystem::path& copy, long rate = 0,
+                                                   int64_t outSample = -1)
 {
     ReferenceCountedObjectPtr<test::TestTrackMedia> media = test::finishedMedia(recording, copy);
+    if (rate > 0)
+        media->setBegin(0, 0, 0, 2, rate);
+    media->setOutSample(outSample);
     return new test::TestTrackRef(ReferenceCountedObjectPtr<ITrackMedia>(media.get()));
 }
 
@@ -148,9 +156,10 @@ protected:
     }
 
     // The track becomes current in the next callback.
-    void start(ReferenceCountedObjectPtr<ITrackRef> track, float fadeSeconds)
+    void start(ReferenceCountedObjectPtr<ITrackRef> track, ReferenceCountedObjectPtr<ITrackRef> next,
+               float fadeSeconds)
     {
-        mixer->setCurrentTrackRef(track, nullptr, fadeSeconds, fadeSeconds, true, -1, 0.1f);
+        mixer->setCurrentTrackRef(track, next, fadeSeconds, fadeSeconds, true, -1, 0.1f);
         mixer->waitForManagerThread();
     }
 
@@ -159,8 +168,12 @@ protected:
         mixer->waitForManagerThread();
         auto* source = dynamic_cast<AudioSourceImpl*>(mixer->currentSource().get());
         ASSERT_NE(source, nullptr);
-        streams.emplace_back(dynamic_cast<AudioStream2Impl*>(source->getStream().get()));
-        ASSERT_NE(streams.back(), nullptr);
+        for (const ReferenceCountedObjectPtr<IAudioStream2>& stream : { source->getStream(), source->getNextStream() })
+            if (stream != nullptr)
+            {
+                streams.emplace_back(dynamic_cast<AudioStream2Impl*>(stream.get()));
+                ASSERT_NE(streams.back(), nullptr);
+            }
     }
 
     // One device cycle once every stream has decoded ahead, so that no callback waits for decoding.
@@ -192,18 +205,20 @@ protected:
     std::vector<ReferenceCountedObjectPtr<AudioStream2Impl>> streams;
 };
 
-TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLockAcrossTwoTrackStarts)
+TEST_F(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAndTwoCrossfades)
 {
     const ReferenceCountedObjectPtr<ITrackRef> first =
         countedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "first.mp3");
-    const ReferenceCountedObjectPtr<ITrackRef> second =
-        countedTrack(test::Recordings::instance().get("stereo48.mp3"), dir / "second.mp3");
+    const ReferenceCountedObjectPtr<ITrackRef> second = countedTrack(test::Recordings::instance().get("stereo48.mp3"),
+                                                                     dir / "second.mp3", 48000, countedSecondOutSample);
+    const ReferenceCountedObjectPtr<ITrackRef> third =
+        countedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "third.mp3");
     std::vector<CountedCycle> cycles;
     cycles.reserve(countedCallbacks);
     for (int i = 0; i < countedCallbacks && !HasFatalFailure(); ++i)
     {
         if (i == 0 || i == countedSecondStart)
-            start(i == 0 ? first : second, i == 0 ? 0.0f : countedCrossfadeSeconds);
+            start(i == 0 ? first : second, i == 0 ? nullptr : third, i == 0 ? 0.0f : countedCrossfadeSeconds);
         cycles.push_back(renderCounted());
         if (i == 0 || i == countedSecondStart)
             keepPacing();
@@ -215,11 +230,12 @@ TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLock
     const auto isStart = [](int i) { return i < 8 || (i >= countedSecondStart && i < countedSecondStart + 8); };
     const auto isCrossfadeEnd = [&](int i)
     { return i >= countedSecondStart + crossfadeCallbacks - 16 && i < countedSecondStart + crossfadeCallbacks + 16; };
-    StretchSummary steadyMixer, startMixer, crossfadeEndMixer, steadyWhole, allWhole;
+    StretchSummary steadyMixer, startMixer, crossfadeEndMixer, allMixer, steadyWhole, allWhole;
     for (int i = 0; i < countedCallbacks; ++i)
     {
         const CountedCycle& cycle = cycles[static_cast<size_t>(i)];
         allWhole.add(cycle.whole);
+        allMixer.add(cycle.mixer);
         if (isStart(i))
             startMixer.add(cycle.mixer);
         else if (isCrossfadeEnd(i))
@@ -233,6 +249,7 @@ TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLock
     std::printf("mixer callback, steady:        %s\n", steadyMixer.text().c_str());
     std::printf("mixer callback, track starts:  %s\n", startMixer.text().c_str());
     std::printf("mixer callback, crossfade end: %s\n", crossfadeEndMixer.text().c_str());
+    std::printf("mixer callback, all:           %s\n", allMixer.text().c_str());
     std::printf("device cycle, steady:          %s\n", steadyWhole.text().c_str());
     std::printf("device cycle, all:             %s\n", allWhole.text().c_str());
 
@@ -242,12 +259,19 @@ TEST_F(MixerCallbackCountsTest, PlaybackAndTheCrossfadeEndNeitherAllocateNorLock
     EXPECT_EQ(startMixer.locking, 0);
     EXPECT_EQ(crossfadeEndMixer.allocating, 0);
     EXPECT_EQ(crossfadeEndMixer.locking, 0);
+    // The rest: the automatic crossfade's start and end among them.
+    EXPECT_EQ(allMixer.allocating, 0);
+    EXPECT_EQ(allMixer.locking, 0);
     // Both tracks were heard and their positions reported.
     EXPECT_GT(cycles[countedSecondStart - 1].peak, 0.01f);
     EXPECT_GT(cycles[countedCallbacks - 1].peak, 0.01f);
     mixer->waitForManagerThread();
     events.synchronize();
     EXPECT_TRUE(positions.tracks.count(first.get()) == 1 && positions.tracks.count(second.get()) == 1);
+    // The second track went over into the third by itself.
+    EXPECT_EQ(positions.tracks.count(third.get()), 1u);
+    ASSERT_NE(mixer->currentSource(), nullptr);
+    EXPECT_EQ(mixer->currentSource()->getStream()->getITrackRef(), third);
 }
 
 // Playing with no track: every callback clears the buffer and checks for a source.

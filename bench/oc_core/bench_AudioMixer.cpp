@@ -124,6 +124,8 @@ void CrossfadeCallback(benchmark::State& state)
         mixer->setCurrentTrackRef(trackRefOf(Recordings::get().first), nullptr, 0.0f, 0.0f, true, -1, 1.0f);
         mixer->waitForManagerThread();
         VirtualAudio::render(device, 1);
+        // The callback's takeover reaches the state record through the manager thread.
+        mixer->waitForManagerThread();
         streams.push_back(currentStream(*mixer));
         for (int i = 0; i < 50; ++i)
         {
@@ -133,6 +135,8 @@ void CrossfadeCallback(benchmark::State& state)
         mixer->setCurrentTrackRef(trackRefOf(Recordings::get().second), nullptr, 4.0f, 4.0f, true, -1, 1.0f);
         mixer->waitForManagerThread();
         VirtualAudio::render(device, 1);
+        // The callback's takeover reaches the state record through the manager thread.
+        mixer->waitForManagerThread();
         streams.push_back(currentStream(*mixer));
 
         int64_t callbacks = 0;

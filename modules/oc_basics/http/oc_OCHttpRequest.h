@@ -54,6 +54,9 @@ public:
 
     // libcurl's percent-encoding of a value (up to its first NUL byte); empty when encoding fails.
     std::string urlEncode(const std::string& text);
+    // A stream read in pieces of at least this much time (or a sizeable amount), not in every small piece that
+    // arrives: fewer wake-ups for a slow endless stream. Set before execute; 0 (the default) reads at once.
+    void setReceiveIntervalMs(int milliseconds) { receiveIntervalMs = milliseconds; }
     // Releases the easy handle and the string lists.
     void close();
 
@@ -88,6 +91,7 @@ private:
     bool cancelled = false;
     bool verbose = false;
     unsigned int timeout = 15;
+    int receiveIntervalMs = 0;
     eRequestMethod requestMethod = GET;
     uint64_t maximumResponseLength = 0;
     IOCHttpRequestDelegate* delegate = nullptr;

@@ -2,6 +2,7 @@
 #include "oc_basics/http/oc_OCHttpRequest.h"
 
 #include "cfnetwork/oc_ProxySettings.h"
+#include "oc_basics/http/oc_CurlTransferLoop.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/string/oc_StringUtils.h"
 
@@ -63,8 +64,12 @@ void OCHttpRequest::execute()
     postData = requestPostBody.empty() ? prepareParamString(requestPostParameters) : requestPostBody;
     configure(getParams, postData);
 
+    CurlTransferLoop loop;
+    loop.setShouldStop([this] { return shouldAbort(); });
+    loop.setReceiveIntervalMs(receiveIntervalMs);
+    loop.prepare(curl);
     startingImpl();
-    errorCode = static_cast<int>(curl_easy_perform(curl));
+    errorCode = loop.run(curl);
     settleResult();
     finishedImpl();
     close();

@@ -37,6 +37,9 @@ const char* const kMetadataFailure = "Couldn't broadcast Metadata event to recor
 const int kScriptTimeLimitMs = 1000;
 const int kDefaultKbps = 128;
 const uint64_t kFirstRunLimit = 32768;
+// A recording is read a few times a second, not at every packet: with many stations the wake-ups
+// cost more than the copying.
+const int kReceiveIntervalMs = 500;
 
 std::string trimmed(const std::string& text)
 {
@@ -73,6 +76,7 @@ OCHttpShoutcastRecorder::OCHttpShoutcastRecorder(ReferenceCountedObjectPtr<IShou
     currentTrackTitle = StringUtils::GetDateTimeString(Time::getCurrentTime(), Options::Lang());
     currentTrackArtist = StringUtils::CleanedArtistTitleString(station->getName());
     SetDumpStream(dumpStream);
+    setReceiveIntervalMs(kReceiveIntervalMs);
 }
 
 OCHttpShoutcastRecorder::~OCHttpShoutcastRecorder()

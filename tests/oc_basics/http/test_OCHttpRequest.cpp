@@ -256,6 +256,57 @@ TEST_F(HttpRequestTest, DelegateAbortEndsAStalledTransfer)
     EXPECT_FALSE(request.getCancelled());
 }
 
+// A receive interval gathers a dribbling body into a few pieces; every byte still arrives, the low-speed
+// check still ends a body too slow for it, and an abort still ends a stalled stream.
+TEST_F(HttpRequestTest, ReceiveIntervalGathersPiecesWithoutLosingBytesOrChecks)
+{
+    struct PieceCounter : OCHttpRequestString
+    {
+        int pieces = 0;
+        size_t writeImpl(const char* data, size_t size, size_t count) override
+        {
+            ++pieces;
+            return OCHttpRequestString::writeImpl(data, size, count);
+        }
+    };
+    PieceCounter gathered;
+    gathered.setUrl(server.url("/drip?bytes=60&chunk=2&interval_ms=25"));
+    gathered.setReceiveIntervalMs(400);
+    gathered.execute();
+    ASSERT_TRUE(gathered.getSuccess()) << gathered.getErrorMessage();
+    EXPECT_EQ(gathered.getResponse(), std::string(60, 'd'));
+    // 30 pieces over 750 ms: read in about three (a loaded machine only gathers more into each).
+    EXPECT_LE(gathered.pieces, 8);
+
+    OCHttpRequestString tooSlow;
+    tooSlow.setUrl(server.url("/drip?bytes=100&chunk=1&interval_ms=300"));
+    tooSlow.setTimeout(1);
+    tooSlow.setReceiveIntervalMs(400);
+    tooSlow.execute();
+    EXPECT_FALSE(tooSlow.getSuccess());
+    EXPECT_EQ(tooSlow.getErrorCode(), CURLE_OPERATION_TIMEDOUT);
+
+    FlagDelegate delegate;
+    OCHttpRequestString stalled;
+    stalled.setUrl(server.url("/stall?head=1"));
+    stalled.setTimeout(0);
+    stalled.setReceiveIntervalMs(400);
+    stalled.setDelegate(&delegate);
+    std::thread aborter(
+        [&]
+        {
+            while (server.requestCount("/stall") == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            delegate.interrupt();
+        });
+    stalled.execute();
+    aborter.join();
+    EXPECT_FALSE(stalled.getSuccess());
+    // Ended by the wait (nothing to read) or by the header hook, whichever saw the abort first.
+    const int code = stalled.getErrorCode();
+    EXPECT_TRUE(code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) << code;
+}
+
 TEST_F(HttpRequestTest, SinkThatStopsEndsNormallyUnlessTheDelegateAborts)
 {
     struct Stopper : OCHttpRequestString

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+
+// libcurl's easy handle type, declared here so that this header does not pull curl.h in.
+typedef void CURL;
+
+namespace oc
+{
+
+// Runs one libcurl easy transfer to its end on the calling thread, waiting on the transfer's sockets itself:
+// one poll per wake-up, and a socket that poll reported is handed to libcurl as such, so libcurl does not
+// poll it again before reading.
+//
+// With a receive interval, a receiving socket wakes the thread only once a sizeable piece has arrived, or
+// else once the interval has passed since the last read: a slow stream is then read in a few larger pieces
+// rather than in every small one the network brings. Every byte still arrives, in order; only later.
+class CurlTransferLoop
+{
+public:
+    // Asked whenever the thread wakes without anything to do (at least once a second): true ends the transfer
+    // as if a callback had aborted it.
+    void setShouldStop(std::function<bool()> shouldStop) { this->shouldStop = std::move(shouldStop); }
+    // 0 reads whatever arrives at once.
+    void setReceiveIntervalMs(int milliseconds) { receiveIntervalMs = milliseconds; }
+    // Sets up the easy handle's new sockets for the receive interval; call before run.
+    void prepare(CURL* easy);
+    // The transfer's CURLcode, as curl_easy_perform gives it.
+    int run(CURL* easy);
+
+private:
+    std::function<bool()> shouldStop;
+    int receiveIntervalMs = 0;
+};
+
+} // namespace oc

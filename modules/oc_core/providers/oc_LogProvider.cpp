@@ -1,6 +1,7 @@
 #include "oc_core/providers/oc_LogProvider.h"
 
 #include "oc_basics/database/oc_LogDatabase.h"
+#include "oc_basics/database/oc_ScopedSavepoint.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
@@ -57,6 +58,17 @@ void LogProvider::threadInit()
     repository.clearOld();
 }
 
+void LogProvider::threadExit()
+{
+    writePendingEntries();
+}
+
+bool LogProvider::threadIdle()
+{
+    writePendingEntries();
+    return false;
+}
+
 void LogProvider::getLog(void* requester, const std::string& filter, int category, const Time& from, const Time& to,
                          int limit, bool descending)
 {
@@ -68,6 +80,7 @@ void LogProvider::doGetLog(void* requester, std::string filter, int category, Ti
 {
     // Without an opened database (a provider stopped before it ran) there is nothing to read.
     std::vector<Log> rows;
+    writePendingEntries();
     if (repository.DB() != nullptr)
         rows = repository.get(filter, category, from, to, limit, descending);
     listeners.queue(&Listener::onGetLogFinished, requester, rows);
@@ -82,9 +95,24 @@ void LogProvider::doInsertLog(Log entry)
 {
     if (repository.DB() == nullptr)
         return;
-    repository.insertLog(entry.getTimestamp(), entry.getCategory(), entry.getMessageTypeID(), entry.getSource(),
-                         entry.getMessage(), entry.getMessageData());
-    listeners.queue(&Listener::onLogChanged);
+    pendingEntries.push_back(std::move(entry));
+}
+
+// Each commit syncs the log's files several times: with many stations recording, one commit per entry
+// costs more than all the entries. The entries are written as soon as the queue is drained.
+void LogProvider::writePendingEntries()
+{
+    if (pendingEntries.empty() || repository.DB() == nullptr)
+        return;
+    const std::vector<Log> entries = std::move(pendingEntries);
+    pendingEntries.clear();
+    ScopedSavepoint savepoint(*repository.DB());
+    for (const Log& entry : entries)
+        repository.insertLog(entry.getTimestamp(), entry.getCategory(), entry.getMessageTypeID(), entry.getSource(),
+                             entry.getMessage(), entry.getMessageData());
+    savepoint.release();
+    for (size_t i = 0; i < entries.size(); ++i)
+        listeners.queue(&Listener::onLogChanged);
 }
 
 std::string LogProvider::message(const std::string& key, const std::vector<Placeholder>& placeholders,

@@ -66,6 +66,9 @@ public:
     void logTrackSourcePausedRecording(const SourcePtr& source, const std::string& reason);
 
     void threadInit() override;
+    void threadExit() override;
+    // The entries of one drain of the queue are written in one transaction, not one each.
+    bool threadIdle() override;
 
 private:
     struct Placeholder
@@ -76,6 +79,7 @@ private:
 
     void insertLog(const Log& entry);
     void doInsertLog(Log entry);
+    void writePendingEntries();
     void doGetLog(void* requester, std::string filter, int category, Time from, Time to, int limit, bool descending);
 
     // Translates the key, fills the placeholders in and appends the tail.
@@ -97,6 +101,7 @@ private:
     ThreadWithCallQueue worker;
     Listeners<Listener> listeners;
     LogRepository repository;
+    std::vector<Log> pendingEntries; // queued inserts not yet written; worker only
     Clock& clock;
 };
 

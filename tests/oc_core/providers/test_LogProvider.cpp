@@ -392,6 +392,23 @@ TEST_F(LogProviderTest, AProviderStoppedBeforeItRanLosesItsEntriesQuietly)
     EXPECT_FALSE(std::filesystem::exists(logFile()));
 }
 
+TEST_F(LogProviderTest, EntriesLoggedJustBeforeStopAreInTheFileAfterwards)
+{
+    provider->start();
+    rows();
+    for (int i = 0; i < 3; ++i)
+        provider->logStartup(std::to_string(i));
+    provider->stop();
+    queue.synchronize();
+    EXPECT_EQ(recorder.changes, 3);
+
+    LogRepository reader(LogDatabase::Init(logFile().string())); // not purged: the clock is in the past
+    const auto all = reader.get("", 0, Time(), Time(), 0, false);
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].getMessage(), "Version 0 started");
+    EXPECT_EQ(all[2].getMessage(), "Version 2 started");
+}
+
 TEST_F(LogProviderTest, ALogFileThatCannotBeOpenedEndsTheWorkerButNoCaller)
 {
     test::TraceCapture trace(CTracer::ERROR);

@@ -3,7 +3,9 @@
 #include <curl/curl.h>
 
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,9 +25,15 @@ constexpr int transferLoopLongestWaitMs = 1000;
 // default receive buffer): a fast transfer still reads full buffers at once.
 constexpr int transferLoopBatchBytes = 16384;
 
+struct TransferLoopSocket
+{
+    int what = 0; // what libcurl waits for: CURL_POLL_IN, _OUT or _INOUT
+    bool lowWaterSet = false;
+};
+
 struct TransferLoopState
 {
-    std::map<curl_socket_t, int> sockets; // what libcurl waits for on each: CURL_POLL_IN, _OUT or _INOUT
+    std::map<curl_socket_t, TransferLoopSocket> sockets;
     bool timerSet = false;
     TransferClock::time_point timerDue;
 };
@@ -36,7 +44,7 @@ int transferLoopSocket(CURL*, curl_socket_t socket, int what, void* user, void*)
     if (what == CURL_POLL_REMOVE)
         state->sockets.erase(socket);
     else
-        state->sockets[socket] = what;
+        state->sockets[socket].what = what;
     return 0;
 }
 
@@ -49,13 +57,11 @@ int transferLoopTimer(CURLM*, long timeoutMs, void* user)
     return 0;
 }
 
-int transferLoopSocketOption(void* user, curl_socket_t socket, curlsocktype purpose)
+// A socket that does not take the option is read as data comes, as without an interval.
+void transferLoopSetLowWater(curl_socket_t socket)
 {
-    const int lowWater = *static_cast<int*>(user);
-    // A socket that does not take the option is read as data comes, as without an interval.
-    if (purpose == CURLSOCKTYPE_IPCXN && lowWater > 0)
-        setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater);
-    return CURL_SOCKOPT_OK;
+    const int bytes = transferLoopBatchBytes;
+    setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &bytes, sizeof bytes);
 }
 
 int millisecondsUntil(TransferClock::time_point due, TransferClock::time_point now)
@@ -80,13 +86,24 @@ int transferLoopEvents(short revents)
 }
 } // namespace
 
-void CurlTransferLoop::prepare(CURL* easy)
+CurlTransferLoop::~CurlTransferLoop()
 {
-    static int batchBytes = transferLoopBatchBytes;
-    if (receiveIntervalMs <= 0)
-        return;
-    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, transferLoopSocketOption);
-    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &batchBytes);
+    if (wakeUpFd >= 0)
+        ::close(wakeUpFd);
+}
+
+std::function<void()> CurlTransferLoop::wakeUpFunction()
+{
+    if (wakeUpFd < 0)
+        wakeUpFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeUpFd < 0)
+        return {};
+    const int fd = wakeUpFd;
+    return [fd]
+    {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+    };
 }
 
 int CurlTransferLoop::run(CURL* easy)
@@ -110,6 +127,7 @@ int CurlTransferLoop::run(CURL* easy)
     int running = 1;
     curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     TransferClock::time_point lastRead = TransferClock::now();
+    bool batchingStarted = false;
     std::vector<pollfd> waits;
     const auto act = [&](curl_socket_t socket, int events)
     {
@@ -125,8 +143,21 @@ int CurlTransferLoop::run(CURL* easy)
             waitMs = std::min(waitMs, millisecondsUntil(state.timerDue, now));
         waits.clear();
         bool receiving = false;
-        for (const auto& [socket, what] : state.sockets)
+        // The header block is read as it comes (a connection is reported at once); the body in batches.
+        const bool batching = receiveIntervalMs > 0 && receivingBody;
+        if (batching && !batchingStarted)
         {
+            batchingStarted = true;
+            lastRead = now;
+        }
+        for (auto& [socket, entry] : state.sockets)
+        {
+            const int what = entry.what;
+            if (batching && !entry.lowWaterSet && (what == CURL_POLL_IN || what == CURL_POLL_INOUT))
+            {
+                transferLoopSetLowWater(socket);
+                entry.lowWaterSet = true;
+            }
             short events = 0;
             if (what == CURL_POLL_IN || what == CURL_POLL_INOUT)
                 events |= POLLIN;
@@ -136,11 +167,26 @@ int CurlTransferLoop::run(CURL* easy)
             waits.push_back({ socket, events, 0 });
         }
         const TransferClock::time_point batchDue = lastRead + std::chrono::milliseconds(receiveIntervalMs);
-        if (receiveIntervalMs > 0 && receiving)
+        if (batching && receiving)
             waitMs = std::min(waitMs, millisecondsUntil(batchDue, now));
 
+        const size_t socketCount = waits.size();
+        if (wakeUpFd >= 0)
+            waits.push_back({ wakeUpFd, POLLIN, 0 });
         const int ready = poll(waits.data(), waits.size(), waitMs);
         now = TransferClock::now();
+        if (wakeUpFd >= 0 && (waits.back().revents & POLLIN) != 0)
+        {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(wakeUpFd, &count, sizeof count);
+            if (shouldStop && shouldStop())
+            {
+                result = CURLE_ABORTED_BY_CALLBACK;
+                ended = true;
+                break;
+            }
+        }
+        waits.resize(socketCount);
         // libcurl's own timer wakes the thread anyway: a read then saves a wake-up of its own. libcurl runs
         // its expired timers in a socket's action too.
         const bool timerOver = state.timerSet && now >= state.timerDue;
@@ -149,8 +195,7 @@ int CurlTransferLoop::run(CURL* easy)
         {
             const int events = ready > 0 ? transferLoopEvents(wait.revents) : 0;
             // Past the interval a receiving socket is read whatever it holds (below the low-water mark).
-            const bool batchOver =
-                receiveIntervalMs > 0 && (wait.events & POLLIN) != 0 && (now >= batchDue || timerOver);
+            const bool batchOver = batching && (wait.events & POLLIN) != 0 && (now >= batchDue || timerOver);
             if (events == 0 && !batchOver)
                 continue;
             if ((events & CURL_CSELECT_IN) != 0 || batchOver)

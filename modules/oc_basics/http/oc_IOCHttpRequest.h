@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -13,6 +14,9 @@ class IOCHttpRequestDelegate
 public:
     virtual void interrupt() = 0;
     virtual bool getShouldAbort() = 0;
+    // A transfer that waits long between reads hands over how to wake it (an empty function when it ends):
+    // a delegate that can, calls it from interrupt() so that the transfer ends at once.
+    virtual void setWakeUp(std::function<void()> wakeUp) {}
 
 protected:
     ~IOCHttpRequestDelegate() = default;

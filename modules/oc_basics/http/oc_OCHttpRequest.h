@@ -11,6 +11,8 @@ struct curl_slist;
 namespace oc
 {
 
+class CurlTransferLoop;
+
 // The request state and the libcurl transfer. The base class consumes no body (it stops at the
 // first body byte); the sinks below and the stream clients override writeImpl.
 class OCHttpRequest : public IOCHttpRequest
@@ -112,6 +114,7 @@ private:
     std::map<std::string, std::string> responseHeaders;
 
     CURL* curl = nullptr;
+    CurlTransferLoop* activeLoop = nullptr; // the loop of the transfer under way
     int errorCode = 0;
     char errorBuffer[256] {};
     curl_slist* headerLines = nullptr;

@@ -5,6 +5,20 @@
 namespace oc
 {
 
+void OCHttpRequestWorkerDelegate::interrupt()
+{
+    aborted = true;
+    std::lock_guard<std::mutex> guard(wakeUpLock);
+    if (wakeUp)
+        wakeUp();
+}
+
+void OCHttpRequestWorkerDelegate::setWakeUp(std::function<void()> wakeUp)
+{
+    std::lock_guard<std::mutex> guard(wakeUpLock);
+    this->wakeUp = std::move(wakeUp);
+}
+
 bool OCHttpRequestWorkerDelegate::getShouldAbort()
 {
     if (aborted)

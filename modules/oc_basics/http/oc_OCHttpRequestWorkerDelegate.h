@@ -3,6 +3,8 @@
 #include "oc_basics/http/oc_IOCHttpRequest.h"
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 namespace oc
 {
@@ -16,12 +18,15 @@ class OCHttpRequestWorkerDelegate : public IOCHttpRequestDelegate
 public:
     explicit OCHttpRequestWorkerDelegate(ThreadWithCallQueue* worker) : worker(worker) {}
 
-    void interrupt() override { aborted = true; }
+    void interrupt() override;
     bool getShouldAbort() override;
+    void setWakeUp(std::function<void()> wakeUp) override;
 
 private:
     ThreadWithCallQueue* worker;
     std::atomic<bool> aborted { false };
+    std::mutex wakeUpLock;
+    std::function<void()> wakeUp;
 };
 
 } // namespace oc

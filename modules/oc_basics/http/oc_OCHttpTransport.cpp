@@ -49,6 +49,26 @@ void setTrustStore(CURL* curl)
     if (const char* dir = std::getenv("SSL_CERT_DIR"); dir != nullptr && *dir != '\0')
         OC_SET_OPTION(curl, CURLOPT_CAPATH, dir);
 }
+// Hands the loop's wake-up to the delegate for the transfer's time, also when a hook throws.
+class TransferWakeUpRegistration
+{
+public:
+    TransferWakeUpRegistration(IOCHttpRequestDelegate* delegate, CurlTransferLoop& loop) : delegate(delegate)
+    {
+        if (delegate != nullptr)
+            delegate->setWakeUp(loop.wakeUpFunction());
+    }
+    ~TransferWakeUpRegistration()
+    {
+        if (delegate != nullptr)
+            delegate->setWakeUp({});
+    }
+    TransferWakeUpRegistration(const TransferWakeUpRegistration&) = delete;
+    TransferWakeUpRegistration& operator=(const TransferWakeUpRegistration&) = delete;
+
+private:
+    IOCHttpRequestDelegate* delegate;
+};
 } // namespace
 
 static_assert(std::is_same_v<curl_off_t, int64_t>, "progressCallback takes curl_off_t as int64_t");
@@ -67,9 +87,12 @@ void OCHttpRequest::execute()
     CurlTransferLoop loop;
     loop.setShouldStop([this] { return shouldAbort(); });
     loop.setReceiveIntervalMs(receiveIntervalMs);
-    loop.prepare(curl);
+    // A transfer that waits long between reads is woken by a stop, not only by data.
+    TransferWakeUpRegistration wakeUp(receiveIntervalMs > 0 ? delegate : nullptr, loop);
     startingImpl();
+    activeLoop = &loop;
     errorCode = loop.run(curl);
+    activeLoop = nullptr;
     settleResult();
     finishedImpl();
     close();
@@ -207,6 +230,8 @@ size_t OCHttpRequest::writeCallback(char* data, size_t size, size_t count, void*
     if (self->shouldAbort())
         return bytes + 1;
     self->responseHeadersReceived = true;
+    if (self->activeLoop != nullptr)
+        self->activeLoop->bodyStarted();
     if (self->maximumResponseLength != 0 && self->bodyBytesReceived + bytes > self->maximumResponseLength)
     {
         self->failTransfer("Response is longer than the maximum of " + std::to_string(self->maximumResponseLength) +

@@ -2,6 +2,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/http/oc_OCHttpRequestData.h"
 #include "oc_basics/http/oc_OCHttpRequestString.h"
+#include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
 
@@ -305,6 +306,34 @@ TEST_F(HttpRequestTest, ReceiveIntervalGathersPiecesWithoutLosingBytesOrChecks)
     // Ended by the wait (nothing to read) or by the header hook, whichever saw the abort first.
     const int code = stalled.getErrorCode();
     EXPECT_TRUE(code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) << code;
+
+    // A worker's stop wakes a transfer that waits for its next batch of a body that stalled.
+    struct BodyWatcher : OCHttpRequestString
+    {
+        std::atomic<bool> bodySeen { false };
+        size_t writeImpl(const char* data, size_t size, size_t count) override
+        {
+            bodySeen = true;
+            return OCHttpRequestString::writeImpl(data, size, count);
+        }
+    };
+    oc::OCHttpRequestWorkerDelegate worker(nullptr);
+    BodyWatcher waiting;
+    waiting.setUrl(server.url("/drip?bytes=10&chunk=1&interval_ms=600000"));
+    waiting.setTimeout(0);
+    waiting.setReceiveIntervalMs(600000);
+    waiting.setDelegate(&worker);
+    std::thread stopper(
+        [&]
+        {
+            while (!waiting.bodySeen)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            worker.interrupt();
+        });
+    waiting.execute();
+    stopper.join();
+    EXPECT_FALSE(waiting.getSuccess());
+    EXPECT_EQ(waiting.getErrorCode(), CURLE_ABORTED_BY_CALLBACK);
 }
 
 TEST_F(HttpRequestTest, SinkThatStopsEndsNormallyUnlessTheDelegateAborts)

@@ -12,9 +12,10 @@ namespace oc
 // one poll per wake-up, and a socket that poll reported is handed to libcurl as such, so libcurl does not
 // poll it again before reading.
 //
-// With a receive interval, once the body has begun, a receiving socket wakes the thread only once a sizeable piece has arrived, or
-// else once the interval has passed since the last read: a slow stream is then read in a few larger pieces
-// rather than in every small one the network brings. Every byte still arrives, in order; only later.
+// With a receive interval, once the body has begun, a receiving socket wakes the thread only once a sizeable
+// piece has arrived, or else once the interval has passed since the last read: a slow stream is then read in a
+// few larger pieces rather than in every small one the network brings. Every byte still arrives, in order; only
+// later.
 class CurlTransferLoop
 {
 public:

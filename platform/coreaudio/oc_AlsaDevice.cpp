@@ -108,8 +108,7 @@ private:
                     const std::atomic<bool>& stop)
     {
         IOCycle cycle;
-        std::vector<uint32_t> inputs, outputs;
-        uint32_t frames = 0;
+        const std::vector<uint32_t> noInputs;
         try
         {
             while (!stop.load())
@@ -121,9 +120,7 @@ private:
                     snd_pcm_prepare(pcm);
                     continue;
                 }
-                device.currentLayout(inputs, outputs, frames);
-                inputs.clear();
-                cycle.prepare(inputs, outputs, frames);
+                cycle.prepare(noInputs, device.outputLayout(), device.currentFrameSize());
                 cycle.call(device.getID(), proc, clientData);
                 write(pcm, cycle, stop);
             }

@@ -58,7 +58,8 @@ void copyText(const std::string& text, void* out, uint32_t room, uint32_t* writt
 } // namespace
 
 AudioDevice::AudioDevice(AudioObjectID id, AudioDeviceDescription description)
-    : desc(std::move(description)), objectID(id)
+    : desc(std::move(description)), objectID(id), ioInputStreams(desc.inputStreams),
+      ioOutputStreams(desc.outputStreams), ioFrameSize(desc.frameSize), ioSampleRate(desc.nominalSampleRate)
 {
 }
 
@@ -68,14 +69,6 @@ AudioDeviceDescription AudioDevice::description() const
 {
     std::lock_guard<std::mutex> guard(stateLock);
     return desc;
-}
-
-void AudioDevice::currentLayout(std::vector<uint32_t>& inputs, std::vector<uint32_t>& outputs, uint32_t& frames) const
-{
-    std::lock_guard<std::mutex> guard(stateLock);
-    inputs = desc.inputStreams;
-    outputs = desc.outputStreams;
-    frames = desc.frameSize;
 }
 
 const std::vector<AudioDeviceDescription::DataSource>* AudioDevice::dataSourcesFor(AudioObjectPropertyScope scope) const
@@ -312,6 +305,7 @@ OSStatus AudioDevice::setProperty(const AudioObjectPropertyAddress& a, uint32_t 
             return kAudioHardwareIllegalOperationError;
         const bool changed = rate != desc.nominalSampleRate;
         desc.nominalSampleRate = rate;
+        ioSampleRate.store(rate, std::memory_order_release);
         guard.unlock();
         if (changed)
             notifyChange(a.mSelector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster);
@@ -329,6 +323,7 @@ OSStatus AudioDevice::setProperty(const AudioObjectPropertyAddress& a, uint32_t 
             return kAudioHardwareIllegalOperationError;
         const bool changed = frames != desc.frameSize;
         desc.frameSize = frames;
+        ioFrameSize.store(frames, std::memory_order_release);
         guard.unlock();
         if (changed)
             notifyChange(a.mSelector, kAudioObjectPropertyScopeGlobal, kAudioObjectPropertyElementMaster);

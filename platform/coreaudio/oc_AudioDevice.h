@@ -69,8 +69,12 @@ protected:
     // Backends with real hardware apply a volume here; a failure keeps the old value.
     virtual OSStatus applyVolume(AudioObjectPropertySelector selector, uint32_t element, float value);
 
-    // The layout and frame size the next cycle uses.
-    void currentLayout(std::vector<uint32_t>& inputs, std::vector<uint32_t>& outputs, uint32_t& frames) const;
+    // What the next cycle uses, read without a lock: the stream layouts never change, the frame size and rate
+    // follow the description.
+    const std::vector<uint32_t>& inputLayout() const noexcept { return ioInputStreams; }
+    const std::vector<uint32_t>& outputLayout() const noexcept { return ioOutputStreams; }
+    uint32_t currentFrameSize() const noexcept { return ioFrameSize.load(std::memory_order_acquire); }
+    double currentSampleRate() const noexcept { return ioSampleRate.load(std::memory_order_acquire); }
 
     mutable std::mutex stateLock; // guards desc
     AudioDeviceDescription desc;
@@ -83,6 +87,9 @@ private:
     void notifyChange(AudioObjectPropertySelector selector, AudioObjectPropertyScope scope, uint32_t element) const;
 
     const AudioObjectID objectID;
+    const std::vector<uint32_t> ioInputStreams, ioOutputStreams;
+    std::atomic<uint32_t> ioFrameSize; // written with desc, under stateLock
+    std::atomic<double> ioSampleRate;
     mutable std::mutex procLock; // guards procs and nextProcID
     std::map<AudioDeviceIOProcID, IOProcSlot> procs;
     AudioDeviceIOProcID nextProcID = 1;

@@ -138,6 +138,15 @@ int render(AudioObjectID device, int buffers)
     return d ? d->render(buffers) : 0;
 }
 
+Renderer::Renderer(AudioObjectID id) : device(find(id))
+{
+}
+
+int Renderer::render(int buffers) const
+{
+    return device ? device->render(buffers) : 0;
+}
+
 std::vector<std::vector<float>> captured(AudioObjectID device)
 {
     const auto d = find(device);

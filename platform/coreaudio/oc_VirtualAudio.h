@@ -4,8 +4,14 @@
 #include "coreaudio/oc_CoreAudioTypes.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
+
+namespace oc::coreaudio
+{
+class VirtualDevice;
+}
 
 // The test interface of the virtual backend: devices are added and removed, defaults and properties changed
 // (listeners hear of every change), and what the I/O procedures wrote is read back.
@@ -42,6 +48,18 @@ AudioDeviceDescription description(AudioObjectID device);
 void setManualMode(AudioObjectID device, bool manual);
 // Renders `buffers` cycles of every started procedure; returns the cycles made (0 when none is started).
 int render(AudioObjectID device, int buffers);
+
+// render() for one device found once: a render is then only the device's own cycles, which take no lock and
+// allocate nothing while the device neither captures nor has an input signal or a capture file.
+class Renderer
+{
+public:
+    explicit Renderer(AudioObjectID device); // an unknown device renders nothing
+    int render(int buffers) const;
+
+private:
+    std::shared_ptr<coreaudio::VirtualDevice> device;
+};
 
 // What the device's I/O procedures wrote, per output stream, interleaved.
 std::vector<std::vector<float>> captured(AudioObjectID device);

@@ -6,9 +6,24 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace oc::coreaudio
 {
+
+namespace
+{
+// The device whose render runs on this thread: a stop or a render from within a procedure does not wait for it.
+thread_local const VirtualDevice* virtualDeviceRenderingHere = nullptr;
+
+void virtualDevicePause(int spins)
+{
+    if (spins < 200)
+        std::this_thread::yield();
+    else
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+} // namespace
 
 class VirtualDevice::ClockRunner : public IORunner
 {
@@ -35,6 +50,7 @@ private:
     {
         using Clock = std::chrono::steady_clock;
         IOCycle cycle;
+        device.prepareCycle(cycle);
         auto deadline = Clock::now();
         while (!stop.load())
         {
@@ -44,11 +60,8 @@ private:
                 continue;
             }
             device.runCycle(cycle, proc, clientData);
-            double rate = 44100.0;
-            {
-                std::lock_guard<std::mutex> guard(device.stateLock);
-                rate = device.desc.nominalSampleRate > 0 ? device.desc.nominalSampleRate : 44100.0;
-            }
+            const double nominal = device.currentSampleRate();
+            const double rate = nominal > 0 ? nominal : 44100.0;
             deadline +=
                 std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(cycle.frames() / rate));
             const auto now = Clock::now();
@@ -65,23 +78,25 @@ private:
 class VirtualDevice::ManualRunner : public IORunner
 {
 public:
+    // The buffers are made here, at the start, rather than in the first render.
     ManualRunner(VirtualDevice& device, AudioDeviceIOProc proc, void* clientData)
         : device(device), proc(proc), clientData(clientData)
     {
+        device.prepareCycle(cycle);
     }
 
-    // Under the device's renderLock.
+    // Within the device's render.
     void cycleOnce()
     {
-        if (!stopped)
+        if (!stopped.load())
             device.runCycle(cycle, proc, clientData);
     }
-    bool isStopped() const { return stopped; }
+    bool isStopped() const { return stopped.load(); }
 
     void stop() override
     {
-        std::lock_guard<std::recursive_mutex> guard(device.renderLock);
-        stopped = true;
+        stopped.store(true);
+        device.waitForRenderInProgress();
     }
 
 private:
@@ -89,7 +104,7 @@ private:
     AudioDeviceIOProc proc;
     void* clientData;
     IOCycle cycle;
-    bool stopped = false; // under renderLock
+    std::atomic<bool> stopped{ false };
 };
 
 VirtualDevice::VirtualDevice(AudioObjectID id, AudioDeviceDescription description)
@@ -100,6 +115,7 @@ VirtualDevice::VirtualDevice(AudioObjectID id, AudioDeviceDescription descriptio
 VirtualDevice::~VirtualDevice()
 {
     setCaptureFile({});
+    delete manualRunners.load();
 }
 
 void VirtualDevice::setManualMode(bool manual)
@@ -115,29 +131,59 @@ std::shared_ptr<IORunner> VirtualDevice::startRunner(AudioDeviceIOProcID, const 
         return std::make_shared<ClockRunner>(std::static_pointer_cast<VirtualDevice>(shared_from_this()), slot.proc,
                                              slot.clientData, slot.idle);
     auto runner = std::make_shared<ManualRunner>(*this, slot.proc, slot.clientData);
-    manualRunners.erase(
-        std::remove_if(manualRunners.begin(), manualRunners.end(), [](const auto& r) { return r.expired(); }),
-        manualRunners.end());
-    manualRunners.push_back(runner);
+    auto next = std::make_unique<ManualRunners>();
+    for (const auto& weak : *manualRunners.load())
+        if (!weak.expired())
+            next->push_back(weak);
+    next->push_back(runner);
+    retiredRunners.emplace_back(manualRunners.exchange(next.release()));
+    // A render that began before the exchange may still read a retired list.
+    if (renderCount.load() % 2 == 0)
+        retiredRunners.clear();
     return runner;
+}
+
+bool VirtualDevice::beginRender() noexcept
+{
+    if (virtualDeviceRenderingHere == this)
+        return false;
+    bool expected = false;
+    for (int spins = 0; !rendering.compare_exchange_weak(expected, true); ++spins)
+    {
+        expected = false;
+        virtualDevicePause(spins);
+    }
+    renderCount.fetch_add(1);
+    virtualDeviceRenderingHere = this;
+    return true;
+}
+
+void VirtualDevice::endRender() noexcept
+{
+    virtualDeviceRenderingHere = nullptr;
+    renderCount.fetch_add(1);
+    rendering.store(false);
+}
+
+void VirtualDevice::waitForRenderInProgress() const
+{
+    if (virtualDeviceRenderingHere == this)
+        return;
+    const uint64_t count = renderCount.load();
+    for (int spins = 0; count % 2 == 1 && renderCount.load() == count; ++spins)
+        virtualDevicePause(spins);
 }
 
 int VirtualDevice::render(int buffers)
 {
-    std::vector<std::shared_ptr<ManualRunner>> runners;
-    {
-        std::lock_guard<std::mutex> guard(manualLock);
-        for (const auto& weak : manualRunners)
-            if (auto r = weak.lock())
-                runners.push_back(std::move(r));
-    }
-    std::lock_guard<std::recursive_mutex> guard(renderLock);
+    const bool outermost = beginRender();
+    const ManualRunners& runners = *manualRunners.load();
     int made = 0;
     for (int i = 0; i < buffers; ++i)
     {
         bool any = false;
-        for (const auto& r : runners)
-            if (!r->isStopped())
+        for (const auto& weak : runners)
+            if (const std::shared_ptr<ManualRunner> r = weak.lock(); r != nullptr && !r->isStopped())
             {
                 r->cycleOnce();
                 any = true;
@@ -146,15 +192,19 @@ int VirtualDevice::render(int buffers)
             break;
         ++made;
     }
+    if (outermost)
+        endRender();
     return made;
+}
+
+void VirtualDevice::prepareCycle(IOCycle& cycle) const
+{
+    cycle.prepare(inputLayout(), outputLayout(), currentFrameSize());
 }
 
 void VirtualDevice::runCycle(IOCycle& cycle, AudioDeviceIOProc proc, void* clientData)
 {
-    std::vector<uint32_t> inputs, outputs;
-    uint32_t frames = 0;
-    currentLayout(inputs, outputs, frames);
-    cycle.prepare(inputs, outputs, frames);
+    prepareCycle(cycle); // allocates only when the frame size changed
     fillInputs(cycle);
     cycle.call(getID(), proc, clientData);
     capture(cycle);
@@ -162,8 +212,16 @@ void VirtualDevice::runCycle(IOCycle& cycle, AudioDeviceIOProc proc, void* clien
 
 void VirtualDevice::fillInputs(IOCycle& cycle)
 {
-    std::lock_guard<std::mutex> guard(captureLock);
     AudioBufferList& list = cycle.inputList();
+    if (list.mNumberBuffers == 0)
+        return;
+    if (!inputSignalFlag.load(std::memory_order_acquire))
+    {
+        for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
+            std::memset(list.mBuffers[s].mData, 0, list.mBuffers[s].mDataByteSize);
+        return;
+    }
+    std::lock_guard<std::mutex> guard(captureLock);
     size_t used = 0;
     for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
     {
@@ -189,6 +247,8 @@ void VirtualDevice::fillInputs(IOCycle& cycle)
 
 void VirtualDevice::capture(IOCycle& cycle)
 {
+    if (!capturingFlag.load(std::memory_order_acquire) && !captureFileFlag.load(std::memory_order_acquire))
+        return;
     {
         std::lock_guard<std::mutex> guard(captureLock);
         AudioBufferList& list = cycle.outputList();
@@ -197,7 +257,7 @@ void VirtualDevice::capture(IOCycle& cycle)
             std::fwrite(list.mBuffers[0].mData, 1, list.mBuffers[0].mDataByteSize, captureFile);
             std::fflush(captureFile);
         }
-        if (!capturing)
+        if (!capturingFlag.load(std::memory_order_relaxed))
             return;
         capturedStreams.resize(std::max<size_t>(capturedStreams.size(), list.mNumberBuffers));
         for (uint32_t s = 0; s < list.mNumberBuffers; ++s)
@@ -216,13 +276,14 @@ bool VirtualDevice::setCaptureFile(const std::string& path)
     if (captureFile != nullptr)
         std::fclose(captureFile);
     captureFile = path.empty() ? nullptr : std::fopen(path.c_str(), "ab");
+    captureFileFlag.store(captureFile != nullptr, std::memory_order_release);
     return path.empty() || captureFile != nullptr;
 }
 
 void VirtualDevice::setCapturing(bool capture)
 {
     std::lock_guard<std::mutex> guard(captureLock);
-    capturing = capture;
+    capturingFlag.store(capture, std::memory_order_release);
 }
 
 std::vector<std::vector<float>> VirtualDevice::captured() const
@@ -258,6 +319,7 @@ void VirtualDevice::setInputSignal(std::vector<std::vector<float>> signal)
     std::lock_guard<std::mutex> guard(captureLock);
     inputSignal = std::move(signal);
     inputPosition = 0;
+    inputSignalFlag.store(!inputSignal.empty(), std::memory_order_release);
 }
 
 } // namespace oc::coreaudio

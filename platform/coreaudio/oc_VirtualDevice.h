@@ -2,6 +2,7 @@
 
 #include "coreaudio/oc_AudioDevice.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <mutex>
@@ -13,7 +14,8 @@ namespace oc::coreaudio
 
 // A device without hardware. Its I/O procedures run on a thread paced by a clock at the nominal rate, or, in
 // manual mode, only when render() is called, on the caller's thread. Everything the procedures write to the
-// output streams is captured, per stream as interleaved samples.
+// output streams is captured, per stream as interleaved samples. A cycle takes no lock and allocates nothing
+// unless it captures or has an input signal or a capture file.
 class VirtualDevice : public AudioDevice
 {
 public:
@@ -22,6 +24,7 @@ public:
 
     void setManualMode(bool manual);
     // Manual mode: one cycle of every started procedure per buffer; the number of cycles made per procedure.
+    // Renders on several threads take turns; a render from within a procedure renders at once.
     int render(int buffers);
 
     void setCapturing(bool capture);
@@ -38,6 +41,8 @@ public:
 
     // One cycle of one procedure: fills inputs, calls it, captures the outputs. On the runner's thread.
     void runCycle(IOCycle& cycle, AudioDeviceIOProc proc, void* clientData);
+    // Makes the cycle's buffers for the current layout and frame size.
+    void prepareCycle(IOCycle& cycle) const;
 
 protected:
     std::shared_ptr<IORunner> startRunner(AudioDeviceIOProcID procID, const IOProcSlot& slot) override;
@@ -46,17 +51,27 @@ private:
     class ClockRunner;
     class ManualRunner;
 
+    using ManualRunners = std::vector<std::weak_ptr<ManualRunner>>;
+
     void fillInputs(IOCycle& cycle);
     void capture(IOCycle& cycle);
+    bool beginRender() noexcept;
+    void endRender() noexcept;
+    // A stopped manual runner is no longer called once this returns (at once from within a render).
+    void waitForRenderInProgress() const;
 
-    std::recursive_mutex renderLock; // held for a manual render; a stop waits on it
-    std::mutex manualLock;           // guards manualMode and manualRunners
+    std::mutex manualLock; // guards manualMode, the runner list's changes and retiredRunners
     bool manualMode = false;
-    std::vector<std::weak_ptr<ManualRunner>> manualRunners;
+    // The started manual runners as render() reads them; a replaced list is freed once no render runs.
+    std::atomic<ManualRunners*> manualRunners{ new ManualRunners() };
+    std::vector<std::unique_ptr<ManualRunners>> retiredRunners;
+    std::atomic<bool> rendering{ false };     // one render at a time
+    std::atomic<uint64_t> renderCount{ 0 };   // renders begun and ended: odd while one runs
 
+    // Read by every cycle without the lock; the rest only while one of them is set.
+    std::atomic<bool> capturingFlag{ true }, captureFileFlag{ false }, inputSignalFlag{ false };
     mutable std::mutex captureLock;
     mutable std::condition_variable captureGrew;
-    bool capturing = true;
     std::vector<std::vector<float>> capturedStreams;
     std::FILE* captureFile = nullptr;
     std::vector<std::vector<float>> inputSignal;

@@ -129,6 +129,7 @@ protected:
     {
         VirtualAudio::reset();
         device = VirtualAudio::outputDevice();
+        renderer = std::make_unique<VirtualAudio::Renderer>(device);
         VirtualAudio::setManualMode(device, true);
         // The capture is the device's own bookkeeping, not the callback's.
         VirtualAudio::setCapturing(device, false);
@@ -186,7 +187,7 @@ protected:
         int rendered = 0;
         {
             test::CountingScope counting(cycle.whole);
-            rendered = VirtualAudio::render(device, 1);
+            rendered = renderer->render(1);
         }
         EXPECT_EQ(rendered, 1);
         cycle.peak = counted->peak;
@@ -200,6 +201,7 @@ protected:
     ManualCallQueue events{ "test events" };
     PositionEvents positions;
     AudioObjectID device = 0;
+    std::unique_ptr<VirtualAudio::Renderer> renderer; // found once, so that a render is the device's cycle only
     ReferenceCountedObjectPtr<AudioMixerImpl> mixer;
     std::unique_ptr<CountedMixerCallback> counted;
     std::vector<ReferenceCountedObjectPtr<AudioStream2Impl>> streams;
@@ -262,6 +264,9 @@ TEST_F(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAn
     // The rest: the automatic crossfade's start and end among them.
     EXPECT_EQ(allMixer.allocating, 0);
     EXPECT_EQ(allMixer.locking, 0);
+    // The device's whole cycle around it: the virtual device, the Core Audio device and the device manager.
+    EXPECT_EQ(allWhole.allocating, 0);
+    EXPECT_EQ(allWhole.locking, 0);
     // Both tracks were heard and their positions reported.
     EXPECT_GT(cycles[countedSecondStart - 1].peak, 0.01f);
     EXPECT_GT(cycles[countedCallbacks - 1].peak, 0.01f);
@@ -278,12 +283,19 @@ TEST_F(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAn
 TEST_F(MixerCallbackCountsTest, PlayingWithNothingToPlayNeitherAllocatesNorLocks)
 {
     renderCounted();
-    StretchSummary idle;
+    StretchSummary idle, idleWhole;
     for (int i = 0; i < 50; ++i)
-        idle.add(renderCounted().mixer);
+    {
+        const CountedCycle cycle = renderCounted();
+        idle.add(cycle.mixer);
+        idleWhole.add(cycle.whole);
+    }
     std::printf("mixer callback, no track:      %s\n", idle.text().c_str());
+    std::printf("device cycle, no track:        %s\n", idleWhole.text().c_str());
     EXPECT_EQ(idle.allocating, 0);
     EXPECT_EQ(idle.locking, 0);
+    EXPECT_EQ(idleWhole.allocating, 0);
+    EXPECT_EQ(idleWhole.locking, 0);
 }
 
 } // namespace

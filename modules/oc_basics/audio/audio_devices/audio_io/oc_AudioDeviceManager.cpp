@@ -91,6 +91,13 @@ private:
     AudioDeviceManager& owner;
 };
 
+// The callbacks as the dispatch sees them, with the buffer the second and later ones mix into.
+struct AudioDeviceManager::LiveCallbacks
+{
+    std::vector<AudioIODeviceCallback*> list;
+    juce::AudioBuffer<float> mixing;
+};
+
 //==============================================================================
 bool AudioDeviceManager::AudioDeviceSetup::operator==(const AudioDeviceSetup& other) const
 {
@@ -101,9 +108,9 @@ bool AudioDeviceManager::AudioDeviceSetup::operator==(const AudioDeviceSetup& ot
 }
 
 AudioDeviceManager::AudioDeviceManager()
-    : tempBuffer(std::make_unique<juce::AudioBuffer<float>>()),
-      callbackHandler(std::make_unique<CallbackHandler>(*this))
+    : callbackHandler(std::make_unique<CallbackHandler>(*this)), liveCallbacks(dispatchGate)
 {
+    publishCallbacks();
 }
 
 AudioDeviceManager::~AudioDeviceManager()
@@ -493,6 +500,14 @@ void AudioDeviceManager::stopDevice()
     std::lock_guard<RecursiveMutex> guard(setupLock);
     if (currentAudioDevice != nullptr)
         currentAudioDevice->stop();
+    clearTestSound();
+}
+
+// Under the setup lock.
+void AudioDeviceManager::clearTestSound()
+{
+    if (liveTestSound.exchange(nullptr) != nullptr)
+        dispatchGate.waitForCallbacks();
     std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
     testSound.reset();
 }
@@ -583,8 +598,11 @@ void AudioDeviceManager::addAudioCallback(AudioIODeviceCallback* callback)
         callback->audioDeviceAboutToStart(currentAudioDevice.get());
     {
         std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
-        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
-        callbacks.push_back(callback);
+        {
+            std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+            callbacks.push_back(callback);
+        }
+        publishCallbacks();
     }
     // An idle device's I/O runs again now, so its first cycle already goes to the new callback.
     updateDeviceIdle();
@@ -598,11 +616,18 @@ void AudioDeviceManager::removeAudioCallback(AudioIODeviceCallback* callback)
     bool needsDeinitialising = currentAudioDevice != nullptr;
     {
         std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
-        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
-        const auto found = std::find(callbacks.begin(), callbacks.end(), callback);
-        needsDeinitialising = needsDeinitialising && found != callbacks.end();
-        if (found != callbacks.end())
-            callbacks.erase(found);
+        bool found = false;
+        {
+            std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+            const auto at = std::find(callbacks.begin(), callbacks.end(), callback);
+            found = at != callbacks.end();
+            if (found)
+                callbacks.erase(at);
+        }
+        needsDeinitialising = needsDeinitialising && found;
+        // Returns once a dispatch that may still call it has ended (at once from within one).
+        if (found)
+            publishCallbacks();
     }
     if (needsDeinitialising)
         callback->audioDeviceStopped();
@@ -618,18 +643,33 @@ void AudioDeviceManager::updateDeviceIdle()
     bool idle = false;
     {
         std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
-        idle = callbacks.empty() && testSound == nullptr;
+        idle = callbacks.empty() && liveTestSound.load() == nullptr;
     }
     currentAudioDevice->setIdle(idle); // outside the audio callback lock: it takes the device's lock
+}
+
+// Under the notification lock, not the audio callback lock: a dispatch in progress may ask for it (an error
+// report) while this waits for it to end.
+void AudioDeviceManager::publishCallbacks()
+{
+    auto next = std::make_unique<LiveCallbacks>();
+    {
+        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+        next->list = callbacks;
+        if (next->list.size() > 1)
+            next->mixing.setSize(std::max(1, mixingChannels), std::max(1, mixingSamples));
+    }
+    liveCallbacks.replace(std::move(next));
 }
 
 void AudioDeviceManager::audioDeviceIOCallbackInt(const float** inputChannelData, int numInputChannels,
                                                   float** outputChannelData, int numOutputChannels, int numSamples)
 {
-    std::lock_guard<RecursiveMutex> guard(audioCallbackLock);
+    const CallbackGate::Pass pass(dispatchGate);
+    LiveCallbacks* const live = liveCallbacks.read();
     measureInputLevel(inputChannelData, numInputChannels, numSamples);
 
-    if (callbacks.empty())
+    if (live == nullptr || live->list.empty())
     {
         for (int i = 0; i < numOutputChannels; ++i)
             if (outputChannelData[i] != nullptr)
@@ -638,11 +678,13 @@ void AudioDeviceManager::audioDeviceIOCallbackInt(const float** inputChannelData
     else
     {
         const double started = millisecondsNow();
-        callbacks.front()->audioDeviceIOCallback(inputChannelData, numInputChannels, outputChannelData,
-                                                 numOutputChannels, numSamples);
-        mixFurtherCallbacks(inputChannelData, numInputChannels, outputChannelData, numOutputChannels, numSamples);
+        live->list.front()->audioDeviceIOCallback(inputChannelData, numInputChannels, outputChannelData,
+                                                  numOutputChannels, numSamples);
+        mixFurtherCallbacks(*live, inputChannelData, numInputChannels, outputChannelData, numOutputChannels,
+                            numSamples);
         const double taken = millisecondsNow() - started;
-        cpuUsageMs += 0.2 * (taken - cpuUsageMs);
+        const double usage = cpuUsageMs.load(std::memory_order_relaxed);
+        cpuUsageMs.store(usage + 0.2 * (taken - usage), std::memory_order_relaxed);
     }
     addTestSound(outputChannelData, numOutputChannels, numSamples);
 }
@@ -674,16 +716,18 @@ void AudioDeviceManager::measureInputLevel(const float** inputChannelData, int n
 
 // The first callback wrote straight into the device's buffers; each further one, the last registered first,
 // writes into the mixing buffer, which is added on top.
-void AudioDeviceManager::mixFurtherCallbacks(const float** inputChannelData, int numInputChannels,
-                                             float** outputChannelData, int numOutputChannels, int numSamples)
+// The mixing buffer was made for the device that started; only a larger block makes it grow here.
+void AudioDeviceManager::mixFurtherCallbacks(LiveCallbacks& live, const float** inputChannelData,
+                                             int numInputChannels, float** outputChannelData, int numOutputChannels,
+                                             int numSamples)
 {
-    if (callbacks.size() < 2)
+    if (live.list.size() < 2)
         return;
-    tempBuffer->setSize(std::max(1, numOutputChannels), std::max(1, numSamples), false, false, true);
-    float* const* mixing = tempBuffer->getArrayOfWritePointers();
-    for (size_t i = callbacks.size(); --i > 0;)
+    live.mixing.setSize(std::max(1, numOutputChannels), std::max(1, numSamples), false, false, true);
+    float* const* mixing = live.mixing.getArrayOfWritePointers();
+    for (size_t i = live.list.size(); --i > 0;)
     {
-        callbacks[i]->audioDeviceIOCallback(inputChannelData, numInputChannels, const_cast<float**>(mixing),
+        live.list[i]->audioDeviceIOCallback(inputChannelData, numInputChannels, const_cast<float**>(mixing),
                                             numOutputChannels, numSamples);
         for (int c = 0; c < numOutputChannels; ++c)
             if (float* destination = outputChannelData[c])
@@ -694,17 +738,22 @@ void AudioDeviceManager::mixFurtherCallbacks(const float** inputChannelData, int
 
 void AudioDeviceManager::addTestSound(float** outputChannelData, int numOutputChannels, int numSamples)
 {
-    if (testSound == nullptr)
+    juce::AudioBuffer<float>* const sound = liveTestSound.load(std::memory_order_acquire);
+    if (sound == nullptr)
         return;
-    const int n = std::min(numSamples, testSound->getNumSamples() - testSoundPosition);
-    const float* source = testSound->getReadPointer(0, testSoundPosition);
+    const int n = std::min(numSamples, sound->getNumSamples() - testSoundPosition);
+    const float* source = sound->getReadPointer(0, testSoundPosition);
     for (int c = 0; c < numOutputChannels; ++c)
         if (float* destination = outputChannelData[c])
             for (int s = 0; s < n; ++s)
                 destination[s] += source[s];
     testSoundPosition += n;
-    if (testSoundPosition >= testSound->getNumSamples())
-        testSound.reset();
+    // Freed by the next writer, not here: nothing is freed on the audio thread.
+    if (testSoundPosition >= sound->getNumSamples())
+    {
+        juce::AudioBuffer<float>* expected = sound;
+        liveTestSound.compare_exchange_strong(expected, nullptr);
+    }
 }
 
 // Callbacks ask the starting device about itself, which takes the device's callback lock; the I/O path takes
@@ -714,8 +763,10 @@ void AudioDeviceManager::audioDeviceAboutToStartInt(AudioIODevice* device)
 {
     const double rate = device->getCurrentSampleRate();
     const int bufferSize = device->getCurrentBufferSizeSamples();
+    const int outputs = device->getActiveOutputChannels().countNumberOfSetBits();
     std::lock_guard<RecursiveMutex> notifyGuard(callbackNotifyLock);
     std::vector<AudioIODeviceCallback*> toTell;
+    bool remix = false;
     {
         std::lock_guard<RecursiveMutex> guard(audioCallbackLock);
         cpuUsageMs = 0;
@@ -725,7 +776,12 @@ void AudioDeviceManager::audioDeviceAboutToStartInt(AudioIODevice* device)
             timeToCpuScale = blockMs > 0 ? 1.0 / blockMs : 0;
         }
         toTell = callbacks;
+        remix = callbacks.size() > 1 && (outputs > mixingChannels || bufferSize > mixingSamples);
+        mixingChannels = std::max(mixingChannels, outputs);
+        mixingSamples = std::max(mixingSamples, bufferSize);
     }
+    if (remix)
+        publishCallbacks(); // the mixing buffer for the new block size, made here rather than in the dispatch
     for (size_t i = toTell.size(); i > 0; --i)
         toTell[i - 1]->audioDeviceAboutToStart(device);
     sendChangeMessage();
@@ -756,7 +812,7 @@ void AudioDeviceManager::audioDeviceErrorInt(const std::string& message)
 double AudioDeviceManager::getCpuUsage() const
 {
     std::lock_guard<RecursiveMutex> guard(audioCallbackLock);
-    return std::clamp(timeToCpuScale * cpuUsageMs, 0.0, 1.0);
+    return std::clamp(timeToCpuScale.load() * cpuUsageMs.load(), 0.0, 1.0);
 }
 
 void AudioDeviceManager::audioDeviceListChanged()
@@ -773,18 +829,14 @@ void AudioDeviceManager::audioDeviceListChanged()
 void AudioDeviceManager::playTestSound()
 {
     std::lock_guard<RecursiveMutex> guard(setupLock);
-    {
-        std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
-        testSound.reset();
-        testSoundPosition = 0;
-    }
+    clearTestSound();
     if (currentAudioDevice == nullptr)
         return;
     const double rate = currentAudioDevice->getCurrentSampleRate();
     const int n = static_cast<int>(rate);
     if (n <= 0)
         return;
-    auto sound = std::make_shared<juce::AudioBuffer<float>>(1, n);
+    auto sound = std::make_unique<juce::AudioBuffer<float>>(1, n);
     const double period = rate / 440.0;
     float* samples = sound->getWritePointer(0);
     for (int i = 0; i < n; ++i)
@@ -793,7 +845,10 @@ void AudioDeviceManager::playTestSound()
     sound->applyGainRamp(0, n - n / 4, n / 4, 1.0f, 0.0f);
     {
         std::lock_guard<RecursiveMutex> callbackGuard(audioCallbackLock);
+        // No dispatch reads the position while no sound is published (clearTestSound waited for it).
+        testSoundPosition = 0;
         testSound = std::move(sound);
+        liveTestSound.store(testSound.get(), std::memory_order_release);
     }
     currentAudioDevice->setIdle(false);
 }

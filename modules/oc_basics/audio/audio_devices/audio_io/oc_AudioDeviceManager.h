@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODevice.h"
+#include "oc_basics/audio/audio_devices/audio_io/oc_CallbackGate.h"
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODeviceType.h"
 #include "oc_basics/containers/oc_BigInteger.h"
 #include "oc_basics/containers/oc_OwnedArray.h"
@@ -30,8 +31,10 @@ namespace oc
 //
 // Every setup and device operation holds the setup lock (getAudioSetupLock()); other threads use the objects
 // that getCurrentAudioDevice() and getCurrentDeviceTypeObject() return only while holding it. The I/O dispatch
-// never takes it. Lock order: setup lock, device lock, callback notification lock, the device's callback lock,
-// audio callback lock.
+// never takes it, nor any other lock: it reads the callbacks through a callback gate, and adding or removing
+// one waits (outside the audio callback lock) until a dispatch that may still call the old set has ended.
+// Lock order: setup lock, device lock, callback notification lock, the device's callback lock, audio callback
+// lock.
 class AudioDeviceManager : public ChangeBroadcaster
 {
 public:
@@ -135,9 +138,12 @@ private:
     void handleIncomingMidiMessageInt(juce::MidiInput* source, const juce::MidiMessage& message);
     void audioDeviceListChanged();
     void measureInputLevel(const float** inputChannelData, int numInputChannels, int numSamples);
-    void mixFurtherCallbacks(const float** inputChannelData, int numInputChannels, float** outputChannelData,
-                             int numOutputChannels, int numSamples);
+    struct LiveCallbacks;
+    void mixFurtherCallbacks(LiveCallbacks& live, const float** inputChannelData, int numInputChannels,
+                             float** outputChannelData, int numOutputChannels, int numSamples);
     void addTestSound(float** outputChannelData, int numOutputChannels, int numSamples);
+    void publishCallbacks();
+    void clearTestSound();
 
     // Serialises every setup and device operation between the mixer's thread, the message thread and the
     // device-list notifications.
@@ -150,7 +156,7 @@ private:
     OwnedArray<AudioDeviceSetup> lastDeviceTypeConfigs;
     AudioDeviceSetup currentSetup;
     std::unique_ptr<AudioIODevice> currentAudioDevice;
-    std::vector<AudioIODeviceCallback*> callbacks; // under audioCallbackLock
+    std::vector<AudioIODeviceCallback*> callbacks; // under audioCallbackLock; what the dispatch uses is below
     int numInputChansNeeded = 0, numOutputChansNeeded = 2;
     std::string currentDeviceType;
     BigInteger inputChannels, outputChannels;
@@ -158,17 +164,23 @@ private:
     bool listNeedsScanning = true;
     std::atomic<int> inputLevelMeasurementEnabledCount { 0 };
     std::atomic<double> inputLevel { 0 };
-    std::shared_ptr<juce::AudioBuffer<float>> testSound; // under audioCallbackLock
-    int testSoundPosition = 0;
-    std::unique_ptr<juce::AudioBuffer<float>> tempBuffer; // mixes the second and later callbacks
+    // The test sound the dispatch plays, and its owner: the dispatch lets go of it when done, the writers
+    // (under the setup lock) free it once no dispatch can still be reading it.
+    std::atomic<juce::AudioBuffer<float>*> liveTestSound{ nullptr };
+    std::unique_ptr<juce::AudioBuffer<float>> testSound;
+    int testSoundPosition = 0; // on the dispatch, while liveTestSound is set
+    // The size of the mixing buffer of the second and later callbacks, from the device that starts.
+    int mixingChannels = 2, mixingSamples = 512; // under audioCallbackLock
     OwnedArray<juce::MidiInput> enabledMidiInputs;
     std::vector<MidiCallbackInfo> midiCallbacks; // under midiCallbackLock
     mutable RecursiveMutex audioCallbackLock, midiCallbackLock;
     // Held while the callbacks hear of a start or stop, and while one is added or removed; not on the I/O path.
     RecursiveMutex callbackNotifyLock;
-    double cpuUsageMs = 0; // under audioCallbackLock
-    double timeToCpuScale = 0;
+    std::atomic<double> cpuUsageMs{ 0 };
+    std::atomic<double> timeToCpuScale{ 0 };
     std::unique_ptr<CallbackHandler> callbackHandler;
+    CallbackGate dispatchGate;
+    GatedState<LiveCallbacks> liveCallbacks; // replaced under the notification lock
 };
 
 } // namespace oc

@@ -193,16 +193,28 @@ bool CoreAudioInternal::OK(OSStatus status)
     if (status == noErr)
         return true;
     const std::string text = errorText(status);
+    // Under the lock, so that a change of the callback waits for this report.
     std::lock_guard<RecursiveMutex> guard(callbackLock);
-    if (callback != nullptr)
-        callback->audioDeviceError(text);
+    if (AudioIODeviceCallback* const current = callback.load())
+        current->audioDeviceError(text);
     return false;
 }
 
 AudioIODeviceCallback* CoreAudioInternal::getCallback()
 {
-    std::lock_guard<RecursiveMutex> guard(callbackLock);
-    return callback;
+    return callback.load();
+}
+
+// Returns once a cycle that may still call the old callback has ended (at once from within a cycle, which
+// goes on with the callback it has).
+void CoreAudioInternal::changeCallback(AudioIODeviceCallback* newCallback)
+{
+    {
+        std::lock_guard<RecursiveMutex> guard(callbackLock);
+        callback.store(newCallback);
+        callbackErrorReported = false;
+    }
+    ioGate.waitForCallbacks();
 }
 
 //==============================================================================
@@ -329,35 +341,48 @@ void CoreAudioInternal::updateDetailsFromDevice()
 
     const int bits = std::max(readBitsPerChannel(true), readBitsPerChannel(false));
 
-    // The new channel blocks are made here, so the I/O thread waits only for the swap.
-    const int ins = activeInputChans.countNumberOfSetBits();
-    const int outs = activeOutputChans.countNumberOfSetBits();
-    const size_t blockLength = static_cast<size_t>(std::max(0, newBufferSize)) + 4;
-    std::vector<float> newAudioBuffer(static_cast<size_t>(ins + outs) * blockLength, 0.0f);
-    std::vector<float*> newInputs(static_cast<size_t>(ins) + 2, nullptr),
-        newOutputs(static_cast<size_t>(outs) + 2, nullptr);
-    for (int i = 0; i < ins; ++i)
-        newInputs[static_cast<size_t>(i)] = newAudioBuffer.data() + static_cast<size_t>(i) * blockLength;
-    for (int i = 0; i < outs; ++i)
-        newOutputs[static_cast<size_t>(i)] = newAudioBuffer.data() + static_cast<size_t>(ins + i) * blockLength;
-
-    std::lock_guard<RecursiveMutex> guard(callbackLock);
-    sampleRate = newSampleRate;
-    bufferSize = newBufferSize;
-    numInputChans = ins;
-    numOutputChans = outs;
-    audioBuffer.swap(newAudioBuffer);
-    tempInputBuffers.swap(newInputs);
-    tempOutputBuffers.swap(newOutputs);
-    sampleRates = std::move(newSampleRates);
+    {
+        std::lock_guard<RecursiveMutex> guard(callbackLock);
+        sampleRate = newSampleRate;
+        bufferSize = newBufferSize;
+        numInputChans = activeInputChans.countNumberOfSetBits();
+        numOutputChans = activeOutputChans.countNumberOfSetBits();
+        sampleRates = std::move(newSampleRates);
     bufferSizes = std::move(newBufferSizes);
     inChanNames.swap(newInNames);
     outChanNames.swap(newOutNames);
     inputChannelInfo = std::move(newInInfo);
     outputChannelInfo = std::move(newOutInfo);
-    inputLatency = newInputLatency;
-    outputLatency = newOutputLatency;
-    bitDepth = bits > 0 ? bits : 32;
+        inputLatency = newInputLatency;
+        outputLatency = newOutputLatency;
+        bitDepth = bits > 0 ? bits : 32;
+    }
+    publishLayout();
+}
+
+// The new channel blocks are made here, so a cycle only picks up the new layout.
+void CoreAudioInternal::publishLayout()
+{
+    auto next = std::make_unique<IOLayout>();
+    {
+        std::lock_guard<RecursiveMutex> guard(callbackLock);
+        next->bufferSize = bufferSize;
+        next->numInputChans = numInputChans;
+        next->numOutputChans = numOutputChans;
+        next->inputChannelInfo.assign(inputChannelInfo.begin(), inputChannelInfo.end());
+        next->outputChannelInfo.assign(outputChannelInfo.begin(), outputChannelInfo.end());
+    }
+    const size_t ins = static_cast<size_t>(std::max(0, next->numInputChans));
+    const size_t outs = static_cast<size_t>(std::max(0, next->numOutputChans));
+    const size_t blockLength = static_cast<size_t>(std::max(0, next->bufferSize)) + 4;
+    next->audioBuffer.assign((ins + outs) * blockLength, 0.0f);
+    next->tempInputBuffers.assign(ins + 2, nullptr);
+    next->tempOutputBuffers.assign(outs + 2, nullptr);
+    for (size_t i = 0; i < ins; ++i)
+        next->tempInputBuffers[i] = next->audioBuffer.data() + i * blockLength;
+    for (size_t i = 0; i < outs; ++i)
+        next->tempOutputBuffers[i] = next->audioBuffer.data() + (ins + i) * blockLength;
+    ioLayout.replace(std::move(next));
 }
 
 //==============================================================================
@@ -392,23 +417,16 @@ std::string CoreAudioInternal::reopen(const BigInteger& inputChannels, const Big
     else
     {
         updateDetailsFromDevice();
+        bool resized = false;
         {
             std::lock_guard<RecursiveMutex> guard(callbackLock);
             sampleRate = newSampleRate;
+            resized = bufferSizeSamples != bufferSize;
             bufferSize = bufferSizeSamples;
-            if (static_cast<int>(audioBuffer.size()) < (numInputChans + numOutputChans) * (bufferSize + 4))
-            {
-                // The device reported a smaller size than it took: the blocks must hold what was asked for.
-                const size_t blockLength = static_cast<size_t>(bufferSize) + 4;
-                audioBuffer.assign(static_cast<size_t>(numInputChans + numOutputChans) * blockLength, 0.0f);
-                for (int i = 0; i < numInputChans; ++i)
-                    tempInputBuffers[static_cast<size_t>(i)] =
-                        audioBuffer.data() + static_cast<size_t>(i) * blockLength;
-                for (int i = 0; i < numOutputChans; ++i)
-                    tempOutputBuffers[static_cast<size_t>(i)] =
-                        audioBuffer.data() + static_cast<size_t>(numInputChans + i) * blockLength;
-            }
         }
+        // The device reported another size than it took: a cycle processes what was asked for.
+        if (resized)
+            publishLayout();
         if (sampleRates.isEmpty())
             error = "Device has no available sample-rates";
         else if (bufferSizes.isEmpty())
@@ -422,11 +440,7 @@ bool CoreAudioInternal::start()
 {
     if (!started)
     {
-        {
-            std::lock_guard<RecursiveMutex> guard(callbackLock);
-            callback = nullptr;
-            callbackErrorReported = false;
-        }
+        changeCallback(nullptr);
         if (deviceID != 0 && OK(AudioDeviceCreateIOProcID(deviceID, &audioIOProc, this, &audioProcID)))
         {
             if (idle)
@@ -445,9 +459,7 @@ bool CoreAudioInternal::start()
 
 void CoreAudioInternal::setCallback(AudioIODeviceCallback* cb)
 {
-    std::lock_guard<RecursiveMutex> guard(callbackLock);
-    callback = cb;
-    callbackErrorReported = false;
+    changeCallback(cb);
 }
 
 void CoreAudioInternal::setIdle(bool newIdle)
@@ -464,17 +476,16 @@ void CoreAudioInternal::stop(bool leaveInterruptRunning)
 {
     {
         std::lock_guard<RecursiveMutex> guard(callbackLock);
-        callback = nullptr;
+        callback.store(nullptr);
     }
+    ioGate.waitForCallbacks();
     if (started && deviceID != 0 && !leaveInterruptRunning)
     {
         OK(AudioDeviceStop(deviceID, audioProcID));
         OK(AudioDeviceDestroyIOProcID(deviceID, audioProcID));
         audioProcID = 0;
         started = false;
-        {
-            std::lock_guard<RecursiveMutex> guard(callbackLock); // a callback in progress has ended
-        }
+        ioGate.waitForCallbacks(); // a cycle in progress has ended
         const auto running = address(kAudioDevicePropertyDeviceIsRunning);
         for (int i = 0; i < stopPolls; ++i)
         {
@@ -483,9 +494,7 @@ void CoreAudioInternal::stop(bool leaveInterruptRunning)
                 break;
             Thread::sleep(stopPollMs);
         }
-        {
-            std::lock_guard<RecursiveMutex> guard(callbackLock);
-        }
+        ioGate.waitForCallbacks();
     }
 }
 
@@ -507,8 +516,10 @@ OSStatus CoreAudioInternal::audioIOProc(AudioObjectID, const AudioTimeStamp*, co
 
 void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBufferList* outputData)
 {
-    std::lock_guard<RecursiveMutex> guard(callbackLock);
-    if (callback == nullptr)
+    const CallbackGate::Pass pass(ioGate);
+    AudioIODeviceCallback* const target = callback.load();
+    IOLayout* const layout = ioLayout.read();
+    if (target == nullptr || layout == nullptr)
     {
         if (outputData != nullptr)
             for (uint32_t i = 0; i < outputData->mNumberBuffers; ++i)
@@ -519,6 +530,11 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
 
     // The list's own frame count holds: after a frame-size change it may differ from the buffer size until the
     // restart, so at most the buffer size is processed and the rest stays silent.
+    const int bufferSize = layout->bufferSize;
+    const int numInputChans = layout->numInputChans;
+    const int numOutputChans = layout->numOutputChans;
+    const std::vector<CallbackDetailsForChannel>& inputChannelInfo = layout->inputChannelInfo;
+    const std::vector<CallbackDetailsForChannel>& outputChannelInfo = layout->outputChannelInfo;
     uint32_t listFrames = static_cast<uint32_t>(bufferSize);
     if (outputData != nullptr && outputData->mNumberBuffers > 0)
         listFrames = framesIn(outputData->mBuffers[0]);
@@ -527,10 +543,10 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
     const int numSamples =
         static_cast<int>(std::min<uint32_t>(listFrames, static_cast<uint32_t>(std::max(0, bufferSize))));
 
-    for (int i = std::min(numInputChans, inputChannelInfo.size()); --i >= 0;)
+    for (int i = std::min(numInputChans, static_cast<int>(inputChannelInfo.size())); --i >= 0;)
     {
-        const CallbackDetailsForChannel& info = inputChannelInfo.getReference(i);
-        float* dest = tempInputBuffers[static_cast<size_t>(i)];
+        const CallbackDetailsForChannel& info = inputChannelInfo[static_cast<size_t>(i)];
+        float* dest = layout->tempInputBuffers[static_cast<size_t>(i)];
         if (info.dataStrideSamples == 0 || inputData == nullptr ||
             info.streamNum >= static_cast<int>(inputData->mNumberBuffers) ||
             !fitsStream(info, inputData->mBuffers[info.streamNum]))
@@ -546,19 +562,19 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
         std::fill(dest + n, dest + numSamples, 0.0f);
     }
 
-    callCallbackSafely(numSamples);
+    callCallbackSafely(*target, *layout, numSamples);
 
     if (outputData == nullptr)
         return;
-    for (int i = std::min(numOutputChans, outputChannelInfo.size()); --i >= 0;)
+    for (int i = std::min(numOutputChans, static_cast<int>(outputChannelInfo.size())); --i >= 0;)
     {
-        const CallbackDetailsForChannel& info = outputChannelInfo.getReference(i);
+        const CallbackDetailsForChannel& info = outputChannelInfo[static_cast<size_t>(i)];
         if (info.dataStrideSamples == 0 || info.streamNum >= static_cast<int>(outputData->mNumberBuffers) ||
             !fitsStream(info, outputData->mBuffers[info.streamNum]))
             continue;
         AudioBuffer& stream = outputData->mBuffers[info.streamNum];
         const int n = std::min(numSamples, static_cast<int>(framesIn(stream)));
-        const float* src = tempOutputBuffers[static_cast<size_t>(i)];
+        const float* src = layout->tempOutputBuffers[static_cast<size_t>(i)];
         float* dest = static_cast<float*>(stream.mData) + info.dataOffsetSamples;
         for (int j = 0; j < n; ++j)
             dest[j * info.dataStrideSamples] = src[j];
@@ -576,23 +592,22 @@ void CoreAudioInternal::audioCallback(const AudioBufferList* inputData, AudioBuf
     }
 }
 
-// Under callbackLock. A callback that throws leaves silence in this block and is told once until the next start.
-void CoreAudioInternal::callCallbackSafely(int numSamples)
+// Inside the I/O gate. A callback that throws leaves silence in this block and is told once until the next start.
+void CoreAudioInternal::callCallbackSafely(AudioIODeviceCallback& target, IOLayout& layout, int numSamples)
 {
     try
     {
-        callback->audioDeviceIOCallback(const_cast<const float**>(tempInputBuffers.data()), numInputChans,
-                                        tempOutputBuffers.data(), numOutputChans, numSamples);
+        target.audioDeviceIOCallback(const_cast<const float**>(layout.tempInputBuffers.data()), layout.numInputChans,
+                                     layout.tempOutputBuffers.data(), layout.numOutputChans, numSamples);
         return;
     }
     catch (const std::exception& e)
     {
-        if (!callbackErrorReported)
+        if (!callbackErrorReported.exchange(true))
         {
-            callbackErrorReported = true;
             try
             {
-                callback->audioDeviceError(std::string("Audio callback failed: ") + e.what());
+                target.audioDeviceError(std::string("Audio callback failed: ") + e.what());
             }
             catch (...)
             {
@@ -601,21 +616,20 @@ void CoreAudioInternal::callCallbackSafely(int numSamples)
     }
     catch (...)
     {
-        if (!callbackErrorReported)
+        if (!callbackErrorReported.exchange(true))
         {
-            callbackErrorReported = true;
             try
             {
-                callback->audioDeviceError("Audio callback failed");
+                target.audioDeviceError("Audio callback failed");
             }
             catch (...)
             {
             }
         }
     }
-    for (int i = 0; i < numOutputChans; ++i)
-        std::fill(tempOutputBuffers[static_cast<size_t>(i)], tempOutputBuffers[static_cast<size_t>(i)] + numSamples,
-                  0.0f);
+    for (int i = 0; i < layout.numOutputChans; ++i)
+        std::fill(layout.tempOutputBuffers[static_cast<size_t>(i)],
+                  layout.tempOutputBuffers[static_cast<size_t>(i)] + numSamples, 0.0f);
 }
 
 //==============================================================================

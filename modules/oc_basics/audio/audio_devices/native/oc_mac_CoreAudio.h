@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODevice.h"
+#include "oc_basics/audio/audio_devices/audio_io/oc_CallbackGate.h"
 #include "oc_basics/containers/oc_Array.h"
 #include "oc_basics/containers/oc_BigInteger.h"
 #include "oc_basics/threads/oc_RecursiveMutex.h"
@@ -71,8 +72,9 @@ public:
     bool OK(OSStatus status);
 
     AudioObjectID getDeviceID() const noexcept { return deviceID; }
-    // Guards the callback and everything the I/O uses; the owner's getters read under it too, so that they
-    // may also be called from within a callback.
+    // Guards the details below and the callback's changes; the owner's getters read under it, so that they
+    // may also be called from within a callback. The I/O itself takes no lock: it reads the callback and its
+    // layout through the I/O gate, and a change waits (outside this lock) until a cycle in progress ended.
     RecursiveMutex& getCallbackLock() noexcept { return callbackLock; }
 
     // Written under the callback lock (and the owner's device lock).
@@ -90,6 +92,15 @@ public:
 
 private:
     class ChangeTimer;
+    // What a cycle needs of the details, with the per-channel blocks it converts through.
+    struct IOLayout
+    {
+        int bufferSize = 0;
+        int numInputChans = 0, numOutputChans = 0;
+        std::vector<CallbackDetailsForChannel> inputChannelInfo, outputChannelInfo;
+        std::vector<float> audioBuffer;
+        std::vector<float*> tempInputBuffers, tempOutputBuffers; // count + 2 entries each
+    };
 
     static OSStatus audioIOProc(AudioObjectID device, const AudioTimeStamp* now, const AudioBufferList* inputData,
                                 const AudioTimeStamp* inputTime, AudioBufferList* outputData,
@@ -98,7 +109,10 @@ private:
                                        const AudioObjectPropertyAddress* addresses, void* clientData);
 
     void audioCallback(const AudioBufferList* inputData, AudioBufferList* outputData);
-    void callCallbackSafely(int numSamples);
+    void callCallbackSafely(AudioIODeviceCallback& target, IOLayout& layout, int numSamples);
+    // Under the callback lock and the owner's device lock; returns after a cycle that may use the old layout.
+    void publishLayout();
+    void changeCallback(AudioIODeviceCallback* newCallback);
     void handleChangeTimer();
     void allocateTempBuffers();
     Array<int> readBufferSizes(int currentSize);
@@ -110,17 +124,17 @@ private:
     OSStatus writeOutputFloat(AudioObjectPropertySelector selector, uint32_t element, float value);
 
     CoreAudioIODevice& owner;
-    AudioIODeviceCallback* callback = nullptr; // under callbackLock
+    std::atomic<AudioIODeviceCallback*> callback{ nullptr }; // changed under callbackLock
     AudioDeviceIOProcID audioProcID = 0;
     RecursiveMutex callbackLock;
+    CallbackGate ioGate;
+    GatedState<IOLayout> ioLayout{ ioGate }; // replaced under the owner's device lock
     const AudioObjectID deviceID;
     bool started = false;
     bool idle = false; // under the owner's device lock
-    std::vector<float> audioBuffer;
     int numInputChans = 0, numOutputChans = 0;
     std::atomic<bool> callbacksAllowed { true };
-    bool callbackErrorReported = false;                      // under callbackLock; until the next start
-    std::vector<float*> tempInputBuffers, tempOutputBuffers; // count + 2 entries each
+    std::atomic<bool> callbackErrorReported { false }; // until the next start
     ChangeTimer* changeTimer = nullptr;                      // deleted on the message thread, where timers are called
     bool listening = false;
 };

@@ -17,9 +17,12 @@
 #include <juce_events/juce_events.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +66,44 @@ public:
 
 private:
     AudioMixerImpl& mixer;
+};
+
+// On a clock-paced device: counts, on the device's own thread, everything it does from the end of one call of
+// the mixer's callback to the start of the next (the whole device period but the mixer's part), and the
+// mixer's callback apart.
+class PeriodCountingCallback : public AudioIODeviceCallback
+{
+public:
+    static constexpr int periods = 120;
+
+    explicit PeriodCountingCallback(AudioMixerImpl& mixer) : mixer(mixer) {}
+
+    void audioDeviceIOCallback(const float** inputs, int numInputs, float** outputs, int numOutputs,
+                               int numSamples) override
+    {
+        const int call = calls.load(std::memory_order_relaxed);
+        if (call >= periods)
+            return mixer.audioDeviceIOCallback(inputs, numInputs, outputs, numOutputs, numSamples);
+        between.reset();
+        {
+            test::CountingScope counting(mixerCounts[static_cast<size_t>(call)]);
+            mixer.audioDeviceIOCallback(inputs, numInputs, outputs, numOutputs, numSamples);
+        }
+        if (call + 1 < periods)
+            between.emplace(deviceCounts[static_cast<size_t>(call)]);
+        calls.store(call + 1, std::memory_order_release);
+    }
+    void audioDeviceAboutToStart(AudioIODevice* device) override { mixer.audioDeviceAboutToStart(device); }
+    void audioDeviceStopped() override { mixer.audioDeviceStopped(); }
+    void audioDeviceError(const std::string& message) override { mixer.audioDeviceError(message); }
+
+    std::atomic<int> calls{ 0 };
+    std::array<test::CallCounts, periods> mixerCounts{};
+    std::array<test::CallCounts, periods> deviceCounts{}; // the last one stays empty
+
+private:
+    AudioMixerImpl& mixer;
+    std::optional<test::CountingScope> between;
 };
 
 class PositionEvents : public IAudioMixerListener
@@ -296,6 +337,35 @@ TEST_F(MixerCallbackCountsTest, PlayingWithNothingToPlayNeitherAllocatesNorLocks
     EXPECT_EQ(idle.locking, 0);
     EXPECT_EQ(idleWhole.allocating, 0);
     EXPECT_EQ(idleWhole.locking, 0);
+}
+
+// The device's own thread, paced by its clock as a sound card would pace it: between two calls of the mixer's
+// callback it neither allocates nor locks, while a track plays.
+TEST_F(MixerCallbackCountsTest, TheClockPacedDeviceThreadNeitherAllocatesNorLocksBetweenCallbacks)
+{
+    AudioDeviceManager& manager = *mixer->getDeviceManager();
+    manager.removeAudioCallback(counted.get());
+    PeriodCountingCallback periods(*mixer);
+    manager.addAudioCallback(&periods);
+    VirtualAudio::setManualMode(device, false);
+    manager.closeAudioDevice();
+    manager.restartLastAudioDevice();
+    ASSERT_NE(manager.getCurrentAudioDevice(), nullptr);
+    start(countedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "clocked.mp3"), nullptr, 0.0f);
+    EXPECT_TRUE(test::waitFor([&] { return periods.calls.load(std::memory_order_acquire) >= periods.periods; }));
+    manager.removeAudioCallback(&periods);
+    manager.addAudioCallback(counted.get()); // for the fixture's tear-down
+
+    StretchSummary device, mixerPart;
+    for (int i = 0; i + 1 < periods.periods; ++i)
+    {
+        device.add(periods.deviceCounts[static_cast<size_t>(i)]);
+        mixerPart.add(periods.mixerCounts[static_cast<size_t>(i + 1)]);
+    }
+    std::printf("clock-paced device, between:   %s\n", device.text().c_str());
+    std::printf("clock-paced mixer callback:    %s\n", mixerPart.text().c_str());
+    EXPECT_EQ(device.allocating, 0);
+    EXPECT_EQ(device.locking, 0);
 }
 
 } // namespace

@@ -18,9 +18,7 @@ thread_local int gateDepthOfThisThread = 0;
 constexpr int callbackGateSpinsBeforeSleeping = 200;
 } // namespace
 
-CallbackGate::Pass::Pass(CallbackGate& g) noexcept : gate(g), turn(g.enter())
-{
-}
+CallbackGate::Pass::Pass(CallbackGate& g) noexcept : gate(g), turn(g.enter()) {}
 
 CallbackGate::Pass::~Pass()
 {

@@ -46,8 +46,8 @@ private:
     int enter() noexcept;
     void leave(int turn) noexcept;
 
-    std::atomic<int> currentTurn{ 0 };
-    std::atomic<int> inside[2]{};
+    std::atomic<int> currentTurn { 0 };
+    std::atomic<int> inside[2] {};
     std::mutex waiting; // one writer switches the turn and waits at a time
 };
 
@@ -79,7 +79,7 @@ public:
 
 private:
     CallbackGate& gate;
-    std::atomic<State*> current{ nullptr };
+    std::atomic<State*> current { nullptr };
     std::vector<std::unique_ptr<State>> retired; // replaced from within a callback
 };
 

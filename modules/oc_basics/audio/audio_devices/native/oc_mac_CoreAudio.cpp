@@ -348,11 +348,11 @@ void CoreAudioInternal::updateDetailsFromDevice()
         numInputChans = activeInputChans.countNumberOfSetBits();
         numOutputChans = activeOutputChans.countNumberOfSetBits();
         sampleRates = std::move(newSampleRates);
-    bufferSizes = std::move(newBufferSizes);
-    inChanNames.swap(newInNames);
-    outChanNames.swap(newOutNames);
-    inputChannelInfo = std::move(newInInfo);
-    outputChannelInfo = std::move(newOutInfo);
+        bufferSizes = std::move(newBufferSizes);
+        inChanNames.swap(newInNames);
+        outChanNames.swap(newOutNames);
+        inputChannelInfo = std::move(newInInfo);
+        outputChannelInfo = std::move(newOutInfo);
         inputLatency = newInputLatency;
         outputLatency = newOutputLatency;
         bitDepth = bits > 0 ? bits : 32;

@@ -39,7 +39,7 @@ bool gateTestWaitFor(const std::function<bool()>& condition, int timeoutMs = 300
 // Orders what the threads of a test did: each step takes the next number.
 struct GateTestClock
 {
-    std::atomic<int> now{ 0 };
+    std::atomic<int> now { 0 };
     int tick() { return ++now; }
 };
 
@@ -67,8 +67,8 @@ public:
         thread.join();
     }
 
-    std::atomic<bool> entered{ false }, release{ false };
-    std::atomic<int> leftAt{ 0 };
+    std::atomic<bool> entered { false }, release { false };
+    std::atomic<int> leftAt { 0 };
 
 private:
     std::thread thread;
@@ -80,8 +80,8 @@ TEST(CallbackGate, AWriterReturnsOnlyAfterThePassInProgressLeft)
     GateTestClock clock;
     auto held = std::make_unique<HeldPass>(gate, clock);
     ASSERT_TRUE(gateTestWaitFor([&] { return held->entered.load(); }));
-    std::atomic<bool> writing{ false };
-    std::atomic<int> returnedAt{ 0 };
+    std::atomic<bool> writing { false };
+    std::atomic<int> returnedAt { 0 };
     std::thread writer(
         [&]
         {
@@ -104,8 +104,8 @@ TEST(CallbackGate, AWriterReturnsOnlyAfterThePassInProgressLeft)
 TEST(CallbackGate, OverlappingPassesDoNotKeepAWriterWaiting)
 {
     CallbackGate gate;
-    std::atomic<int> step{ 0 };
-    std::atomic<bool> stop{ false };
+    std::atomic<int> step { 0 };
+    std::atomic<bool> stop { false };
     const auto overlap = [&](int first)
     {
         std::optional<CallbackGate::Pass> mine;
@@ -122,7 +122,7 @@ TEST(CallbackGate, OverlappingPassesDoNotKeepAWriterWaiting)
     };
     std::thread one(overlap, 0), two(overlap, 1);
     ASSERT_TRUE(gateTestWaitFor([&] { return step.load() >= 2; }));
-    std::atomic<bool> returned{ false };
+    std::atomic<bool> returned { false };
     std::thread writer(
         [&]
         {
@@ -150,7 +150,7 @@ TEST(CallbackGate, AWriterInsideAPassNeitherWaitsForItselfNorFreesWhatThePassUse
 {
     CallbackGate gate;
     GatedState<CountedState> state(gate);
-    std::atomic<int> deleted{ 0 };
+    std::atomic<int> deleted { 0 };
     state.replace(std::make_unique<CountedState>(deleted));
     {
         const CallbackGate::Pass pass(gate);
@@ -203,9 +203,9 @@ public:
 
     GateTestClock& clock;
     const std::function<void()> changeWithin;
-    std::atomic<int> calls{ 0 };
-    std::atomic<bool> entered{ false }, release{ false };
-    std::atomic<int> leftAt{ 0 }, stoppedAt{ 0 };
+    std::atomic<int> calls { 0 };
+    std::atomic<bool> entered { false }, release { false };
+    std::atomic<int> leftAt { 0 }, stoppedAt { 0 };
 };
 
 class CallbackGateDeviceTest : public ::testing::TestWithParam<GateTestChange>
@@ -244,8 +244,8 @@ TEST_P(CallbackGateDeviceTest, AChangeReturnsOnlyAfterTheCallInProgressEnded)
     manager->addAudioCallback(&callback);
     std::thread audio([&] { VirtualAudio::render(device, 1); });
     ASSERT_TRUE(gateTestWaitFor([&] { return callback.entered.load(); }));
-    std::atomic<bool> changing{ false };
-    std::atomic<int> returnedAt{ 0 };
+    std::atomic<bool> changing { false };
+    std::atomic<int> returnedAt { 0 };
     std::thread writer(
         [&]
         {
@@ -273,7 +273,7 @@ TEST_P(CallbackGateDeviceTest, AChangeFromWithinTheCallbackReturnsAtOnce)
     std::unique_ptr<GateTestCallback> callback;
     callback = std::make_unique<GateTestCallback>(clock, [&] { change(*callback); });
     manager->addAudioCallback(callback.get());
-    std::atomic<bool> rendered{ false };
+    std::atomic<bool> rendered { false };
     std::thread audio(
         [&]
         {

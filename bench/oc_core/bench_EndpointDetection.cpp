@@ -1,7 +1,9 @@
 // The song-boundary search over a 30 s search window of a 128 kbit/s MP3 recording, the recorder's
 // default. The figure to read is the counter "x_realtime": seconds of window searched per second of work.
-// The window holds no silence, so the search runs all three passes (silence, coarse and fine loudness) over
-// its one decode.
+// Neither window holds silence, so the search runs all three passes (silence, coarse and fine loudness)
+// over its one decode. The tone window is cheap to decode; the noise window is the engine bench's stream
+// (a 20 s loop of pink noise), which costs mpg123 about twice as much. "DecodeOnly" is the decoder alone
+// over the noise window: what the search adds to the decode is the difference.
 #include "oc_BenchFfmpeg.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_core/audio/oc_Decoder.h"
@@ -13,12 +15,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 namespace
 {
 constexpr double windowSeconds = 30.0;
+// 30 s at 128 kbit/s, counting 1024 bits per kbit as the recorder does.
+constexpr int64_t noiseWindowBytes = 30 * 128 * 1024 / 8;
 
 // Two songs with a step of loudness at 15 s.
 constexpr const char* searchWindowAudio =
@@ -33,6 +39,8 @@ public:
         return window;
     }
     const std::filesystem::path& mp3() const { return file; }
+    // The stream of the engine bench written three times over; the window starts inside a frame.
+    const std::filesystem::path& noise() const { return noiseFile; }
 
 private:
     Window()
@@ -44,23 +52,33 @@ private:
         file = folder / "window.mp3";
         oc::bench::runFfmpeg(
             { "-f", "lavfi", "-i", searchWindowAudio, "-c:a", "libmp3lame", "-b:a", "128k", file.string() });
+        const std::filesystem::path loop = folder / "loop.mp3";
+        oc::bench::runFfmpeg({ "-f", "lavfi", "-i", "anoisesrc=d=20:c=pink:r=44100:a=0.3:seed=5", "-ac", "2", "-c:a",
+                               "libmp3lame", "-b:a", "128k", "-id3v2_version", "0", "-write_xing", "0",
+                               loop.string() });
+        std::ifstream in(loop, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        noiseFile = folder / "noise.mp3";
+        std::ofstream out(noiseFile, std::ios::binary);
+        for (int i = 0; i < 3; ++i)
+            out << bytes;
     }
     ~Window() { std::filesystem::remove_all(folder); }
 
     std::filesystem::path folder;
     std::filesystem::path file;
+    std::filesystem::path noiseFile;
 };
 
-void BM_FindBoundaryIn30sWindow(benchmark::State& state)
+void searchWindow(benchmark::State& state, const std::filesystem::path& path, int64_t start, int64_t end)
 {
     oc::Decoder::InitDecoders();
-    const oc::File media(Window::get().mp3().string());
+    const oc::File media(path.string());
     double seconds = 0.0;
     for (auto _ : state)
     {
-        const auto start = std::chrono::steady_clock::now();
-        oc::ReferenceCountedObjectPtr<oc::SubregionReader> reader =
-            oc::SubregionReader::Create(media, 0, media.getSize());
+        const auto began = std::chrono::steady_clock::now();
+        oc::ReferenceCountedObjectPtr<oc::SubregionReader> reader = oc::SubregionReader::Create(media, start, end);
         reader->Open();
         oc::EndpointDetection detection(1000, 20);
         detection.Init("audio/mpeg", reader);
@@ -68,7 +86,41 @@ void BM_FindBoundaryIn30sWindow(benchmark::State& state)
         if (detection.Endpoints().empty())
             detection.FindLoudnessChangeEndpoints();
         benchmark::DoNotOptimize(detection.EndpointByteOffset());
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(seconds > 0.0 ? windowSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
+}
+
+void BM_FindBoundaryIn30sWindow(benchmark::State& state)
+{
+    const std::filesystem::path& mp3 = Window::get().mp3();
+    searchWindow(state, mp3, 0, static_cast<int64_t>(std::filesystem::file_size(mp3)));
+}
+
+void BM_FindBoundaryIn30sNoiseWindow(benchmark::State& state)
+{
+    searchWindow(state, Window::get().noise(), 100001, 100001 + noiseWindowBytes);
+}
+
+void BM_DecodeOnly30sNoiseWindow(benchmark::State& state)
+{
+    oc::Decoder::InitDecoders();
+    const oc::File media(Window::get().noise().string());
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        oc::ReferenceCountedObjectPtr<oc::SubregionReader> reader =
+            oc::SubregionReader::Create(media, 100001, 100001 + noiseWindowBytes);
+        reader->Open();
+        oc::ReferenceCountedObjectPtr<oc::Decoder> decoder = oc::Decoder::Create("audio/mpeg", reader);
+        decoder->setup();
+        unsigned char* data = nullptr;
+        unsigned long bytes = 0;
+        while (decoder->Decode(&data, &bytes))
+            benchmark::DoNotOptimize(data);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
     state.counters["x_realtime"] =
         benchmark::Counter(seconds > 0.0 ? windowSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
@@ -76,3 +128,5 @@ void BM_FindBoundaryIn30sWindow(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_FindBoundaryIn30sWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindBoundaryIn30sNoiseWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOnly30sNoiseWindow)->Unit(benchmark::kMillisecond);

@@ -24,10 +24,12 @@ constexpr double cutBeforeSilenceEndSeconds = 0.1;
 constexpr size_t untrustedWindows = 3;
 constexpr int64_t coarseWindowsPerArea = 3;
 
-// The first entry with the largest distance; with NaN distances (constant loudness) the first entry.
-std::vector<EndpointStatistics>::const_iterator largestDistance(const std::vector<EndpointStatistics>& entries)
+// The first entry of [first, last) with the largest distance; with NaN distances (constant loudness) the
+// first entry.
+std::vector<EndpointStatistics>::const_iterator largestDistance(std::vector<EndpointStatistics>::const_iterator first,
+                                                                std::vector<EndpointStatistics>::const_iterator last)
 {
-    return std::max_element(entries.begin(), entries.end(),
+    return std::max_element(first, last,
                             [](const EndpointStatistics& a, const EndpointStatistics& b)
                             { return EndpointStatistics::GreaterThenByDistance(b, a); });
 }
@@ -242,6 +244,7 @@ void EndpointDetection::CalculateDistance(int framesPerWindow, std::vector<doubl
     out.clear();
     if (n == 0)
         return;
+    out.reserve(static_cast<size_t>(n));
     out.push_back({ 0, 0.0 });
     for (int64_t k = 1; k <= n - 2; ++k)
         out.push_back({ k * framesPerWindow,
@@ -255,6 +258,7 @@ void EndpointDetection::Normalize(std::vector<EndpointStatistics>& in, std::vect
     out.clear();
     if (in.empty())
         return;
+    out.reserve(in.size());
     double largest = in.front().Distance;
     for (const EndpointStatistics& entry : in)
         if (entry.Distance > largest)
@@ -308,7 +312,8 @@ void EndpointDetection::FindLoudnessChangeEndpoints()
     Normalize(coarseDistances, normalizedCoarseDistances);
     if (normalizedCoarseDistances.empty())
         return;
-    const EndpointStatistics area = *largestDistance(normalizedCoarseDistances);
+    const EndpointStatistics area =
+        *largestDistance(normalizedCoarseDistances.begin(), normalizedCoarseDistances.end());
     endpointAreas.push_back(area);
 
     framesPerFineWindow = framesPerAnalyzeWindow;
@@ -322,9 +327,8 @@ void EndpointDetection::FindLoudnessChangeEndpoints()
     const int64_t end = AreaRangeEndIndex(area.FrameOffset);
     if (start >= end)
         return;
-    const std::vector<EndpointStatistics> candidates(normalizedFineDistances.begin() + start,
-                                                     normalizedFineDistances.begin() + end);
-    const EndpointStatistics change = *largestDistance(candidates);
+    const EndpointStatistics change =
+        *largestDistance(normalizedFineDistances.begin() + start, normalizedFineDistances.begin() + end);
     const int64_t changeIndex = change.FrameOffset / framesPerFineWindow;
     const int64_t cutIndex = walkBackToMinimum(fineFeatures, changeIndex);
     endpoints.push_back(normalizedFineDistances[static_cast<size_t>(cutIndex)]);

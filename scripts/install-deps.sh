@@ -19,7 +19,7 @@ PACKAGES=(
   ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
   fonts-open-sans
   libdbus-1-dev dbus-daemon dbus-bin
-  # clang's libFuzzer and sanitizer runtimes for the fuzz targets (scripts/fuzz.sh).
+  # clang, the build scripts' compiler, with its sanitizer runtimes and libFuzzer (scripts/fuzz.sh).
   clang libclang-rt-dev
 )
 

@@ -4,6 +4,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$(pwd)"
+source scripts/oc_compiler.sh
+oc_use_clang build/release
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOC_BUILD_TESTS=OFF -DOC_BUILD_BENCH=OFF
 cmake --build build/release --parallel "${OC_JOBS:-$(nproc)}" --target Orvane
 app=build/release/app/Orvane

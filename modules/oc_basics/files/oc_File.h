@@ -17,7 +17,7 @@ namespace oc
 class File
 {
 public:
-    enum SpecialLocationType
+    enum SpecialLocationType : int
     {
         homeDirectory = 0,
         documentsDirectory,

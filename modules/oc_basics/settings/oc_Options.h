@@ -28,7 +28,7 @@ public:
         virtual void onOptionsChanged() = 0;
     };
 
-    enum AppearanceMode
+    enum AppearanceMode : int
     {
         AppearanceSystem = 0,
         AppearanceLight = 1,

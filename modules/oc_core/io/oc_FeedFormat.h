@@ -10,7 +10,7 @@ namespace oc
 class FeedFormat
 {
 public:
-    enum FeedFormatType
+    enum FeedFormatType : int
     {
         Unknown = 0,
         MP3 = 1,

@@ -342,9 +342,10 @@ TEST_F(PreferencesTest, ControlsTakeOnlyPositiveNumbersThatFitAndWriteAsTyped)
     ASSERT_NE(editor, nullptr);
     const std::pair<const char*, int> cases[] = { { "", 10 }, { "abc", 10 }, { "0", 10 }, { "-3", 10 }, { "99999999999", 10 },
                                                   { "2147483648", 10 }, { "7x", 7 }, { " 45s", 45 } };
-    for (const auto& [text, expected] : cases)
+    for (const auto& [text, expectedLength] : cases)
     {
         SCOPED_TRACE(text);
+        const int expected = expectedLength;
         Options::ShortTrackJumpLength(10);
         editor->setText(text, true);
         pumpUntil([&] { return Options::ShortTrackJumpLength() == expected; }, 10000);

@@ -6,6 +6,7 @@
 #include "oc_TrackSourceFixture.h"
 #include "oc_juceui/library/BrowseFavorites/oc_BrowseFavoritesDetails.h"
 #include "oc_juceui/library/BrowseFavorites/oc_BrowseFavoritesPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsGridItem.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseSourceActions.h"
 
 #include <string>

@@ -4,9 +4,12 @@
 
 #include "support/oc_ChildProcess.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,7 +43,8 @@ public:
             std::vector<std::string> { "dbus-daemon", "--nofork", "--config-file=" + (folder / "bus.conf").string() },
             folder / "daemon.log");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < end)
+        // The socket's file appears when the daemon binds it, a moment before it listens.
+        while (!accepts(socket) && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ~PrivateBus()
@@ -80,6 +84,19 @@ public:
     std::unique_ptr<ChildProcess> daemon;
 
 private:
+    static bool accepts(const std::filesystem::path& socket)
+    {
+        sockaddr_un peer {};
+        peer.sun_family = AF_UNIX;
+        std::strncpy(peer.sun_path, socket.c_str(), sizeof(peer.sun_path) - 1);
+        const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool connected =
+            probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&peer), sizeof(peer)) == 0;
+        if (probe >= 0)
+            ::close(probe);
+        return connected;
+    }
+
     mutable int sent = 0;
 };
 

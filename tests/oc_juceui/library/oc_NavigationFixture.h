@@ -196,12 +196,18 @@ protected:
         if (library != nullptr)
             library->addListener(&addedData, *coreView);
         core().getNavigation()->addListener(&requests, *coreView);
+        librariesHeldBeforeViews = library != nullptr ? library->getReferenceCount() : 0;
         window = std::make_unique<StackWindow>(*coreView);
     }
 
     ~NavigationFixture() override
     {
         closeWindow();
+        // A closed list view whose lookup still runs holds the library and posts its outcome to this queue:
+        // let it end before the queue does (a bounded wait: a test may keep a view of its own).
+        if (library != nullptr)
+            pumpUntil([&] { return library->getReferenceCount() <= librariesHeldBeforeViews; },
+                      std::chrono::seconds(3));
         if (library != nullptr)
             library->removeListener(&addedData);
         if (auto* transport = core().getTransport())
@@ -407,6 +413,7 @@ protected:
     RowSpy otherSpy;
     ReferenceCountedObjectPtr<ILibrary> library;
     std::unique_ptr<StackWindow> window;
+    int librariesHeldBeforeViews = 0;
 };
 
 } // namespace oc::test

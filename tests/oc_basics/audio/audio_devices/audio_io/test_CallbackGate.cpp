@@ -148,9 +148,9 @@ struct CountedState
 
 TEST(CallbackGate, AWriterInsideAPassNeitherWaitsForItselfNorFreesWhatThePassUses)
 {
+    std::atomic<int> deleted { 0 }; // outlives the state, whose last value counts itself on destruction
     CallbackGate gate;
     GatedState<CountedState> state(gate);
-    std::atomic<int> deleted { 0 };
     state.replace(std::make_unique<CountedState>(deleted));
     {
         const CallbackGate::Pass pass(gate);

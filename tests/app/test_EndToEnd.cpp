@@ -225,11 +225,16 @@ TEST_F(EndToEndTest, ANewUserDeclinesTheWelcomeAndAddsAnIcecastStationFromTheFil
     icecast.startSource("/jazz", tone, { "Icecast Jazz", "Jazz Blues", "https://jazz.example.org" });
 
     auto program = launch("newuser");
+    // Looked up again at every try: the window first found under the title may not be the one that is shown.
     std::optional<unsigned long> welcome;
-    ASSERT_TRUE(waitFor([&] { return (welcome = XWindows::find("Welcome to the Orvane Internet Radio Player")).has_value(); },
-                        startTimeoutMs))
+    ASSERT_TRUE(waitFor(
+        [&]
+        {
+            welcome = XWindows::find("Welcome to the Orvane Internet Radio Player");
+            return welcome.has_value() && XWindows::isViewable(*welcome);
+        },
+        startTimeoutMs))
         << program->log();
-    ASSERT_TRUE(waitFor([&] { return XWindows::isViewable(*welcome); }, startTimeoutMs));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the recommended list arrives
     EXPECT_TRUE(XWindows::saveScreenshot(*welcome, snapshots / "e2e-quick-start.png"));
     const auto welcomeSize = XWindows::size(*welcome);

@@ -331,11 +331,17 @@ TEST_F(MusicBrainzProviderTest, NetworkDroppingMidSearchLeavesItUnfinished)
 
 TEST_F(MusicBrainzProviderTest, ThrowingSearchComesBackFailedAndTheNextRuns)
 {
+    // Queued before the worker runs: a started worker may finish the broken request before the second
+    // append, which would then be queued anew.
+    provider->stop();
+    provider = std::make_unique<MusicBrainzProvider>(pool, clock);
+    provider->addListener(&recorder, &queue);
     ReferenceCountedObjectPtr<Track> broken = new BrokenTrack();
     broken->setTrackID(5);
     provider->appendWork(broken, nullptr);
     provider->appendWork(broken, nullptr); // already queued
     provider->appendWork(makeTrack(6, "Nobody", "Song"), nullptr);
+    provider->start();
     waitForResults(2);
     EXPECT_FALSE(recorder.results[0].searchFinished);
     EXPECT_FALSE(recorder.results[0].serviceUnavailable);

@@ -31,8 +31,8 @@ targets=(
   test_oc_data_tracklist_concurrency
 )
 oc_phase tsan-build
-# This tree keeps the default compiler (GCC): clang links its ThreadSanitizer runtime statically, and that
-# runtime's operator new would clash with the one the callback test counts allocations with.
+source scripts/oc_compiler.sh
+oc_use_clang "$build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_TSAN=ON -DOC_BUILD_BENCH=OFF
 cmake --build "$build_dir" --parallel "$jobs" --target "${targets[@]}"
 

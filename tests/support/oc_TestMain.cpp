@@ -20,6 +20,15 @@ extern "C" const char* __lsan_default_suppressions()
     return "";
 }
 
+#if defined(__clang__) && defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+// clang's shared ThreadSanitizer runtime starts only when first called, and a library's constructor may
+// allocate before that; GCC links this same entry itself.
+extern "C" void __tsan_init();
+__attribute__((section(".preinit_array"), used)) static void (*const startThreadSanitizer)() = __tsan_init;
+#endif
+#endif
+
 namespace
 {
 // Tests never touch the real home: HOME and the XDG folders point below the build tree.

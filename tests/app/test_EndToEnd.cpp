@@ -117,6 +117,20 @@ protected:
         return window;
     }
 
+    // Looked up again at every try: the window first found under a title may not be the one that is shown.
+    std::optional<unsigned long> waitForShownWindow(const std::string& title)
+    {
+        std::optional<unsigned long> window;
+        const bool shown = waitFor(
+            [&]
+            {
+                window = XWindows::find(title);
+                return window.has_value() && XWindows::isViewable(*window);
+            },
+            startTimeoutMs);
+        return shown ? window : std::nullopt;
+    }
+
     void endWithSigterm(ChildProcess& program)
     {
         ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
@@ -137,9 +151,8 @@ TEST_F(EndToEndTest, StartsWithItsWindowLogsTheStartAndEndsOnSigtermWithTheWindo
 {
     auto program = launch("orvane");
 
-    const auto window = waitForWindow();
+    const auto window = waitForShownWindow("Orvane");
     ASSERT_TRUE(window.has_value()) << program->log();
-    ASSERT_TRUE(waitFor([&] { return XWindows::isViewable(*window); }, startTimeoutMs)) << program->log();
     EXPECT_TRUE(XWindows::saveScreenshot(*window, snapshots / "app-main-window.png"));
     EXPECT_TRUE(waitFor([&] { return eventLogHolds(startedMessage); }, startTimeoutMs)) << program->log();
     EXPECT_TRUE(program->running());
@@ -166,7 +179,7 @@ TEST_F(EndToEndTest, ASecondLaunchEndsAtOnceAndBringsTheRunningWindowForward)
     ASSERT_TRUE(second->waitUntilEnded(endTimeoutMs)) << second->log();
     EXPECT_EQ(second->exitStatus(), std::optional<int>(0)) << second->log();
 
-    EXPECT_TRUE(waitFor([&] { return XWindows::isViewable(*window); }, startTimeoutMs)) << first->log();
+    EXPECT_TRUE(waitForShownWindow("Orvane").has_value()) << first->log();
     EXPECT_TRUE(first->running());
     endWithSigterm(*first);
 }
@@ -225,16 +238,8 @@ TEST_F(EndToEndTest, ANewUserDeclinesTheWelcomeAndAddsAnIcecastStationFromTheFil
     icecast.startSource("/jazz", tone, { "Icecast Jazz", "Jazz Blues", "https://jazz.example.org" });
 
     auto program = launch("newuser");
-    // Looked up again at every try: the window first found under the title may not be the one that is shown.
-    std::optional<unsigned long> welcome;
-    ASSERT_TRUE(waitFor(
-        [&]
-        {
-            welcome = XWindows::find("Welcome to the Orvane Internet Radio Player");
-            return welcome.has_value() && XWindows::isViewable(*welcome);
-        },
-        startTimeoutMs))
-        << program->log();
+    const auto welcome = waitForShownWindow("Welcome to the Orvane Internet Radio Player");
+    ASSERT_TRUE(welcome.has_value()) << program->log();
     std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // the recommended list arrives
     EXPECT_TRUE(XWindows::saveScreenshot(*welcome, snapshots / "e2e-quick-start.png"));
     const auto welcomeSize = XWindows::size(*welcome);
@@ -266,7 +271,8 @@ TEST_F(EndToEndTest, ANewUserDeclinesTheWelcomeAndAddsAnIcecastStationFromTheFil
         waitFor([&] { return (addStation = XWindows::find("Add station")).has_value(); }, 3000);
     }
     ASSERT_TRUE(addStation.has_value()) << program->log();
-    ASSERT_TRUE(waitFor([&] { return XWindows::isViewable(*addStation); }, endTimeoutMs));
+    addStation = waitForShownWindow("Add station");
+    ASSERT_TRUE(addStation.has_value()) << program->log();
     const auto dialogSize = XWindows::size(*addStation);
     ASSERT_TRUE(dialogSize.has_value());
     const int width = dialogSize->first, height = dialogSize->second;

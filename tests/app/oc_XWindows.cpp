@@ -82,6 +82,12 @@ bool isViewable(unsigned long window)
            && attributes.map_state == IsViewable;
 }
 
+std::optional<unsigned long> findShown(const std::string& title)
+{
+    auto window = find(title);
+    return window.has_value() && isViewable(*window) ? window : std::nullopt;
+}
+
 bool saveScreenshot(unsigned long window, const std::filesystem::path& file)
 {
     auto display = open();

@@ -14,6 +14,8 @@ namespace XWindows
 std::optional<unsigned long> find(const std::string& title);
 // Mapped and on screen.
 bool isViewable(unsigned long window);
+// The window under this title when it is shown; a dialog's first window under its title may never be.
+std::optional<unsigned long> findShown(const std::string& title);
 // The window's area of the screen as a PNG; false when it cannot be read.
 bool saveScreenshot(unsigned long window, const std::filesystem::path& file);
 

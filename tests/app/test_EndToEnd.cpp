@@ -117,18 +117,11 @@ protected:
         return window;
     }
 
-    // Looked up again at every try: the window first found under a title may not be the one that is shown.
     std::optional<unsigned long> waitForShownWindow(const std::string& title)
     {
         std::optional<unsigned long> window;
-        const bool shown = waitFor(
-            [&]
-            {
-                window = XWindows::find(title);
-                return window.has_value() && XWindows::isViewable(*window);
-            },
-            startTimeoutMs);
-        return shown ? window : std::nullopt;
+        waitFor([&] { return (window = XWindows::findShown(title)).has_value(); }, startTimeoutMs);
+        return window;
     }
 
     void endWithSigterm(ChildProcess& program)

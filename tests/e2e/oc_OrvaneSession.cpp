@@ -216,14 +216,8 @@ std::unique_ptr<ChildProcess> OrvaneSession::launch(const std::string& name)
 std::optional<unsigned long> OrvaneSession::waitForWindow(const std::string& title, int timeoutMs)
 {
     std::optional<unsigned long> window;
-    const bool shown = waitUntil(
-        [&]
-        {
-            window = XWindows::find(title);
-            return window.has_value() && XWindows::isViewable(*window);
-        },
-        timeoutMs);
-    return shown ? window : std::nullopt;
+    waitUntil([&] { return (window = XWindows::findShown(title)).has_value(); }, timeoutMs);
+    return window;
 }
 
 bool OrvaneSession::windowGone(const std::string& title, int timeoutMs)

@@ -395,6 +395,8 @@ TEST_F(ListenAndRecord, TheStationPlayingAtQuitPlaysAgainAfterTheRestartWhenTheS
     auto program = session.launch("resume-first");
     const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
     ASSERT_TRUE(window.has_value()) << program->log();
+    // A window not painted yet is all black, which would pass for the card's dark logo.
+    ASSERT_TRUE(session.waitUntilPainted(*window, "resume-start"));
     ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "resume-directory"), { 330, 185, 90, 55 }); },
                           OrvaneSession::stepTimeoutMs));
     ASSERT_TRUE(clickCardButton(*window, playX, overlayTopRowY));

@@ -64,20 +64,18 @@ int64_t InterruptedRecordings::cutBefore(TrackMedia& media, const TrackMedia& la
     {
         const RadioStream stream = recordingParametersOf(media);
         const int kbps = stream.Bitrate() >= 1 ? stream.Bitrate() : kInterruptedDefaultKbps;
-        const int64_t window = RadioStream::BytesForDuration(stream.SearchWindowLength(), kbps);
-        const int64_t shifted = titlePoint + RadioStream::BytesForDuration(stream.SearchWindowOffset(), kbps);
-        const int64_t centre = static_cast<int64_t>(shifted + window * 0.5);
-        const int64_t start = std::max<int64_t>(0, centre - window);
-        const int64_t end = std::min(centre, size);
+        const SongCutWindow window =
+            songCutWindow(titlePoint, RadioStream::BytesForDuration(stream.SearchWindowLength(), kbps),
+                          RadioStream::BytesForDuration(stream.SearchWindowOffset(), kbps), size);
         std::optional<int64_t> boundary;
         std::string failure = "the window lies outside the file";
-        if (start < end)
-            boundary = findSongBoundary(media.getFile(), media.getContentType(), start, end,
+        if (window.start < window.end)
+            boundary = findSongBoundary(media.getFile(), media.getContentType(), window.start, window.end,
                                         stream.LoudnessFrameWindowSize(), stream.LoudnessAnalyzeWindowSize(), failure);
         if (!boundary.has_value())
             CTracer::Instance()->Write(CTracer::WARNING, "InterruptedRecordings: no song boundary in %s: %s",
                                        media.getFile().getFullPathName().c_str(), failure.c_str());
-        cut = boundary.value_or(std::clamp<int64_t>(shifted, std::min(start, end), end));
+        cut = boundary.value_or(window.fallback);
     }
     return std::clamp<int64_t>(cut, media.getInOffset(), std::max(media.getInOffset(), size));
 }

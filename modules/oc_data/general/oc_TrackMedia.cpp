@@ -7,6 +7,7 @@
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_data/general/oc_TrackMediaImpl.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,6 +20,8 @@ namespace
 {
 
 const char* const kMediaFolder = "medias";
+// Where File::createLegalFileName cuts a name.
+const size_t kLongestFileName = 128;
 
 // Creates the file only when no file of that path exists; false when one does.
 bool createExclusively(const File& file)
@@ -58,8 +61,10 @@ ReferenceCountedObjectPtr<TrackMedia> TrackMedia::New(int64_t trackMediaID,
 std::string TrackMedia::createUniqueFilename(const std::string& name, FeedFormat::FeedFormatType format)
 {
     const std::string unique = FileUtils::UniqueBaseName() + FeedFormat::GetFileExtension(format);
-    const std::string full = name.empty() ? unique : name + "_" + unique;
-    const std::string legal = File::createLegalFileName(StringUtils::GetAsciiString(full));
+    // A long title is cut, never the time and thread that make the name unique.
+    std::string title = File::createLegalFileName(StringUtils::GetAsciiString(name));
+    title.resize(std::min(title.size(), kLongestFileName - unique.size() - 1));
+    const std::string legal = File::createLegalFileName(name.empty() ? unique : title + "_" + unique);
 
     const File storage = SystemInfo::getStorageDirectory();
     if (!storage.isDirectory())

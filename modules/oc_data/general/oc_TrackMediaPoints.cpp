@@ -201,6 +201,9 @@ TrackMediaImpl::loadOrBuildFrameIndex(ReferenceCountedObjectPtr<IFrameIndex> giv
     {
         // The points count; a missing index file only means decoding again next time.
     }
+    // On a full disk the index file is cut short or empty: it goes, and the next reader decodes again.
+    if (!IFrameIndex::New()->Read(indexFile, file.getSize()))
+        indexFile.deleteFile();
     return index;
 }
 
@@ -263,17 +266,20 @@ void TrackMediaImpl::writeCueSheet(bool)
     if (cue.existsAsFile())
         cue.deleteFile();
     const std::string text = CueSheet::text(file.getFileName(), inSample, outSample, sampleRate);
+    bool written = false;
     try
     {
         FileWriter writer(cue);
-        if (writer.Open())
-            writer.Write(text.data(), static_cast<unsigned long>(text.size()));
+        written = writer.Open() && writer.Write(text.data(), static_cast<unsigned long>(text.size()));
         writer.Close();
     }
     catch (const std::exception&)
     {
         // The cue sheet is for other programs; the points stand without it.
     }
+    // A full disk leaves an empty or cut-off sheet: none is better.
+    if (!written)
+        cue.deleteFile();
 }
 
 } // namespace oc

@@ -214,6 +214,7 @@ bool OCHttpShoutcastRecorder::createMediaAndWriter(const char* failureText)
         CTracer::Instance()->Write(CTracer::ERROR, "%s", failure.what());
         return false;
     }
+    mediaRegistered = false;
     writer = media->createWriter();
     if (writer == nullptr || !writer->Open())
     {
@@ -342,6 +343,7 @@ void OCHttpShoutcastRecorder::addFirstTrackMedia(bool fireNewTrack)
     listeners.queue(&StreamerEvents::onShoutcastStreamerNewMedia, streamer, getUrl(), media, currentTrackArtist,
                     currentTrackTitle);
     firstMediaAdded = true;
+    mediaRegistered = true;
 }
 
 bool OCHttpShoutcastRecorder::TitleHasChanged() const
@@ -361,6 +363,10 @@ bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
         return true;
     if (searchPending)
         forceSearch();
+    // A long first run followed by the no-metadata warning left the first media unregistered: it keeps the
+    // station's labels and reaches the library before the split finishes it.
+    if (!awaitingFirstTitle && !firstMediaAdded)
+        addFirstTrackMedia(false);
 
     currentTrackArtist = getMetadataArtist();
     currentTrackTitle = getMetadataTitle();
@@ -422,6 +428,7 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     if (library != nullptr)
         library->addTrackMedia(media, trackList, currentTrackArtist, currentTrackTitle, true,
                                !media->markedForDeletion());
+    mediaRegistered = true;
     listeners.queue(&StreamerEvents::onShoutcastStreamerNewMedia, streamer, getUrl(), media, currentTrackArtist,
                     currentTrackTitle);
     return true;
@@ -438,8 +445,18 @@ void OCHttpShoutcastRecorder::triggerSearch()
     const int64_t oldSize = previousMedia->getFile().getSize();
     if (centre + PostPaddingBytes(kbps) >= oldSize)
         return;
-    const int64_t end = std::min(centre, oldSize);
-    CalculateEndpoint(std::max<int64_t>(0, end - SearchWindowBytes(kbps)), end);
+    const SongCutWindow window = songCutWindow(changePosition, SearchWindowBytes(kbps), SearchOffsetBytes(kbps), oldSize);
+    CalculateEndpoint(window.start, window.end);
+}
+
+// The end of the connection came before the window was complete: the cut is searched in what the old file holds
+// of it, as the next start does after a crash, so that the old song ends whole at its boundary.
+void OCHttpShoutcastRecorder::searchAtConnectionEnd()
+{
+    const int kbps = rateKbps();
+    const SongCutWindow window = songCutWindow(changePosition, SearchWindowBytes(kbps), SearchOffsetBytes(kbps),
+                                               previousMedia->getFile().getSize());
+    CalculateEndpoint(window.start, window.end);
 }
 
 void OCHttpShoutcastRecorder::forceSearch()
@@ -489,11 +506,16 @@ void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
         dumpSearchWindow(start, end);
     const int64_t cut = std::max(findCut(start, end), previousMedia->getInOffset());
 
-    const int64_t oldSize = previousMedia->getFile().getSize();
-    media->updateBegin(10, std::max<int64_t>(0, media->getFile().getSize() + cut - oldSize));
-    applyDeletionFlags(*media);
-    if (library != nullptr)
-        library->updateTrackMedia(media);
+    // The same stream position in the new file. A write that failed may have reached only one of the files:
+    // the files need not end alike.
+    if (media != nullptr && mediaRegistered)
+    {
+        media->updateBegin(10, std::max<int64_t>(0, previousMedia->getStreamInOffset() + cut -
+                                                        media->getStreamInOffset()));
+        applyDeletionFlags(*media);
+        if (library != nullptr)
+            library->updateTrackMedia(media);
+    }
 
     previousWriter->Close();
     previousMedia->finishWriting(cut);
@@ -507,8 +529,7 @@ void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
     searchPending = false;
 }
 
-// Finishes the media at what its file really holds. A media that received audio but was never registered
-// is registered first, so that no recorded audio is left out of the library.
+// Finishes the media at what its file really holds; the end cut its song off.
 void OCHttpShoutcastRecorder::finishOpenMedia(ReferenceCountedObjectPtr<TrackMedia>& target,
                                               ReferenceCountedObjectPtr<IFileWriter>& targetWriter)
 {
@@ -524,15 +545,33 @@ void OCHttpShoutcastRecorder::finishOpenMedia(ReferenceCountedObjectPtr<TrackMed
     target = nullptr;
 }
 
+// A media that the library never got leaves no file behind: no audio reached it, or its split failed, and the
+// old file holds what it received.
+void OCHttpShoutcastRecorder::discardOpenMedia()
+{
+    if (writer != nullptr)
+        writer->Close();
+    writer = nullptr;
+    if (!media->getFile().deleteFile())
+        CTracer::Instance()->Write(CTracer::ERROR, "Removing the unused %s failed",
+                                   media->getFile().getFullPathName().c_str());
+    media = nullptr;
+}
+
+// Only the song that the end cut off is partial: a pending cut is searched first.
 bool OCHttpShoutcastRecorder::ParsedFinishedImpl()
 {
     if (previousMedia != nullptr)
-        finishOpenMedia(previousMedia, previousWriter);
+        searchAtConnectionEnd();
     if (media != nullptr)
     {
+        // A first media that received audio reaches the library even when no title came.
         if (!firstMediaAdded && bytesReceived > 0)
             addFirstTrackMedia(false);
-        finishOpenMedia(media, writer);
+        if (mediaRegistered)
+            finishOpenMedia(media, writer);
+        else
+            discardOpenMedia();
     }
     searchPending = false;
     listeners.queue(&StreamerEvents::onShoutcastStreamerFinished, streamer, getUrl());

@@ -23,7 +23,8 @@ class TrackMedia;
 // Records one connection to a station stream into track media: the first media starts with the body and
 // is named after the station and the time; with splitting, every title change starts the next media at
 // once and later cuts the two at the song boundary found around the change. Both files receive every byte
-// until that cut, so nothing received is lost. The station's recorder script (module "recorder") can
+// until that cut, so nothing received is lost; a connection that ends first is cut in what it holds of the
+// window, so that only the song it cut off is partial. The station's recorder script (module "recorder") can
 // correct titles and mark tracks for deletion. Everything runs on the feed thread that executes it.
 class OCHttpShoutcastRecorder : public OCHttpShoutcast
 {
@@ -86,6 +87,8 @@ private:
     bool awaitingFirstTitle = true;
     bool firstMediaAdded = false;
     bool searchPending = false;
+    // The current media was handed to the library.
+    bool mediaRegistered = false;
     ReferenceCountedObjectPtr<TrackMedia> media;
     ReferenceCountedObjectPtr<TrackMedia> previousMedia;
     ReferenceCountedObjectPtr<IFileWriter> writer;
@@ -112,10 +115,12 @@ private:
     bool splitAtTitleChange();
     void triggerSearch();
     void forceSearch();
+    void searchAtConnectionEnd();
     int64_t findCut(int64_t start, int64_t end);
     void dumpSearchWindow(int64_t start, int64_t end);
     void finishOpenMedia(ReferenceCountedObjectPtr<TrackMedia>& target,
                          ReferenceCountedObjectPtr<IFileWriter>& targetWriter);
+    void discardOpenMedia();
     void message(const std::string& text);
     std::string icySummary() const;
 };

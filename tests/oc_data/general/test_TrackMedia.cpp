@@ -10,7 +10,9 @@
 
 #include <functional>
 #include <memory>
+#include <regex>
 #include <set>
+#include <thread>
 
 namespace oc
 {
@@ -220,6 +222,52 @@ TEST_F(TrackMediaTest, UniqueFilenamesLieInMediasAndNeverRepeat)
     EXPECT_EQ(names.size(), 1000u);
     for (const std::string& each : names)
         EXPECT_TRUE(std::filesystem::exists(storage / each)) << each;
+}
+
+TEST_F(TrackMediaTest, ALongTitleIsCutButNotTheTimeAndThreadThatMakeTheNameUnique)
+{
+    const auto repeated = [](const std::string& text, int times)
+    {
+        std::string result;
+        for (int i = 0; i < times; ++i)
+            result += text;
+        return result;
+    };
+    const std::regex suffix("_[0-9]{17}0x[0-9a-f]+\\.mp3$");
+    struct Case
+    {
+        const char* what;
+        std::string title;
+        std::string kept; // how the file name begins
+    };
+    const std::string longTitle = "Band - " + std::string(4000, 'x');
+    const std::vector<Case> cases {
+        { "4,000 characters", longTitle, "Band - xxxxxxxx" },
+        { "a dot near the end", std::string(300, 'y') + ".remix", "yyyyyyyy" },
+        { "letters beyond ASCII", "Bj" + repeated("\xC3\xB6", 500) + "rk", "Bj" },
+        { "illegal characters", "A/B:C*" + std::string(200, '?') + std::string(200, 'z'), "ABCzzzz" },
+    };
+    for (const Case& each : cases)
+    {
+        SCOPED_TRACE(each.what);
+        const std::string name = TrackMedia::createUniqueFilename(each.title, FeedFormat::MP3);
+        const std::string file = name.substr(std::string("medias/").size());
+        EXPECT_LE(file.size(), 128u) << file;
+        EXPECT_TRUE(std::regex_search(file, suffix)) << file;
+        EXPECT_EQ(file.rfind(each.kept, 0), 0u) << file;
+        EXPECT_TRUE(std::filesystem::is_regular_file(storage / name)) << name;
+    }
+
+    // Two threads in the same millisecond: their names differ in the thread, not in a " (1)".
+    std::string first;
+    std::string second;
+    std::thread one([&] { first = TrackMedia::createUniqueFilename(longTitle, FeedFormat::MP3); });
+    std::thread two([&] { second = TrackMedia::createUniqueFilename(longTitle, FeedFormat::MP3); });
+    one.join();
+    two.join();
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(std::regex_search(first, suffix)) << first;
+    EXPECT_TRUE(std::regex_search(second, suffix)) << second;
 }
 
 TEST_F(TrackMediaTest, AnExistingFileGivesTheNextNumber)

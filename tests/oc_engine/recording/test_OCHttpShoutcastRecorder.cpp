@@ -393,8 +393,8 @@ TEST_F(OCHttpShoutcastRecorderTest, AFirstTitleAfterTheWarningStartsANewMedia)
 TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTitle)
 {
     // Changes 1 s apart are closer than half the 4 s window: the first cut is forced at the second change,
-    // in a window no longer than the new file. The last change comes too late for its window: both media
-    // are finished at their full length.
+    // in a window no longer than the new file. The last change comes too late for its window: its cut is
+    // searched in what the old file holds of it, and only the media that the end cut off is partial.
     const std::string audio = tonesWithSilences(8, {});
     record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" }, { 6, "C - Three" }, { 14, "D - Four" } }), true);
 
@@ -406,13 +406,21 @@ TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTi
     EXPECT_EQ(finished[0].media.get(), added[0].media.get());
     EXPECT_LE(finished[0].outOffset, 5 * kMetaint + 16000);
     EXPECT_GE(finished[0].outOffset, added[0].media->getInOffset());
-    // C and D were still open at the end: each keeps every byte it received.
-    for (size_t i = 2; i < 4; ++i)
-    {
-        const ReferenceCountedObjectPtr<TrackMedia> media = finished[i].media;
-        EXPECT_EQ(finished[i].outOffset, media->getFile().getSize());
+    // C's cut was pending at the end: it lies in the part of its window that C's file holds, where D begins.
+    // D keeps every byte it received.
+    const ReferenceCountedObjectPtr<TrackMedia> c = finished[2].media;
+    const ReferenceCountedObjectPtr<TrackMedia> d = finished[3].media;
+    EXPECT_EQ(c.get(), added[2].media.get());
+    EXPECT_EQ(d.get(), added[3].media.get());
+    const int64_t cChange = 15 * kMetaint - c->getStreamInOffset();
+    EXPECT_GE(finished[2].outOffset, std::max<int64_t>(c->getInOffset(), cChange - OCHttpShoutcastRecorder::BytesForDuration(2000, 128)));
+    EXPECT_LE(finished[2].outOffset, c->getFile().getSize());
+    EXPECT_FALSE(c->getPartial());
+    EXPECT_EQ(d->getStreamInOffset() + d->getInOffset(), c->getStreamInOffset() + finished[2].outOffset);
+    EXPECT_TRUE(d->getPartial());
+    EXPECT_EQ(finished[3].outOffset, d->getFile().getSize());
+    for (const auto& media : { c, d })
         EXPECT_EQ(media->getStreamInOffset() + media->getFile().getSize(), static_cast<int64_t>(audio.size()));
-    }
 }
 
 // A child whose files may not grow past a limit: the write error is traced, the transfer stops and the

@@ -3,6 +3,7 @@
 // chosen moment; the test then opens the same library as the program does, resumes the station and checks
 // the rows and files against the songs' true boundaries.
 #include "oc_EngineRootFixture.h"
+#include "oc_RecordedMediaRows.h"
 
 #include "oc_basics/database/oc_SqlProbe.h"
 #include "oc_data/general/oc_Radio.h"
@@ -46,59 +47,6 @@ const std::vector<std::string> kCrashTitles { "Band A - Song A", "Band B - Song 
 const char* const kChildHomeVariable = "OC_RECORDING_CHILD_HOME";
 const char* const kChildAudioVariable = "OC_RECORDING_CHILD_AUDIO";
 const char* const kChildRemovePartialVariable = "OC_RECORDING_CHILD_REMOVE_PARTIAL";
-
-// One media row with its track's labels.
-struct CrashMediaRow
-{
-    int64_t id = 0;
-    std::string title;
-    std::string filename;
-    int64_t streamInOffset = 0;
-    int64_t inOffset = 0;
-    int64_t outOffset = 0;
-    int64_t inSample = 0;
-    int64_t outSample = 0;
-    int64_t lengthInFrames = 0;
-    int64_t fileSize = 0;
-    bool partial = false;
-
-    int64_t streamIn() const { return streamInOffset + inOffset; }
-    int64_t streamOut() const { return streamInOffset + outOffset; }
-    bool finished() const { return outSample >= 0 && lengthInFrames >= 0 && outOffset > 0; }
-    bool operator==(const CrashMediaRow& other) const = default;
-};
-
-std::vector<CrashMediaRow> crashMediaRows(const std::filesystem::path& database)
-{
-    std::vector<CrashMediaRow> rows;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-    {
-        sqlite3_close(db);
-        return rows;
-    }
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db,
-                           "SELECT M.TrackMediaID, T.Title, M.Filename, M.StreamInOffset, M.InOffset, M.OutOffset, "
-                           "M.InSample, M.OutSample, M.LengthInFrames, M.FileSize, M.Partial FROM TrackMedia M "
-                           "LEFT JOIN Track T ON T.TrackID = M.TrackID ORDER BY M.TrackMediaID",
-                           -1, &statement, nullptr) == SQLITE_OK)
-        while (sqlite3_step(statement) == SQLITE_ROW)
-        {
-            const auto text = [statement](int column)
-            {
-                const unsigned char* value = sqlite3_column_text(statement, column);
-                return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-            };
-            const auto number = [statement](int column) { return sqlite3_column_int64(statement, column); };
-            rows.push_back({ number(0), text(1), text(2), number(3), number(4), number(5), number(6), number(7),
-                             number(8), number(9), number(10) != 0 });
-        }
-    sqlite3_finalize(statement);
-    sqlite3_close(db);
-    return rows;
-}
 
 int64_t crashCount(const std::filesystem::path& database, const std::string& sql)
 {
@@ -173,23 +121,6 @@ struct CrashEngine
     CoreEvents core;
 };
 
-class StationAdded : public ILibrary::Listener
-{
-public:
-    void onLibraryDataAdded(void*, ReferenceCountedObjectPtr<IOVNode>, ReferenceCountedObjectPtr<IOVNode>,
-                            ReferenceCountedObjectPtr<IOVNode> newNode) override
-    {
-        added = newNode;
-    }
-    void onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<TrackList>,
-                                     bool, bool, bool) override
-    {
-        resumed = true;
-    }
-    ReferenceCountedObjectPtr<IOVNode> added;
-    bool resumed = false;
-};
-
 // The recording process: the program's engine recording the station in the background until it is killed.
 TEST(RecordingCrashChild, RecordsUntilKilled)
 {
@@ -236,9 +167,9 @@ TEST(RecordingCrashChild, RecordsUntilKilled)
     _exit(4);
 }
 
-const CrashMediaRow* rowTitled(const std::vector<CrashMediaRow>& rows, const std::string& title)
+const RecordedMediaRow* rowTitled(const std::vector<RecordedMediaRow>& rows, const std::string& title)
 {
-    for (const CrashMediaRow& row : rows)
+    for (const RecordedMediaRow& row : rows)
         if (row.title == title)
             return &row;
     return nullptr;
@@ -311,7 +242,7 @@ protected:
         }
     }
 
-    bool waitForKillPoint(std::vector<CrashMediaRow>& rows)
+    bool waitForKillPoint(std::vector<RecordedMediaRow>& rows)
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
         std::optional<std::chrono::steady_clock::time_point> seen;
@@ -319,7 +250,7 @@ protected:
         {
             if (waitpid(child, nullptr, WNOHANG) != 0)
                 return false;
-            rows = crashMediaRows(database());
+            rows = recordedMediaRows(database());
             if (atKillPoint(rows))
             {
                 if (!seen)
@@ -341,9 +272,9 @@ protected:
         return false;
     }
 
-    bool wentPastKillPoint(const std::vector<CrashMediaRow>& rows) const
+    bool wentPastKillPoint(const std::vector<RecordedMediaRow>& rows) const
     {
-        const CrashMediaRow* open = rowTitled(rows, songTitle(openSong));
+        const RecordedMediaRow* open = rowTitled(rows, songTitle(openSong));
         if (GetParam().pendingCut)
             return open != nullptr && open->finished();
         return rowTitled(rows, songTitle(openSong + 1)) != nullptr;
@@ -351,15 +282,15 @@ protected:
 
     // The open song's media exists unfinished; with a pending cut the next song's media is there too, else
     // the song before is finished (or removed as partial) and no next title has come.
-    bool atKillPoint(const std::vector<CrashMediaRow>& rows) const
+    bool atKillPoint(const std::vector<RecordedMediaRow>& rows) const
     {
-        const CrashMediaRow* open = rowTitled(rows, songTitle(openSong));
-        const CrashMediaRow* next = rowTitled(rows, songTitle(openSong + 1));
+        const RecordedMediaRow* open = rowTitled(rows, songTitle(openSong));
+        const RecordedMediaRow* next = rowTitled(rows, songTitle(openSong + 1));
         if (open == nullptr || open->finished())
             return false;
         if (GetParam().pendingCut)
             return next != nullptr && !next->finished();
-        const CrashMediaRow* previous = rowTitled(rows, songTitle(openSong - 1));
+        const RecordedMediaRow* previous = rowTitled(rows, songTitle(openSong - 1));
         return next == nullptr && (previous == nullptr || previous->finished());
     }
 
@@ -396,11 +327,11 @@ protected:
     }
 
     std::filesystem::path database() const { return home.dataHome() / "Orvane" / "Orvane.db"; }
-    std::filesystem::path mediaFile(const CrashMediaRow& row) const { return home.home() / "storage" / row.filename; }
+    std::filesystem::path mediaFile(const RecordedMediaRow& row) const { return home.home() / "storage" / row.filename; }
     static std::string bytesOf(const std::filesystem::path& file) { return readFileBytes(file); }
 
     // A finished media whose points agree with its file: as many samples between them as the frames hold.
-    void expectPointsAgree(const CrashMediaRow& row) const
+    void expectPointsAgree(const RecordedMediaRow& row) const
     {
         SCOPED_TRACE(row.title);
         EXPECT_TRUE(row.finished());
@@ -430,44 +361,44 @@ protected:
 TEST_P(RecordingCrashTest, TheNextStartFinishesTheOpenRecordingsWhole)
 {
     startChild(songs());
-    std::vector<CrashMediaRow> before;
+    std::vector<RecordedMediaRow> before;
     ASSERT_TRUE(waitForKillPoint(before)) << "the child ended, never got that far or went past it";
     killChild();
-    before = crashMediaRows(database());
+    before = recordedMediaRows(database());
     std::map<int64_t, std::string> finishedFiles;
-    for (const CrashMediaRow& row : before)
+    for (const RecordedMediaRow& row : before)
         if (row.finished())
             finishedFiles[row.id] = bytesOf(mediaFile(row));
     const std::string openTitle = songTitle(openSong);
     const std::string nextTitle = songTitle(openSong + 1);
-    const CrashMediaRow* openBefore = rowTitled(before, openTitle);
+    const RecordedMediaRow* openBefore = rowTitled(before, openTitle);
     ASSERT_NE(openBefore, nullptr);
     const std::filesystem::path openFile = mediaFile(*openBefore);
     // The partial-recording rule also removes the recordings that were finished partial before the kill.
-    const auto removedByTheRule = [&](const CrashMediaRow& row) { return GetParam().removePartial && row.partial; };
+    const auto removedByTheRule = [&](const RecordedMediaRow& row) { return GetParam().removePartial && row.partial; };
 
     restart(
         [&]
         {
-            const auto rows = crashMediaRows(database());
+            const auto rows = recordedMediaRows(database());
             if (GetParam().removePartial)
                 return !std::filesystem::exists(openFile) &&
-                       std::none_of(rows.begin(), rows.end(), [](const CrashMediaRow& row) { return row.partial; });
-            return std::all_of(rows.begin(), rows.end(), [](const CrashMediaRow& row) { return row.finished(); });
+                       std::none_of(rows.begin(), rows.end(), [](const RecordedMediaRow& row) { return row.partial; });
+            return std::all_of(rows.begin(), rows.end(), [](const RecordedMediaRow& row) { return row.finished(); });
         });
 
-    const auto after = crashMediaRows(database());
+    const auto after = recordedMediaRows(database());
     EXPECT_EQ(crashCount(database(), "SELECT COUNT(*) FROM Track T WHERE NOT EXISTS "
                                      "(SELECT 1 FROM TrackMedia M WHERE M.TrackID = T.TrackID)"),
               0)
         << "no track without media";
     // The songs finished before the kill are untouched: their rows and their bytes.
     size_t kept = 0;
-    for (const CrashMediaRow& row : before)
+    for (const RecordedMediaRow& row : before)
         if (row.finished() && !removedByTheRule(row))
         {
             ++kept;
-            const CrashMediaRow* same = rowTitled(after, row.title);
+            const RecordedMediaRow* same = rowTitled(after, row.title);
             ASSERT_NE(same, nullptr) << row.title;
             EXPECT_EQ(*same, row);
             EXPECT_EQ(bytesOf(mediaFile(row)), finishedFiles[row.id]);
@@ -484,12 +415,12 @@ TEST_P(RecordingCrashTest, TheNextStartFinishesTheOpenRecordingsWhole)
         return;
     }
     ASSERT_EQ(after.size(), before.size());
-    const CrashMediaRow* open = rowTitled(after, openTitle);
+    const RecordedMediaRow* open = rowTitled(after, openTitle);
     ASSERT_NE(open, nullptr);
     expectPointsAgree(*open);
     if (GetParam().pendingCut)
     {
-        const CrashMediaRow* next = rowTitled(after, nextTitle);
+        const RecordedMediaRow* next = rowTitled(after, nextTitle);
         ASSERT_NE(next, nullptr);
         expectInGapOf(openSong + 1, open->streamOut());
         EXPECT_FALSE(open->partial) << "it holds its whole song";

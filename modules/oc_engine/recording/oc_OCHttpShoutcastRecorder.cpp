@@ -363,10 +363,6 @@ bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
         return true;
     if (searchPending)
         forceSearch();
-    // A long first run followed by the no-metadata warning left the first media unregistered: it keeps the
-    // station's labels and reaches the library before the split finishes it.
-    if (!awaitingFirstTitle && !firstMediaAdded)
-        addFirstTrackMedia(false);
 
     currentTrackArtist = getMetadataArtist();
     currentTrackTitle = getMetadataTitle();

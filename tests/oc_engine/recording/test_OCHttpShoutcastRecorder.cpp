@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <thread>
 
 namespace oc
@@ -72,16 +73,16 @@ public:
     std::vector<std::string> events;
 };
 
-// An ICY body: the audio with a metadata block after every kMetaint bytes; the block after period k
+// An ICY body: the audio with a metadata block after every `metaint` bytes; the block after period k
 // carries titles[k] when there is one, else it is empty.
-std::string icyBody(const std::string& audio, const std::map<int, std::string>& titles)
+std::string icyBody(const std::string& audio, const std::map<int, std::string>& titles, size_t metaint = kMetaint)
 {
     std::string body;
     int period = 0;
-    for (size_t at = 0; at < audio.size(); at += kMetaint, ++period)
+    for (size_t at = 0; at < audio.size(); at += metaint, ++period)
     {
-        body += audio.substr(at, kMetaint);
-        if (at + kMetaint > audio.size())
+        body += audio.substr(at, metaint);
+        if (at + metaint > audio.size())
             break;
         const auto title = titles.find(period);
         body += title != titles.end() ? test::icyMetadataBlock(title->second) : std::string(1, '\0');
@@ -151,15 +152,16 @@ protected:
 
     // Serves the body as a station stream; with hold the connection then stays open, silent, until the
     // client goes.
-    void serve(const std::string& body, const std::string& contentType = "audio/mpeg", bool hold = false)
+    void serve(const std::string& body, const std::string& contentType = "audio/mpeg", bool hold = false,
+               int metaint = kMetaint)
     {
         server.route("/radio",
-                     [body, contentType, hold](const test::ServerRequest&, test::ServerReply& out)
+                     [body, contentType, hold, metaint](const test::ServerRequest&, test::ServerReply& out)
                      {
                          out.sendStatusLine("ICY 200 OK");
                          if (!contentType.empty())
                              out.sendHeader("Content-Type", contentType);
-                         out.sendHeader("icy-metaint", std::to_string(kMetaint));
+                         out.sendHeader("icy-metaint", std::to_string(metaint));
                          out.sendHeader("icy-br", "128");
                          out.sendHeader("icy-name", "Loopback Radio");
                          out.endHeaders();
@@ -219,6 +221,25 @@ protected:
         }
         sqlite3_finalize(statement);
         return rows;
+    }
+
+    // The media files that have no row, and the rows whose file is missing.
+    std::vector<std::string> filesAndRowsApart()
+    {
+        std::vector<std::string> apart;
+        std::set<std::string> rowFiles;
+        for (const MediaRow& row : mediaRows())
+        {
+            rowFiles.insert(row.filename);
+            if (!std::filesystem::exists(storage / row.filename))
+                apart.push_back("row without its file: " + row.filename);
+        }
+        if (std::filesystem::is_directory(storage / "medias"))
+            for (const auto& entry : std::filesystem::directory_iterator(storage / "medias"))
+                if (entry.path().extension() == ".mp3" &&
+                    !rowFiles.count("medias/" + entry.path().filename().string()))
+                    apart.push_back("file without its row: " + entry.path().filename().string());
+        return apart;
     }
 
     test::HttpTestEnvironment environment;
@@ -424,7 +445,8 @@ TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTi
 }
 
 // A child whose files may not grow past a limit: the write error is traced, the transfer stops and the
-// media are finished at what is on disk.
+// media are finished at what is on disk. A media that could not take its first byte never reached the library
+// and leaves no file.
 TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
 {
     const std::string audio = tonesWithSilences(8, {});
@@ -432,36 +454,51 @@ TEST_F(OCHttpShoutcastRecorderTest, AWriteErrorFinishesTheMediaAtTheSizeOnDisk)
     test::writeFileBytes(body, icyBody(audio, { { 0, "A - One" } }));
     const std::filesystem::path result = home.home() / "result.txt";
     const std::filesystem::path traceFile = home.home() / "child.log";
-    const int64_t limit = 50000;
-
-    ASSERT_TRUE(library->waitUntilIdle());
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
+    struct Case
     {
-        // Only the calls are looked at: the library thread stayed in the parent.
-        std::signal(SIGXFSZ, SIG_IGN);
-        CTracer::Instance()->SetTraceFile(traceFile.string());
-        CTracer::Instance()->SetTraceLevel(CTracer::ERROR);
-        const rlimit size { static_cast<rlim_t>(limit), static_cast<rlim_t>(limit) };
-        setrlimit(RLIMIT_FSIZE, &size);
-        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
-            feed.get(), feed->listeners, library.get(), File::nonexistent, true, false, false);
-        recorder->Simulate(File(body.string()), "audio/mpeg", "", kMetaint, 128);
-        std::string text;
-        for (const auto& call : library->calls("finishTrackMedia"))
-            text += std::to_string(call.outOffset) + " " + std::to_string(call.media->getFile().getSize()) + "\n";
-        const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
-        setrlimit(RLIMIT_FSIZE, &unlimited);
-        test::writeFileBytes(result, text);
-        _exit(0);
+        int64_t limit;
+        std::string finished; // out offset and file size of each finished media
+        int files;            // media files in the storage afterwards
+    };
+    for (const Case& each : { Case { 0, "", 0 }, Case { 50000, "50000 50000\n", 1 } })
+    {
+        SCOPED_TRACE(each.limit);
+        ASSERT_TRUE(library->waitUntilIdle());
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            // Only the calls are looked at: the library thread stayed in the parent.
+            std::signal(SIGXFSZ, SIG_IGN);
+            CTracer::Instance()->SetTraceFile(traceFile.string());
+            CTracer::Instance()->SetTraceLevel(CTracer::ERROR);
+            const rlimit size { static_cast<rlim_t>(each.limit), static_cast<rlim_t>(each.limit) };
+            setrlimit(RLIMIT_FSIZE, &size);
+            ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = new OCHttpShoutcastRecorder(
+                feed.get(), feed->listeners, library.get(), File::nonexistent, true, false, false);
+            recorder->Simulate(File(body.string()), "audio/mpeg", "", kMetaint, 128);
+            std::string text;
+            for (const auto& call : library->calls("finishTrackMedia"))
+                text += std::to_string(call.outOffset) + " " + std::to_string(call.media->getFile().getSize()) + "\n";
+            const rlimit unlimited { RLIM_INFINITY, RLIM_INFINITY };
+            setrlimit(RLIMIT_FSIZE, &unlimited);
+            test::writeFileBytes(result, text);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(test::readFileBytes(result), each.finished);
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(storage / "medias"))
+            files += entry.path().extension() == ".mp3" ? 1 : 0;
+        EXPECT_EQ(files, each.files);
+        // Under no room at all the trace file cannot grow either.
+        if (each.limit > 0)
+            EXPECT_NE(test::readFileBytes(traceFile).find("Writing " + (storage / "medias").string()),
+                      std::string::npos);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(test::readFileBytes(result), std::to_string(limit) + " " + std::to_string(limit) + "\n");
-    EXPECT_NE(test::readFileBytes(traceFile).find("Writing " + (storage / "medias").string()), std::string::npos);
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, ScriptThatRestoresTheCurrentLabelsKeepsOneTrack)

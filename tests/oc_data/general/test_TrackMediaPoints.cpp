@@ -7,6 +7,12 @@
 #include "oc_data/general/oc_CueSheet.h"
 #include "support/oc_TraceCapture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 namespace oc
 {
 namespace
@@ -345,6 +351,41 @@ TEST_F(TrackMediaPointsTest, TheCueSheetNamesTheFileAndItsThreeTracks)
                                                              "\t\tINDEX 01 00:10:00\n"
                                                              "\tTRACK 03 AUDIO\n"
                                                              "\t\tINDEX 01 04:00:00\n");
+}
+
+// A child whose files may not grow past a few bytes stands for a full disk: the media is finished all the same,
+// and neither a cut-off index file nor a cut-off cue sheet is left for the next reader.
+TEST_F(TrackMediaPointsTest, OnAFullDiskNoCutOffIndexOrCueSheetIsLeft)
+{
+    const auto frames = framesOf(mp3());
+    MediaPtr media = mediaOf("medias/a.mp3", mp3());
+    const int64_t outOffset = (*frames)[700].InputOffset();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size { 16, 16 };
+        setrlimit(RLIMIT_FSIZE, &size);
+        media->finishWriting(outOffset);
+        media->writeCueSheet(false);
+        int failures = 0;
+        failures |= media->getOutSample() == (*frames)[700].FrameOffset() ? 0 : 1;
+        failures |= std::filesystem::exists(storage / "medias/a.sei") ? 2 : 0;
+        failures |= std::filesystem::exists(storage / "medias/a.cue") ? 4 : 0;
+        _exit(failures);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the points, 2: an index file, 4: a cue sheet";
+
+    // With room again the index and the sheet are written whole.
+    media->setWritingHasFinished(false);
+    media->finishWriting(outOffset);
+    media->writeCueSheet(false);
+    EXPECT_GT(std::filesystem::file_size(storage / "medias/a.sei"), 16u);
+    EXPECT_GT(std::filesystem::file_size(storage / "medias/a.cue"), 16u);
 }
 
 TEST_F(TrackMediaPointsTest, NoCueSheetWithoutAnEnd)

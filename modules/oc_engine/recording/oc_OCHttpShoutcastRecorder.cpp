@@ -441,7 +441,8 @@ void OCHttpShoutcastRecorder::triggerSearch()
     const int64_t oldSize = previousMedia->getFile().getSize();
     if (centre + PostPaddingBytes(kbps) >= oldSize)
         return;
-    const SongCutWindow window = songCutWindow(changePosition, SearchWindowBytes(kbps), SearchOffsetBytes(kbps), oldSize);
+    const SongCutWindow window =
+        songCutWindow(changePosition, SearchWindowBytes(kbps), SearchOffsetBytes(kbps), oldSize);
     CalculateEndpoint(window.start, window.end);
 }
 
@@ -506,8 +507,8 @@ void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
     // the files need not end alike.
     if (media != nullptr && mediaRegistered)
     {
-        media->updateBegin(10, std::max<int64_t>(0, previousMedia->getStreamInOffset() + cut -
-                                                        media->getStreamInOffset()));
+        const int64_t inOffset = previousMedia->getStreamInOffset() + cut - media->getStreamInOffset();
+        media->updateBegin(10, std::max<int64_t>(0, inOffset));
         applyDeletionFlags(*media);
         if (library != nullptr)
             library->updateTrackMedia(media);

@@ -327,7 +327,10 @@ protected:
     }
 
     std::filesystem::path database() const { return home.dataHome() / "Orvane" / "Orvane.db"; }
-    std::filesystem::path mediaFile(const RecordedMediaRow& row) const { return home.home() / "storage" / row.filename; }
+    std::filesystem::path mediaFile(const RecordedMediaRow& row) const
+    {
+        return home.home() / "storage" / row.filename;
+    }
     static std::string bytesOf(const std::filesystem::path& file) { return readFileBytes(file); }
 
     // A finished media whose points agree with its file: as many samples between them as the frames hold.

@@ -79,7 +79,8 @@ std::optional<int> songOfGap(int64_t sourcePosition)
     const int64_t loop = kEndingSongs * kEndingSongBytes;
     const int64_t at = ((sourcePosition % loop) + loop) % loop;
     for (int song = 0; song <= kEndingSongs; ++song)
-        if (at >= song * kEndingSongBytes - kEndingSlack && at <= song * kEndingSongBytes + kEndingBytesPerSecond + kEndingSlack)
+        if (at >= song * kEndingSongBytes - kEndingSlack &&
+            at <= song * kEndingSongBytes + kEndingBytesPerSecond + kEndingSlack)
             return song % kEndingSongs;
     return std::nullopt;
 }
@@ -232,7 +233,9 @@ protected:
             {
             }
         ::close(descriptor);
-        struct statvfs info {};
+        struct statvfs info
+        {
+        };
         ASSERT_EQ(statvfs(storage().c_str(), &info), 0);
         EXPECT_EQ(info.f_bavail, 0u);
     }
@@ -440,8 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Stop, RecordingEndingTest,
                          ::testing::Values(EndingCase { "Stop", Ending::Stop, false },
                                            EndingCase { "StopRemovingPartial", Ending::Stop, true }),
                          [](const auto& info) { return std::string(info.param.name); });
-INSTANTIATE_TEST_SUITE_P(Quit, RecordingEndingTest,
-                         ::testing::Values(EndingCase { "Quit", Ending::Quit, false }),
+INSTANTIATE_TEST_SUITE_P(Quit, RecordingEndingTest, ::testing::Values(EndingCase { "Quit", Ending::Quit, false }),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(ServerStall, RecordingEndingTest,
                          ::testing::Values(EndingCase { "ServerStall", Ending::ServerStall, false }),

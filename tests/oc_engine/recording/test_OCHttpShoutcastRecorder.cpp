@@ -32,7 +32,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <thread>
 
 namespace oc
@@ -221,25 +220,6 @@ protected:
         }
         sqlite3_finalize(statement);
         return rows;
-    }
-
-    // The media files that have no row, and the rows whose file is missing.
-    std::vector<std::string> filesAndRowsApart()
-    {
-        std::vector<std::string> apart;
-        std::set<std::string> rowFiles;
-        for (const MediaRow& row : mediaRows())
-        {
-            rowFiles.insert(row.filename);
-            if (!std::filesystem::exists(storage / row.filename))
-                apart.push_back("row without its file: " + row.filename);
-        }
-        if (std::filesystem::is_directory(storage / "medias"))
-            for (const auto& entry : std::filesystem::directory_iterator(storage / "medias"))
-                if (entry.path().extension() == ".mp3" &&
-                    !rowFiles.count("medias/" + entry.path().filename().string()))
-                    apart.push_back("file without its row: " + entry.path().filename().string());
-        return apart;
     }
 
     test::HttpTestEnvironment environment;
@@ -434,7 +414,8 @@ TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTi
     EXPECT_EQ(c.get(), added[2].media.get());
     EXPECT_EQ(d.get(), added[3].media.get());
     const int64_t cChange = 15 * kMetaint - c->getStreamInOffset();
-    EXPECT_GE(finished[2].outOffset, std::max<int64_t>(c->getInOffset(), cChange - OCHttpShoutcastRecorder::BytesForDuration(2000, 128)));
+    const int64_t halfWindow = OCHttpShoutcastRecorder::BytesForDuration(2000, 128);
+    EXPECT_GE(finished[2].outOffset, std::max<int64_t>(c->getInOffset(), cChange - halfWindow));
     EXPECT_LE(finished[2].outOffset, c->getFile().getSize());
     EXPECT_FALSE(c->getPartial());
     EXPECT_EQ(d->getStreamInOffset() + d->getInOffset(), c->getStreamInOffset() + finished[2].outOffset);

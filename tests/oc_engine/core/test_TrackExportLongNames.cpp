@@ -85,7 +85,7 @@ protected:
 TEST_P(TrackExportLongNamesTest, ShortensTheNameToFitKeepingExtensionAndCounter)
 {
     const std::string extension = GetParam().aac ? ".m4a" : ".mp3";
-    JobOptions options;
+    test::JobOptions options;
     options.filenameTemplate = GetParam().filenameTemplate;
     options.addCover = false;
     const auto media = GetParam().aac ? ReferenceCountedObjectPtr<test::ExportMedia>(aacMedia()) : mp3Media();
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Templates, TrackExportLongNamesTest,
                                     (info.param.aac ? "Aac" : "Mp3");
                          });
 
-TEST(ExportFilename, ANameThatFitsIsLeftWhole)
+TEST(ExportFilenameLength, ANameThatFitsIsLeftWhole)
 {
     test::TempHome home;
     const fs::path folder = home.home() / "Export";

@@ -127,9 +127,13 @@ bool OrvaneApp::startEngine()
         listening = true;
         return true;
     }
+    catch (const DatabaseFileError& error)
+    {
+        showStartupFailure(StartupMessages::libraryFailure(error));
+    }
     catch (const std::exception& error)
     {
-        showStartupFailure(error.what());
+        showStartupFailure(StartupMessages::initialisationFailure(error.what()));
     }
     systemRequestedQuit();
     return false;
@@ -144,11 +148,10 @@ void OrvaneApp::initOptions()
                   SystemInfo::getLanguage(), exportFolder.getFullPathName());
 }
 
-void OrvaneApp::showStartupFailure(const std::string& reason)
+void OrvaneApp::showStartupFailure(const std::string& text)
 {
     juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon, "Can't initialize Orvane",
-                                      juce::String::fromUTF8(StartupMessages::initialisationFailure(reason).c_str()),
-                                      "OK");
+                                      juce::String::fromUTF8(text.c_str()), "OK");
 }
 
 void OrvaneApp::showStorageFailure()

@@ -149,7 +149,7 @@ protected:
 private:
     bool startEngine();
     void initOptions();
-    void showStartupFailure(const std::string& reason);
+    void showStartupFailure(const std::string& text);
     bool checkStoreEditionData();
     void showStorageFailure();
     void resumeApp();

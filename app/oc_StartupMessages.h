@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oc_basics/database/oc_DatabaseFileError.h"
 #include "oc_basics/files/oc_File.h"
 
 #include <string>
@@ -9,6 +10,9 @@ namespace oc::StartupMessages
 
 // The text of "Can't initialize Orvane": the reason, the program's identity and its folders with the free space.
 std::string initialisationFailure(const std::string& reason);
+// The text of "Can't initialize Orvane" when the library file was refused: what is wrong with which file, that
+// it was left as it is, and the program's identity. The settings were not read, so no folder of theirs is named.
+std::string libraryFailure(const DatabaseFileError& error);
 // The text of "Can't open media folder".
 std::string storageFailure();
 // The sentence that sends the user to the support address.

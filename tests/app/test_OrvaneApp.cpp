@@ -93,6 +93,12 @@ protected:
         return std::find(all.begin(), all.end(), event) != all.end();
     }
 
+    long quits() const
+    {
+        const auto all = events.snapshot();
+        return static_cast<long>(std::count(all.begin(), all.end(), std::string("quit")));
+    }
+
     bool windowShown() const { return app->getMainWindow() != nullptr && app->getMainWindow()->isVisible(); }
 
     std::string storedWindowState() const
@@ -163,25 +169,90 @@ TEST_F(OrvaneAppTest, ASecondLaunchShowsTheHiddenWindow)
     EXPECT_TRUE(DockIcon::isVisible());
 }
 
-TEST_F(OrvaneAppTest, SettingsThatCannotOpenShowTheDiagnosticAndQuitWithoutAWindow)
+std::string fileBytes(const std::filesystem::path& path)
 {
-    std::filesystem::create_directories(dataFolder());
-    std::ofstream(dataFolder() / "Orvane.db") << "this is not a database, and it is long enough to be read as one";
-    answerer.pressNext("OK");
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
 
-    start();
+void rawSql(const std::filesystem::path& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error != nullptr ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
 
-    ASSERT_EQ(answerer.count(), 1u);
-    const auto shown = answerer.shown().front();
-    EXPECT_EQ(shown.kind, "alert");
-    EXPECT_EQ(shown.title, "Can't initialize Orvane");
-    for (const char* line : { "\nOrvane for Mac (", "\nApplication folder: ", "\nMedia folder: ", "\nExport folder: ",
-                              "\nFree storage space: ", " MB\n" })
-        EXPECT_NE(shown.message.find(line), std::string::npos) << line << " in " << shown.message;
-    EXPECT_NE(shown.message.find(StartupMessages::contactSupport()), std::string::npos);
-    EXPECT_EQ(shown.buttons, std::vector<std::string>{ "OK" });
-    EXPECT_TRUE(happened("quit"));
-    EXPECT_EQ(app->getMainWindow(), nullptr);
+// A library the program cannot use is refused at start: the message says which file and why, no window opens,
+// and the file keeps every byte, through start-up and quit.
+TEST_F(OrvaneAppTest, ALibraryThatCannotBeUsedIsNamedInTheMessageAndLeftAsItIs)
+{
+    const struct
+    {
+        const char* name;
+        const char* key;
+        std::function<void(const std::filesystem::path&)> spoil;
+    } cases[] = {
+        { "newer with a renamed column", "Library From Newer Version Desc",
+          [](const std::filesystem::path& file)
+          {
+              rawSql(file, "ALTER TABLE Track RENAME COLUMN Title TO Name;"
+                           "UPDATE Property SET IntValue=26 WHERE KeyName='DBVersion'");
+          } },
+        { "random bytes", "Library Damaged Desc",
+          [](const std::filesystem::path& file)
+          {
+              std::string bytes(32768, '\0');
+              for (size_t i = 0; i < bytes.size(); ++i)
+                  bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+          } },
+        { "truncated", "Library Damaged Desc",
+          [](const std::filesystem::path& file)
+          {
+              const std::string bytes = fileBytes(file);
+              std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 3);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dataFolder());
+        presetSettings([&] { Options::StorageDirectory(File((home.home() / "Storage").string())); });
+        const auto file = dataFolder() / "Orvane.db";
+        c.spoil(file);
+        const std::string before = fileBytes(file);
+        const size_t shownBefore = answerer.count();
+        const auto quitsBefore = quits();
+        answerer.pressNext("OK");
+
+        start();
+
+        ASSERT_EQ(answerer.count(), shownBefore + 1);
+        const auto shown = answerer.shown().back();
+        EXPECT_EQ(shown.title, "Can't initialize Orvane");
+        std::string cause = translated(c.key);
+        const auto at = cause.find("{file}");
+        ASSERT_NE(at, std::string::npos);
+        cause.replace(at, 6, file.string());
+        EXPECT_EQ(shown.message.rfind(cause + "\nOrvane for Mac (", 0), 0u) << shown.message;
+        // The settings were never read: no folder of theirs, no free space of an unknown folder.
+        EXPECT_EQ(shown.message.find("Media folder"), std::string::npos) << shown.message;
+        EXPECT_EQ(shown.message.find("Free storage space"), std::string::npos) << shown.message;
+        EXPECT_NE(shown.message.find("\nApplication folder: " + dataFolder().string() + "\n"), std::string::npos);
+        EXPECT_NE(shown.message.find(StartupMessages::contactSupport()), std::string::npos);
+        EXPECT_EQ(shown.buttons, std::vector<std::string>{ "OK" });
+        EXPECT_EQ(quits(), quitsBefore + 1);
+        EXPECT_EQ(app->getMainWindow(), nullptr);
+
+        shutdown();
+        app.reset();
+        shutDown = false;
+        EXPECT_TRUE(fileBytes(file) == before) << "the library changed";
+        EXPECT_FALSE(std::filesystem::exists(dataFolder() / "Orvane.db-journal"));
+    }
 }
 
 TEST_F(OrvaneAppTest, AnEngineThatCannotBeBuiltShowsTheSameMessageAndQuits)

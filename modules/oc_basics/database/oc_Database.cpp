@@ -1,5 +1,6 @@
 #include "oc_basics/database/oc_Database.h"
 
+#include "oc_basics/database/oc_DatabaseFileError.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 
 #include <sqlite3.h>
@@ -99,6 +100,65 @@ void Database::InitImpl(const std::string& path)
     }
 }
 
+void Database::OpenForUseImpl(const std::string& path, int targetVersion)
+{
+    if (!fileExists(path))
+    {
+        InitImpl(path);
+        Upgrade(targetVersion);
+        return;
+    }
+    try
+    {
+        OpenImpl(path);
+    }
+    catch (const OrvaException& error)
+    {
+        if (openFailure != SQLITE_CORRUPT && openFailure != SQLITE_NOTADB)
+            throw;
+        throw DatabaseFileError(DatabaseFileError::Reason::damaged, path, error.what());
+    }
+    // Nothing below writes until the file has shown that it is ours and not newer than this build.
+    refuseDamaged(path);
+    const long long stored = DBVersion();
+    if (stored > targetVersion)
+    {
+        CloseImpl();
+        throw DatabaseFileError(DatabaseFileError::Reason::newerVersion, path,
+                                "version " + std::to_string(stored) + ", this version knows up to "
+                                    + std::to_string(targetVersion));
+    }
+    Upgrade(targetVersion);
+}
+
+void Database::refuseDamaged(const std::string& path)
+{
+    std::string finding;
+    try
+    {
+        sqlite3_stmt* stmt = nullptr;
+        Prepare("PRAGMA quick_check(1)", &stmt);
+        if (Step(&stmt) == SQLITE_ROW)
+            finding = ColumnText(stmt, 0);
+        Finalize(&stmt);
+        if (finding == "ok"
+            && ExecGetInt("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='Property'") == 0)
+            finding = "no Property table";
+    }
+    catch (const OrvaException& error)
+    {
+        // A busy or unreadable file is not damaged; only SQLite's own verdict counts.
+        const int code = connection != nullptr ? sqlite3_errcode(connection) : SQLITE_ERROR;
+        if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB)
+            throw;
+        finding = error.what();
+    }
+    if (finding == "ok")
+        return;
+    CloseImpl();
+    throw DatabaseFileError(DatabaseFileError::Reason::damaged, path, finding);
+}
+
 void Database::OpenImpl(const std::string& path)
 {
     CloseImpl();
@@ -110,6 +170,7 @@ void Database::OpenImpl(const std::string& path)
     {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
         sqlite3_close(db);
+        openFailure = code;
         OC_THROW("sqlite3_open for %s failed with error code %d: %s", path.c_str(), code, message.c_str());
     }
     connection = db;

@@ -33,6 +33,10 @@ public:
 
     // Opens the file and, when it did not exist, runs the schema script. Does not upgrade.
     void InitImpl(const std::string& path);
+    // As InitImpl, then Upgrade. An existing file that is not an intact database of this kind, or that a
+    // newer version wrote (stored version above targetVersion), is refused with DatabaseFileError before
+    // anything is written to it.
+    void OpenForUseImpl(const std::string& path, int targetVersion);
     void OpenImpl(const std::string& path);
     void CloseImpl();
     bool IsOpen() const { return connection != nullptr; }
@@ -123,11 +127,15 @@ protected:
     Database() = default;
 
 private:
+    // Throws DatabaseFileError when the open file is not an intact database with a Property table.
+    void refuseDamaged(const std::string& path);
     [[noreturn]] void failStatement(sqlite3_stmt** stmt, const char* format, int code);
     int parameterIndex(sqlite3_stmt** stmt, const char* name);
     bool stepProperty(const std::string& key, sqlite3_stmt** stmt);
 
     sqlite3* connection = nullptr;
+    // SQLite's code of the last failed OpenImpl; some damage shows already there.
+    int openFailure = 0;
 };
 
 } // namespace oc

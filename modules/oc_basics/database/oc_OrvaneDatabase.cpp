@@ -26,6 +26,13 @@ ReferenceCountedObjectPtr<OrvaneDatabase> OrvaneDatabase::Init(const std::string
     return db;
 }
 
+ReferenceCountedObjectPtr<OrvaneDatabase> OrvaneDatabase::Open(const std::string& path, int targetVersion)
+{
+    ReferenceCountedObjectPtr<OrvaneDatabase> db(new OrvaneDatabase());
+    db->OpenForUseImpl(path, targetVersion);
+    return db;
+}
+
 ReferenceCountedObjectPtr<OrvaneDatabase> OrvaneDatabase::Create(const std::string& path)
 {
     ReferenceCountedObjectPtr<OrvaneDatabase> db(new OrvaneDatabase());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/database/oc_Database.h"
+#include "oc_basics/database/oc_DatabaseFileError.h"
 
 namespace oc
 {
@@ -13,6 +14,9 @@ public:
 
     // Opens the file, creating the schema when it is new. Does not upgrade.
     static ReferenceCountedObjectPtr<OrvaneDatabase> Init(const std::string& path);
+    // Opens the file for use: creates a new one, upgrades an older one to targetVersion, and refuses a damaged
+    // or newer one with DatabaseFileError, leaving it as it was.
+    static ReferenceCountedObjectPtr<OrvaneDatabase> Open(const std::string& path, int targetVersion = kCurrentVersion);
     // Opens a further connection to a file that is already set up.
     static ReferenceCountedObjectPtr<OrvaneDatabase> Create(const std::string& path);
 

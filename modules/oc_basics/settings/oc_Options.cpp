@@ -293,8 +293,7 @@ void Options::OpenDB()
 {
     State& s = *Instance().state;
     Lock guard(s.lock);
-    s.database = OrvaneDatabase::Init(s.databaseFile.getFullPathName());
-    s.database->Upgrade(s.databaseVersion);
+    s.database = OrvaneDatabase::Open(s.databaseFile.getFullPathName(), s.databaseVersion);
     s.load();
 }
 

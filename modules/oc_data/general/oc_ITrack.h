@@ -18,6 +18,9 @@ class ITrack : public ReferenceCountedObject
 public:
     // Genre name to its number in the ID3v1 list.
     using GenreList = std::map<std::string, int32_t>;
+    // What a track nobody labelled holds: genre 0 is a real genre ("Blues").
+    static constexpr int32_t noGenre = -1;
+    static constexpr int32_t noRating = 0;
 
     ~ITrack() override = default;
 

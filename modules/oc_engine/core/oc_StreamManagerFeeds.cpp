@@ -199,7 +199,7 @@ void StreamManagerImpl::onShoutcastStreamerMediaChanged(ReferenceCountedObjectPt
     logProvider.logNewMedia(feed->getTrackSource(), feed->getFeed(), artist, title);
     if (library != nullptr)
         library->updateTrackMedia(feed->getLive() ? nullptr : feed->getTrackSource(), media, artist, title,
-                                  std::string(), 0, 0, -1, 0, std::string(), false);
+                                  std::string(), 0, 0, ITrack::noRating, ITrack::noGenre, std::string(), false);
 }
 
 void StreamManagerImpl::onShoutcastStreamerMessage(ReferenceCountedObjectPtr<IShoutcastStreamer>,

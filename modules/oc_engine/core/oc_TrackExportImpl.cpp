@@ -22,6 +22,8 @@ namespace
 {
 
 constexpr int musicAppNotPermittedCode = -1743;
+// Linux file systems keep at most this many bytes in one name.
+constexpr size_t maxNameBytes = 255;
 
 // The parts of a template: sub-folders and the texts of the file name.
 enum class NamePart
@@ -102,6 +104,35 @@ std::string fileNameOf(int filenameTemplate, int index, const std::string& artis
         break;
     }
     return name.empty() ? "Unkown Track" : name;
+}
+
+// The byte where the UTF-8 character holding byte cut starts.
+size_t characterStart(const std::string& text, size_t cut)
+{
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+// base followed by suffix (the extension, maybe a duplicate counter before it), with base cut short so that the
+// whole fits into one name; the cut never splits a UTF-8 character.
+std::string fittedName(const std::string& base, const std::string& suffix)
+{
+    if (base.size() + suffix.size() <= maxNameBytes)
+        return base + suffix;
+    const size_t room = suffix.size() < maxNameBytes ? maxNameBytes - suffix.size() : 0;
+    return base.substr(0, characterStart(base, room)) + suffix;
+}
+
+// The target itself when it is free, else the first free "name (n).ext" beside it, each fitted into one name.
+File uniqueTarget(const File& target)
+{
+    const std::string base = target.getFileNameWithoutExtension();
+    const std::string extension = target.getFileExtension();
+    File file = target;
+    for (int n = 1; file.exists(); ++n)
+        file = target.getSiblingFile(fittedName(base, " (" + std::to_string(n) + ")" + extension));
+    return file;
 }
 
 std::string extensionOf(const std::string& contentType)
@@ -192,9 +223,10 @@ File TrackExport::getExportFilename(const File& exportFolder, int filenameTempla
     const std::string album = legalPart(ref->getColumnString(4));
     const std::string title = legalPart(ref->getColumnString(1));
 
-    std::string name = fileNameOf(filenameTemplate, index, artist, album, title);
     const ReferenceCountedObjectPtr<ITrackMedia> media = ref->getITrackMedia();
-    name += extensionOf(media ? media->getContentType() : std::string());
+    // Each part is capped, the whole name is not: the parts together may exceed what the file system keeps.
+    std::string name = fittedName(fileNameOf(filenameTemplate, index, artist, album, title),
+                                  extensionOf(media ? media->getContentType() : std::string()));
     if (name[0] == '.')
         name.erase(0, 1);
 
@@ -262,7 +294,7 @@ int TrackExportImpl::exportTrack(bool overwrite, bool keepBoth, bool keepExistin
     if (target.existsAsFile() && !overwrite)
     {
         if (keepBoth)
-            target = FileUtils::UniquifyPath(target.getFullPathName());
+            target = uniqueTarget(target);
         else if (keepExisting)
         {
             inFolder[static_cast<size_t>(currentIndex)] = true;

@@ -1,6 +1,7 @@
 #include "oc_engine/core/oc_TransportImpl.h"
 
 #include "oc_core/audio/oc_IAudioMixer.h"
+#include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
@@ -215,7 +216,7 @@ void TransportImpl::OnAudioMixerTrackChanged(RefPtr ref, std::string artist, std
     ReferenceCountedObjectPtr<TrackMedia> media(dynamic_cast<TrackMedia*>(ref->getITrackMedia().get()));
     if (owner == nullptr || media == nullptr)
         return;
-    library.updateTrackMedia(owner, media, artist, title, std::string(), 0, 0, -1, 0, std::string(), false);
+    library.updateTrackMedia(owner, media, artist, title, std::string(), 0, 0, ITrack::noRating, ITrack::noGenre, std::string(), false);
 }
 
 void TransportImpl::OnAudioMixerStationUnavailable(const ReferenceCountedObjectPtr<Radio>& station)

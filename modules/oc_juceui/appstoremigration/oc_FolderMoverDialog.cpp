@@ -46,10 +46,61 @@ void moverTrace(const std::string& what, const File& file)
     CTracer::Instance()->Write(CTracer::WARNING, "Folder mover: %s %s", what.c_str(), file.getFullPathName().c_str());
 }
 
+bool moverIsRealFolder(const File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_directory(std::filesystem::symlink_status(file.getFullPathName(), error));
+}
+
+// What a move copies out of a folder: its files and its symbolic links, which are never walked into, so a link
+// to somewhere outside brings nothing of that place along. Other kinds (pipes, sockets, devices) are not copied.
+std::vector<File> moverEntriesOf(const File& folder)
+{
+    std::vector<File> entries;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder.getFullPathName(), error), end; !error && it != end;
+         it.increment(error))
+    {
+        const auto status = it->symlink_status(error);
+        if (std::filesystem::is_symlink(status) || std::filesystem::is_regular_file(status))
+            entries.emplace_back(it->path().string());
+    }
+    if (error)
+        moverTrace("could not list everything in", folder);
+    return entries;
+}
+
+bool moverIsLink(const File& file)
+{
+    std::error_code error;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(file.getFullPathName(), error));
+}
+
+// True when nothing but folders is left below the folder.
+bool moverHoldsOnlyFolders(const File& folder)
+{
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder.getFullPathName(), error), end; !error && it != end;
+         it.increment(error))
+        if (!std::filesystem::is_directory(it->symlink_status(error)))
+            return false;
+    return !error;
+}
+
 // Above 1 the progress bar shows an endless animation.
 constexpr double moverCountingProgress = 100.0;
 
 } // namespace
+
+bool FolderMoverDialog::FileOperations::copyLink(const File& link, const File& target)
+{
+    std::error_code error;
+    const std::filesystem::path contents = std::filesystem::read_symlink(link.getFullPathName(), error);
+    if (error || !target.deleteFile())
+        return false;
+    std::filesystem::create_symlink(contents, target.getFullPathName(), error);
+    return !error;
+}
 
 FolderMoverDialog::FolderMoverDialog(const std::string& title, const std::vector<File>& sourceList,
                                      const std::vector<File>& targetList, std::unique_ptr<FileOperations> fileOperations)
@@ -145,9 +196,8 @@ void FolderMoverDialog::run()
         for (const File& old : oldTargets)
             if (old.exists())
                 moverTrace("could not delete the old target", old);
-    for (const File& source : sources)
-        if (source.exists() && !operations->deleteRecursively(source))
-            moverTrace("could not delete the source", source);
+    for (size_t i = 0; i < sources.size(); ++i)
+        deleteCopiedSource(i);
     success = true;
 }
 
@@ -200,6 +250,31 @@ void FolderMoverDialog::deleteLeftovers()
     for (const File& temporary : temporaries)
         if (temporary.exists() && !operations->deleteRecursively(temporary))
             moverTrace("could not delete the temporary", temporary);
+}
+
+void FolderMoverDialog::deleteCopiedSource(size_t index)
+{
+    const File& source = sources[index];
+    if (index >= copied.size())
+        return;
+    if (!moverIsRealFolder(source))
+    {
+        // A missing source, or a link to a folder, was not copied.
+        if (!copied[index].empty() && !operations->deleteRecursively(source))
+            moverTrace("could not delete the source", source);
+        return;
+    }
+    for (const File& file : copied[index])
+        if (!operations->deleteFile(file))
+            moverTrace("could not delete", file);
+    // Whatever came in during the move, or could not be copied, is not the mover's to delete.
+    if (!moverHoldsOnlyFolders(source))
+    {
+        moverTrace("kept what was not copied in the source", source);
+        return;
+    }
+    if (!operations->deleteRecursively(source))
+        moverTrace("could not delete the source", source);
 }
 
 int64_t FolderMoverDialog::countFiles(const std::vector<File>& files, const char* title, const char* countingText)
@@ -265,7 +340,18 @@ bool FolderMoverDialog::copyRecursively(const std::vector<File>& sourceList, con
                                         const char* title, const char* countingText, const char* copyingText)
 {
     updateProgress(title, countingText, moverCountingProgress, 0);
-    int64_t count = countFiles(sourceList, title, countingText);
+    copied.assign(sourceList.size(), {});
+    std::vector<std::vector<File>> entries(sourceList.size());
+    int64_t count = 0;
+    for (size_t i = 0; i < sourceList.size(); ++i)
+    {
+        if (moverIsRealFolder(sourceList[i]))
+            entries[i] = moverEntriesOf(sourceList[i]);
+        else if (sourceList[i].existsAsFile())
+            entries[i] = { sourceList[i] };
+        for (size_t n = 0; n < entries[i].size(); ++n)
+            updateProgress(title, countingText, moverCountingProgress, ++count);
+    }
     if (count > 0)
     {
         const double step = 1.0 / static_cast<double>(count);
@@ -273,14 +359,14 @@ bool FolderMoverDialog::copyRecursively(const std::vector<File>& sourceList, con
         for (size_t i = 0; i < sourceList.size() && i < targetList.size(); ++i)
         {
             const File& source = sourceList[i];
-            if (source.isDirectory())
+            if (moverIsRealFolder(source))
             {
-                std::vector<File> below;
-                source.findChildFiles(below, File::findFiles, true, "*");
-                for (const File& file : below)
+                for (const File& file : entries[i])
                 {
-                    if (!copyFile(source, targetList[i], file))
+                    if (!(moverIsLink(file) ? copyLink(source, targetList[i], file)
+                                            : copyFile(source, targetList[i], file)))
                         return false;
+                    copied[i].push_back(file);
                     updateProgress(title, copyingText, static_cast<double>(++done) * step, --count);
                 }
             }
@@ -292,11 +378,23 @@ bool FolderMoverDialog::copyRecursively(const std::vector<File>& sourceList, con
                     moverTrace("could not copy", source);
                     return false;
                 }
+                copied[i].push_back(source);
                 updateProgress(title, copyingText, static_cast<double>(++done) * step, --count);
             }
         }
     }
     updateProgress(title, copyingText, moverCountingProgress, 0);
+    return true;
+}
+
+bool FolderMoverDialog::copyLink(const File& sourceFolder, const File& targetFolder, const File& link)
+{
+    const File target = targetFolder.getChildFile(link.getRelativePathFrom(sourceFolder));
+    if (!operations->createDirectory(target.getParentDirectory()) || !operations->copyLink(link, target))
+    {
+        moverTrace("could not copy the link", link);
+        return false;
+    }
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
         virtual bool deleteRecursively(const File& file) { return file.deleteRecursively(); }
         virtual bool rename(const File& from, const File& to) { return from.moveFileTo(to); }
         virtual bool createDirectory(const File& folder) { return folder.createDirectory(); }
+        // Makes target a symbolic link with the same contents as link; what it points to is not touched.
+        virtual bool copyLink(const File& link, const File& target);
     };
 
     FolderMoverDialog(const std::string& title, const std::vector<File>& sources, const std::vector<File>& targets,
@@ -50,6 +52,8 @@ public:
     bool copyRecursively(const std::vector<File>& sources, const std::vector<File>& targets, const char* title,
                          const char* countingText, const char* copyingText);
     bool copyFile(const File& sourceFolder, const File& targetFolder, const File& file);
+    // As copyFile, for a symbolic link below sourceFolder: re-created as a link, never followed.
+    bool copyLink(const File& sourceFolder, const File& targetFolder, const File& link);
     // Queues the change of the window's title, message and progress onto the message thread.
     void updateProgress(const char* title, const char* message, double progress, int64_t count = -1);
 
@@ -62,12 +66,15 @@ private:
     bool replaceTargets();
     void restoreTargets();
     void deleteLeftovers();
+    // Deletes what was copied of source i; anything else in it stays, and so does the folder holding it.
+    void deleteCopiedSource(size_t index);
 
     std::vector<File> sources;
     std::vector<File> targets;
     std::vector<File> temporaries;
     std::vector<File> setAside; // empty where the target was not set aside
     std::vector<bool> movedIn;
+    std::vector<std::vector<File>> copied; // per source, the files and links copied out of its folder
     bool success = false;
     std::unique_ptr<FileOperations> operations;
     OCGuiCallQueue queue;

@@ -6,6 +6,8 @@
 
 #include "oc_engine/core/oc_NoticeQueue.h"
 
+#include <atomic>
+
 #include "oc_basics/info/oc_EnvironmentTracker.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
@@ -64,12 +66,17 @@ public:
     }
 
     void updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> source, ReferenceCountedObjectPtr<TrackMedia>,
-                          const std::string& artist, const std::string& title, const std::string&, int, int, int,
-                          int, const std::string&, bool) override
+                          const std::string& artist, const std::string& title, const std::string&, int, int,
+                          int rating, int genre, const std::string&, bool) override
     {
+        lastRating = rating;
+        lastGenre = genre;
         add("updateTrackMedia(" + std::string(source != nullptr ? source->getName() : "none") + ", " + artist +
             ", " + title + ")");
     }
+    // The labels of the last relabel; nobody gave the track a genre or a rating.
+    std::atomic<int> lastRating { 99 };
+    std::atomic<int> lastGenre { 99 };
     void addTrackMedia(ReferenceCountedObjectPtr<TrackMedia>, ReferenceCountedObjectPtr<TrackList>,
                        const std::string& artist, const std::string& title, bool, bool) override
     {

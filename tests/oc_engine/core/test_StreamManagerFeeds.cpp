@@ -147,6 +147,9 @@ TEST_F(StreamManagerFeedsTest, ARecordingsFirstTitleRelabelsItsMediaInTheTitlesT
     EXPECT_TRUE(notices.waitUntil(
         [&] { return library->count("updateTrackMedia(Feed Alpha, Artist One, Song One)") == 1; },
         std::chrono::seconds(30)));
+    // A title from the stream says nothing about genre or rating: genre 0 would be "Blues".
+    EXPECT_EQ(library->lastGenre.load(), -1);
+    EXPECT_EQ(library->lastRating.load(), 0);
     const auto messages = logMessages();
     EXPECT_NE(std::find(messages.begin(), messages.end(), "\"Song One - Artist One\" is playing"),
               messages.end())

@@ -136,6 +136,39 @@ TEST_F(TrackExportTest, GivesRatingsTheirPopularimeterValue)
     }
 }
 
+// A track nobody gave a genre leaves the genre out; genre 0 is "Blues" and only a chosen one is written.
+TEST_F(TrackExportTest, WritesAGenreOnlyWhenTheTrackHasOne)
+{
+    const struct
+    {
+        int32_t genre;
+        const char* id3;  // the TCON frame's text; empty: no frame
+        const char* name; // the MP4 genre
+    } cases[] = { { -1, "", "" }, { 0, "(0)", "Blues" }, { 17, "(17)", "Rock" } };
+    for (const auto& c : cases)
+    {
+        fs::remove_all(exportFolder);
+        ASSERT_EQ(job({ ref(mp3Media(), track(c.genre, 0)) })->exportTrack(false, false, false), TrackExport::done);
+        TagLib::MPEG::File mpeg(target().c_str(), false);
+        const auto& frames = mpeg.ID3v2Tag(true)->frameListMap()["TCON"];
+        if (std::string(c.id3).empty())
+            EXPECT_TRUE(frames.isEmpty()) << "genre " << c.genre << ": " << frames.front()->toString().to8Bit(true);
+        else
+        {
+            ASSERT_FALSE(frames.isEmpty()) << "genre " << c.genre;
+            const std::string bytes = test::readFileBytes(target());
+            const size_t frame = bytes.find("TCON");
+            ASSERT_NE(frame, std::string::npos);
+            EXPECT_EQ(bytes.substr(frame + 11, std::string(c.id3).size()), c.id3);
+        }
+
+        ASSERT_EQ(job({ ref(aacMedia(), track(c.genre, 0)) })->exportTrack(true, false, false), TrackExport::done);
+        TagLib::MP4::File mp4((exportFolder / "A - T.m4a").c_str(), false);
+        ASSERT_TRUE(mp4.isValid());
+        EXPECT_EQ(mp4.tag()->genre().to8Bit(true), c.name) << "genre " << c.genre;
+    }
+}
+
 TEST_F(TrackExportTest, LeavesTheRangeAloneWithoutTags)
 {
     test::JobOptions options;

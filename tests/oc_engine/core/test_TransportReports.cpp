@@ -179,7 +179,7 @@ TEST_F(TransportReportsTest, MetadataEventsReachTheLibrary)
     transport->OnAudioMixerStationStreamsUpdated(station, streams);
 
     EXPECT_EQ(library.calls.snapshot(),
-              (std::vector<std::string> { "updateTrackMedia Owner Artist/Title/ 0 0 -1 0 '' 0", "activity 500 Station",
+              (std::vector<std::string> { "updateTrackMedia Owner Artist/Title/ 0 0 0 -1 '' 0", "activity 500 Station",
                                           "streams Station 2" }));
     EXPECT_EQ(station->Streams().size(), 2u);
     list->clear();

@@ -5,6 +5,7 @@
 #include "support/oc_TraceCapture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <filesystem>
@@ -288,6 +289,57 @@ TEST_F(FolderMoverDialogTest, ASourceThatCannotBeDeletedIsTracedAndTheMoveStands
     const std::string line = "could not delete the source " + medias.string();
     EXPECT_NE(text.find(line), std::string::npos) << text;
     EXPECT_EQ(text.find(line), text.rfind(line)) << text;
+}
+
+// Links move as links: one to a folder outside, one to a file inside, one to nothing. Nothing is followed, and
+// the place outside keeps all it had.
+TEST_F(FolderMoverDialogTest, LinksAreMovedAsLinksAndWhatTheyPointToStays)
+{
+    const fs::path elsewhere = home.home() / "elsewhere";
+    writeFile(elsewhere / "precious.mp3", "not part of the move");
+    fs::create_directory_symlink(elsewhere, from / "medias" / "outside");
+    fs::create_symlink("2026/b.mp3", from / "medias" / "b-link.mp3");
+    fs::create_symlink("/nonexistent/orvane-test", from / "medias" / "2026" / "gone");
+    const Tree outsideBefore = treeOf(elsewhere);
+
+    ASSERT_TRUE(moveBoth());
+
+    const struct
+    {
+        const char* link;
+        fs::path contents;
+    } links[] = { { "outside", elsewhere }, { "b-link.mp3", "2026/b.mp3" }, { "2026/gone", "/nonexistent/orvane-test" } };
+    for (const auto& l : links)
+    {
+        const fs::path moved = to / "medias" / l.link;
+        ASSERT_TRUE(fs::is_symlink(fs::symlink_status(moved))) << l.link;
+        EXPECT_EQ(fs::read_symlink(moved), l.contents) << l.link;
+    }
+    EXPECT_EQ(moverReadFile(to / "medias" / "b-link.mp3"), "audio b");
+    EXPECT_EQ(treeOf(elsewhere), outsideBefore);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(from / "medias")));
+    EXPECT_TRUE(leftovers(to).empty());
+}
+
+// A pipe is neither file nor link: it is not copied, so it and the folders holding it stay where they were.
+TEST_F(FolderMoverDialogTest, WhatWasNotCopiedIsNotDeletedFromTheSource)
+{
+    TraceCapture trace(CTracer::WARNING);
+    const fs::path pipe = from / "medias" / "2026" / "control";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+
+    ASSERT_TRUE(moveBoth());
+
+    EXPECT_EQ(moverReadFile(to / "medias" / "2026" / "b.mp3"), "audio b");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(to / "medias" / "2026" / "control")));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    // What was copied went; the pipe is all that is left of the source's files.
+    EXPECT_FALSE(fs::exists(from / "medias" / "a.mp3"));
+    EXPECT_FALSE(fs::exists(from / "medias" / "2026" / "b.mp3"));
+    EXPECT_FALSE(fs::exists(from / "Orvane.db"));
+    const std::string text = trace.text();
+    EXPECT_NE(text.find("kept what was not copied in the source " + (from / "medias").string()), std::string::npos)
+        << text;
 }
 
 TEST_F(FolderMoverDialogTest, TheProgressWindowShowsEachPhaseFromTheMessageThread)

@@ -2,8 +2,6 @@
 # Installs every Debian package the project builds, tests and runs with. Idempotent, non-interactive.
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
 # libcurl4-openssl-dev first, so JUCE's curl dependency is met by the OpenSSL flavour.
 PACKAGES_FIRST=(libcurl4-openssl-dev)
@@ -23,14 +21,32 @@ PACKAGES=(
   clang libclang-rt-dev
 )
 
+# One query for all packages (a package dpkg does not know is missing too); nothing is run as root when
+# every package is there.
+declare -A installed=()
+while read -r package status; do
+  [ "$status" = "installed" ] && installed[${package%%:*}]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${PACKAGES_FIRST[@]}" "${PACKAGES[@]}" 2>/dev/null || true)
 missing=()
 for p in "${PACKAGES_FIRST[@]}" "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -eq 0 ]; then
   echo "install-deps: all packages present"
   exit 0
 fi
+echo "install-deps: installing ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES_FIRST[@]}"
-$SUDO apt-get install -y -q --no-install-recommends "${PACKAGES[@]}"
+first=()
+rest=()
+for p in "${missing[@]}"; do
+  if [[ " ${PACKAGES_FIRST[*]} " == *" $p "* ]]; then first+=("$p"); else rest+=("$p"); fi
+done
+if [ ${#first[@]} -gt 0 ]; then
+  $SUDO apt-get install -y -q --no-install-recommends "${first[@]}"
+fi
+if [ ${#rest[@]} -gt 0 ]; then
+  $SUDO apt-get install -y -q --no-install-recommends "${rest[@]}"
+fi

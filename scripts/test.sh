@@ -21,6 +21,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 
 oc_phase build
+bash scripts/check-layers.sh
 source scripts/oc_compiler.sh
 oc_use_clang "$build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_SANITIZE="${OC_SANITIZE:-OFF}"

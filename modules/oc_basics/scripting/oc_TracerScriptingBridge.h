@@ -6,8 +6,8 @@ namespace oc
 {
 
 // The script module "tracer": error(message), info(message) and debug(message), which call the
-// native write(level, message) with the tracer levels 1, 4 and 5. Script tracing is silent: write
-// does nothing.
+// native write(level, message) with the tracer levels 1, 4 and 5. write traces the message as one line
+// (line breaks become blanks) at that level, held between ERROR and DEBUG.
 class TracerScriptingBridge : public JavaScriptModule
 {
 public:

@@ -6,7 +6,7 @@
 #include "oc_basics/time/oc_Clock.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
-#include "oc_engine/core/oc_ITransport.h"
+#include "oc_core/providers/oc_ISleepTimerTransport.h"
 
 #include <cstdint>
 
@@ -31,7 +31,7 @@ public:
     explicit SleepTimerProvider(int fadeOutSeconds, Clock& clock = Clock::system());
     ~SleepTimerProvider() override;
 
-    void setTransport(const ReferenceCountedObjectPtr<ITransport>& newTransport) { transport = newTransport; }
+    void setTransport(const ReferenceCountedObjectPtr<ISleepTimerTransport>& newTransport) { transport = newTransport; }
     void setMixer(const ReferenceCountedObjectPtr<IAudioMixer>& newMixer) { mixer = newMixer; }
 
     // A countdown of seconds from start; 0 or below switches the timer off.
@@ -53,7 +53,7 @@ private:
     void setFadeFactor(float factor);
 
     const int32_t fadeOutSeconds;
-    ReferenceCountedObjectPtr<ITransport> transport;
+    ReferenceCountedObjectPtr<ISleepTimerTransport> transport;
     ReferenceCountedObjectPtr<IAudioMixer> mixer;
     int32_t durationSeconds = 0;
     Listeners<Listener> listeners;

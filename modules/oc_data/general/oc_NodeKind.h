@@ -9,7 +9,7 @@ namespace oc
 
 // The kind number of every node data the program creates or handles. Builders and consumers agree on
 // these numbers, and the settings and track-list rows store the track-source ones, so the values never
-// change. The gaps (21 to 49, 81, 83 to 85) are numbers no node uses.
+// change. The gaps (21 to 49 and 85) are numbers no node uses.
 namespace NodeKind
 {
 // Root of a menu or page tree, page title, root of a lookup reply.
@@ -85,6 +85,11 @@ constexpr int32_t trackDelete = 78;
 constexpr int32_t trackExport = 79;
 constexpr int32_t trackEditInfos = 80;
 constexpr int32_t trackListenOnAppleMusic = 82;
+// Kinds that no menu of this program builds but that a node list still shows by their own rules: 81 as a
+// row without icon, 83 and 84 as track actions.
+constexpr int32_t unbuiltIconlessRow = 81;
+constexpr int32_t unbuiltTrackAction = 83;
+constexpr int32_t unbuiltTrackAction2 = 84;
 
 constexpr int32_t sleepTimer = 86;
 constexpr int32_t helpAndAbout = 87;

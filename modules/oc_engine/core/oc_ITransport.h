@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_core/providers/oc_ISleepTimerTransport.h"
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_OVTrackSource.h"
@@ -16,9 +17,10 @@ namespace oc
 class CallQueue;
 class TrackList;
 
-// Playback control: the current track source and reference and the play state. Header only, so that the
-// services below the engine may hold a transport without linking the engine.
-class ITransport : public ReferenceCountedObject
+// Playback control: the current track source and reference and the play state. setPlay, stop and
+// stopRecordingAllTrackSources come from ISleepTimerTransport, as which the sleep timer below the engine
+// sees it.
+class ITransport : public ISleepTimerTransport
 {
 public:
     using SourcePtr = ReferenceCountedObjectPtr<OVTrackSource>;
@@ -69,14 +71,10 @@ public:
     virtual bool canPlayPrevious() = 0;
     virtual void togglePlay(bool keepStreamOnPause) = 0;
     virtual void toggleRecording() = 0;
-    // play false with keepStreamOnPause false switches playback off.
-    virtual void setPlay(bool play, bool keepStreamOnPause) = 0;
     virtual void setPlayPos(int64_t frame) = 0;
     virtual void jump(int seconds) = 0;
     virtual void jumpToLive() = 0;
     virtual bool canJumpToLive() = 0;
-    // Stops playback of the current track source.
-    virtual void stop() = 0;
     virtual bool canStop() = 0;
     virtual bool canToggleRecording() = 0;
     virtual bool canShowAddToPlaylist() = 0;
@@ -106,7 +104,6 @@ public:
     virtual bool getIsBackgroundRecording(SourcePtr source) = 0;
     virtual void startRecordingTrackSources(std::vector<SourcePtr> sources, bool split, bool background) = 0;
     virtual void stopRecordingTrackSources(std::vector<SourcePtr> sources, bool keepBackground) = 0;
-    virtual void stopRecordingAllTrackSources() = 0;
     virtual int64_t getCurrentFrame() = 0;
     virtual int64_t getLengthInFrames() = 0;
     virtual bool getPlaybackOnPlay() = 0;

@@ -15,12 +15,11 @@ namespace
 constexpr int radioGenresColumn = 2;
 constexpr int radioFormatColumn = 5;
 
-constexpr int32_t trackActionShowingIcon = 81;
-
 bool isTrackAction(int32_t kind)
 {
-    return (kind >= NodeKind::trackPlayNext && kind <= NodeKind::trackEditInfos) || kind == 82 || kind == 83
-           || kind == 84;
+    return (kind >= NodeKind::trackPlayNext && kind <= NodeKind::trackEditInfos)
+           || kind == NodeKind::trackListenOnAppleMusic || kind == NodeKind::unbuiltTrackAction
+           || kind == NodeKind::unbuiltTrackAction2;
 }
 
 bool isCommandWithoutDisclosure(int32_t kind)
@@ -100,7 +99,7 @@ void prepareByKind(OVListViewImp::EntryImp& entry, const ReferenceCountedObjectP
         if (!node->getName().empty())
             entry.showIcon = false;
         return;
-    case trackActionShowingIcon:
+    case NodeKind::unbuiltIconlessRow:
         entry.showIcon = false;
         return;
     default:

@@ -35,14 +35,14 @@ class StationListsLookup;
 class TrackList;
 
 // The one place where the shell makes what it shows of the browse, player, track-list and dialog screens.
-// Each creator answers as the screen's own constructor or launcher does; until a screen exists its creator
-// is a placeholder. Tests install screens of their own. Message thread only.
+// Each creator answers as the screen's own constructor or launcher does; a page whose lookup or engine is
+// missing shows only its title. Tests install screens of their own. Message thread only.
 class ShellScreens
 {
 public:
     virtual ~ShellScreens() = default;
 
-    // The audio-output chooser of the volume control; null while there is none.
+    // The audio-output chooser of the volume control.
     virtual std::unique_ptr<juce::Component> createRoutingPanel(CoreView& coreView);
 
     // True when the store edition's data waits to be moved and the question was not switched off.

@@ -305,16 +305,21 @@ TEST_F(NavigationTreeTest, ARowRebuiltOrATreeClosedWhileBusyFinishesItsRequestOn
     page->refreshEntries();
     EXPECT_TRUE(pumpUntil([&] { return spy.count("finished empty") == 1; }));
     EXPECT_TRUE(requestsBalanced());
+    // The counter hears the navigation model's notices a worker's hop after the rows send them: it may still
+    // be short of the first click's, so what follows counts from here upwards.
     const int afterRebuild = requests.started;
 
     entry = row(*page, index);
     ASSERT_NE(entry, nullptr);
+    const size_t selectsBefore = spy.count("select");
     entry->buttonClicked(entry);
-    // The request's start comes back from the view's worker; the tree closes once it is under way.
-    ASSERT_TRUE(pumpUntil([&] { return requests.started == afterRebuild + 1; }));
+    // The row opens its request when the view's worker answers the click; the tree closes as soon as the
+    // rows have heard that answer (under load the station's prepared answer can come in the same pass and
+    // close the request first: either way the close must leave no request open and finish none twice).
+    ASSERT_TRUE(pumpUntil([&] { return spy.count("select") > selectsBefore; }));
     page->aboutToClose();
+    EXPECT_TRUE(pumpUntil([&] { return requests.started > afterRebuild; }));
     EXPECT_TRUE(requestsBalanced());
-    EXPECT_EQ(requests.started, afterRebuild + 1);
 }
 
 TEST_F(NavigationTreeTest, ABrowsePageShowsItsWheelOnlyWhileItsListIsEmptyAndOpensDeeperLevelsInPlace)

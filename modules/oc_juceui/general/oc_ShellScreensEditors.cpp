@@ -10,7 +10,7 @@
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/trackinfoedit/oc_TrackInfoEditPanel.h"
 
-// The dialogs of the favourites flow and of the track information.
+// The editors the shell opens: the favourites manager and the track-information editor.
 
 namespace oc
 {

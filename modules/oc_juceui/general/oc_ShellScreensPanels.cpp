@@ -33,8 +33,8 @@
 #include "oc_juceui/nowplaying/oc_NowPlayingPanel.h"
 #include "oc_juceui/recording/oc_RecordingPanel.h"
 
-// The screens of the browse, player, track-list and dialog subsystems stand in here until they exist: each
-// shows its title and holds what it was given, so the shell runs and can be looked at.
+// The track-list, source, recording and now-playing pages and the dialog contents the shell opens. A page
+// whose lookup or engine is missing (a shell run without its engine, as some tests run it) shows its title.
 
 namespace oc
 {
@@ -52,15 +52,16 @@ void paintTitle(juce::Component& component, juce::Graphics& g, const juce::Strin
     g.drawFittedText(title, component.getLocalBounds().reduced(10), juce::Justification::centred, 2);
 }
 
-// A page that shows its title; it registers nothing, so closing it has nothing to undo.
-class PlaceholderPage : public ListeningComponent
+// A page that shows only its title, for a screen without its lookup or engine; it registers nothing, so
+// closing it has nothing to undo but its list views.
+class TitleOnlyPage : public ListeningComponent
 {
 public:
-    PlaceholderPage(const juce::String& title, std::function<void()> release = {}) : release(std::move(release))
+    TitleOnlyPage(const juce::String& title, std::function<void()> release = {}) : release(std::move(release))
     {
         setName(title);
     }
-    ~PlaceholderPage() override
+    ~TitleOnlyPage() override
     {
         if (release)
             release();
@@ -81,7 +82,7 @@ private:
 std::unique_ptr<ListeningComponent> pageWithListView(const char* titleKey, ReferenceCountedObjectPtr<IOVListView> listView,
                                                      ReferenceCountedObjectPtr<ITrackView> trackView = nullptr)
 {
-    return std::make_unique<PlaceholderPage>(Resources::JuceTranslate(titleKey),
+    return std::make_unique<TitleOnlyPage>(Resources::JuceTranslate(titleKey),
                                              [listView, trackView]
                                              {
                                                  if (listView != nullptr)
@@ -93,7 +94,7 @@ std::unique_ptr<ListeningComponent> pageWithListView(const char* titleKey, Refer
 
 std::unique_ptr<ListeningComponent> sourcePage(const ReferenceCountedObjectPtr<OVTrackSource>& source)
 {
-    return std::make_unique<PlaceholderPage>(
+    return std::make_unique<TitleOnlyPage>(
         source != nullptr ? juce::String::fromUTF8(source->getName().c_str()) : juce::String());
 }
 

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Fails when a library includes a header of a library above it. The libraries link one way:
+# oc_basics, oc_core, oc_data, oc_services, oc_engine, oc_juceui, app; the platform stand-ins include none
+# of them. One tie is allowed: the audio engine (oc_core) plays the data model's track media through their
+# header-only interfaces in oc_data/general.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# A folder of modules/ that belongs to another library than its top folder says: OC_SERVICES_FOLDERS of
+# CMakeLists.txt, while the services still sit inside oc_core and oc_data.
+services_folders=$(sed -n '/^set(OC_SERVICES_FOLDERS/,/)/p' CMakeLists.txt | tr -s ' \n()' '\n' |
+  sed -n 's|^modules/||p')
+
+grep -rHoE --include='*.h' --include='*.cpp' --include='*.c' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+"' \
+  modules app platform |
+  awk -v services="$services_folders" '
+    BEGIN {
+      n = split("oc_basics oc_core oc_data oc_services oc_engine oc_juceui app", order, " ")
+      for (i = 1; i <= n; i++) rank[order[i]] = i
+      split(services, folders, "\n")
+    }
+    function library(path,    i, parts) {
+      for (i in folders)
+        if (folders[i] != "" && index(path, folders[i] "/") == 1) return "oc_services"
+      split(path, parts, "/")
+      return parts[1]
+    }
+    {
+      file = substr($0, 1, index($0, ":") - 1)
+      header = $0
+      sub(/^[^"]*"/, "", header)
+      sub(/".*$/, "", header)
+      if (file ~ /^modules\//) { from_path = substr(file, 9); from = library(from_path) }
+      else if (file ~ /^app\//) { from_path = file; from = "app" }
+      else { from_path = file; from = "platform" }
+      to = library(header)
+      if (!(to in rank)) next
+      if (from == "platform") {
+        printf "%s, a platform stand-in, includes %s of %s\n", file, header, to
+      } else {
+        if (!(from in rank) || rank[to] <= rank[from]) next
+        if (from == "oc_core" && index(header, "oc_data/general/") == 1) next
+        printf "%s (%s) includes %s (%s), a library above it\n", file, from, header, to
+      }
+      failed = 1
+    }
+    END { exit failed ? 1 : 0 }
+  ' && echo "layers: no include up the layers"

@@ -170,6 +170,8 @@ void LogRepository::removeUserInfo()
     }
     if (rows.empty())
         return;
+    // The old texts are overwritten in the file too, not only left unreachable.
+    sqlite3_exec(database.handle(), "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
     StatementGuard guard(database, statement);
     database.Prepare("UPDATE Log SET Source = ?, Message = ? WHERE LogID = ?", &statement);
@@ -181,6 +183,7 @@ void LogRepository::removeUserInfo()
         database.ExecNonQuery(&statement);
     }
     guard.finalize();
+    sqlite3_exec(database.handle(), "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
 }
 
 void LogRepository::clearAll()

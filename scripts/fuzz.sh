@@ -81,7 +81,7 @@ run_target() {
   done
   rm -rf "$work"
   if [ -n "$stopped" ]; then
-    printf '%-20s STOPPED after %ss (bound %ss), %s inputs; its inputs kept in %s, log %s\n' "$name" \
+    printf '%-20s STOPPED after %ss (TERM at %ss, KILL 10 s later), %s inputs; its inputs kept in %s, log %s\n' "$name" \
       "$(($(date +%s) - started))" $((seconds + OC_FUZZ_GRACE)) "${runs:-?}" "$stopped" "$log"
     return 1
   elif [ "$status" -eq 0 ] && [ "$hangs" -eq 0 ]; then

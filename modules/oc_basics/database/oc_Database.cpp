@@ -9,10 +9,10 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <stdexcept>
 #include <fcntl.h>
-#include <unistd.h>
+#include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace oc
 {

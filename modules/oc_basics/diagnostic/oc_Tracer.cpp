@@ -5,10 +5,11 @@
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/threads/oc_RecursiveMutex.h"
 
-#include <cstdarg>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdarg>
 #include <cstdio>
 #include <fstream>
 #include <mutex>

@@ -5,7 +5,11 @@
 # An input that crashes, trips a sanitizer or a check, takes over 1 s or over 512 MB is kept as
 # <tree>/findings/<target>/<kind>-<hash>; inputs that reach new code go to <tree>/corpus/<target>. The seeds
 # and regression inputs in tests/fuzz/corpus are read, never written. Exits 1 when any target found something.
-# Environment: OC_FUZZ_BUILD_DIR (default build/fuzz), OC_FUZZ_JOBS (targets at once, default 2), OC_JOBS.
+# Each target's run is bounded from outside as well (its seconds plus OC_FUZZ_GRACE, default 60): libFuzzer's
+# own timeout can deadlock inside the sanitizer's allocator, and a run that has to be stopped is reported as
+# STOPPED, with libFuzzer's working inputs moved to <tree>/findings/<target>/stopped-<time>.
+# Environment: OC_FUZZ_BUILD_DIR (default build/fuzz), OC_FUZZ_JOBS (targets at once, default 2), OC_JOBS,
+# OC_FUZZ_GRACE, OC_FUZZ_SKIP_BUILD=1 (run the executables already in the tree).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -20,8 +24,11 @@ fi
 build_dir=${OC_FUZZ_BUILD_DIR:-build/fuzz}
 jobs=${OC_JOBS:-$(nproc)}
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_FUZZ=ON >/dev/null
-cmake --build "$build_dir" --parallel "$jobs" --target oc_fuzz_targets
+if [ "${OC_FUZZ_SKIP_BUILD:-0}" != 1 ]; then
+  CC=clang CXX=clang++ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_FUZZ=ON >/dev/null
+  cmake --build "$build_dir" --parallel "$jobs" --target oc_fuzz_targets
+fi
+export OC_FUZZ_GRACE=${OC_FUZZ_GRACE:-60}
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -43,23 +50,41 @@ run_target() {
   [ -f "$dict" ] && options+=("-dict=$dict")
   # Media files and streams need room for several frames.
   case "$name" in mp3_decoder | aac_decoder | icy_stream | stream_probe) options+=(-max_len=20000) ;; esac
+  # The replies' regression inputs nest deeper than the readers' limit over 100 KB; mutating inputs that
+  # long would slow every run, and a few KB nest deep enough.
+  case "$name" in webapi_reply | catalogue_reply | musicbrainz_reply) options+=(-max_len=16384) ;; esac
   # One worker process (fork mode), so that an input over the time limit is kept and the run goes on; each
   # such input is then tried alone, where only a real hang fails it (a loaded machine slows every input).
-  local status=0 started
+  # libFuzzer keeps its fork mode's working inputs under TMPDIR: one folder a target, so that a stopped
+  # run's inputs can be kept.
+  local status=0 started work="$build_dir/work/$name"
+  rm -rf "$work" && mkdir -p "$work"
   started=$(date +%s)
-  "$exe" "${options[@]}" -fork=1 -ignore_timeouts=1 -max_total_time="$seconds" -timeout=1 -rss_limit_mb=512 \
+  TMPDIR="$work" timeout -k 10 $((seconds + OC_FUZZ_GRACE)) \
+    "$exe" "${options[@]}" -fork=1 -ignore_timeouts=1 -max_total_time="$seconds" -timeout=1 -rss_limit_mb=512 \
     -malloc_limit_mb=512 -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/corpus/$name" \
     >"$log" 2>&1 || status=$?
-  local runs slow=0 hangs=0 input
+  local runs slow=0 hangs=0 input stopped=""
+  # 124: stopped by timeout's TERM; 137: it had to KILL.
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    stopped="$findings/stopped-$(date +%Y%m%d-%H%M%S)"
+    mv "$work" "$stopped"
+    cp "$log" "$stopped/"
+  fi
   runs=$(sed -n 's/^#\([0-9]*\): cov:.*/\1/p' "$log" | tail -1)
   for input in "$findings"/timeout-*; do
     [ -f "$input" ] && [ "$(stat -c %Y "$input")" -ge "$started" ] || continue
     slow=$((slow + 1))
     for _ in 1 2 3; do
-      "$exe" -timeout=1 -rss_limit_mb=512 "$input" >>"$log" 2>&1 || { hangs=$((hangs + 1)); break; }
+      timeout -k 5 30 "$exe" -timeout=1 -rss_limit_mb=512 "$input" >>"$log" 2>&1 || { hangs=$((hangs + 1)); break; }
     done
   done
-  if [ "$status" -eq 0 ] && [ "$hangs" -eq 0 ]; then
+  rm -rf "$work"
+  if [ -n "$stopped" ]; then
+    printf '%-20s STOPPED after %ss (TERM at %ss, KILL 10 s later), %s inputs; its inputs kept in %s, log %s\n' "$name" \
+      "$(($(date +%s) - started))" $((seconds + OC_FUZZ_GRACE)) "${runs:-?}" "$stopped" "$log"
+    return 1
+  elif [ "$status" -eq 0 ] && [ "$hangs" -eq 0 ]; then
     printf '%-20s ok     %12s inputs in %ss' "$name" "${runs:-?}" "$seconds"
     [ "$slow" -eq 0 ] || printf ' (%s over 1 s under load, each under 1 s alone: %s)' "$slow" "$findings"
     printf '\n'
@@ -73,4 +98,4 @@ export -f run_target
 printf '%s\n' "${targets[@]}" |
   xargs -r -n 1 -P "${OC_FUZZ_JOBS:-2}" bash -c 'run_target "$4" "$1" "$2" "$3"' _ "$seconds" "$build_dir" "$root" |
   tee "$build_dir/summary.txt" || true
-! grep -q FAILED "$build_dir/summary.txt"
+! grep -q -E 'FAILED|STOPPED' "$build_dir/summary.txt"

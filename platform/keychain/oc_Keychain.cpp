@@ -2,6 +2,8 @@
 
 #include "foundation/oc_StringMapFile.h"
 
+#include <sys/stat.h>
+
 namespace oc
 {
 
@@ -14,6 +16,10 @@ std::string Keychain::storePath() const
 
 std::map<std::string, std::string> Keychain::readAll() const
 {
+    // A store an earlier version left readable by others is the user's alone from now on.
+    struct stat info {};
+    if (::stat(storePath().c_str(), &info) == 0 && (info.st_mode & 07777) != (S_IRUSR | S_IWUSR))
+        ::chmod(storePath().c_str(), S_IRUSR | S_IWUSR);
     return platform::readStringMapFile(storePath());
 }
 

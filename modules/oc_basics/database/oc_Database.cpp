@@ -2,13 +2,18 @@
 
 #include "oc_basics/database/oc_DatabaseFileError.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace oc
 {
@@ -71,6 +76,25 @@ std::string scriptStatement(const std::string& part)
     if (text.rfind("--", 0) == 0)
         throw std::runtime_error("Comments are not allowed in sql scripts");
     return trimmed(withoutLineBreaks(text));
+}
+// The databases hold the user's library and history: readable by the user alone, a new file as well as one
+// an earlier version left readable by others, and the journals beside it.
+void restrictToOwner(const std::string& path)
+{
+    if (path.empty() || path.front() == ':')
+        return;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : { "", "-journal", "-wal", "-shm" })
+    {
+        const std::string file = path + suffix;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0 && (info.st_mode & 07777) != (S_IRUSR | S_IWUSR)
+            && ::chmod(file.c_str(), S_IRUSR | S_IWUSR) != 0)
+            CTracer::Instance()->Write(CTracer::WARNING, "Making %s readable by its owner alone failed: %s",
+                                       file.c_str(), std::strerror(errno));
+    }
 }
 } // namespace
 
@@ -162,6 +186,7 @@ void Database::refuseDamaged(const std::string& path)
 void Database::OpenImpl(const std::string& path)
 {
     CloseImpl();
+    restrictToOwner(path);
     sqlite3* db = nullptr;
     // Serialized mode: one connection is shared by several threads.
     const int code =

@@ -28,6 +28,22 @@ bool endsAuthority(char c)
     return c == '/' || c == '?' || c == '#' || c == '"' || c == '\'' || c == '<' || c == '>' || c == ' ' || c == '\t' ||
            c == '\r' || c == '\n';
 }
+// A line cut inside an address's "user:password@host" would keep the password without its "@": an address
+// whose authority runs to the cut loses it.
+size_t withoutCutAuthority(char* text, size_t length)
+{
+    size_t lastScheme = length;
+    for (size_t i = 0; i + 3 <= length; ++i)
+        if (memcmp(text + i, "://", 3) == 0)
+            lastScheme = i;
+    if (lastScheme == length)
+        return length;
+    const size_t authorityStart = lastScheme + 3;
+    for (size_t i = authorityStart; i < length; ++i)
+        if (endsAuthority(text[i]))
+            return length;
+    return authorityStart;
+}
 } // namespace
 
 const char* levelName(int level)
@@ -43,6 +59,8 @@ size_t format(char* buffer, int level, const char* messageFormat, va_list args)
     const size_t room = bufferSize - prefix - 4;
     const int written = vsnprintf(buffer + prefix, room + 1, messageFormat, args);
     size_t length = prefix + (written < 0 ? 0 : std::min(static_cast<size_t>(written), room));
+    if (written > 0 && static_cast<size_t>(written) > room)
+        length = prefix + withoutCutAuthority(buffer + prefix, length - prefix);
     length = prefix + removeUserInfo(buffer + prefix, length - prefix);
     buffer[length++] = '\r';
     buffer[length++] = '\n';

@@ -5,6 +5,10 @@
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/threads/oc_RecursiveMutex.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <fstream>
@@ -17,6 +21,16 @@ namespace oc
 
 namespace
 {
+// Traces name stations and files: the trace is the user's alone, also when an earlier version made it.
+void createForOwnerAlone(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return;
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    ::close(fd);
+}
+
 class CTracerImpl final : public CTracer
 {
 public:
@@ -80,6 +94,7 @@ private:
         const File traceFile(tracePath);
         TraceFile::moveAsideWhenFromEarlierDay(traceFile, Time::getCurrentTime());
         traceFile.getParentDirectory().createDirectory();
+        createForOwnerAlone(tracePath);
         file.open(tracePath, std::ios::out | std::ios::app | std::ios::binary);
         if (!file.is_open())
         {

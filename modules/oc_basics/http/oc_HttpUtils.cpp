@@ -1,5 +1,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 
+#include "oc_basics/diagnostic/oc_TraceLine.h"
+
 #include "oc_basics/config/oc_DeploymentSettings.h"
 
 #include <mutex>
@@ -88,6 +90,13 @@ std::string HttpUtils::RedactedUrl(const std::string& url)
     if (at == std::string::npos || at < authorityStart)
         return url;
     return url.substr(0, authorityStart) + url.substr(at + 1);
+}
+
+std::string HttpUtils::RedactedText(const std::string& text)
+{
+    std::string redacted = text;
+    redacted.resize(TraceLine::removeUserInfo(redacted.data(), redacted.size()));
+    return redacted;
 }
 
 } // namespace oc

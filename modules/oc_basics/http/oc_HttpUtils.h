@@ -27,6 +27,8 @@ public:
 
     // The URL without user name and password, for traces and messages.
     static std::string RedactedUrl(const std::string& url);
+    // The text with every "scheme://" address in it stripped of its user name and password.
+    static std::string RedactedText(const std::string& text);
 };
 
 } // namespace oc

@@ -14,6 +14,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,6 +27,16 @@ namespace oc
 
 namespace
 {
+// The folder holds the databases, the trace and the credential store: the user's alone, also when an
+// earlier version made it readable by others.
+void restrictFolderToOwner(const File& folder)
+{
+    const std::string& path = folder.getFullPathName();
+    if (::chmod(path.c_str(), S_IRWXU) != 0)
+        CTracer::Instance()->Write(CTracer::WARNING, "Making %s the user's alone failed: %s", path.c_str(),
+                                   std::strerror(errno));
+}
+
 
 using Lock = std::lock_guard<RecursiveMutex>;
 
@@ -270,6 +283,7 @@ void Options::Init(const std::string& appID, const std::string& appVersion, cons
         s.appDataDirectory = File::getSpecialLocation(File::userApplicationDataDirectory);
         if (!s.appDataDirectory.isDirectory())
             s.appDataDirectory.createDirectory();
+        restrictFolderToOwner(s.appDataDirectory);
         s.logFile = s.appDataDirectory.getChildFile("Orvane.log");
         s.appID = appID;
         s.appVersion = appVersion;

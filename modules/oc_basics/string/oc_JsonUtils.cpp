@@ -1,6 +1,9 @@
 #include "oc_basics/string/oc_JsonUtils.h"
 
+#include "oc_basics/string/oc_ReplyLimits.h"
+
 #include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
@@ -130,6 +133,26 @@ std::string JsonUtils::escapeJSON(const std::string& text)
         }
     }
     return escaped;
+}
+
+bool JsonUtils::ParseReply(rapidjson::Document& document, const std::string& text, std::string& error,
+                           size_t* errorOffset)
+{
+    if (errorOffset != nullptr)
+        *errorOffset = 0;
+    error = ReplyLimits::jsonRefusal(text);
+    if (!error.empty())
+    {
+        document.SetNull();
+        return false;
+    }
+    document.Parse(text.data(), text.size());
+    if (!document.HasParseError())
+        return true;
+    error = rapidjson::GetParseError_En(document.GetParseError());
+    if (errorOffset != nullptr)
+        *errorOffset = document.GetErrorOffset();
+    return false;
 }
 
 } // namespace oc

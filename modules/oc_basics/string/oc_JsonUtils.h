@@ -2,6 +2,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,11 @@ struct JsonUtils
 
     // The text escaped for use inside a JSON string literal; bytes from 0x20 up pass unchanged.
     static std::string escapeJSON(const std::string& text);
+
+    // Parses a server's reply into the document. False, with the reason and the offset of a syntax error,
+    // for a reply that is no JSON or lies beyond the size or nesting bounds of ReplyLimits.
+    static bool ParseReply(rapidjson::Document& document, const std::string& text, std::string& error,
+                           size_t* errorOffset = nullptr);
 };
 
 } // namespace oc

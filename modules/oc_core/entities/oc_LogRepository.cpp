@@ -1,5 +1,6 @@
 #include "oc_core/entities/oc_LogRepository.h"
 
+#include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
 
 #include <sqlite3.h>
@@ -153,6 +154,36 @@ void LogRepository::clearOld()
     database.BindDateTime(&statement, 1, Time::getCurrentTime() - RelativeTime::days(30));
     database.StepNonQuery(&statement);
     guard.finalize();
+}
+
+void LogRepository::removeUserInfo()
+{
+    Database& database = *DB();
+    std::vector<Log> rows;
+    {
+        sqlite3_stmt* statement = nullptr;
+        StatementGuard guard(database, statement);
+        database.Prepare(std::string(selectHead) + "WHERE Source LIKE '%://%@%' OR Message LIKE '%://%@%'", &statement);
+        while (database.Step(&statement) == SQLITE_ROW)
+            rows.push_back(readRow(statement));
+        guard.finalize();
+    }
+    if (rows.empty())
+        return;
+    // The old texts are overwritten in the file too, not only left unreachable.
+    sqlite3_exec(database.handle(), "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    StatementGuard guard(database, statement);
+    database.Prepare("UPDATE Log SET Source = ?, Message = ? WHERE LogID = ?", &statement);
+    for (const Log& row : rows)
+    {
+        database.BindText(&statement, 1, HttpUtils::RedactedText(row.getSource()));
+        database.BindText(&statement, 2, HttpUtils::RedactedText(row.getMessage()));
+        database.BindInt64(&statement, 3, row.getLogID());
+        database.ExecNonQuery(&statement);
+    }
+    guard.finalize();
+    sqlite3_exec(database.handle(), "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
 }
 
 void LogRepository::clearAll()

@@ -31,6 +31,8 @@ public:
     void deleteLog(const Log& entry);
     // Every row older than 30 days.
     void clearOld();
+    // Rows of an earlier version may name stream addresses with their user name and password: drops those.
+    void removeUserInfo();
     void clearAll();
 
     static std::string querySql(int category, const Time& from, const Time& to, int limit, bool descending);

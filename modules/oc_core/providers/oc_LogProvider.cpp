@@ -2,6 +2,7 @@
 
 #include "oc_basics/database/oc_LogDatabase.h"
 #include "oc_basics/database/oc_ScopedSavepoint.h"
+#include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
@@ -56,6 +57,7 @@ void LogProvider::threadInit()
     database->Upgrade(1);
     repository.Init(database);
     repository.clearOld();
+    repository.removeUserInfo();
 }
 
 void LogProvider::threadExit()
@@ -126,7 +128,9 @@ std::string LogProvider::message(const std::string& key, const std::vector<Place
 
 void LogProvider::log(Log::Category category, const std::string& source, const std::string& text)
 {
-    insertLog(Log(clock.now(), category, Log::Plain, source, text, std::string()));
+    // The log is shown and kept for weeks: no address in it keeps its password.
+    insertLog(Log(clock.now(), category, Log::Plain, HttpUtils::RedactedText(source), HttpUtils::RedactedText(text),
+                  std::string()));
 }
 
 std::string LogProvider::nameOf(const SourcePtr& source)
@@ -181,7 +185,7 @@ void LogProvider::logStartup(const std::string& version)
 void LogProvider::logStreamConnecting(const SourcePtr& source, const SourcePtr& station, const std::string& streamUrl)
 {
     logFeedEvent(source, station, "Log Feed connecting to stream", "Log Connecting to stream",
-                 { { "{url}", streamUrl } });
+                 { { "{url}", HttpUtils::RedactedUrl(streamUrl) } });
 }
 
 void LogProvider::logStreamConnected(const SourcePtr& source, const SourcePtr& station, const std::string& streamUrl)

@@ -7,6 +7,7 @@
 #include "oc_basics/http/oc_OCHttpRequestString.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_JsonUtils.h"
+#include "oc_basics/string/oc_ReplyLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 
 #include <rapidjson/document.h>
@@ -104,6 +105,7 @@ bool WebAPI::RESTCall(const std::string& path, const Parameters& parameters, IOC
 
         const std::string url = HttpUtils::ApiUrl() + path;
         request.setUrl(url);
+        request.setMaximumResponseLength(ReplyLimits::maximumBytes);
         request.setRequestMethod(IOCHttpRequest::POST);
         for (const auto& [name, value] : form)
             request.setRequestPostParameter(name, value);
@@ -123,8 +125,8 @@ bool WebAPI::RESTCall(const std::string& path, const Parameters& parameters, IOC
             result = WebAPIResult(false, url + " failed. Empty reply received.");
             return false;
         }
-        document.Parse(body.data(), body.size());
-        if (document.HasParseError())
+        std::string parseError;
+        if (!JsonUtils::ParseReply(document, body, parseError))
         {
             result = WebAPIResult(false, url + " failed. Parsing failed.");
             return false;

@@ -1,6 +1,7 @@
 #include "oc_data/general/oc_PlaylistParsers.h"
 
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/string/oc_ReplyLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 
 #include <rapidxml/rapidxml.hpp>
@@ -49,76 +50,11 @@ std::string withEscapedAmpersands(const std::string& body)
     return text;
 }
 
-size_t skipPast(const std::string& text, size_t from, const char* end)
-{
-    const size_t found = text.find(end, from);
-    return found == std::string::npos ? text.size() : found + std::char_traits<char>::length(end);
-}
-
-// The end of a start tag, past its ">", with quoted attribute values skipped; sets selfClosing for "/>".
-size_t skipStartTag(const std::string& text, size_t from, bool& selfClosing)
-{
-    char quote = 0;
-    for (size_t i = from; i < text.size(); ++i)
-    {
-        const char c = text[i];
-        if (quote != 0)
-        {
-            if (c == quote)
-                quote = 0;
-        }
-        else if (c == '"' || c == '\'')
-            quote = c;
-        else if (c == '>')
-        {
-            selfClosing = text[i - 1] == '/';
-            return i + 1;
-        }
-    }
-    selfClosing = true;
-    return text.size();
-}
-
-// Whether the element nesting stays within the limit, counted the way the XML parser descends: every
-// start tag that is not self-closing opens a level and every end tag closes one; comments, CDATA,
-// declarations and processing instructions open none.
-bool nestingWithinLimit(const std::string& text)
-{
-    size_t depth = 0;
-    size_t position = text.find('<');
-    while (position != std::string::npos)
-    {
-        if (text.compare(position, 4, "<!--") == 0)
-            position = skipPast(text, position + 4, "-->");
-        else if (text.compare(position, 9, "<![CDATA[") == 0)
-            position = skipPast(text, position + 9, "]]>");
-        else if (text.compare(position, 2, "<?") == 0)
-            position = skipPast(text, position + 2, "?>");
-        else if (text.compare(position, 2, "<!") == 0)
-            position = skipPast(text, position + 2, ">");
-        else if (text.compare(position, 2, "</") == 0)
-        {
-            if (depth > 0)
-                --depth;
-            position = skipPast(text, position + 2, ">");
-        }
-        else
-        {
-            bool selfClosing = false;
-            position = skipStartTag(text, position + 1, selfClosing);
-            if (!selfClosing && ++depth > maximumXmlDepth)
-                return false;
-        }
-        position = text.find('<', position);
-    }
-    return true;
-}
-
 // Parses the text into the document; a failure is traced with the format's message and gives false.
 bool parseXml(std::vector<char>& buffer, rapidxml::xml_document<char>& document, const char* errorFormat)
 {
     const std::string text(buffer.data());
-    if (!nestingWithinLimit(text))
+    if (!ReplyLimits::xmlNestingWithinLimit(text, maximumXmlDepth))
     {
         CTracer::Instance()->Write(CTracer::ERROR, errorFormat, "elements nested too deeply");
         return false;

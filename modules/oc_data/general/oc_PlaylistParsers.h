@@ -1,5 +1,7 @@
 #pragma once
 
+#include "oc_basics/string/oc_ReplyLimits.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -18,7 +20,7 @@ void ParseAsx(const std::string& body, std::vector<std::string>& addresses);
 void ParseRam(const std::string& body, std::vector<std::string>& addresses);
 
 // XML nested deeper than this is refused unparsed: the XML parser recurses once per element level.
-constexpr size_t maximumXmlDepth = 64;
+constexpr size_t maximumXmlDepth = ReplyLimits::maximumDepth;
 } // namespace PlaylistParsers
 
 } // namespace oc

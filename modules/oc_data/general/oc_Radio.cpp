@@ -137,8 +137,8 @@ ReferenceCountedObjectPtr<Radio> Radio::New()
 ReferenceCountedObjectPtr<Radio> Radio::New(const std::string& jsonText)
 {
     rapidjson::Document document;
-    document.Parse(jsonText.c_str(), jsonText.size());
-    if (document.HasParseError())
+    std::string parseError;
+    if (!JsonUtils::ParseReply(document, jsonText, parseError))
         return {};
     return New(static_cast<const rapidjson::Value&>(document));
 }

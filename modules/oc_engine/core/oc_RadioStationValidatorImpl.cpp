@@ -1,6 +1,7 @@
 #include "oc_engine/core/oc_RadioStationValidatorImpl.h"
 
-#include "oc_basics/diagnostic/oc_TraceLine.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
@@ -19,9 +20,7 @@ const int kUnauthorized = 401;
 // Addresses are shown to the user and traced: never with their credentials.
 std::string shown(const std::string& url)
 {
-    std::string text = url;
-    text.resize(TraceLine::removeUserInfo(text.data(), text.size()));
-    return text;
+    return HttpUtils::RedactedUrl(url);
 }
 
 std::string translatedProgress(const std::string& key, const std::string& url, const std::string& contentType = {},
@@ -57,6 +56,15 @@ RadioPlaylist playlistOf(const std::string& url)
     RadioPlaylist playlist;
     playlist.Url(url);
     return playlist;
+}
+
+// What a probe read: its headers and the body it kept.
+uint64_t responseBytes(const OCHttpAnalyzer& request)
+{
+    uint64_t bytes = request.getResponse().size();
+    for (const auto& [name, value] : request.getResponseHeaders())
+        bytes += name.size() + value.size() + 4;
+    return bytes;
 }
 
 std::string trimmedCopy(std::string text)
@@ -269,7 +277,7 @@ bool RadioStationValidatorImpl::probePlaylist(Run& run, RadioPlaylist& playlist,
 bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, RadioPlaylist& playlist,
                                              std::vector<RadioStream>& found, int depth)
 {
-    if (!run.probed.insert(lowerCase(url)).second)
+    if (!withinBudget(run, url) || !run.probed.insert(lowerCase(url)).second)
         return false;
     {
         SharedData<Status>::WriteAccess current(status);
@@ -283,6 +291,8 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
     request.setUrl(url);
     request.setDelegate(&delegate);
     request.execute();
+    ++run.requests;
+    run.bytes += responseBytes(request);
 
     if (request.getCancelled() || delegate.getShouldAbort())
         return true;
@@ -321,6 +331,18 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
     }
     else
         setProgress(translatedProgress("Error: {url} has unsupported content type {contenttype}", url, contentType));
+    return false;
+}
+
+bool RadioStationValidatorImpl::withinBudget(Run& run, const std::string& url)
+{
+    if (run.requests < maximumRequests && run.bytes < maximumBytes)
+        return true;
+    if (!run.budgetSpentTraced)
+        CTracer::Instance()->Write(CTracer::WARNING,
+                                   "Validation ends after %d requests and %llu bytes; %s and what follows not probed",
+                                   run.requests, static_cast<unsigned long long>(run.bytes), shown(url).c_str());
+    run.budgetSpentTraced = true;
     return false;
 }
 

@@ -5,6 +5,7 @@
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_engine/core/oc_IRadioStationValidator.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -33,6 +34,10 @@ public:
     static constexpr size_t playlistTextLimit = 10;
     // Playlists inside playlists are followed this many levels deep.
     static constexpr int maximumPlaylistDepth = 5;
+    // One validation sends at most this many requests and reads at most this many bytes: playlists that
+    // fan out to ever more playlists end there.
+    static constexpr int maximumRequests = 50;
+    static constexpr uint64_t maximumBytes = 1024 * 1024;
 
 private:
     struct Status
@@ -55,6 +60,9 @@ private:
         std::string homepage;
         // An exception ended a playlist: the run's result is not stored.
         std::string failure;
+        int requests = 0;
+        uint64_t bytes = 0;
+        bool budgetSpentTraced = false;
     };
 
     void threadInit() override;
@@ -64,6 +72,8 @@ private:
     bool probeAddress(Run& run, const std::string& url, RadioPlaylist& playlist, std::vector<RadioStream>& found,
                       int depth);
     void finish(Run& run, std::vector<RadioStream>& result);
+    // False once the run has sent or read all it may; traced once.
+    static bool withinBudget(Run& run, const std::string& url);
     void setProgress(const std::string& message);
     void setFinalState(State state);
     void notify();

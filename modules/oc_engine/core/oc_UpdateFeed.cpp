@@ -5,7 +5,6 @@
 #include "oc_basics/string/oc_StringUtils.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 namespace oc
 {
@@ -13,11 +12,10 @@ namespace oc
 bool UpdateFeed::parse(const std::string& text, const std::string& language, UpdateFeed& feed, ParseError& error)
 {
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
-    if (document.HasParseError())
+    size_t offset = 0;
+    if (!JsonUtils::ParseReply(document, text, error.text, &offset))
     {
-        error.text = rapidjson::GetParseError_En(document.GetParseError());
-        error.offset = document.GetErrorOffset();
+        error.offset = offset;
         return false;
     }
     feed.downloadAddress = JsonUtils::GetStringMemberFromJson(document, "d", "");

@@ -1,6 +1,7 @@
 #include "oc_engine/recording/oc_ShoutcastStreamerCommon.h"
 
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_core/io/oc_FeedFormat.h"
 #include "oc_core/webservices/oc_WebAPI.h"
@@ -231,7 +232,8 @@ ShoutcastStreamerCommon::Outcome ShoutcastStreamerCommon::connect(const RadioStr
     {
         // The request has finished its media; the feed runs on.
         CTracer::Instance()->Write(CTracer::ERROR, "%s, connection to %s ended with exception %s",
-                                   station->getName().c_str(), stream.Url().c_str(), failure.what());
+                                   station->getName().c_str(), HttpUtils::RedactedUrl(stream.Url()).c_str(),
+                                   failure.what());
         if ((request != nullptr && request->getCancelled()) || stopping())
             return Outcome::Stopping;
         return Outcome::ShortStreamed;

@@ -1,5 +1,7 @@
 #include "oc_juceui/dialogs/oc_StreamAddressPrivacy.h"
 
+#include "oc_basics/http/oc_HttpUtils.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -57,12 +59,7 @@ bool isPrivateIPv6(const in6_addr& address)
 
 juce::String withoutUserInfo(const juce::String& address)
 {
-    const int start = authorityStartOf(address);
-    const int end = authorityEndOf(address, start);
-    const int at = address.substring(start, end).lastIndexOfChar('@');
-    if (at < 0)
-        return address;
-    return address.substring(0, start) + address.substring(start + at + 1);
+    return juce::String::fromUTF8(HttpUtils::RedactedUrl(address.toStdString()).c_str());
 }
 
 juce::String hostOf(const juce::String& address)

@@ -44,8 +44,8 @@ OC_FUZZ_TARGET(webapi_reply)
     (void) lookupsInstalled;
     const std::string body(reinterpret_cast<const char*>(data), size);
     rapidjson::Document document;
-    document.Parse(body.data(), body.size());
-    if (document.HasParseError())
+    std::string error;
+    if (!oc::JsonUtils::ParseReply(document, body, error))
         return;
     const oc::WebAPIResult result(oc::JsonUtils::GetBoolMemberFromJson(document, "s", false),
                                   oc::JsonUtils::GetStringMemberFromJson(document, "m", std::string()));

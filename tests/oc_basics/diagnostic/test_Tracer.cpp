@@ -77,6 +77,22 @@ TEST_F(TracerTest, CutsLongMessages)
     EXPECT_EQ(line.substr(messageStart, line.size() - 2 - messageStart), std::string(8188 - messageStart, 'm'));
 }
 
+// A cut inside "user:password@host" would keep the password without the "@" that marks it.
+TEST_F(TracerTest, ALineCutInsideAnAddressKeepsNoPartOfItsUserInfo)
+{
+    tracer->SetTraceLevel(CTracer::DEBUG_LEVEL);
+    testing::internal::CaptureStderr();
+    tracer->Write(CTracer::ERROR, "%s http://listener:s3cret-pw@127.0.0.1/live", std::string(8130, 'm').c_str());
+    tracer->Write(CTracer::ERROR, "%s http://127.0.0.1/live/%s", std::string(8100, 'm').c_str(),
+                  std::string(100, 'p').c_str());
+    testing::internal::GetCapturedStderr();
+    const std::string lines = traced();
+    EXPECT_EQ(lines.find("s3cret"), std::string::npos);
+    EXPECT_EQ(lines.find("listener"), std::string::npos);
+    // A cut after the authority leaves the address as it is.
+    EXPECT_NE(lines.find("http://127.0.0.1/live/ppp"), std::string::npos);
+}
+
 TEST_F(TracerTest, WithoutAFileLinesGoToStandardErrorOnly)
 {
     tracer->SetTraceFile("");

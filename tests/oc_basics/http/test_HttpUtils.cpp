@@ -67,4 +67,15 @@ TEST(HttpUtils, RedactedUrlDropsTheUserInfoOnly)
     for (const auto& [url, expected] : cases)
         EXPECT_EQ(HttpUtils::RedactedUrl(url), expected) << url;
 }
+
+TEST(HttpUtils, RedactedTextDropsTheUserInfoOfEveryAddressInIt)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "Connecting to \"http://u:pw@host/a\" and icy://x@y:1/b", "Connecting to \"http://host/a\" and icy://y:1/b" },
+        { "\"a@b\" added", "\"a@b\" added" },
+        { "", "" },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(HttpUtils::RedactedText(text), expected) << text;
+}
 } // namespace

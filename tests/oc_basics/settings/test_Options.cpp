@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <fstream>
 #include <cctype>
 #include <thread>
 
@@ -276,6 +279,53 @@ TEST_F(OptionsTest, SecretsLeftInOldRowsMoveToTheCredentialStore)
     EXPECT_FALSE(openDatabase()->Exists("LastFMPassword"));
     restart();
     EXPECT_EQ(Options::LastFMPassword(), "old-row-secret");
+}
+
+mode_t modeOf(const std::filesystem::path& file)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(file.c_str(), &info), 0) << file;
+    return info.st_mode & 07777;
+}
+
+// The data folder, the main database, the trace and the credential store: new, and as an earlier version
+// left them readable by others, under the usual umask.
+TEST_F(OptionsTest, TheDataFolderAndItsFilesAreTheUsersAlone)
+{
+    const mode_t previousUmask = ::umask(022);
+    const std::filesystem::path folder = home.dataHome() / "Orvane";
+    for (const bool earlier : { false, true })
+    {
+        SCOPED_TRACE(earlier ? "files of an earlier version" : "new files");
+        std::filesystem::remove_all(folder);
+        if (earlier)
+        {
+            prepareDatabase();
+            std::ofstream(folder / "Credentials") << R"({"Password":"earlier-secret"})";
+            std::ofstream(folder / "Orvane.log") << "earlier trace\r\n";
+            for (const char* name : { "Orvane.db", "Credentials", "Orvane.log" })
+                ::chmod((folder / name).c_str(), 0644);
+            ::chmod(folder.c_str(), 0755);
+        }
+        init();
+        Options::EnableTracing(true);
+        CTracer::Instance()->Write(CTracer::INFO, "traced");
+        Options::EnableTracing(false);
+        if (!earlier)
+        {
+            Options::Password("new-secret");
+            Options::Save();
+        }
+        else
+            EXPECT_EQ(Options::Password(), "earlier-secret");
+
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(folder / "Orvane.db"), 0600u);
+        EXPECT_EQ(modeOf(folder / "Orvane.log"), 0600u);
+        EXPECT_EQ(modeOf(folder / "Credentials"), 0600u);
+        Options::Close();
+    }
+    ::umask(previousUmask);
 }
 
 TEST_F(OptionsTest, LastFMNowPlayingNeedsNameAndPassword)

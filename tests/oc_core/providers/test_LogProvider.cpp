@@ -1,6 +1,7 @@
 #include "oc_basics/database/oc_LogDatabase.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_core/entities/oc_LogRepository.h"
 #include "oc_core/providers/oc_LogProvider.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_FakeTrackMedia.h"
@@ -10,6 +11,7 @@
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
+#include "support/oc_Fixtures.h"
 #include "support/oc_ManualClock.h"
 #include "support/oc_TempHome.h"
 #include "support/oc_TraceCapture.h"
@@ -421,6 +423,44 @@ TEST_F(LogProviderTest, ALogFileThatCannotBeOpenedEndsTheWorkerButNoCaller)
     EXPECT_EQ(recorder.changes, 0);
     EXPECT_TRUE(recorder.answers.empty());
     EXPECT_NE(trace.text().find("Thread LogProvider Worker aborted"), std::string::npos) << trace.text();
+}
+
+// A stream address with a password is logged, and thus shown on the log screen, without it; so is an
+// address in any text of an entry.
+TEST_F(StartedLogProviderTest, AddressesAreLoggedWithoutTheirPassword)
+{
+    const SourcePtr jazz = station("Jazz FM");
+    const std::string url = "http://listener:s3cret-pw@127.0.0.1:8000/jazz";
+    EXPECT_EQ(only([&] { provider->logStreamConnecting(jazz, jazz, url); }).getMessage(),
+              "Connecting to \"http://127.0.0.1:8000/jazz\"");
+    EXPECT_EQ(only([&] { provider->logStreamConnecting(personalRadio("Mix"), jazz, url); }).getMessage(),
+              "Connecting \"Jazz FM\" to \"http://127.0.0.1:8000/jazz\"");
+    const Log renamed =
+        only([&] { provider->logTrackRenamed(station("http://a:b-secret@127.0.0.1/x"), "old", url); });
+    EXPECT_EQ(renamed.getSource(), "http://127.0.0.1/x");
+    EXPECT_EQ(renamed.getMessage(), "\"old\" renamed to \"http://127.0.0.1:8000/jazz\"");
+}
+
+// Rows an earlier version wrote with a password lose it when the log is opened; other rows stay as they were.
+TEST_F(LogProviderTest, RowsOfAnEarlierVersionLoseTheirPasswordsAtTheStart)
+{
+    {
+        auto database = LogDatabase::Init(logFile().string());
+        database->Upgrade(1);
+        LogRepository repository;
+        repository.Init(database);
+        // Rows older than 30 days (by the system's clock) go at the start.
+        repository.insertLog(Time::getCurrentTime(), Log::StreamingAndRecording, Log::Plain, "Jazz FM",
+                             "Connecting to \"http://listener:s3cret-pw@127.0.0.1:8000/jazz\"", "");
+        repository.insertLog(Time::getCurrentTime(), Log::Library, Log::Plain, "Jazz FM", "\"a@b\" added", "");
+    }
+    provider->start();
+    const std::vector<Log> entries = rows();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].getMessage(), "Connecting to \"http://127.0.0.1:8000/jazz\"");
+    EXPECT_EQ(entries[1].getMessage(), "\"a@b\" added");
+    const std::string bytes = test::readFileBytes(logFile());
+    EXPECT_EQ(bytes.find("s3cret"), std::string::npos);
 }
 
 } // namespace oc

@@ -145,6 +145,23 @@ TEST_F(WebAPITest, EmptyAndUnreadableBodiesFailWithTheUrl)
     EXPECT_EQ(garbage.getMessage(), api.origin() + "/radios/garbage failed. Parsing failed.");
 }
 
+// The parser recurses once per level: a reply nested 66,363 deep would overflow the stack.
+TEST_F(WebAPITest, RepliesNestedTooDeeplyOrTooLongFailUnparsed)
+{
+    const std::string deep = std::string(66363, '[') + std::string(66363, ']');
+    api.reply("/api/deep", 200, "application/json", R"({"s":true,"r":)" + deep + "}");
+    api.reply("/api/deepObjects", 200, "application/json", std::string(30000 * 5, '{'));
+    api.reply("/api/long", 200, "application/json",
+              R"({"s":true,"m":")" + std::string(4 * 1024 * 1024, 'x') + R"("})");
+    const std::string within = std::string(64, '[') + std::string(64, ']');
+    api.reply("/api/within", 200, "application/json", R"({"s":true,"r":)" + within.substr(1, within.size() - 2) + "}");
+
+    EXPECT_EQ(call("/api/deep").getMessage(), api.origin() + "/api/deep failed. Parsing failed.");
+    EXPECT_EQ(call("/api/deepObjects").getMessage(), api.origin() + "/api/deepObjects failed. Parsing failed.");
+    EXPECT_FALSE(call("/api/long").getSuccess());
+    EXPECT_TRUE(call("/api/within").getSuccess());
+}
+
 TEST_F(WebAPITest, TheEnvelopeGivesSuccessAndMessage)
 {
     struct Case

@@ -255,6 +255,8 @@ TEST_F(AppUpdaterTest, UnreadableFeedFailsWithOneErrorLine)
          {
              Case { "not JSON", [&] { serveFeed("<html>not a feed</html>"); } },
              Case { "404", [&] { server.reply("/updates/orvane_mac.txt", 404, "text/plain", "{}"); } },
+             Case { "nested 66,363 levels deep",
+                    [&] { serveFeed(std::string(66363, '[') + std::string(66363, ']')); } },
              Case { "over 1 MiB",
                     [&] { serveFeed(R"({"v":"3.3","r_en":")" + std::string(1024 * 1024, 'x') + "\"}"); } },
          })

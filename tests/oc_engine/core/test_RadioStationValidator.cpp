@@ -269,6 +269,58 @@ TEST_F(RadioStationValidatorTest, PlaylistsThatListThemselvesOrEachOtherEnd)
     EXPECT_EQ(server.requestCount(kbps64), 0u);
 }
 
+// Each playlist lists ten more, five levels deep: 111,111 addresses without a bound on the total.
+TEST_F(RadioStationValidatorTest, APlaylistThatFansOutEndsAfterFiftyRequests)
+{
+    server.route("/fan/*",
+                 [this](const test::ServerRequest& request, test::ServerReply& reply)
+                 {
+                     std::string body;
+                     for (int i = 0; i < 10; ++i)
+                         body += server.url(request.path.substr(0, request.path.size() - 4) + std::to_string(i) +
+                                            ".m3u") + "\n";
+                     reply.send(200, "audio/x-mpegurl", body);
+                 });
+    validate(IRadioStationValidator::New(server.url("/fan/.m3u")));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::NoStreamFound);
+    EXPECT_EQ(log.notices.back().message, "");
+    size_t requests = 0;
+    for (const test::ServerRequest& request : server.requests())
+        requests += request.path.rfind("/fan/", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(requests, 50u);
+}
+
+// The budget is the whole validation's: a stream listed after the playlists that used it up is not probed.
+TEST_F(RadioStationValidatorTest, TheRequestBudgetSpansAllPlaylistsOfAStation)
+{
+    std::string body;
+    for (int i = 0; i < 60; ++i)
+        body += server.url("/missing" + std::to_string(i)) + "\n";
+    server.reply("/many.m3u", 200, "audio/x-mpegurl", body);
+    validate(IRadioStationValidator::New(std::vector<std::string> { server.url("/many.m3u"), server.url(kbps128) }));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::NoStreamFound);
+    EXPECT_EQ(server.requestCount(kbps128), 0u);
+    EXPECT_EQ(server.requests().size(), 50u);
+}
+
+// The address the user typed with a password: the progress texts show it without.
+TEST_F(RadioStationValidatorTest, ProgressTextsShowAnAddressWithoutItsPassword)
+{
+    const std::string plain = server.url(kbps128);
+    const std::string withPassword = "http://listener:pass-word-9@" + plain.substr(7);
+    NoticeLog& result = validate(IRadioStationValidator::New(withPassword));
+
+    EXPECT_EQ(subject->getResult(), IRadioStationValidator::StreamsFound);
+    const std::vector<std::string> texts = result.progressTexts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), validating(plain));
+    for (const ValidatorNotice& notice : result.notices)
+        EXPECT_EQ(notice.message.find("pass-word-9"), std::string::npos) << notice.message;
+    EXPECT_NE(server.requests().back().header("authorization"), "");
+}
+
 TEST_F(RadioStationValidatorTest, TheNewListenerGetsTheCurrentStateAtOnce)
 {
     subject = IRadioStationValidator::New(server.url(kbps128));

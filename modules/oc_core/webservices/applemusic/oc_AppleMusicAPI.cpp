@@ -5,6 +5,7 @@
 #include "oc_basics/http/oc_OCHttpRequestString.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_JsonUtils.h"
+#include "oc_basics/string/oc_ReplyLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/time/oc_Time.h"
 
@@ -190,6 +191,7 @@ bool AppleMusicAPI::apiCall(const std::map<std::string, std::string>& parameters
     for (const auto& [name, value] : parameters)
         request.setRequestGetParameter(name, value);
     request.setUrl(getWebserviceEndpointUrl(Options::Lang()) + "search");
+    request.setMaximumResponseLength(ReplyLimits::maximumBytes);
     request.setRequestHeader("Authorization", "Bearer " + token);
     request.execute();
     // An abort in the middle of the transfer ends it with a transport error; it is a cancel all the same.
@@ -208,8 +210,8 @@ bool AppleMusicAPI::apiCall(const std::map<std::string, std::string>& parameters
 void AppleMusicAPI::readSearchReply(const std::string& reply, Track& track)
 {
     rapidjson::Document document;
-    document.Parse(reply.data(), reply.size());
-    if (document.HasParseError() || !document.IsObject())
+    std::string parseError;
+    if (!JsonUtils::ParseReply(document, reply, parseError) || !document.IsObject())
         return;
     auto results = document.FindMember("results");
     if (results == document.MemberEnd() || !results->value.IsObject())

@@ -1,4 +1,5 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/string/oc_ReplyLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_core/webservices/musicbrainz/oc_MusicBrainzProvider.h"
 
@@ -43,10 +44,16 @@ template <typename Visit> void forEach(XmlNode* parent, const char* name, Visit 
         visit(node);
 }
 
-// The root element of the reply, or null after a traced parse error.
+// The root element of the reply, or null after a traced parse error or a refused reply.
 XmlNode* parse(const std::string& body, std::vector<char>& buffer, rapidxml::xml_document<char>& document,
                const char* errorFormat)
 {
+    const std::string refusal = ReplyLimits::xmlRefusal(body);
+    if (!refusal.empty())
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, errorFormat, refusal.c_str());
+        return nullptr;
+    }
     buffer.assign(body.begin(), body.end());
     buffer.push_back('\0');
     try

@@ -4,6 +4,7 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_OCHttpRequestData.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
+#include "oc_basics/string/oc_ReplyLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_core/webservices/musicbrainz/oc_MusicBrainzQuery.h"
 #include "oc_data/general/oc_ITrack.h"
@@ -395,6 +396,7 @@ MusicBrainzProvider::Outcome MusicBrainzProvider::request(const std::string& res
     OCHttpRequestWorkerDelegate delegate(&thread);
     OCHttpRequestData transfer;
     transfer.setUrl(webServiceRoot() + resource);
+    transfer.setMaximumResponseLength(ReplyLimits::maximumBytes);
     transfer.setRequestGetParameter("query", query);
     transfer.setDelegate(&delegate);
     transfer.execute();

@@ -140,6 +140,18 @@ TEST_F(AppleMusicAPITest, FirstSongWithArtworkWinsAndTheSizeIsCapped)
     EXPECT_EQ(unsized.artworkUrl, "a/0x0");
 }
 
+TEST_F(AppleMusicAPITest, RepliesNestedTooDeeplyOrTooLongFindNothing)
+{
+    useLanguage("en");
+    const std::string deep = std::string(66363, '[') + std::string(66363, ']');
+    EXPECT_EQ(searchWith(R"({"results":{"songs":{"data":)" + deep + "}}}").id, "");
+    IAppleMusicAPI::Track huge = searchWith(std::string(twoSongs).substr(0, std::string(twoSongs).size() - 1) + R"(,"pad":")" +
+                                            std::string(4 * 1024 * 1024, 'x') + "\"}");
+    EXPECT_EQ(huge.id, "");
+    EXPECT_NE(huge.error, "");
+    EXPECT_EQ(searchWith(twoSongs).id, "2");
+}
+
 TEST_F(AppleMusicAPITest, StorefrontFollowsTheLanguage)
 {
     useLanguage("de");

@@ -226,6 +226,18 @@ TEST_F(MusicBrainzProviderTest, ArtistCandidatesPasses)
     EXPECT_EQ(taken[2].artistMBID, "f3"); // score 100
 }
 
+// The XML parser recurses once per element: 27,339 levels would overflow the stack.
+TEST_F(MusicBrainzProviderTest, AReplyNestedTooDeeplyFindsNoArtist)
+{
+    std::string deep;
+    for (int i = 0; i < 27339; ++i)
+        deep += "<artist-list>";
+    musicBrainz.reply("artist", "Foo", "<metadata>" + deep + "</metadata>");
+    const MusicBrainzMetadata none = search("Foo", "Song", 1);
+    EXPECT_TRUE(none.artistMBID.empty());
+    EXPECT_EQ(none.message.rfind("MusicBrainz, no artist candidates found for ", 0), 0u) << none.message;
+}
+
 TEST_F(MusicBrainzProviderTest, TitleIsAskedWithoutApostrophesFirstAndEscapedQueries)
 {
     musicBrainz.reply("artist", "Foo", Fake::artistList({ { "a1", "Foo", 100 } }));

@@ -148,6 +148,16 @@ TEST_F(BrowseLogScreenTest, ANewEntryShowsWithoutAnyAction)
     EXPECT_EQ(shownMessages(), joined(logAfterStart, { "Paused recording. Storage low" }));
 }
 
+TEST_F(BrowseLogScreenTest, AStreamAddressShowsWithoutItsPassword)
+{
+    writeEntriesAroundTheStart();
+    openScreen();
+    logProvider->logStreamConnecting(station("Locked FM"), station("Locked FM"),
+                                     "http://listener:s3cret-pw@127.0.0.1:8000/live");
+    EXPECT_TRUE(pumpUntil([&] { return table().getNumRows() == 4; }));
+    EXPECT_EQ(shownMessages(), joined(logAfterStart, { "Connecting to \"http://127.0.0.1:8000/live\"" }));
+}
+
 TEST_F(BrowseLogScreenTest, ChangesWhileAQueryIsOnItsWayCoalesceIntoOneMoreQueryAndTheTableEndsCurrent)
 {
     writeEntriesAroundTheStart();

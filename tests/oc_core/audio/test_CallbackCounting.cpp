@@ -17,11 +17,22 @@
 #include <shared_mutex>
 #include <thread>
 
+// The allocator's entry points run before the sanitizer's runtime is set up (the dynamic loader allocates):
+// they must not be instrumented themselves.
+#if defined(__has_attribute)
+#if __has_attribute(disable_sanitizer_instrumentation)
+#define OC_UNINSTRUMENTED __attribute__((disable_sanitizer_instrumentation))
+#endif
+#endif
+#ifndef OC_UNINSTRUMENTED
+#define OC_UNINSTRUMENTED
+#endif
+
 namespace
 {
 thread_local oc::test::CountingScope* countingScope = nullptr;
 
-void countAllocation() noexcept
+OC_UNINSTRUMENTED void countAllocation() noexcept
 {
     for (oc::test::CountingScope* scope = countingScope; scope != nullptr; scope = scope->outer)
         ++scope->counts.allocations;
@@ -87,39 +98,39 @@ void* __interceptor_aligned_alloc(std::size_t alignment, std::size_t size) __att
 int __interceptor_posix_memalign(void** memory, std::size_t alignment, std::size_t size) __attribute__((weak));
 void __interceptor_free(void* memory) __attribute__((weak));
 
-void* malloc(std::size_t size)
+OC_UNINSTRUMENTED void* malloc(std::size_t size)
 {
     countAllocation();
     return __interceptor_malloc != nullptr ? __interceptor_malloc(size) : __libc_malloc(size);
 }
 
-void* calloc(std::size_t count, std::size_t size)
+OC_UNINSTRUMENTED void* calloc(std::size_t count, std::size_t size)
 {
     countAllocation();
     return __interceptor_calloc != nullptr ? __interceptor_calloc(count, size) : __libc_calloc(count, size);
 }
 
-void* realloc(void* memory, std::size_t size)
+OC_UNINSTRUMENTED void* realloc(void* memory, std::size_t size)
 {
     countAllocation();
     return __interceptor_realloc != nullptr ? __interceptor_realloc(memory, size) : __libc_realloc(memory, size);
 }
 
-void* memalign(std::size_t alignment, std::size_t size)
+OC_UNINSTRUMENTED void* memalign(std::size_t alignment, std::size_t size)
 {
     countAllocation();
     return __interceptor_memalign != nullptr ? __interceptor_memalign(alignment, size)
                                              : __libc_memalign(alignment, size);
 }
 
-void* aligned_alloc(std::size_t alignment, std::size_t size)
+OC_UNINSTRUMENTED void* aligned_alloc(std::size_t alignment, std::size_t size)
 {
     countAllocation();
     return __interceptor_aligned_alloc != nullptr ? __interceptor_aligned_alloc(alignment, size)
                                                   : __libc_memalign(alignment, size);
 }
 
-int posix_memalign(void** memory, std::size_t alignment, std::size_t size)
+OC_UNINSTRUMENTED int posix_memalign(void** memory, std::size_t alignment, std::size_t size)
 {
     countAllocation();
     if (__interceptor_posix_memalign != nullptr)
@@ -133,7 +144,7 @@ int posix_memalign(void** memory, std::size_t alignment, std::size_t size)
     return 0;
 }
 
-void free(void* memory)
+OC_UNINSTRUMENTED void free(void* memory)
 {
     if (memory != nullptr)
         countAllocation();

@@ -513,9 +513,11 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioBuffer<float>& buffer, bool over
     const int64_t endInput = endInputFlag.load();
     if (failed.load())
         endOfStream = true;
-    // Until then the stream's thread sizes the pending block: it is not touched here.
+    // Until then the stream's thread sizes the pending block: it is not touched here. The thread is woken as
+    // a read would wake it, so that it looks for the first frames of a file still being written.
     if (!initialized)
     {
+        thread.wake();
         if (overwrite)
             clearFrames(buffer, length - frames, frames);
         return length - frames;

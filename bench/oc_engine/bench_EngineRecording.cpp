@@ -607,7 +607,8 @@ void EngineRecording(benchmark::State& state)
     fs::create_directories(run / "copies");
     const char* previousHome = std::getenv("HOME");
     const std::string savedHome = previousHome != nullptr ? previousHome : "";
-    const int rounds = std::max(1, envInt("OC_BENCH_ENGINE_ROUNDS", 2));
+    // Without stations there is no copy to take turns with.
+    const int rounds = stations > 0 ? std::max(1, envInt("OC_BENCH_ENGINE_ROUNDS", 2)) : 1;
     const int titleSeconds = std::max(1, envInt("OC_BENCH_ENGINE_TITLE_SECONDS", engineBenchDefaultTitleSeconds));
     std::vector<EngineWindow> engines;
     std::vector<double> copies;

@@ -1,7 +1,7 @@
 // Decoding a 10-minute MP3 and AAC recording with the system's decoders, with the ffmpeg tool and with bare
 // loops over the libraries themselves, all in the same run, to the same interleaved 32-bit float samples.
 // The figures to read are the ratios of our time to each other's (below 1 means faster): "ratio" to the
-// tool, "ratio_mpg123" to a bare libmpg123 loop (MP3 only) and "ratio_libav" to a bare libavformat and
+// tool, "ratio_mpg123" to a bare libmpg123 loop in feed mode, as our decoder uses it (MP3 only) and "ratio_libav" to a bare libavformat and
 // libavcodec loop. What our decoders add over the bare loops is their own cost.
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/files/oc_FileReader.h"
@@ -21,6 +21,7 @@ extern "C"
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -86,7 +87,9 @@ int64_t decodeWithOurDecoder(const std::string& contentType, const std::filesyst
     return total;
 }
 
-// The plain way to use libmpg123: open the file, read float samples until it is done.
+// Bare libmpg123 the way our decoder drives it: in feed mode, the file read in 4096-byte pieces and handed
+// over as the library asks for more, one frame stepped to and decoded at a time, to float samples. Letting
+// the library read the file itself (mpg123_open) is another, slower way in, and no baseline for ours.
 int64_t decodeWithBareMpg123(const std::filesystem::path& file)
 {
     int error = MPG123_OK;
@@ -99,22 +102,33 @@ int64_t decodeWithBareMpg123(const std::filesystem::path& file)
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
         mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(handle.get(), file.string().c_str()) != MPG123_OK)
-        throw std::runtime_error("mpg123 cannot open the file");
-    std::vector<unsigned char> samples(64 * 1024);
+    if (mpg123_open_feed(handle.get()) != MPG123_OK)
+        throw std::runtime_error("mpg123 cannot open a feed");
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> input(std::fopen(file.string().c_str(), "rb"), std::fclose);
+    if (input == nullptr)
+        throw std::runtime_error("cannot open the file");
+    std::vector<unsigned char> piece(4096);
     int64_t total = 0;
     for (;;)
     {
-        size_t done = 0;
-        const int result = mpg123_read(handle.get(), samples.data(), samples.size(), &done);
-        benchmark::DoNotOptimize(samples.data());
-        total += static_cast<int64_t>(done);
-        if (result == MPG123_DONE)
-            break;
-        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+        const int stepped = mpg123_framebyframe_next(handle.get());
+        if (stepped == MPG123_NEED_MORE)
+        {
+            const size_t got = std::fread(piece.data(), 1, piece.size(), input.get());
+            if (got == 0 || mpg123_feed(handle.get(), piece.data(), got) != MPG123_OK)
+                break;
+            continue;
+        }
+        if (stepped != MPG123_OK && stepped != MPG123_NEW_FORMAT)
             throw std::runtime_error("mpg123 failed to decode");
+        off_t frameNumber = 0;
+        unsigned char* audio = nullptr;
+        size_t audioBytes = 0;
+        if (mpg123_framebyframe_decode(handle.get(), &frameNumber, &audio, &audioBytes) != MPG123_OK)
+            throw std::runtime_error("mpg123 failed to decode");
+        benchmark::DoNotOptimize(audio);
+        total += static_cast<int64_t>(audioBytes);
     }
-    mpg123_close(handle.get());
     return total;
 }
 

@@ -23,8 +23,11 @@
 namespace
 {
 constexpr double windowSeconds = 30.0;
-// 30 s at 128 kbit/s, counting 1024 bits per kbit as the recorder does.
+// The recorder's window size for 30 s at 128 kbit/s, counting 1024 bits per kbit as it does; the stream
+// runs at 128000 bit/s, so the window holds 30.72 s of audio and is counted as such.
 constexpr int64_t noiseWindowBytes = 30 * 128 * 1024 / 8;
+constexpr double noiseBytesPerSecond = 128000.0 / 8.0;
+constexpr double noiseWindowSeconds = static_cast<double>(noiseWindowBytes) / noiseBytesPerSecond;
 
 // Two songs with a step of loudness at 15 s.
 constexpr const char* searchWindowAudio =
@@ -70,7 +73,8 @@ private:
     std::filesystem::path noiseFile;
 };
 
-void searchWindow(benchmark::State& state, const std::filesystem::path& path, int64_t start, int64_t end)
+void searchWindow(benchmark::State& state, const std::filesystem::path& path, int64_t start, int64_t end,
+                  double audioSeconds)
 {
     oc::Decoder::InitDecoders();
     const oc::File media(path.string());
@@ -89,18 +93,18 @@ void searchWindow(benchmark::State& state, const std::filesystem::path& path, in
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
     state.counters["x_realtime"] =
-        benchmark::Counter(seconds > 0.0 ? windowSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
+        benchmark::Counter(seconds > 0.0 ? audioSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
 }
 
 void BM_FindBoundaryIn30sWindow(benchmark::State& state)
 {
     const std::filesystem::path& mp3 = Window::get().mp3();
-    searchWindow(state, mp3, 0, static_cast<int64_t>(std::filesystem::file_size(mp3)));
+    searchWindow(state, mp3, 0, static_cast<int64_t>(std::filesystem::file_size(mp3)), windowSeconds);
 }
 
 void BM_FindBoundaryIn30sNoiseWindow(benchmark::State& state)
 {
-    searchWindow(state, Window::get().noise(), 100001, 100001 + noiseWindowBytes);
+    searchWindow(state, Window::get().noise(), 100001, 100001 + noiseWindowBytes, noiseWindowSeconds);
 }
 
 void BM_DecodeOnly30sNoiseWindow(benchmark::State& state)
@@ -122,8 +126,8 @@ void BM_DecodeOnly30sNoiseWindow(benchmark::State& state)
             benchmark::DoNotOptimize(data);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     }
-    state.counters["x_realtime"] =
-        benchmark::Counter(seconds > 0.0 ? windowSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
+    state.counters["x_realtime"] = benchmark::Counter(
+        seconds > 0.0 ? noiseWindowSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
 }
 } // namespace
 

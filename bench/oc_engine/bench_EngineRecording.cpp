@@ -6,9 +6,15 @@
 // the threads that cost most (by name, "cpu% <name>"), the resident memory, and, in the same run after the
 // engine has shut down, a plain socket-to-file copy of the same N streams over as long a window.
 //
-// Environment: OC_BENCH_ENGINE_STATIONS (a comma list, default "0,1,10") and OC_BENCH_ENGINE_SECONDS (the
-// window, default 4). The full run: OC_BENCH_ENGINE_STATIONS=0,1,10,100 OC_BENCH_ENGINE_SECONDS=60; a window
-// of a multiple of 20 s holds as many title changes (each a media finished and one begun) in every run.
+// The engine and the copy take turns (engine first, then copy first, and so on), so that a load on the machine
+// falls on both; the figures are the medians over the rounds.
+//
+// Environment: OC_BENCH_ENGINE_STATIONS (a comma list, default "0,1,10"), OC_BENCH_ENGINE_SECONDS (the
+// window, default 4), OC_BENCH_ENGINE_ROUNDS (engine and copy windows each, default 2) and
+// OC_BENCH_ENGINE_TITLE_SECONDS (how long a title lasts, default 20: a title change in every short window).
+// Each station's titles change at their own second, spread evenly over the title length, as the stations of
+// a real listener's library do. The full run at a real rate: OC_BENCH_ENGINE_STATIONS=0,1,10,100
+// OC_BENCH_ENGINE_SECONDS=60 OC_BENCH_ENGINE_TITLE_SECONDS=180.
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
@@ -74,10 +80,19 @@ namespace fs = std::filesystem;
 
 constexpr int engineBenchBytesPerSecond = 16000; // 128 kbit/s
 constexpr int engineBenchMetaInt = 16000;        // a metadata block every second
-constexpr int engineBenchBlocksPerTitle = 20;    // a new title every 20 s
+constexpr int engineBenchDefaultTitleSeconds = 20;
 constexpr int engineBenchTickMs = 100;
 const char* const engineBenchServerThread = "bench icy";
 const char* const engineBenchCopyThread = "bench copy";
+
+double medianOf(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
 
 int envInt(const char* name, int fallback)
 {
@@ -166,10 +181,13 @@ std::string titleBlock(const std::string& title)
 
 // Answers GET /s<n> with an endless ICY stream of the MP3 in a loop, paced in ticks, titles in its metadata;
 // anything else with 404. 127.0.0.1 only; every thread is named, so that its time is not the engine's.
+// Stream n starts with a title and changes it every titleSeconds, n x titleSeconds / stations seconds into
+// each period, so that the stations' changes are spread over the period.
 class EngineBenchServer
 {
 public:
-    explicit EngineBenchServer(std::string audio) : audio(std::move(audio))
+    EngineBenchServer(std::string audio, int stations, int titleSeconds)
+        : audio(std::move(audio)), stations(std::max(stations, 1)), titleSeconds(std::max(titleSeconds, 1))
     {
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address {};
@@ -258,9 +276,10 @@ private:
                 chunk += audio[(sent + i) % audio.size()];
                 if ((sent + i + 1) % engineBenchMetaInt == 0)
                 {
-                    chunk += blocks % engineBenchBlocksPerTitle == 0
+                    const uint64_t shifted = blocks + titleOffset(stream);
+                    chunk += blocks == 0 || shifted % static_cast<uint64_t>(titleSeconds) == 0
                                  ? titleBlock("Station " + std::to_string(stream) + " - Title " +
-                                              std::to_string(blocks / engineBenchBlocksPerTitle))
+                                              std::to_string(shifted / static_cast<uint64_t>(titleSeconds)))
                                  : std::string(1, '\0');
                     ++blocks;
                 }
@@ -275,7 +294,16 @@ private:
         ::close(client);
     }
 
+    // Seconds by which stream n's titles run ahead of the period's start.
+    uint64_t titleOffset(int stream) const
+    {
+        return static_cast<uint64_t>(titleSeconds - (static_cast<int64_t>(stream) * titleSeconds / stations) %
+                                                        titleSeconds) % static_cast<uint64_t>(titleSeconds);
+    }
+
     const std::string audio;
+    const int stations;
+    const int titleSeconds;
     int listener = -1;
     int port = 0;
     std::atomic<bool> stopping { false };
@@ -579,42 +607,87 @@ void EngineRecording(benchmark::State& state)
     fs::create_directories(run / "copies");
     const char* previousHome = std::getenv("HOME");
     const std::string savedHome = previousHome != nullptr ? previousHome : "";
-    EngineWindow engine;
-    double copyCpu = 0;
+    // Without stations there is no copy to take turns with.
+    const int rounds = stations > 0 ? std::max(1, envInt("OC_BENCH_ENGINE_ROUNDS", 2)) : 1;
+    const int titleSeconds = std::max(1, envInt("OC_BENCH_ENGINE_TITLE_SECONDS", engineBenchDefaultTitleSeconds));
+    std::vector<EngineWindow> engines;
+    std::vector<double> copies;
+    std::string failure;
     {
-        EngineBenchServer server(fixtures.audio);
+        EngineBenchServer server(fixtures.audio, stations, titleSeconds);
+        const auto runEngineRound = [&]
+        {
+            EngineWindow window = runEngine(server, run / "home", stations, windowSeconds);
+            fs::remove_all(run / "home");
+            fs::create_directories(run / "home");
+            if (!window.failure.empty())
+                failure = window.failure;
+            else
+                engines.push_back(window);
+        };
+        const auto runCopyRound = [&]
+        {
+            if (stations > 0)
+                copies.push_back(copyWithSockets(server, run / "copies", stations, windowSeconds));
+        };
         for (auto _ : state)
         {
-            engine = runEngine(server, run / "home", stations, windowSeconds);
-            if (!engine.failure.empty())
-                break;
-            if (stations > 0)
-                copyCpu = copyWithSockets(server, run / "copies", stations, windowSeconds);
+            for (int round = 0; round < rounds && failure.empty(); ++round)
+            {
+                if (round % 2 == 0)
+                {
+                    runEngineRound();
+                    if (failure.empty())
+                        runCopyRound();
+                }
+                else
+                {
+                    runCopyRound();
+                    runEngineRound();
+                }
+            }
         }
     }
     setEnvironment("HOME", savedHome);
     fs::remove_all(run);
     juce::MessageManager::deleteInstance();
-    if (!engine.failure.empty())
+    if (!failure.empty() || engines.empty())
     {
-        state.SkipWithError(engine.failure.c_str());
+        state.SkipWithError(failure.empty() ? "no engine window" : failure.c_str());
         return;
     }
+    // The shares of a core are the medians over the rounds; the threads and the memory are those of the
+    // engine's median round (the lower of the two middle ones).
+    const auto shareOf = [](const EngineWindow& w) { return w.engineCpu / (w.seconds > 0 ? w.seconds : 1.0); };
+    std::sort(engines.begin(), engines.end(),
+              [&](const EngineWindow& a, const EngineWindow& b) { return shareOf(a) < shareOf(b); });
+    std::vector<double> engineShares;
+    for (const EngineWindow& w : engines)
+        engineShares.push_back(shareOf(w));
+    std::vector<double> copyShares;
+    for (const double seconds : copies)
+        copyShares.push_back(seconds / windowSeconds);
+    const EngineWindow& engine = engines[(engines.size() - 1) / 2];
+    const double engineShare = medianOf(engineShares);
+    const double copyShare = medianOf(copyShares);
     const double window = engine.seconds > 0 ? engine.seconds : 1.0;
     state.counters["stations"] = stations;
-    state.counters["engine_percent"] = 100.0 * engine.engineCpu / window;
+    state.counters["rounds"] = static_cast<double>(engines.size());
+    state.counters["title_seconds"] = titleSeconds;
+    state.counters["engine_percent"] = 100.0 * engineShare;
     state.counters["rss_mb"] = engine.residentMb;
     if (stations > 0)
     {
-        state.counters["copy_percent"] = 100.0 * copyCpu / windowSeconds;
-        state.counters["ratio_to_copy"] = copyCpu > 0 ? (engine.engineCpu / window) / (copyCpu / windowSeconds) : 0;
+        state.counters["copy_percent"] = 100.0 * copyShare;
+        state.counters["ratio_to_copy"] = copyShare > 0 ? engineShare / copyShare : 0;
     }
     std::vector<std::pair<double, std::string>> costliest;
     for (const auto& [name, seconds] : engine.threads)
         costliest.emplace_back(seconds, name);
     std::sort(costliest.rbegin(), costliest.rend());
-    std::fprintf(stderr, "stations %d, window %.1f s, engine %.2f%% of a core, %.0f MB resident\n", stations, window,
-                 100.0 * engine.engineCpu / window, engine.residentMb);
+    std::fprintf(stderr, "stations %d, %zu rounds of %.1f s, engine %.2f%% of a core (median), copy %.2f%%, %.0f MB "
+                 "resident\n", stations, engines.size(), window, 100.0 * engineShare, 100.0 * copyShare,
+                 engine.residentMb);
     for (size_t i = 0; i < costliest.size(); ++i)
     {
         if (costliest[i].first <= 0)

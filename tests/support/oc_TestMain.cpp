@@ -15,9 +15,12 @@ extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
+// The dynamic loader keeps what it allocates for a loaded library. LeakSanitizer leaves that alone by who
+// called malloc, which is no longer the loader where a test executable counts the C allocator's calls
+// (test_oc_core_audio): named here instead.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "";
+    return "leak:_dl_map_object_deps\n";
 }
 
 #if defined(__clang__) && defined(__has_feature)

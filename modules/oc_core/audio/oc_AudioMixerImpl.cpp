@@ -452,7 +452,7 @@ void AudioMixerImpl::setCurrentSourceOnManagerThread(ReferenceCountedObjectPtr<I
         // Its media are heard here; the audio thread takes their points as the source decides.
         audioSource->setCallbackQueue(this, &managerThread);
         if (auto* next = dynamic_cast<AudioStream2*>(audioSource->getNextStream().get()))
-            next->prepareAheadImpl(sampleRate.load());
+            prepareNextStream(*next);
     }
     audioQueue.queue(&AudioMixerImpl::takePreparedSource, this, audioSource, fadeIn, fadeOut);
     drainIfNoCallback();
@@ -468,9 +468,18 @@ void AudioMixerImpl::setNextStreamOnManagerThread(ReferenceCountedObjectPtr<IAud
     if (parts.points != nullptr)
         parts.points->listen(managerThread);
     if (nextStream != nullptr)
-        nextStream->prepareAheadImpl(sampleRate.load());
+        prepareNextStream(*nextStream);
     audioQueue.queue(&AudioMixerImpl::SetNextStreamImpl, this, current, next, parts);
     drainIfNoCallback();
+}
+
+// The next stream hears its media from now on, not only once it plays: the recorder moves the start of a
+// new track to the song boundary after the title change, and a stream primed at the provisional start would
+// begin its track late, the current one playing on past its out point until the two meet.
+void AudioMixerImpl::prepareNextStream(AudioStream2& next)
+{
+    next.StartListeningToMediaChanges(&scanner);
+    next.prepareAheadImpl(sampleRate.load());
 }
 
 void AudioMixerImpl::setNextTrackRefOnManagerThread(ReferenceCountedObjectPtr<ITrackRef> current,

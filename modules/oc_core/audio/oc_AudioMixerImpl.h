@@ -144,6 +144,8 @@ private:
     void setNextTrackRefImpl(ReferenceCountedObjectPtr<ITrackRef> current, ReferenceCountedObjectPtr<ITrackRef> next);
     void setPlayPosImpl(ReferenceCountedObjectPtr<ITrackRef> trackRef, int64_t position);
     void registerStream(AudioStream2* stream, float fadeIn, bool play);
+    // Manager thread: a stream that is to follow listens to its media and takes the device rate.
+    void prepareNextStream(AudioStream2& next);
     // Manager thread: what registerStream does besides preparing, for a stream the audio thread started.
     void registerStartedStream(AudioStream2& stream);
     // Audio thread: a stream prepared ahead becomes audible; the manager thread registers it.

@@ -121,7 +121,8 @@ void AudioStream2Impl::initialize()
         media->addListener(readerListener, thread);
         readerListening = true;
     }
-    if (reader != nullptr && reader->Open())
+    const bool opened = reader != nullptr && reader->Open();
+    if (opened)
         decodeAhead->doPrimeDecoderInit();
     else
     {
@@ -129,14 +130,54 @@ void AudioStream2Impl::initialize()
         decodeAhead->doWritingHasFinished(0);
     }
     const long detected = decodeAhead->DetectedSampleRate();
+    const int channels = decodeAhead->DetectedChannels();
     SharedData<State>::WriteAccess current(state);
     // Prepared before the decoder was primed, the stream could not take the media's rate then.
     if (detected > 0)
         current->sampleRate = detected;
     resampler = FFmpegResampler::New(decodeAhead.get(), pool, streamChannels, initialResamplerRate);
     resampler->UpdateSampleRate(deviceRate.load());
-    current->initialized = true;
+    // Nothing is ever converted without input or decoder; otherwise the audio thread waits for the set-up,
+    // which waits for the decoder to know its format (a file still being written may not have a frame yet).
+    conversionPending = opened && decodingSource->HasDecoder() && !prepareConversion(channels, detected);
+    if (!conversionPending)
+        markInitialized(*current);
+}
+
+void AudioStream2Impl::markInitialized(State& current)
+{
+    current.initialized = true;
     initializedFlag = true;
+}
+
+bool AudioStream2Impl::prepareConversion(int channels, long rate)
+{
+    if (channels <= 0 || rate <= 0)
+        return false;
+    resampler->Prepare(channels, rate);
+    sizePendingBlock();
+    return true;
+}
+
+void AudioStream2Impl::sizePendingBlock()
+{
+    const int needed = resampler->OutputCapacity();
+    if (pending->Capacity() < needed)
+        pending->Resize(streamChannels, needed);
+}
+
+void AudioStream2Impl::finishInitialization()
+{
+    const long detected = decodeAhead->DetectedSampleRate();
+    const int channels = decodeAhead->DetectedChannels();
+    if (detected <= 0 || channels <= 0)
+        return;
+    SharedData<State>::WriteAccess current(state);
+    current->sampleRate = detected;
+    resampler->UpdateSampleRate(deviceRate.load());
+    prepareConversion(channels, detected);
+    conversionPending = false;
+    markInitialized(*current);
 }
 
 void AudioStream2Impl::threadExit()
@@ -163,6 +204,8 @@ bool AudioStream2Impl::threadIdle()
             deliverPlayPosReports();
             traceConversionFailure();
             again = decodeAhead->doRefillBlocks();
+            if (conversionPending)
+                finishInitialization();
         });
     return again;
 }
@@ -210,7 +253,10 @@ void AudioStream2Impl::updateResamplerRate()
 {
     SharedData<State>::WriteAccess current(state);
     if (resampler != nullptr && current->initialized)
+    {
         resampler->UpdateSampleRate(deviceRate.load());
+        sizePendingBlock();
+    }
 }
 
 void AudioStream2Impl::setPlayPos(int64_t frame, bool fadeIn, bool immediate)
@@ -220,7 +266,7 @@ void AudioStream2Impl::setPlayPos(int64_t frame, bool fadeIn, bool immediate)
     decodeAhead->Seek(frame, immediate);
     // What is left of the pending block belongs to the old position: played after an immediate seek it
     // would come before the new position unfaded.
-    if (immediate)
+    if (immediate && initializedFlag.load())
         pending->Advance(pending->Fill());
     if (fadeIn)
         fade.FadeIn(seekFadeInSeconds * deviceRate.load());
@@ -341,7 +387,7 @@ void AudioStream2Impl::PlayImpl(bool play)
         {
             // The resumed sound starts from silence, including what is left of the pending block.
             fade.FadeIn(resumeFadeInSeconds * deviceRate.load());
-            if (pending != nullptr)
+            if (pending != nullptr && initializedFlag.load())
                 fade.Apply(*pending);
         }
         else if (!play && fade.IsFadeOut())
@@ -467,7 +513,16 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioBuffer<float>& buffer, bool over
     const int64_t endInput = endInputFlag.load();
     if (failed.load())
         endOfStream = true;
-    if (initialized && play)
+    // Until then the stream's thread sizes the pending block: it is not touched here. The thread is woken as
+    // a read would wake it, so that it looks for the first frames of a file still being written.
+    if (!initialized)
+    {
+        thread.wake();
+        if (overwrite)
+            clearFrames(buffer, length - frames, frames);
+        return length - frames;
+    }
+    if (play)
     {
         const int64_t current = decodeAhead->CurrentFrame();
         if (std::llabs(current - lastReportedPos.load()) >= playPosIntervalFrames.load())
@@ -476,7 +531,7 @@ int AudioStream2Impl::FillBufferImpl(juce::AudioBuffer<float>& buffer, bool over
     int left = frames;
     for (;;)
     {
-        if (play && initialized && pending->Empty() && !endOfStream.load())
+        if (play && pending->Empty() && !endOfStream.load())
         {
             if (readPendingBlock())
                 checkEnd(endInput);
@@ -525,7 +580,7 @@ bool AudioStream2Impl::SetInputPos(int64_t streamInput)
 
 void AudioStream2Impl::SkipToBufferFill(int frames)
 {
-    if (pending != nullptr)
+    if (pending != nullptr && initializedFlag.load())
         pending->Advance(std::max(pending->Fill() - frames, 0));
 }
 
@@ -562,7 +617,7 @@ int64_t AudioStream2Impl::CurrentInputEnd()
 
 int AudioStream2Impl::CurrentBufferFill()
 {
-    return pending != nullptr ? pending->Fill() : 0;
+    return pending != nullptr && initializedFlag.load() ? pending->Fill() : 0;
 }
 
 void AudioStream2Impl::onTrackMediaBeginChanged(ReferenceCountedObjectPtr<ITrackMedia> changed, int64_t primeOffset,

@@ -24,8 +24,9 @@ class ThreadedAudioSource;
 // The stream of one track reference: reader -> decoding source -> decode-ahead source -> resampler,
 // with one pending block of converted frames that the device callback copies from.
 // The audio I/O thread side never takes the state lock, never waits for the decoder, traces nothing and
-// allocates nothing once the first blocks have sized the chain; what it has to report (play positions,
-// a conversion failure) it hands to the stream's thread.
+// allocates nothing: the conversion and the pending block are set up for the media's format and the device
+// rate before it converts a block (by the stream's thread and the mixer's manager thread); what it has to
+// report (play positions, a conversion failure) it hands to the stream's thread.
 class AudioStream2Impl : public AudioStream2,
                          public AudioOutScanner2::Listener,
                          public ITrackMedia::Listener,
@@ -121,6 +122,13 @@ private:
     void threadExit() override;
     bool threadIdle() override;
     void initialize();
+    void markInitialized(State& current);
+    // Under the state lock, off the audio I/O thread: the conversion set up for the detected input at the
+    // device rate and the pending block sized for it, before the audio thread converts a block.
+    bool prepareConversion(int channels, long rate);
+    void sizePendingBlock();
+    // The stream's thread, once the decoder of a file still being written has found its format.
+    void finishInitialization();
     template <typename Function> void onStreamThread(Function&& function);
 
     bool isOwnMedia(const ReferenceCountedObjectPtr<ITrackMedia>& other) const { return other.get() == media.get(); }
@@ -169,6 +177,8 @@ private:
     PositionRelay playReports;
     bool listening = false;
     bool readerListening = false;
+    // The stream's thread: opened, but the conversion waits for the decoder's format.
+    bool conversionPending = false;
 
     ReferenceCountedObjectPtr<IFileReader> reader;
     std::unique_ptr<DecodingAudioSource> decodingSource;

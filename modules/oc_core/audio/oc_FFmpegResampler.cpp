@@ -11,13 +11,21 @@ extern "C"
 #include <libswresample/swresample.h>
 }
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace oc
 {
 
 namespace
 {
+
+// The most frames one decode delivers: an HE-AAC frame (an MP3 frame has 1152).
+constexpr int largestDecodedFrames = 2048;
+// Room for what the filter holds back, in input frames.
+constexpr int filterDelayFrames = 256;
 
 SwrContext* allocateContext()
 {
@@ -37,9 +45,13 @@ public:
 
     void Read(OrvaAudioBlock& block) override;
     void UpdateSampleRate(float sampleRate) override;
+    void Prepare(int channels, long sampleRate) override;
+    int OutputCapacity() const override;
 
 private:
     void InitResampleContext();
+    void setUp(int channels, int sampleRate);
+    void warmUp();
     bool needsSetUp();
     void convert(OrvaAudioBlock& block);
 
@@ -52,6 +64,8 @@ private:
     bool initialized = false;
     int inputChannels;
     int inputSampleRate;
+    // Output frames of the warm-up's silence that the filter still holds: the next blocks drop them.
+    int64_t warmUpFrames = 0;
 };
 
 FFmpegResamplerImpl::FFmpegResamplerImpl(IGaplessDecoder* gaplessSource, OrvaAudioBlockPool& blockPool, int channels,
@@ -84,20 +98,90 @@ void FFmpegResamplerImpl::UpdateSampleRate(float sampleRate)
     if (rate == outputSampleRate)
         return;
     outputSampleRate = rate;
+    // With the input known the new rate is set up here, not by the first block the audio thread converts.
+    if (initialized)
+    {
+        try
+        {
+            setUp(inputChannels, inputSampleRate);
+            warmUp();
+        }
+        catch (const OrvaException&)
+        {
+            // The set-up is tried again, and fails where a failure is handled: at the next block.
+            initialized = false;
+        }
+        return;
+    }
     swr_free(&context);
     context = allocateContext();
-    initialized = false;
+}
+
+void FFmpegResamplerImpl::Prepare(int channels, long sampleRate)
+{
+    if (channels <= 0 || sampleRate <= 0)
+        return;
+    // The source reads into the input block without resizing it.
+    if (input->NumberOfChannels() != channels || input->Capacity() < largestDecodedFrames)
+        input->Resize(channels, std::max(largestDecodedFrames, input->Capacity()));
+    input->SampleRate(sampleRate);
+    if (initialized && channels == inputChannels && static_cast<int>(sampleRate) == inputSampleRate)
+        return;
+    setUp(channels, static_cast<int>(sampleRate));
+    warmUp();
+}
+
+// libswresample sizes its buffers at its first conversions: that is done here, with silence, instead of by
+// the first blocks on the audio thread. Three stretches of silence as long as the largest block, each rounded up
+// to a whole period of the two rates where that is not too long, so that the filter's phase stays where a new
+// context would have it; their output, the part the filter holds back included, is dropped.
+void FFmpegResamplerImpl::warmUp()
+{
+    const int64_t divisor = std::gcd(static_cast<int64_t>(inputSampleRate), static_cast<int64_t>(outputSampleRate));
+    const int64_t period = divisor > 0 ? inputSampleRate / divisor : 1;
+    int64_t frames = largestDecodedFrames;
+    if (period <= 8 * largestDecodedFrames)
+        frames = (largestDecodedFrames + period - 1) / period * period;
+    const int64_t outputFrames = av_rescale_rnd(frames, outputSampleRate, inputSampleRate, AV_ROUND_NEAR_INF);
+    std::vector<float> silence(static_cast<size_t>(frames), 0.0f);
+    std::vector<float> sink(static_cast<size_t>(outputFrames + filterDelayFrames * 8), 0.0f);
+    std::vector<const uint8_t*> in(static_cast<size_t>(inputChannels), reinterpret_cast<const uint8_t*>(silence.data()));
+    uint8_t* out[2] = { reinterpret_cast<uint8_t*>(sink.data()), reinterpret_cast<uint8_t*>(sink.data()) };
+    int64_t held = 0;
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        const int converted =
+            swr_convert(context, out, static_cast<int>(sink.size()), in.data(), static_cast<int>(frames));
+        if (converted < 0)
+            return;
+        held += outputFrames - converted;
+    }
+    warmUpFrames = std::max<int64_t>(held, 0);
+}
+
+int FFmpegResamplerImpl::OutputCapacity() const
+{
+    const int rate = inputSampleRate > 0 ? inputSampleRate : outputSampleRate;
+    return static_cast<int>(
+        av_rescale_rnd(largestDecodedFrames + filterDelayFrames, outputSampleRate, rate, AV_ROUND_UP));
 }
 
 void FFmpegResamplerImpl::InitResampleContext()
 {
+    setUp(input->NumberOfChannels(), static_cast<int>(input->SampleRate()));
+}
+
+void FFmpegResamplerImpl::setUp(int channels, int sampleRate)
+{
     if (initialized && context != nullptr)
     {
         swr_free(&context);
+        initialized = false;
         context = allocateContext();
     }
-    inputChannels = input->NumberOfChannels();
-    inputSampleRate = static_cast<int>(input->SampleRate());
+    inputChannels = channels;
+    inputSampleRate = sampleRate;
+    warmUpFrames = 0;
     // A one-channel block has no second plane to read, whatever the source says of its format.
     const bool mono = inputChannels == 1;
     AVChannelLayout inLayout {};
@@ -112,6 +196,7 @@ void FFmpegResamplerImpl::InitResampleContext()
     av_opt_set_sample_fmt(context, "out_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
     if (swr_init(context) < 0)
         OC_THROW("Failed to initialize FFmpeg resampling context");
+    initialized = true;
 }
 
 bool FFmpegResamplerImpl::needsSetUp()
@@ -125,10 +210,7 @@ bool FFmpegResamplerImpl::needsSetUp()
 void FFmpegResamplerImpl::convert(OrvaAudioBlock& block)
 {
     if (needsSetUp())
-    {
         InitResampleContext();
-        initialized = true;
-    }
     const int64_t delay = swr_get_delay(context, inputSampleRate);
     const int needed = static_cast<int>(
         av_rescale_rnd(delay + input->Fill(), outputSampleRate, inputSampleRate, AV_ROUND_UP));
@@ -140,6 +222,12 @@ void FFmpegResamplerImpl::convert(OrvaAudioBlock& block)
                     input->Fill());
     block.Update(input->StartFrame(), converted > 0 ? converted : 0, input->InputStart(), input->InputEnd(),
                  input->SampleRate(), input->BitsPerSample(), input->Tag());
+    if (warmUpFrames > 0 && converted > 0)
+    {
+        const int dropped = static_cast<int>(std::min<int64_t>(warmUpFrames, converted));
+        block.Advance(dropped);
+        warmUpFrames -= dropped;
+    }
 }
 
 void FFmpegResamplerImpl::Read(OrvaAudioBlock& block)

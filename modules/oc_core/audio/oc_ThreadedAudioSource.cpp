@@ -324,6 +324,12 @@ long ThreadedAudioSource::DetectedSampleRate()
     return source->SampleRate();
 }
 
+int ThreadedAudioSource::DetectedChannels()
+{
+    std::lock_guard<RecursiveMutex> guard(decoderLock);
+    return source->SampleRate() > 0 ? source->NumberOfChannels() : 0;
+}
+
 void ThreadedAudioSource::doWritingHasFinished(int64_t end)
 {
     endInput = end;

@@ -57,6 +57,8 @@ public:
     // The decoding source's rate once its decoder has detected the format (known from priming on, before
     // any block is decoded), else 0. Takes the decoder lock: not for the audio I/O thread.
     long DetectedSampleRate();
+    // The decoder's channel count once it has detected the format, else 0; as DetectedSampleRate.
+    int DetectedChannels();
     void doWritingHasFinished(int64_t endInput);
     void doWrite(int64_t);
 

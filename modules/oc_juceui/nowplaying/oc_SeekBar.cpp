@@ -70,9 +70,14 @@ void SeekBar::onTransportPlayPosChanged(ITransport::RefPtr ref, int64_t frame)
     repaint();
 }
 
+// Within the track's own region: a position reported past its out point (the file goes on into the next
+// track) is not a time of this track.
 double SeekBar::elapsedSeconds() const
 {
-    return sampleRate != 0 ? static_cast<double>(playPosition - inFrame) / static_cast<double>(sampleRate) : 0.0;
+    if (sampleRate == 0)
+        return 0.0;
+    const int64_t position = outFrame > inFrame ? std::clamp(playPosition, inFrame, outFrame) : playPosition;
+    return static_cast<double>(position - inFrame) / static_cast<double>(sampleRate);
 }
 
 float SeekBar::getBarLeft() const

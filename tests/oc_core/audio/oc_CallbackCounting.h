@@ -1,8 +1,8 @@
 #pragma once
 
 // Counts heap allocations, frees and mutex locks made on one thread while a counting scope is open there.
-// The replaced operator new/delete and the lock interposers live in test_CallbackCounting.cpp, once for the
-// whole test executable.
+// The replaced allocator entry points (the C allocator's, with operator new/delete on top of them) and the lock
+// interposers live in test_CallbackCounting.cpp, once for the whole test executable.
 
 #include <cstdint>
 
@@ -11,7 +11,7 @@ namespace oc::test
 
 struct CallCounts
 {
-    int64_t allocations = 0; // operator new and delete
+    int64_t allocations = 0; // malloc, calloc, realloc, the aligned ones and free (operator new and delete too)
     int64_t locks = 0;       // pthread mutex and rwlock acquisitions, blocking or not
 
     bool none() const { return allocations == 0 && locks == 0; }

@@ -9,6 +9,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -16,11 +17,22 @@
 #include <shared_mutex>
 #include <thread>
 
+// The allocator's entry points run before the sanitizer's runtime is set up (the dynamic loader allocates):
+// they must not be instrumented themselves.
+#if defined(__has_attribute)
+#if __has_attribute(disable_sanitizer_instrumentation)
+#define OC_UNINSTRUMENTED __attribute__((disable_sanitizer_instrumentation))
+#endif
+#endif
+#ifndef OC_UNINSTRUMENTED
+#define OC_UNINSTRUMENTED
+#endif
+
 namespace
 {
 thread_local oc::test::CountingScope* countingScope = nullptr;
 
-void countAllocation() noexcept
+OC_UNINSTRUMENTED void countAllocation() noexcept
 {
     for (oc::test::CountingScope* scope = countingScope; scope != nullptr; scope = scope->outer)
         ++scope->counts.allocations;
@@ -66,9 +78,85 @@ CountingScope::~CountingScope()
 }
 } // namespace oc::test
 
-void* operator new(std::size_t size)
+// The C allocator's entry points, counted, then handed to the sanitizer's allocator when one is linked (its
+// interceptors are what these definitions replace) and to the C library's otherwise. Libraries' own buffers
+// (libswresample's, the sample buffers' memory) are counted too, and operator new and delete are counted
+// through them.
+extern "C"
+{
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* memory, std::size_t size);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+void __libc_free(void* memory);
+
+void* __interceptor_malloc(std::size_t size) __attribute__((weak));
+void* __interceptor_calloc(std::size_t count, std::size_t size) __attribute__((weak));
+void* __interceptor_realloc(void* memory, std::size_t size) __attribute__((weak));
+void* __interceptor_memalign(std::size_t alignment, std::size_t size) __attribute__((weak));
+void* __interceptor_aligned_alloc(std::size_t alignment, std::size_t size) __attribute__((weak));
+int __interceptor_posix_memalign(void** memory, std::size_t alignment, std::size_t size) __attribute__((weak));
+void __interceptor_free(void* memory) __attribute__((weak));
+
+OC_UNINSTRUMENTED void* malloc(std::size_t size)
 {
     countAllocation();
+    return __interceptor_malloc != nullptr ? __interceptor_malloc(size) : __libc_malloc(size);
+}
+
+OC_UNINSTRUMENTED void* calloc(std::size_t count, std::size_t size)
+{
+    countAllocation();
+    return __interceptor_calloc != nullptr ? __interceptor_calloc(count, size) : __libc_calloc(count, size);
+}
+
+OC_UNINSTRUMENTED void* realloc(void* memory, std::size_t size)
+{
+    countAllocation();
+    return __interceptor_realloc != nullptr ? __interceptor_realloc(memory, size) : __libc_realloc(memory, size);
+}
+
+OC_UNINSTRUMENTED void* memalign(std::size_t alignment, std::size_t size)
+{
+    countAllocation();
+    return __interceptor_memalign != nullptr ? __interceptor_memalign(alignment, size)
+                                             : __libc_memalign(alignment, size);
+}
+
+OC_UNINSTRUMENTED void* aligned_alloc(std::size_t alignment, std::size_t size)
+{
+    countAllocation();
+    return __interceptor_aligned_alloc != nullptr ? __interceptor_aligned_alloc(alignment, size)
+                                                  : __libc_memalign(alignment, size);
+}
+
+OC_UNINSTRUMENTED int posix_memalign(void** memory, std::size_t alignment, std::size_t size)
+{
+    countAllocation();
+    if (__interceptor_posix_memalign != nullptr)
+        return __interceptor_posix_memalign(memory, alignment, size);
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || alignment % sizeof(void*) != 0)
+        return EINVAL;
+    void* allocated = __libc_memalign(alignment, size);
+    if (allocated == nullptr)
+        return ENOMEM;
+    *memory = allocated;
+    return 0;
+}
+
+OC_UNINSTRUMENTED void free(void* memory)
+{
+    if (memory != nullptr)
+        countAllocation();
+    if (__interceptor_free != nullptr)
+        __interceptor_free(memory);
+    else
+        __libc_free(memory);
+}
+}
+
+void* operator new(std::size_t size)
+{
     if (void* memory = std::malloc(size == 0 ? 1 : size))
         return memory;
     throw std::bad_alloc();
@@ -79,7 +167,6 @@ void* operator new[](std::size_t size)
 }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    countAllocation();
     return std::malloc(size == 0 ? 1 : size);
 }
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
@@ -88,8 +175,6 @@ void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept
 }
 void operator delete(void* memory) noexcept
 {
-    if (memory != nullptr)
-        countAllocation();
     std::free(memory);
 }
 void operator delete[](void* memory) noexcept
@@ -163,6 +248,20 @@ TEST(CallbackCounting, SeesAllocationsAndLocksOfItsOwnThreadOnly)
     // The thread's own start allocates on this thread; what the other thread does is not counted.
     EXPECT_GE(outer.allocations, 2);
     EXPECT_GE(outer.locks, 3);
+
+    // The C allocator's calls, as the libraries make them, count as well: two allocations and two frees.
+    test::CallCounts fromC;
+    {
+        void* (*volatile allocate)(std::size_t) = &std::malloc;
+        void (*volatile release)(void*) = &std::free;
+        test::CountingScope counting(fromC);
+        void* plainMemory = allocate(64);
+        void* aligned = nullptr;
+        EXPECT_EQ(posix_memalign(&aligned, 64, 256), 0);
+        release(aligned);
+        release(plainMemory);
+    }
+    EXPECT_EQ(fromC.allocations, 4);
 
     test::CallCounts after;
     {

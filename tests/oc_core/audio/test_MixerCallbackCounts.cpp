@@ -1,6 +1,7 @@
 // What the mixer's device callback allocates and locks while real recordings play on the virtual device in
 // manual mode: a track start, then a second one that crossfades from the first, and the crossfade the second
-// starts by itself at its out point into the next track.
+// starts by itself at its out point into the next track. The device runs at 44.1 kHz and at 48 kHz, so that
+// each start meets a stream whose media has the other rate.
 #include "oc_core/audio/oc_AudioMixerImpl.h"
 #include "oc_core/audio/oc_AudioSourceImpl.h"
 #include "oc_core/audio/oc_AudioStream2Impl.h"
@@ -35,9 +36,14 @@ namespace
 constexpr int countedCallbacks = 1000;
 constexpr int countedSecondStart = 300;
 constexpr float countedCrossfadeSeconds = 1.0f;
-// The second track (48 kHz) plays about 557 of its frames a callback; its out point makes its own four-second
-// crossfade into the next track start some 260 callbacks after it began.
-constexpr int64_t countedSecondOutSample = 4 * 48000 + 260 * 557;
+constexpr int deviceFrames = 512;
+
+// The second track (48 kHz) plays 512 x 48000 / device rate of its frames a callback; its out point makes its
+// own four-second crossfade into the next track start some 260 callbacks after it began.
+int64_t countedSecondOutSample(double deviceRate)
+{
+    return 4 * 48000 + 260 * static_cast<int64_t>(std::lround(deviceFrames * 48000.0 / deviceRate));
+}
 
 // Stands in for the mixer at the device manager, counting inside the mixer's callback only.
 class CountedMixerCallback : public AudioIODeviceCallback
@@ -161,7 +167,8 @@ ReferenceCountedObjectPtr<ITrackRef> countedTrack(const std::filesystem::path& r
     return new test::TestTrackRef(ReferenceCountedObjectPtr<ITrackMedia>(media.get()));
 }
 
-class MixerCallbackCountsTest : public ::testing::Test
+// The parameter: the device's sample rate.
+class MixerCallbackCountsTest : public ::testing::TestWithParam<double>
 {
 protected:
     static void SetUpTestSuite() { Decoder::InitDecoders(); }
@@ -170,6 +177,7 @@ protected:
     {
         VirtualAudio::reset();
         device = VirtualAudio::outputDevice();
+        ASSERT_EQ(VirtualAudio::setNominalSampleRate(device, GetParam()), noErr);
         renderer = std::make_unique<VirtualAudio::Renderer>(device);
         VirtualAudio::setManualMode(device, true);
         // The capture is the device's own bookkeeping, not the callback's.
@@ -180,6 +188,8 @@ protected:
         mixer->SetVolume(1.0f, false);
         mixer->SetPlay(true);
         mixer->waitForManagerThread();
+        ASSERT_NE(mixer->getDeviceManager()->getCurrentAudioDevice(), nullptr);
+        ASSERT_EQ(mixer->getDeviceManager()->getCurrentAudioDevice()->getCurrentSampleRate(), GetParam());
         counted = std::make_unique<CountedMixerCallback>(*mixer);
         mixer->getDeviceManager()->removeAudioCallback(mixer.get());
         mixer->getDeviceManager()->addAudioCallback(counted.get());
@@ -187,7 +197,10 @@ protected:
 
     void TearDown() override
     {
-        mixer->getDeviceManager()->removeAudioCallback(counted.get());
+        if (mixer == nullptr)
+            return;
+        if (counted != nullptr)
+            mixer->getDeviceManager()->removeAudioCallback(counted.get());
         mixer->RemoveListener(&positions);
         mixer->waitForManagerThread();
         streams.clear();
@@ -248,12 +261,12 @@ protected:
     std::vector<ReferenceCountedObjectPtr<AudioStream2Impl>> streams;
 };
 
-TEST_F(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAndTwoCrossfades)
+TEST_P(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAndTwoCrossfades)
 {
     const ReferenceCountedObjectPtr<ITrackRef> first =
         countedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "first.mp3");
     const ReferenceCountedObjectPtr<ITrackRef> second = countedTrack(test::Recordings::instance().get("stereo48.mp3"),
-                                                                     dir / "second.mp3", 48000, countedSecondOutSample);
+                                                                     dir / "second.mp3", 48000, countedSecondOutSample(GetParam()));
     const ReferenceCountedObjectPtr<ITrackRef> third =
         countedTrack(test::Recordings::instance().get("stereo44.mp3"), dir / "third.mp3");
     std::vector<CountedCycle> cycles;
@@ -269,7 +282,7 @@ TEST_F(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAn
     ASSERT_EQ(cycles.size(), static_cast<size_t>(countedCallbacks));
 
     // A track start is the handover and the first blocks; the crossfade ends with the old source retired.
-    const int crossfadeCallbacks = static_cast<int>(countedCrossfadeSeconds * 44100.0f / 512.0f) + 8;
+    const int crossfadeCallbacks = static_cast<int>(countedCrossfadeSeconds * GetParam() / deviceFrames) + 8;
     const auto isStart = [](int i) { return i < 8 || (i >= countedSecondStart && i < countedSecondStart + 8); };
     const auto isCrossfadeEnd = [&](int i)
     { return i >= countedSecondStart + crossfadeCallbacks - 16 && i < countedSecondStart + crossfadeCallbacks + 16; };
@@ -321,7 +334,7 @@ TEST_F(MixerCallbackCountsTest, NoCallbackAllocatesOrLocksAcrossTwoTrackStartsAn
 }
 
 // Playing with no track: every callback clears the buffer and checks for a source.
-TEST_F(MixerCallbackCountsTest, PlayingWithNothingToPlayNeitherAllocatesNorLocks)
+TEST_P(MixerCallbackCountsTest, PlayingWithNothingToPlayNeitherAllocatesNorLocks)
 {
     renderCounted();
     StretchSummary idle, idleWhole;
@@ -341,7 +354,7 @@ TEST_F(MixerCallbackCountsTest, PlayingWithNothingToPlayNeitherAllocatesNorLocks
 
 // The device's own thread, paced by its clock as a sound card would pace it: between two calls of the mixer's
 // callback it neither allocates nor locks, while a track plays.
-TEST_F(MixerCallbackCountsTest, TheClockPacedDeviceThreadNeitherAllocatesNorLocksBetweenCallbacks)
+TEST_P(MixerCallbackCountsTest, TheClockPacedDeviceThreadNeitherAllocatesNorLocksBetweenCallbacks)
 {
     AudioDeviceManager& manager = *mixer->getDeviceManager();
     manager.removeAudioCallback(counted.get());
@@ -367,6 +380,10 @@ TEST_F(MixerCallbackCountsTest, TheClockPacedDeviceThreadNeitherAllocatesNorLock
     EXPECT_EQ(device.allocating, 0);
     EXPECT_EQ(device.locking, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(DeviceRates, MixerCallbackCountsTest, ::testing::Values(44100.0, 48000.0),
+                         [](const ::testing::TestParamInfo<double>& info)
+                         { return "At" + std::to_string(static_cast<int>(info.param)); });
 
 } // namespace
 } // namespace oc

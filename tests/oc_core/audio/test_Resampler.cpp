@@ -4,6 +4,8 @@
 #include "oc_core/audio/oc_IGaplessDecoder.h"
 #include "oc_core/audio/oc_OrvaAudioBlock.h"
 
+#include "oc_CallbackCounting.h"
+
 extern "C"
 {
 #include <libavutil/channel_layout.h>
@@ -192,6 +194,62 @@ TEST(FFmpegResampler, MonoSourceGivesTwoEqualChannels)
     ASSERT_GT(out.left.size(), 8000u);
     EXPECT_EQ(out.left, out.right);
     EXPECT_GT(*std::max_element(out.left.begin(), out.left.end()), 0.3f);
+}
+
+// Prepared off the audio thread for its input and then given the device's rate, a resampler converts its
+// first blocks without a heap call and delivers what one set up by its first block delivers: the same number
+// of frames, the same samples but for the filter's start within the first few frames (a new context starts
+// its filter on the first block alone; the prepared one has silence before it).
+TEST(FFmpegResampler, APreparedResamplerConvertsWithoutAllocatingAsOneSetUpByItsFirstBlock)
+{
+    struct Case
+    {
+        const char* what;
+        int channels;
+        long inputRate;
+        float outputRate;
+    };
+    const Case cases[] = {
+        { "44.1 kHz to 48 kHz", 2, 44100, 48000.0f },
+        { "48 kHz to 44.1 kHz", 2, 48000, 44100.0f },
+        { "mono 22.05 kHz to 48 kHz", 1, 22050, 48000.0f },
+        { "the same rate", 2, 44100, 44100.0f },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OrvaAudioBlockPool pool;
+        const std::vector<BlockSource::Spec> specs(20, { c.channels, 1152, c.inputRate });
+        BlockSource plainSource(specs);
+        auto plain = FFmpegResampler::New(&plainSource, pool, 2, 44100);
+        plain->UpdateSampleRate(c.outputRate);
+        Output expected;
+        readAll(*plain, specs.size(), expected);
+
+        BlockSource preparedSource(specs);
+        auto prepared = FFmpegResampler::New(&preparedSource, pool, 2, 44100);
+        prepared->Prepare(c.channels, c.inputRate);
+        prepared->UpdateSampleRate(c.outputRate);
+        OrvaAudioBlock block(2, prepared->OutputCapacity());
+        Output out;
+        test::CallCounts counts;
+        for (size_t n = 0; n < specs.size(); ++n)
+        {
+            {
+                test::CountingScope counting(counts);
+                prepared->Read(block);
+            }
+            out.left.insert(out.left.end(), block.Channel(0), block.Channel(0) + block.Fill());
+            out.right.insert(out.right.end(), block.Channel(1), block.Channel(1) + block.Fill());
+        }
+        EXPECT_EQ(counts.allocations, 0);
+        ASSERT_EQ(out.left.size(), expected.left.size());
+        EXPECT_LT(maxDifference(out.left, expected.left, 64), 1e-2);
+        const std::vector<float> tailOut(out.left.begin() + 64, out.left.end());
+        const std::vector<float> tailExpected(expected.left.begin() + 64, expected.left.end());
+        EXPECT_LT(maxDifference(tailOut, tailExpected, tailOut.size()), 1e-6);
+        EXPECT_LE(block.Fill(), prepared->OutputCapacity());
+    }
 }
 
 // Frames out per frames in follow the rates in effect, block by block.

@@ -156,6 +156,21 @@ TEST_F(SeekBarTest, ATrimmedTrackCountsFromItsInFrameAndSeeksOnlyWithinItsRegion
     EXPECT_EQ(seekFrames(), (std::vector<int64_t> { in, out - 1 }));
 }
 
+// The track's own time, never more than its length: a position past its out point shows the length.
+TEST_F(SeekBarTest, APositionPastTheOutPointShowsTheTracksLength)
+{
+    const auto ref = newRef();
+    const int64_t in = seekRate * 5, out = seekRate * 24, length = seekRate * 40;
+    prepare(ref, in, out, length);
+    EXPECT_EQ(bar->getRightText(), "00:19");
+    transport().reportPosition(ref, seekRate * 29);
+    pump();
+    EXPECT_EQ(bar->getLeftText(), "00:19");
+    transport().reportPosition(ref, in + seekRate * 18);
+    pump();
+    EXPECT_EQ(bar->getLeftText(), "00:18");
+}
+
 TEST_F(SeekBarTest, AReportWithinTheSameSecondNeitherStoresNorRepaints)
 {
     const auto ref = newRef();

@@ -149,7 +149,12 @@ protected:
         // Return presses its button; the welcome dialog then takes clicks again.
         ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
         EXPECT_TRUE(session.windowGone(alertTitle));
-        ASSERT_TRUE(session.declineWelcomeAndWaitForMainWindow()) << program->log();
+        // "No thanks", centred 36 pixels above the dialog's bottom (the main window under a window manager's
+        // title bar reaches past the screen, so it is not screenshot whole here).
+        const auto size = XWindows::size(*welcome);
+        ASSERT_TRUE(size);
+        ASSERT_TRUE(OrvaneSession::click(*welcome, size->first / 2, size->second - 36));
+        EXPECT_TRUE(session.windowGone(OrvaneSession::welcomeTitle)) << program->log();
     }
 
     void addStationDialogLiesAbove(const std::string& desktop, const std::function<std::vector<unsigned long>()>& stack)

@@ -3,9 +3,19 @@
 namespace oc
 {
 
+namespace
+{
+std::optional<bool> compositingOverride;
+}
+
 bool CallOutSurface::desktopComposites()
 {
-    return juce::Desktop::canUseSemiTransparentWindows();
+    return compositingOverride.value_or(juce::Desktop::canUseSemiTransparentWindows());
+}
+
+void CallOutSurface::overrideCompositing(std::optional<bool> composites)
+{
+    compositingOverride = composites;
 }
 
 void CallOutSurface::draw(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& bubble,

@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 namespace oc
 {
 
@@ -11,8 +13,11 @@ namespace oc
 // filled and framed with a visible edge instead.
 namespace CallOutSurface
 {
-// JUCE's own test: a compositing manager owns _NET_WM_CM_S0 and a 32-bit visual exists.
+// JUCE's own test: a compositing manager owns _NET_WM_CM_S0 and a 32-bit visual exists (asked each time, so a
+// compositor started or ended later is followed by the next call-out).
 bool desktopComposites();
+// Tests fix the answer; empty puts the desktop's back.
+void overrideCompositing(std::optional<bool> composites);
 // The bubble is filled with composedFill (transparent: left to the content) and stroked; without compositing
 // the window is filled with opaqueFill and framed with the edge colour.
 void draw(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& bubble, juce::Image& cachedShadow,

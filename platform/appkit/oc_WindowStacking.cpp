@@ -88,8 +88,23 @@ bool wantsParent(juce::Component& window)
         && !window.isAlwaysOnTop();
 }
 
+// A window mapped again (brought to the front) may find a window it opened itself as the candidate parent.
+bool opensChain(XWindow window, XWindow parent)
+{
+    for (XWindow above = parent; above != 0;)
+    {
+        if (above == window)
+            return true;
+        const auto found = openers.find(above);
+        above = found != openers.end() ? found->second : 0;
+    }
+    return false;
+}
+
 void makeTransient(::Display* display, XWindow window, XWindow parent, bool modal)
 {
+    if (parent == 0 || opensChain(window, parent))
+        return;
     auto* x = juce::X11Symbols::getInstance();
     x->xChangeProperty(display, window, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
                        reinterpret_cast<unsigned char*>(&parent), 1);

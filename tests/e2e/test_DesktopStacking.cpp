@@ -78,13 +78,13 @@ unsigned long focusedWindow()
     return focus.empty() ? 0 : std::stoul(focus);
 }
 
-void saveScreen(const std::string& step)
+// Read before a session moves the home: the build folder's snapshot folder.
+std::filesystem::path snapshotFolder()
 {
     const char* home = std::getenv("HOME");
-    const auto folder = std::filesystem::path(home != nullptr ? home : "/tmp").parent_path() / "ui-snapshots";
+    auto folder = std::filesystem::path(home != nullptr ? home : "/tmp").parent_path() / "ui-snapshots";
     std::filesystem::create_directories(folder);
-    const auto file = folder / ("e2e-stacking-" + step + ".png");
-    std::system(("import -window root '" + file.string() + "' 2>/dev/null").c_str());
+    return folder;
 }
 
 // Debian's openbox on the test's display, until the object goes.
@@ -128,7 +128,7 @@ protected:
         program = session.launch("program-" + desktop);
         const auto alert = session.waitForWindow(alertTitle);
         ASSERT_TRUE(alert) << program->log();
-        ASSERT_TRUE(session.waitUntilPainted(*alert, "stacking-alert-" + desktop));
+        ASSERT_TRUE(session.waitUntilPainted(*alert, "stacking-alert-window-" + desktop));
         mainWindow = session.waitForWindow(OrvaneSession::mainWindowTitle);
         ASSERT_TRUE(mainWindow) << program->log();
         const auto welcome = session.waitForWindow(OrvaneSession::welcomeTitle);
@@ -169,6 +169,14 @@ protected:
         EXPECT_TRUE(session.windowGone(OrvaneSession::addStationTitle));
     }
 
+    // The whole screen, so that the stacking shows.
+    void saveScreen(const std::string& step) const
+    {
+        const auto file = snapshots / ("e2e-stacking-" + step + ".png");
+        std::system(("import -window root '" + file.string() + "' 2>/dev/null").c_str());
+    }
+
+    const std::filesystem::path snapshots = snapshotFolder();
     OrvaneSession session;
     std::unique_ptr<ChildProcess> program;
     std::optional<unsigned long> mainWindow;

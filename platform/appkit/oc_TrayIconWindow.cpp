@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "appkit/oc_TrayIconWindow.h"
+#include "appkit/oc_WindowStacking.h"
 
 #include <X11/Xutil.h>
 
@@ -37,8 +38,11 @@ void TrayIconWindow::prepareForDocking(juce::Component& icon, int side)
 {
     auto* peer = icon.getPeer();
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    if (peer != nullptr && display != nullptr)
-        setSquareHints(display, windowOf(*peer), side);
+    if (peer == nullptr || display == nullptr)
+        return;
+    setSquareHints(display, windowOf(*peer), side);
+    // Its _XEMBED_INFO (JUCE sets it) asks the tray to map it.
+    WindowStacking::leaveMappingToEmbedder(windowOf(*peer));
 }
 
 int TrayIconWindow::fitToTray(juce::Component& icon)

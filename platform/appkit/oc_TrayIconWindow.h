@@ -12,7 +12,8 @@ namespace oc::platform
 // read when the dock request arrives; JUCE sets them only after that request, so the slot stays one pixel wide.
 namespace TrayIconWindow
 {
-// Before the dock request: a square of that side, so that the tray's first look finds a size.
+// Before the dock request: a square of that side, so that the tray's first look finds a size; the window is
+// then mapped by the tray only (a tray that finds it mapped already gives it a slot one pixel wide).
 void prepareForDocking(juce::Component& icon, int side);
 // When the tray holds the icon's window: sets its size hints to a square at the tray's height (a change the
 // tray follows) and answers that height; 0 while the window is not embedded yet.

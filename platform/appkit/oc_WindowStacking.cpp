@@ -8,6 +8,7 @@
 
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace oc::platform
 {
@@ -22,6 +23,7 @@ juce::X11Symbols::XMapRaised mapRaisedOfJuce = nullptr;
 juce::X11Symbols::XRestackWindows restackOfJuce = nullptr;
 // Window -> the window it was made transient for.
 std::map<XWindow, XWindow> openers;
+std::set<XWindow> mappedByEmbedder;
 
 XWindow handleOf(juce::Component& component)
 {
@@ -123,6 +125,8 @@ void forgetClosedWindows()
 {
     for (auto it = openers.begin(); it != openers.end();)
         it = componentOf(it->first) == nullptr ? openers.erase(it) : std::next(it);
+    for (auto it = mappedByEmbedder.begin(); it != mappedByEmbedder.end();)
+        it = componentOf(*it) == nullptr ? mappedByEmbedder.erase(it) : std::next(it);
 }
 
 // Without a window manager a newly mapped window covers all others, the windows it opened included.
@@ -144,6 +148,8 @@ bool raiseWindowsOpenedBy(::Display* display, XWindow parent)
 void mapAboveOpener(::Display* display, XWindow window)
 {
     forgetClosedWindows();
+    if (mappedByEmbedder.count(window) != 0)
+        return;
     if (auto* component = componentOf(window); component != nullptr && wantsParent(*component)
                                                && openers.find(window) == openers.end())
         if (auto* parent = openerFor(*component))
@@ -190,6 +196,12 @@ void WindowStacking::install()
     restackOfJuce = x->xRestackWindows;
     x->xMapWindow = &mapAboveOpener;
     x->xRestackWindows = &restackKeepingOpenedAbove;
+}
+
+void WindowStacking::leaveMappingToEmbedder(unsigned long window)
+{
+    if (window != 0)
+        mappedByEmbedder.insert(static_cast<XWindow>(window));
 }
 
 unsigned long WindowStacking::openerOf(unsigned long window)

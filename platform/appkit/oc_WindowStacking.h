@@ -18,6 +18,9 @@ namespace WindowStacking
 void install();
 // The window a window was made transient for; 0 when none.
 unsigned long openerOf(unsigned long window);
+// A window that another client embeds and maps (the tray icon, by XEmbed): JUCE's own map requests for it are
+// left out, since a tray that finds the window mapped already gives it a slot one pixel wide.
+void leaveMappingToEmbedder(unsigned long window);
 } // namespace WindowStacking
 
 } // namespace oc::platform

@@ -67,7 +67,7 @@ int TrayIconWindow::fitToTray(juce::Component& icon)
     if (x->xGetGeometry(display, parent, &root, &px, &py, &width, &height, &border, &depth) == 0 || height < 2)
         return 0;
     setSquareHints(display, window, static_cast<int>(height));
-    return static_cast<int>(height);
+    return static_cast<int>(width) < static_cast<int>(height) ? -static_cast<int>(height) : static_cast<int>(height);
 }
 
 } // namespace oc::platform

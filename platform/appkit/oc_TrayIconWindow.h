@@ -15,8 +15,9 @@ namespace TrayIconWindow
 // Before the dock request: a square of that side, so that the tray's first look finds a size; the window is
 // then mapped by the tray only (a tray that finds it mapped already gives it a slot one pixel wide).
 void prepareForDocking(juce::Component& icon, int side);
-// When the tray holds the icon's window: sets its size hints to a square at the tray's height (a change the
-// tray follows) and answers that height; 0 while the window is not embedded yet.
+// When the tray holds the icon's window: sets its size hints to a square at the tray's height and answers that
+// height, negative when the tray's slot is narrower than that (a tray that saw the window mapped before it
+// embedded it keeps such a slot); 0 while the window is not embedded yet.
 int fitToTray(juce::Component& icon);
 } // namespace TrayIconWindow
 

@@ -11,6 +11,7 @@
 #include "oc_juceui/miniplayer/oc_MiniPlayerLookAndFeel.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace oc
 {
@@ -110,6 +111,7 @@ private:
     juce::String imageName;
     juce::Image shownImage;
     bool docked = false;
+    bool redocked = false;
     int fitAttempts = 0;
     static constexpr int fitIntervalMs = 100;
     static constexpr int maximumFitAttempts = 100;
@@ -171,9 +173,19 @@ private:
     void timerCallback() override
     {
         const int side = platform::TrayIconWindow::fitToTray(*this);
-        if (side > 0)
+        if (side < 0 && !redocked)
         {
-            setSize(side, side);
+            // Once: taken out of the tray and docked again, unmapped, so that the tray sizes the new slot.
+            redocked = true;
+            fitAttempts = 0;
+            setVisible(false);
+            platform::TrayIconWindow::prepareForDocking(*this, -side);
+            setIconImage(shownImage, {});
+            return;
+        }
+        if (side != 0)
+        {
+            setSize(std::abs(side), std::abs(side));
             stopTimer();
         }
         else if (++fitAttempts >= maximumFitAttempts)

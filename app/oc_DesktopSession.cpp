@@ -1,6 +1,11 @@
 #include "app/oc_DesktopSession.h"
 
+#include "launchservices/oc_InstanceLock.h"
+
 #include <juce_events/juce_events.h>
+
+#include <chrono>
+#include <thread>
 
 namespace oc
 {
@@ -16,11 +21,34 @@ void onMessageThread(std::function<void(juce::JUCEApplicationBase&)> call)
     });
 }
 
+// Long enough for an instance that has the lock to reach its listening socket, under the sanitizers too.
+constexpr auto startingInstanceWait = std::chrono::seconds(30);
+constexpr auto retryInterval = std::chrono::milliseconds(100);
+
+// Held until the process ends.
+std::unique_ptr<platform::InstanceLock> heldLock;
+
 } // namespace
 
-bool DesktopSession::handOverToRunningInstance(const std::string& commandLine)
+DesktopSession::Launch DesktopSession::claimOrHandOver(const std::string& commandLine)
 {
-    return platform::SingleInstance::sendToRunningInstance(instanceName, commandLine);
+    const auto giveUp = std::chrono::steady_clock::now() + startingInstanceWait;
+    for (;;)
+    {
+        if (platform::SingleInstance::sendToRunningInstance(instanceName, commandLine))
+            return Launch::handedOver;
+        auto lock = std::make_unique<platform::InstanceLock>(instanceName);
+        // Without a runtime folder there is neither a lock nor a socket: nothing to ask.
+        if (!lock->isHeldElsewhere())
+        {
+            heldLock = std::move(lock);
+            return Launch::run;
+        }
+        // An instance that is still starting holds the lock before it listens.
+        if (std::chrono::steady_clock::now() >= giveUp)
+            return Launch::unanswered;
+        std::this_thread::sleep_for(retryInterval);
+    }
 }
 
 DesktopSession::DesktopSession()

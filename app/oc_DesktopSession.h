@@ -17,8 +17,14 @@ class DesktopSession
 public:
     static constexpr const char* instanceName = "Orvane";
 
-    // True when a running instance took the command line: this launch then ends.
-    static bool handOverToRunningInstance(const std::string& commandLine);
+    enum class Launch
+    {
+        run,        // no instance of this user runs: this launch is the one (it holds the instance lock)
+        handedOver, // the running instance took the command line: this launch ends
+        unanswered  // an instance holds the lock but does not answer: this launch ends with a message
+    };
+    // One instance per user, decided by the user's own runtime folder only (never one for the whole machine).
+    static Launch claimOrHandOver(const std::string& commandLine);
 
     DesktopSession();
     ~DesktopSession();

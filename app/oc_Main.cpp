@@ -66,9 +66,17 @@ int main(int argc, char* argv[])
                      std::getenv("DISPLAY"));
         return 1;
     }
-    // A second launch brings the running instance's window to the front and ends.
-    if (oc::DesktopSession::handOverToRunningInstance(commandLineOf(argc, argv)))
+    // A second launch of the same user brings the running instance's window to the front and ends.
+    switch (oc::DesktopSession::claimOrHandOver(commandLineOf(argc, argv)))
+    {
+    case oc::DesktopSession::Launch::handedOver:
         return 0;
+    case oc::DesktopSession::Launch::unanswered:
+        std::fprintf(stderr, "Orvane is already running for this user but does not answer; end it first.\n");
+        return 1;
+    case oc::DesktopSession::Launch::run:
+        break;
+    }
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main(argc, const_cast<const char**>(argv));
 }

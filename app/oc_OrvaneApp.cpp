@@ -20,6 +20,7 @@
 
 #include "appkit/oc_DockIcon.h"
 #include "appkit/oc_MacOSEnvironment.h"
+#include "appkit/oc_WindowStacking.h"
 
 #include <stdexcept>
 
@@ -83,6 +84,7 @@ IEnvironmentTracker* OrvaneApp::environmentTracker() const
 
 void OrvaneApp::initialise(const juce::String&)
 {
+    platform::WindowStacking::install();
     if (!startEngine())
         return;
     if (!Options::ShowTrayIcon() || Options::ShowIconInDock())

@@ -45,7 +45,9 @@ public:
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
-    bool moreThanOneInstanceAllowed() override { return false; }
+    // JUCE's own single-instance lock is one file for the whole machine (/var/tmp): one user's running program
+    // would end every other user's launch. The desktop session keeps one instance per user instead.
+    bool moreThanOneInstanceAllowed() override { return true; }
     void initialise(const juce::String& commandLine) override;
     void shutdown() override;
     void anotherInstanceStarted(const juce::String& commandLine) override;

@@ -333,6 +333,8 @@ protected:
             if (!rightClick(window, 100, tableRowY(row)))
                 return false;
             libraryRunPause(1000);
+            // The call-out over the page: on a desktop without compositing it is opaque, with its edge.
+            session.screenshot(window, "library-track-callout");
             if (!OrvaneSession::click(window, calloutItemX, tableRowY(row) + itemBelowRow))
                 return false;
             if (waitUntil(opened, OrvaneSession::stepTimeoutMs / 3))

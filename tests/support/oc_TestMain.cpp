@@ -53,6 +53,8 @@ void pointHomeAtBuildTree()
         setenv(origin, "http://127.0.0.1:9", 0);
     // Tests never reach the desktop's session bus; those that need one start a private bus.
     unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    // Nor the desktop's running instance: a test that starts the program gives it a runtime folder of its own.
+    unsetenv("XDG_RUNTIME_DIR");
 }
 
 // A UI test that ctest gave a virtual X server of the pool (scripts/oc_xservers.sh) uses that one, so that it

@@ -1,6 +1,7 @@
 // The component drawing of the look-and-feel base: JUCE overrides and the kit's own drawing operations.
 
 #include "oc_juceui/controls/buttons/oc_OVButton.h"
+#include "oc_juceui/general/oc_CallOutSurface.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 namespace oc
@@ -428,17 +429,8 @@ void OVLookAndFeelBase::drawTableHeaderColumn(juce::Graphics& g, juce::TableHead
 void OVLookAndFeelBase::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
                                                  juce::Image& cachedImage)
 {
-    if (cachedImage.isNull())
-    {
-        cachedImage = juce::Image(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
-        juce::Graphics shadow(cachedImage);
-        juce::DropShadow(juce::Colours::black.withAlpha(0.7f), 8, { 0, 2 }).drawForPath(shadow, path);
-    }
-    g.drawImageAt(cachedImage, 0, 0);
-    g.setColour(getDialogBackgroundColour());
-    g.fillPath(path);
-    g.setColour(juce::Colours::black);
-    g.strokePath(path, juce::PathStrokeType(1.0f));
+    const juce::Colour background = getDialogBackgroundColour();
+    CallOutSurface::draw(box, g, path, cachedImage, background, background, background.contrasting(0.4f));
 }
 
 void OVLookAndFeelBase::drawOVButton(juce::Graphics& g, OVButton& button, bool isMouseOver, bool isButtonDown)

@@ -1,5 +1,6 @@
 #include "oc_juceui/general/oc_OVTrayIconComponent.h"
 
+#include "appkit/oc_TrayIconWindow.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
@@ -8,6 +9,9 @@
 #include "oc_juceui/general/oc_PopupController.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/miniplayer/oc_MiniPlayerLookAndFeel.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace oc
 {
@@ -32,7 +36,7 @@ juce::Image loadLogo(const char* name)
     return image;
 }
 
-class OVTrayIconComponentImpl : public OVTrayIconComponent, public IEnvironmentTracker::Listener
+class OVTrayIconComponentImpl : public OVTrayIconComponent, public IEnvironmentTracker::Listener, private juce::Timer
 {
 public:
     OVTrayIconComponentImpl(juce::DocumentWindow& mainWindow, CoreView& coreView)
@@ -50,6 +54,7 @@ public:
 
     ~OVTrayIconComponentImpl() override
     {
+        stopTimer();
         stopListening();
         miniPlayer.reset();
         controller.reset();
@@ -104,6 +109,12 @@ private:
     bool rightOrControl = false;
     bool dark = false;
     juce::String imageName;
+    juce::Image shownImage;
+    bool docked = false;
+    bool redocked = false;
+    int fitAttempts = 0;
+    static constexpr int fitIntervalMs = 100;
+    static constexpr int maximumFitAttempts = 100;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
     std::unique_ptr<PopupController> controller;
     std::unique_ptr<ShellScreens::MiniPlayer> miniPlayer;
@@ -139,10 +150,67 @@ private:
             lookAndFeel = std::make_unique<MiniPlayerLookAndFeelLight>();
     }
 
+    // JUCE docks a new icon window into the tray on every setIconImage: that is done once, later images are
+    // only painted. The window is override-redirect, so that a window manager never takes it for a window of its
+    // own in the moment between the dock request and the tray's embedding it.
     void showImage(const char* name)
     {
         imageName = name;
-        setIconImage(loadLogo(name), {});
+        shownImage = loadLogo(name);
+        if (!docked)
+        {
+            addToDesktop(juce::ComponentPeer::windowIsTemporary);
+            platform::TrayIconWindow::prepareForDocking(*this, iconSize);
+            setIconImage(shownImage, {});
+            docked = true;
+            fitAttempts = 0;
+            startTimer(fitIntervalMs);
+        }
+        repaint();
+    }
+
+    // Square at the tray's height, once the tray has embedded the window (it does so in its own time).
+    void timerCallback() override
+    {
+        const int side = platform::TrayIconWindow::fitToTray(*this);
+        if (side < 0 && !redocked)
+        {
+            // Once: taken out of the tray and docked again, unmapped, so that the tray sizes the new slot.
+            redocked = true;
+            fitAttempts = 0;
+            setVisible(false);
+            platform::TrayIconWindow::prepareForDocking(*this, -side);
+            setIconImage(shownImage, {});
+            return;
+        }
+        if (side != 0)
+        {
+            setSize(std::abs(side), std::abs(side));
+            stopTimer();
+        }
+        else if (++fitAttempts >= maximumFitAttempts)
+            stopTimer();
+    }
+
+    // A tray that changes its height gives the icon a new slot: it is fitted again.
+    void resized() override
+    {
+        if (docked && getWidth() != getHeight() && !isTimerRunning())
+        {
+            fitAttempts = 0;
+            startTimer(fitIntervalMs);
+        }
+    }
+
+    void paint(juce::Graphics& g) override
+    {
+        if (!shownImage.isValid())
+            return;
+        const int side = std::min(getWidth(), getHeight());
+        const int logo = std::min(side - 2, std::max(shownImage.getWidth(), shownImage.getHeight()));
+        g.drawImage(shownImage, getLocalBounds().toFloat().withSizeKeepingCentre(static_cast<float>(logo),
+                                                                                   static_cast<float>(logo)),
+                    juce::RectanglePlacement::centred);
     }
 
     void setDefaultIcon()

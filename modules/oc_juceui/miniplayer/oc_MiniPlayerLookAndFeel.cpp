@@ -1,5 +1,7 @@
 #include "oc_juceui/miniplayer/oc_MiniPlayerLookAndFeel.h"
 
+#include "oc_juceui/general/oc_CallOutSurface.h"
+
 namespace oc
 {
 
@@ -7,16 +9,13 @@ namespace
 {
 constexpr float miniPlayerTextSize = 13.5f;
 
-void drawMiniCallOutShadow(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path, juce::Image& cachedImage)
+// The content paints the bubble itself; only the shadow (or, without compositing, the whole window) is here.
+void drawMiniCallOutShadow(OVLookAndFeelBase& theme, juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                           juce::Image& cachedImage)
 {
-    if (cachedImage.isNull())
-    {
-        cachedImage = juce::Image(juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
-        juce::Graphics shadow(cachedImage);
-        juce::DropShadow(juce::Colours::black.withAlpha(0.7f), 8, { 0, 2 }).drawForPath(shadow, path);
-    }
-    g.setColour(juce::Colours::black);
-    g.drawImageAt(cachedImage, 0, 0);
+    const juce::Colour background = theme.getDialogBackgroundColour();
+    CallOutSurface::draw(box, g, path, cachedImage, juce::Colours::transparentBlack, background,
+                         background.contrasting(0.4f));
 }
 
 juce::Font miniCaptionFont(float size) { return juce::Font(size).withPointHeight(size); }
@@ -25,7 +24,7 @@ juce::Font miniCaptionFont(float size) { return juce::Font(size).withPointHeight
 void MiniPlayerLookAndFeelDark::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g,
                                                          const juce::Path& path, juce::Image& cachedImage)
 {
-    drawMiniCallOutShadow(box, g, path, cachedImage);
+    drawMiniCallOutShadow(*this, box, g, path, cachedImage);
 }
 
 juce::Font MiniPlayerLookAndFeelDark::getDialogCaptionFont() const { return miniCaptionFont(getTextFontSize()); }
@@ -35,7 +34,7 @@ float MiniPlayerLookAndFeelDark::getTextFontSize() const { return miniPlayerText
 void MiniPlayerLookAndFeelLight::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g,
                                                           const juce::Path& path, juce::Image& cachedImage)
 {
-    drawMiniCallOutShadow(box, g, path, cachedImage);
+    drawMiniCallOutShadow(*this, box, g, path, cachedImage);
 }
 
 juce::Font MiniPlayerLookAndFeelLight::getDialogCaptionFont() const { return miniCaptionFont(getTextFontSize()); }

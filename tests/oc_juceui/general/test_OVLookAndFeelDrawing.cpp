@@ -1,4 +1,5 @@
 #include "oc_UiTestImages.h"
+#include "oc_juceui/general/oc_CallOutSurface.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 
@@ -465,8 +466,17 @@ TEST(ResizableFrame, OneBlackPixelAroundOnlyWithABorder)
     EXPECT_EQ(test::countVisiblePixels(bare), 0);
 }
 
+// The desktop's compositing fixed for one test.
+class Compositing
+{
+public:
+    explicit Compositing(bool composites) { CallOutSurface::overrideCompositing(composites); }
+    ~Compositing() { CallOutSurface::overrideCompositing(std::nullopt); }
+};
+
 TEST(CallOutBox, ShadowIsRenderedOnceIntoTheCachedImage)
 {
+    const Compositing composited(true);
     OVLookAndFeelLight theme;
     juce::Component content;
     content.setSize(60, 40);
@@ -493,6 +503,43 @@ TEST(CallOutBox, ShadowIsRenderedOnceIntoTheCachedImage)
         theme.drawCallOutBoxBackground(box, g, path, cached);
     }
     EXPECT_EQ(again.getPixelAt(2, 2), juce::Colours::blue);
+}
+
+// Where nothing composites, a transparent pixel of the window shows black: every pixel is painted, the
+// corners and the arrow's side too, and the window's border is drawn in a colour set off from the fill.
+TEST(CallOutBox, WithoutCompositingTheWholeWindowIsOpaqueWithAVisibleEdge)
+{
+    const Compositing bare(false);
+    for (const bool dark : { false, true })
+    {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        std::unique_ptr<OVLookAndFeelBase> theme;
+        if (dark)
+            theme = std::make_unique<OVLookAndFeel>();
+        else
+            theme = std::make_unique<OVLookAndFeelLight>();
+        juce::Component content;
+        content.setSize(60, 40);
+        juce::CallOutBox box(content, { 0, 0, 10, 10 }, nullptr);
+        box.setSize(100, 80);
+        juce::Path bubble;
+        bubble.addRoundedRectangle(10.0f, 10.0f, 80.0f, 60.0f, 4.0f);
+        juce::Image cached;
+        juce::Image image(juce::Image::ARGB, 100, 80, true);
+        {
+            juce::Graphics g(image);
+            theme->drawCallOutBoxBackground(box, g, bubble, cached);
+        }
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 100; ++x)
+                ASSERT_EQ(image.getPixelAt(x, y).getAlpha(), 255) << x << "," << y;
+        const juce::Colour fill = theme->getDialogBackgroundColour();
+        EXPECT_EQ(image.getPixelAt(3, 3), fill);
+        EXPECT_EQ(image.getPixelAt(50, 40), fill);
+        for (const auto& edge : { juce::Point<int>(0, 0), juce::Point<int>(99, 40), juce::Point<int>(50, 79) })
+            EXPECT_GT(std::abs(image.getPixelAt(edge.x, edge.y).getPerceivedBrightness() - fill.getPerceivedBrightness()),
+                      0.2f) << edge.toString();
+    }
 }
 
 } // namespace

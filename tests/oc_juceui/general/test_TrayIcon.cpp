@@ -154,6 +154,24 @@ TEST_F(TrayIconTest, TheSettingCreatesAndRemovesTheIcon)
     EXPECT_EQ(window->getTrayIcon(), nullptr);
 }
 
+// A dock request for every image would make the tray embed a new slot each time (and the window manager may
+// take the window for its own meanwhile): the icon keeps one override-redirect window and only repaints.
+TEST_F(TrayIconTest, TheIconDocksOneOverrideRedirectWindowWhateverItsImage)
+{
+    makeWindow();
+    auto* trayIcon = window->getTrayIcon();
+    ASSERT_NE(trayIcon, nullptr);
+    auto* peer = trayIcon->getPeer();
+    ASSERT_NE(peer, nullptr);
+    EXPECT_NE(peer->getStyleFlags() & juce::ComponentPeer::windowIsTemporary, 0);
+    const void* docked = trayIcon->getWindowHandle();
+    click(icon(), leftButton);
+    EXPECT_EQ(icon().getImageName(), juce::String(OVTrayIconComponent::whiteLogo));
+    trayIcon->closingPanel();
+    EXPECT_EQ(trayIcon->getWindowHandle(), docked);
+    EXPECT_EQ(trayIcon->getWidth(), trayIcon->getHeight());
+}
+
 TEST_F(TrayIconTest, AnAppearanceChangeRebuildsTheIcon)
 {
     makeWindow();

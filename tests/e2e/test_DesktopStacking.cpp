@@ -1,0 +1,200 @@
+#include "oc_OrvaneSession.h"
+
+#include "app/oc_XWindows.h"
+#include "support/oc_ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <thread>
+
+// The program on a desktop with a window manager (Debian's openbox) and on a bare X server: every window it
+// opens lies above the window that opened it and has the keyboard focus. Screenshots of the whole screen go to
+// "e2e-stacking-*.png" in the build folder's "ui-snapshots".
+
+namespace oc::test
+{
+namespace
+{
+
+constexpr const char* alertTitle = "Error";
+
+std::string outputOf(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+std::vector<unsigned long> windowIdsIn(const std::string& text)
+{
+    std::vector<unsigned long> ids;
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
+    return ids;
+}
+
+// The window manager's list of its clients, bottom to top.
+std::vector<unsigned long> managedStacking()
+{
+    return windowIdsIn(outputOf("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null"));
+}
+
+// The root's children, bottom to top; without a window manager these are the program's windows themselves.
+std::vector<unsigned long> rootStacking()
+{
+    std::vector<unsigned long> ids;
+    std::istringstream lines(outputOf("xwininfo -root -children 2>/dev/null"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("     0x", 0) == 0)
+            ids.push_back(std::stoul(line.substr(5), nullptr, 16));
+    std::reverse(ids.begin(), ids.end()); // xwininfo lists the top first
+    return ids;
+}
+
+bool isAbove(const std::vector<unsigned long>& stacking, unsigned long upper, unsigned long lower)
+{
+    const auto up = std::find(stacking.begin(), stacking.end(), upper);
+    const auto low = std::find(stacking.begin(), stacking.end(), lower);
+    return up != stacking.end() && low != stacking.end() && up > low;
+}
+
+unsigned long focusedWindow()
+{
+    const auto ids = windowIdsIn(outputOf("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null"));
+    if (!ids.empty() && ids.front() != 0)
+        return ids.front();
+    const std::string focus = outputOf("xdotool getwindowfocus 2>/dev/null");
+    return focus.empty() ? 0 : std::stoul(focus);
+}
+
+// Read before a session moves the home: the build folder's snapshot folder.
+std::filesystem::path snapshotFolder()
+{
+    const char* home = std::getenv("HOME");
+    auto folder = std::filesystem::path(home != nullptr ? home : "/tmp").parent_path() / "ui-snapshots";
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+// Debian's openbox on the test's display, until the object goes.
+class Openbox
+{
+public:
+    explicit Openbox(const std::filesystem::path& log) : process({ "openbox", "--sm-disable" }, log)
+    {
+        running = waitUntil([] { return outputOf("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x")
+                                        != std::string::npos; },
+                            OrvaneSession::stepTimeoutMs);
+    }
+    ~Openbox()
+    {
+        process.stop();
+        // The next test on this display must find no window manager's marks.
+        std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+        std::system("xprop -root -remove _NET_CLIENT_LIST_STACKING 2>/dev/null");
+        std::system("xprop -root -remove _NET_ACTIVE_WINDOW 2>/dev/null");
+    }
+    bool isRunning() const { return running; }
+
+private:
+    ChildProcess process;
+    bool running = false;
+};
+
+class DesktopStacking : public ::testing::Test
+{
+protected:
+    DesktopStacking()
+    {
+        // The directory does not answer: the first page's request fails with the alert.
+        session.api().reply("/api/stations/get", 500, "text/plain", "down");
+    }
+
+    // First start: the failing directory's alert over the welcome dialog and the main window, with the focus,
+    // also after a click on the main window (which a window manager raises); then the welcome declined.
+    void startAndCheckTheAlert(const std::string& desktop, const std::function<std::vector<unsigned long>()>& stack)
+    {
+        program = session.launch("program-" + desktop);
+        const auto alert = session.waitForWindow(alertTitle);
+        ASSERT_TRUE(alert) << program->log();
+        ASSERT_TRUE(session.waitUntilPainted(*alert, "stacking-alert-window-" + desktop));
+        mainWindow = session.waitForWindow(OrvaneSession::mainWindowTitle);
+        ASSERT_TRUE(mainWindow) << program->log();
+        const auto welcome = session.waitForWindow(OrvaneSession::welcomeTitle);
+        ASSERT_TRUE(welcome) << program->log();
+        auto alertOnTop = [&]
+        { return isAbove(stack(), *alert, *mainWindow) && isAbove(stack(), *alert, *welcome); };
+        EXPECT_TRUE(waitUntil(alertOnTop, OrvaneSession::stepTimeoutMs)) << "the alert lies below another window";
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == *alert; }, OrvaneSession::stepTimeoutMs))
+            << "the alert has no keyboard focus";
+        saveScreen("alert-" + desktop);
+        ASSERT_TRUE(OrvaneSession::click(*mainWindow, 1100, 500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(waitUntil(alertOnTop, OrvaneSession::stepTimeoutMs))
+            << "a click on the main window put it over the alert";
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == *alert; }, OrvaneSession::stepTimeoutMs))
+            << "a click on the main window took the focus from the alert";
+        saveScreen("alert-after-click-" + desktop);
+        // Return presses its button; the welcome dialog then takes clicks again.
+        ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+        EXPECT_TRUE(session.windowGone(alertTitle));
+        // "No thanks", centred 36 pixels above the dialog's bottom (the main window under a window manager's
+        // title bar reaches past the screen, so it is not screenshot whole here).
+        const auto size = XWindows::size(*welcome);
+        ASSERT_TRUE(size);
+        ASSERT_TRUE(OrvaneSession::click(*welcome, size->first / 2, size->second - 36));
+        EXPECT_TRUE(session.windowGone(OrvaneSession::welcomeTitle)) << program->log();
+    }
+
+    void addStationDialogLiesAbove(const std::string& desktop, const std::function<std::vector<unsigned long>()>& stack)
+    {
+        const auto dialog = session.openAddStationDialog(*mainWindow);
+        ASSERT_TRUE(dialog) << program->log();
+        EXPECT_TRUE(waitUntil([&] { return isAbove(stack(), *dialog, *mainWindow); }, OrvaneSession::stepTimeoutMs))
+            << "the add-station dialog lies below the main window";
+        EXPECT_TRUE(waitUntil([&] { return focusedWindow() == *dialog; }, OrvaneSession::stepTimeoutMs));
+        saveScreen("add-station-" + desktop);
+        ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
+        EXPECT_TRUE(session.windowGone(OrvaneSession::addStationTitle));
+    }
+
+    // The whole screen, so that the stacking shows.
+    void saveScreen(const std::string& step) const
+    {
+        const auto file = snapshots / ("e2e-stacking-" + step + ".png");
+        std::system(("import -window root '" + file.string() + "' 2>/dev/null").c_str());
+    }
+
+    const std::filesystem::path snapshots = snapshotFolder();
+    OrvaneSession session;
+    std::unique_ptr<ChildProcess> program;
+    std::optional<unsigned long> mainWindow;
+};
+
+TEST_F(DesktopStacking, UnderOpenboxTheAlertAndTheDialogOpenAboveTheMainWindowWithTheFocus)
+{
+    Openbox openbox(session.home().home() / "openbox.log");
+    ASSERT_TRUE(openbox.isRunning());
+    startAndCheckTheAlert("openbox", managedStacking);
+    addStationDialogLiesAbove("openbox", managedStacking);
+}
+
+TEST_F(DesktopStacking, WithoutAWindowManagerTheAlertAndTheDialogOpenAboveTheMainWindowWithTheFocus)
+{
+    startAndCheckTheAlert("bare", rootStacking);
+    addStationDialogLiesAbove("bare", rootStacking);
+}
+
+} // namespace
+} // namespace oc::test

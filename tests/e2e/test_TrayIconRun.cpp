@@ -1,0 +1,91 @@
+#include "oc_OrvaneSession.h"
+
+#include "oc_basics/settings/oc_Options.h"
+#include "support/oc_ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+
+// The menu-bar icon in a real X tray (Debian's trayer, which embeds icons by XEmbed): a square slot at the
+// tray's height, not the one-pixel-wide one a tray gives a window it found mapped already.
+
+namespace oc::test
+{
+namespace
+{
+
+std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+struct Slot
+{
+    int width = 0;
+    int height = 0;
+};
+
+// The tray's slot (the socket window) that holds a window of the program; empty while there is none.
+std::optional<Slot> programSlotInTray()
+{
+    std::istringstream lines(commandOutput("xwininfo -root -tree 2>/dev/null"));
+    const std::regex geometry(R"(\s(\d+)x(\d+)[+-])");
+    std::string line, previous, beforePrevious;
+    bool inPanel = false;
+    while (std::getline(lines, line))
+    {
+        if (line.find("(\"panel\" \"trayer\")") != std::string::npos)
+            inPanel = true;
+        else if (inPanel && line.find("(\"Orvane\" \"Orvane\")") != std::string::npos)
+        {
+            // The socket is listed two lines above its one child ("1 child:" between them).
+            std::smatch match;
+            if (std::regex_search(beforePrevious, match, geometry))
+                return Slot { std::stoi(match[1]), std::stoi(match[2]) };
+            return std::nullopt;
+        }
+        beforePrevious = previous;
+        previous = line;
+    }
+    return std::nullopt;
+}
+
+TEST(TrayIconRun, TheIconSitsInASquareSlotAtTheTraysHeight)
+{
+    OrvaneSession session;
+    ChildProcess tray({ "trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+                        "--SetDockType", "true", "--transparent", "false" },
+                      session.home().home() / "trayer.log");
+    ASSERT_TRUE(waitUntil([] { return commandOutput("xwininfo -root -tree 2>/dev/null").find("\"panel\"")
+                                      != std::string::npos; },
+                          OrvaneSession::stepTimeoutMs))
+        << tray.log();
+    session.presetSettings([] { Options::ShowTrayIcon(true); });
+    auto program = session.launch("program");
+    std::optional<Slot> slot;
+    EXPECT_TRUE(waitUntil([&] { return (slot = programSlotInTray()).has_value() && slot->width == slot->height; },
+                          OrvaneSession::startTimeoutMs))
+        << (slot ? std::to_string(slot->width) + "x" + std::to_string(slot->height) : "no slot") << "\n"
+        << program->log();
+    if (slot)
+    {
+        EXPECT_GE(slot->height, 16);
+        EXPECT_LE(slot->height, 24);
+    }
+    program->stop();
+    tray.stop();
+}
+
+} // namespace
+} // namespace oc::test

@@ -97,7 +97,7 @@ public:
     void ensureAllTracksTrackList(const ReferenceCountedObjectPtr<AllTracksTrackSource>& source);
     // The all-tracks list in steps, so that a big library answers other calls between them: the cached list
     // when it is loaded or loading, else a new one holding the first `headCount` references in title order,
-    // cached at once. The steps add the rest behind them and then apply the rules of a list load (missing
+    // cached at once (a list no longer than that loads whole). The steps add the rest behind them and then apply the rules of a list load (missing
     // files, dropped references, the current reference). Every other call on lists, references, tracks or
     // media first finishes a load under way, so it never meets a partial list.
     TrackListPtr startAllTracksTrackList(const SourcePtr& source, size_t headCount);

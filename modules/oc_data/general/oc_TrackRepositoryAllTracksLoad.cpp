@@ -24,6 +24,17 @@ namespace
 constexpr int64_t kIDsPerStep = 10000;
 constexpr size_t kRowsPerStep = 5000;
 
+int64_t storedRefCountOf(Database& database, int64_t trackListID)
+{
+    sqlite3_stmt* statement = nullptr;
+    database.Prepare("SELECT COUNT(*) FROM TrackRef WHERE TrackListID = ?", &statement);
+    database.BindInt64(&statement, 1, trackListID);
+    const int64_t count = database.Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+    database.Reset(&statement);
+    database.Finalize(&statement);
+    return count;
+}
+
 std::string between(const char* column, int64_t first, int64_t last)
 {
     return std::string(column) + " BETWEEN " + std::to_string(first) + " AND " + std::to_string(last);
@@ -74,7 +85,8 @@ TrackRepository::TrackListPtr TrackRepository::startAllTracksTrackList(const Sou
     m_artistRepository->loadAll();
     m_albumRepository->loadAll();
     const int64_t trackListID = readTrackListID(source);
-    if (trackListID == 0)
+    // A list no longer than its head loads whole at once.
+    if (trackListID == 0 || storedRefCountOf(*DB(), trackListID) <= static_cast<int64_t>(headCount))
         return getTrackList(source, true);
 
     auto load = std::make_shared<AllTracksLoad>();

@@ -12,8 +12,8 @@
 // same work of this process on the same database: the list's load from the repository ("list_load_ms") and
 // the track view's rows sorted by title ("view_rows_ms"). "open_rss_mb" is the program's resident memory
 // once it has come to rest again with the screen open. ORVANE_BENCH_PROGRAM names another build of the
-// program to measure (two builds in one run); ORVANE_BENCH_SHOTS a folder for the screenshots before the
-// click and at the first page.
+// program for every benchmark here (two builds in one run); ORVANE_BENCH_SHOTS a folder for the screenshots
+// before the click, at the first page and at rest.
 
 #include "app/oc_XWindows.h"
 #include "oc_BuildInfo.h"
@@ -175,12 +175,6 @@ bool makeStartupLibrary(const TempHome& home, int tracks, bool allTracksStored)
     return done;
 }
 
-// The program to start: the one built with this bench, or another build named in the environment.
-std::string startupProgram()
-{
-    const char* other = std::getenv("ORVANE_BENCH_PROGRAM");
-    return other != nullptr && *other != 0 ? other : OC_ORVANE_EXECUTABLE;
-}
 
 // The program's own folder, where its database and, by default, its media files are.
 std::filesystem::path startupDataFolder(const TempHome& home)
@@ -361,6 +355,13 @@ private:
     Display* display;
 };
 
+// The program to start: the one built with this bench, or another build named in the environment.
+std::string startupProgram()
+{
+    const char* other = std::getenv("ORVANE_BENCH_PROGRAM");
+    return other != nullptr && *other != 0 ? other : OC_ORVANE_EXECUTABLE;
+}
+
 // Waits for the painted window of the program; empty after the time.
 std::optional<unsigned long> startupPaintedWindow(StartupScreen& screen, const ChildProcess& program,
                                                   std::chrono::steady_clock::time_point deadline)
@@ -395,7 +396,7 @@ void BM_StartToFirstPaintedWindow(benchmark::State& state)
         }
         state.ResumeTiming();
         const auto started = std::chrono::steady_clock::now();
-        ChildProcess program({ OC_ORVANE_EXECUTABLE }, runtime.path() / "orvane.log");
+        ChildProcess program({ startupProgram() }, runtime.path() / "orvane.log");
         StartupScreen screen;
         const bool painted = startupPaintedWindow(screen, program, started + std::chrono::seconds(120)).has_value();
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());

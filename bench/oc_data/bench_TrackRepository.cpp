@@ -1,10 +1,11 @@
 // The all-tracks list of a library of 100,000 recordings (tracks, media with a small file each, and one
 // all-tracks reference each), built in the run. Measured: the first load of the list against the three
-// plain queries it stands for (counter "vs_plain"), and, from the loaded list, one sorted page (50
-// references from position 50,000 with title, artist, album, duration and source) and the whole sorted list
-// (title and artist), each against SQLite reading the same rows. The list loads in title order; both ask it
-// for its artist order, which it keeps, as SQLite sorts by artist. The making of that order again after a
-// change is measured on its own. Last, the making of that list by a start that finds none.
+// plain queries it stands for (counter "vs_plain"), the same load in steps, and, from the loaded list, one
+// sorted page (50 references from position 50,000 with title, artist, album, duration and source) and the
+// whole sorted list (title and artist), each against SQLite reading the same rows. The list loads in title
+// order; both ask it for its artist order, which it keeps, as SQLite sorts by artist. The making of that
+// order again after a change is measured on its own. Last, the making of that list by a start that finds
+// none.
 
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/files/oc_File.h"
@@ -193,6 +194,38 @@ void BM_AllTracksFirstLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
+// The same first load in steps, as the library makes it behind the "Tracks" screen: the head, then steps
+// until the list is whole. "longest_step_ms" is the longest time another call of the library waits.
+void BM_AllTracksLoadInSteps(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    double longest = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto repositories = std::make_unique<Repositories>(bench.database);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        const ReferenceCountedObjectPtr<TrackList> list =
+            repositories->tracks.startAllTracksTrackList(repositories->allTracks, 300);
+        bool more = true;
+        while (more)
+        {
+            longest = std::max(longest, secondsOf(std::chrono::steady_clock::now() - start));
+            start = std::chrono::steady_clock::now();
+            more = repositories->tracks.continueAllTracksTrackList();
+        }
+        longest = std::max(longest, secondsOf(std::chrono::steady_clock::now() - start));
+        state.PauseTiming();
+        if (list == nullptr || list->getCount() != kTracks)
+            state.SkipWithError("the all-tracks list did not load whole");
+        repositories.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = longest * 1000.0;
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
 // The start of a library that has tracks but no all-tracks list yet (the first start after an import or an
 // upgrade): the list is made with one reference per media. Runs last: it gives the list new IDs.
 void BM_AllTracksListMade(benchmark::State& state)
@@ -305,6 +338,7 @@ void BM_WholeSortedListPlainQuery(benchmark::State& state)
 
 BENCHMARK(BM_AllTracksFirstLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllTracksFirstLoadPlainQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTracksLoadInSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedPageFromList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedPagePlainQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeSortedListFromList)->Unit(benchmark::kMillisecond);

@@ -1,16 +1,19 @@
 // Start-up of the built program: from the process start to its first painted window, on an empty library and
 // on one of 100,000 tracks in 500 playlists, once without the all-tracks list (the first start after the
-// tracks came in, which makes it) and once with it stored (every later start). Each start is one iteration (manual time); it needs an X display
-// and skips without one. The program's single-instance lock is one for the whole machine: where other starts
-// of it may run, run this under `flock /tmp/orvane-app.lock`. The track view's own query on libraries of that
-// size is measured by bench_TrackViews.
+// tracks came in, which makes it) and once with it stored (every later start). Each start is one iteration
+// (manual time); it needs an X display and skips without one. Every start has a home and runtime folder of
+// its own, and only the window of the started process counts, so other instances of the program on the
+// machine or the display do not disturb it. The track view's own query on libraries of that size is
+// measured by bench_TrackViews.
 //
 // Then the "Tracks" screen of that library, its media files on disk: from the click on the main menu's entry
-// to the first page of the all-tracks table painted, in a program whose start has come to rest (its CPU time
-// still), beside the same work of this process on the same database: the list's load from the repository
-// ("list_load_ms") and the track view's rows sorted by title ("view_rows_ms"). ORVANE_BENCH_PROGRAM names
-// another build of the program to measure (two builds in one run); ORVANE_BENCH_SHOTS a folder for the
-// screenshots before the click and at the first page.
+// to the first page of the all-tracks table painted, once in a program whose start has come to rest (its CPU
+// time still: the warm open) and once clicked as soon as the window is painted (the cold open), beside the
+// same work of this process on the same database: the list's load from the repository ("list_load_ms") and
+// the track view's rows sorted by title ("view_rows_ms"). "open_rss_mb" is the program's resident memory
+// once it has come to rest again with the screen open. ORVANE_BENCH_PROGRAM names another build of the
+// program for every benchmark here (two builds in one run); ORVANE_BENCH_SHOTS a folder for the screenshots
+// before the click, at the first page and at rest.
 
 #include "app/oc_XWindows.h"
 #include "oc_BuildInfo.h"
@@ -31,6 +34,7 @@
 #include "support/oc_TempHome.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -171,67 +175,6 @@ bool makeStartupLibrary(const TempHome& home, int tracks, bool allTracksStored)
     return done;
 }
 
-// A picture with light and dark parts: the window has been painted, not only mapped.
-bool startupWindowPainted(unsigned long window, const std::filesystem::path& shot)
-{
-    if (!XWindows::saveScreenshot(window, shot))
-        return false;
-    const juce::Image picture = juce::ImageFileFormat::loadFrom(juce::File(juce::String(shot.string())));
-    bool light = false, dark = false;
-    for (int y = 0; y < picture.getHeight(); y += 7)
-        for (int x = 0; x < picture.getWidth(); x += 7)
-        {
-            const float brightness = picture.getPixelAt(x, y).getBrightness();
-            light = light || brightness > 0.8f;
-            dark = dark || brightness < 0.35f;
-        }
-    return light && dark;
-}
-
-void BM_StartToFirstPaintedWindow(benchmark::State& state)
-{
-    if (std::getenv("DISPLAY") == nullptr)
-    {
-        state.SkipWithError("no X display");
-        return;
-    }
-    for (auto _ : state)
-    {
-        state.PauseTiming();
-        TempHome home;
-        TempDir runtime;
-        ::chmod(runtime.path().c_str(), 0700);
-        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        if (!makeStartupLibrary(home, static_cast<int>(state.range(0)), state.range(1) != 0))
-        {
-            state.SkipWithError("the library could not be written");
-            break;
-        }
-        state.ResumeTiming();
-        const auto started = std::chrono::steady_clock::now();
-        ChildProcess program({ OC_ORVANE_EXECUTABLE }, runtime.path() / "orvane.log");
-        bool painted = false;
-        const auto deadline = started + std::chrono::seconds(120);
-        while (!painted && std::chrono::steady_clock::now() < deadline)
-        {
-            const auto window = XWindows::find("Orvane");
-            painted = window && XWindows::isViewable(*window) && startupWindowPainted(*window, runtime.path() / "shot.png");
-            if (!painted)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-        if (!painted)
-            state.SkipWithError("no painted window within 120 s");
-        program.stop();
-    }
-}
-
-// The program to start: the one built with this bench, or another build named in the environment.
-std::string startupProgram()
-{
-    const char* other = std::getenv("ORVANE_BENCH_PROGRAM");
-    return other != nullptr && *other != 0 ? other : OC_ORVANE_EXECUTABLE;
-}
 
 // The program's own folder, where its database and, by default, its media files are.
 std::filesystem::path startupDataFolder(const TempHome& home)
@@ -318,6 +261,36 @@ public:
     StartupScreen(const StartupScreen&) = delete;
     StartupScreen& operator=(const StartupScreen&) = delete;
 
+    // The shown window titled "Orvane" of that process (_NET_WM_PID; a window without it counts as its own).
+    std::optional<unsigned long> findProgramWindow(pid_t pid)
+    {
+        if (display == nullptr)
+            return std::nullopt;
+        return search(DefaultRootWindow(display), pid);
+    }
+
+    // Light and dark parts among every seventh pixel of every seventh row: the window has been painted,
+    // not only mapped. One read of the window, no picture file.
+    bool painted(unsigned long window)
+    {
+        XWindowAttributes attributes {};
+        if (display == nullptr || XGetWindowAttributes(display, window, &attributes) == 0 || attributes.width <= 0
+            || attributes.height <= 0 || attributes.map_state != IsViewable)
+            return false;
+        bool light = false, dark = false;
+        for (int y = 0; y < attributes.height && !(light && dark); y += 7)
+        {
+            const std::vector<uint32_t> row = grab(window, 0, y, attributes.width, 1);
+            for (size_t x = 0; x < row.size(); x += 7)
+            {
+                const float brightness = juce::Colour(0xff000000 | row[x]).getBrightness();
+                light = light || brightness > 0.8f;
+                dark = dark || brightness < 0.35f;
+            }
+        }
+        return light && dark;
+    }
+
     // The pixels (0xRRGGBB) of the rectangle, given in the window's own coordinates; empty when unreadable.
     std::vector<uint32_t> grab(unsigned long window, int x, int y, int width, int height)
     {
@@ -341,8 +314,98 @@ public:
     }
 
 private:
+    std::optional<unsigned long> search(Window window, pid_t pid)
+    {
+        XTextProperty name {};
+        if (XGetWMName(display, window, &name) != 0 && name.value != nullptr)
+        {
+            const bool titled = std::string(reinterpret_cast<const char*>(name.value), name.nitems) == "Orvane";
+            XFree(name.value);
+            if (titled && ownedBy(window, pid))
+                return static_cast<unsigned long>(window);
+        }
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &count) == 0)
+            return std::nullopt;
+        std::optional<unsigned long> found;
+        for (unsigned int i = 0; i < count && !found; ++i)
+            found = search(children[i], pid);
+        if (children != nullptr)
+            XFree(children);
+        return found;
+    }
+
+    bool ownedBy(Window window, pid_t pid)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const Atom property = XInternAtom(display, "_NET_WM_PID", False);
+        if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                               &data) != Success || data == nullptr)
+            return true;
+        const bool own = items == 1 && format == 32 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+        XFree(data);
+        return own;
+    }
+
     Display* display;
 };
+
+// The program to start: the one built with this bench, or another build named in the environment.
+std::string startupProgram()
+{
+    const char* other = std::getenv("ORVANE_BENCH_PROGRAM");
+    return other != nullptr && *other != 0 ? other : OC_ORVANE_EXECUTABLE;
+}
+
+// Waits for the painted window of the program; empty after the time.
+std::optional<unsigned long> startupPaintedWindow(StartupScreen& screen, const ChildProcess& program,
+                                                  std::chrono::steady_clock::time_point deadline)
+{
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        if (const auto window = screen.findProgramWindow(program.pid()); window && screen.painted(*window))
+            return window;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return std::nullopt;
+}
+
+void BM_StartToFirstPaintedWindow(benchmark::State& state)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+    {
+        state.SkipWithError("no X display");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        TempHome home;
+        TempDir runtime;
+        ::chmod(runtime.path().c_str(), 0700);
+        ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        if (!makeStartupLibrary(home, static_cast<int>(state.range(0)), state.range(1) != 0))
+        {
+            state.SkipWithError("the library could not be written");
+            break;
+        }
+        state.ResumeTiming();
+        const auto started = std::chrono::steady_clock::now();
+        ChildProcess program({ startupProgram() }, runtime.path() / "orvane.log");
+        StartupScreen screen;
+        const bool painted = startupPaintedWindow(screen, program, started + std::chrono::seconds(120)).has_value();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+        if (!painted)
+            state.SkipWithError("no painted window within 120 s");
+        program.stop();
+    }
+}
+
 
 // Pixels that stand out of the area's most common colour (its background) by more than a faint line does:
 // the text of rows.
@@ -446,7 +509,9 @@ std::pair<double, double> startupListWork(const TempHome& home)
     return { load, rows };
 }
 
-void BM_OpenTracksToFirstPage(benchmark::State& state)
+// The click on the "Tracks" entry to the first page of the table, in a program at rest (warm) or as soon as
+// its window is painted (cold).
+void openTracksToFirstPage(benchmark::State& state, bool cold)
 {
     if (std::getenv("DISPLAY") == nullptr)
     {
@@ -477,28 +542,23 @@ void BM_OpenTracksToFirstPage(benchmark::State& state)
         {
             const auto started = std::chrono::steady_clock::now();
             ChildProcess program({ startupProgram() }, runtime.path() / "orvane.log");
-            std::optional<unsigned long> window;
-            const auto deadline = started + std::chrono::seconds(120);
-            while (!window && std::chrono::steady_clock::now() < deadline)
-            {
-                if (const auto found = XWindows::find("Orvane"); found && XWindows::isViewable(*found)
-                    && startupWindowPainted(*found, runtime.path() / "shot.png"))
-                    window = found;
-                else
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+            StartupScreen screen;
+            const std::optional<unsigned long> window =
+                startupPaintedWindow(screen, program, started + std::chrono::seconds(120));
             state.counters["window_ms"] =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
             const TracksScreenPlaces& at = tracksScreenPlaces;
-            StartupScreen screen;
             if (!window)
                 failure = "no painted window within 120 s";
-            else if (!startupComesToRest(program.pid(), std::chrono::seconds(120)) || !startupErrorsSentAway()
-                     || !startupComesToRest(program.pid(), std::chrono::seconds(120)))
+            else if (!cold && (!startupComesToRest(program.pid(), std::chrono::seconds(120)) || !startupErrorsSentAway()
+                               || !startupComesToRest(program.pid(), std::chrono::seconds(120))))
                 failure = "the program did not come to rest";
+            else if (cold && XWindows::find("Error") && !startupErrorsSentAway())
+                failure = "an error message stayed";
             else
             {
-                state.counters["rest_rss_mb"] = startupResidentMB(program.pid());
+                if (!cold)
+                    state.counters["rest_rss_mb"] = startupResidentMB(program.pid());
                 saveStartupShot(*window, "before-tracks.png");
                 const std::vector<uint32_t> before = screen.grab(*window, at.rowsX, at.rowsY, at.rowsWidth, at.rowsHeight);
                 // The clock starts once the server has taken the button's release, when the entry acts: the
@@ -513,9 +573,15 @@ void BM_OpenTracksToFirstPage(benchmark::State& state)
                     else
                         std::this_thread::sleep_for(std::chrono::milliseconds(2));
                 }
-                saveStartupShot(*window, "tracks.png");
+                saveStartupShot(*window, cold ? "tracks-cold.png" : "tracks.png");
                 if (!seconds)
                     failure = "no page of the all-tracks table within 60 s";
+                // With the screen open and the whole list loaded behind it.
+                else if (startupComesToRest(program.pid(), std::chrono::seconds(120)))
+                {
+                    state.counters["open_rss_mb"] = startupResidentMB(program.pid());
+                    saveStartupShot(*window, cold ? "tracks-cold-rest.png" : "tracks-rest.png");
+                }
             }
             program.stop();
             if (!failure.empty())
@@ -535,6 +601,16 @@ void BM_OpenTracksToFirstPage(benchmark::State& state)
         ::unsetenv(origin.c_str());
 }
 
+void BM_OpenTracksToFirstPage(benchmark::State& state)
+{
+    openTracksToFirstPage(state, false);
+}
+
+void BM_OpenTracksRightAfterWindow(benchmark::State& state)
+{
+    openTracksToFirstPage(state, true);
+}
+
 } // namespace
 
 BENCHMARK(BM_StartToFirstPaintedWindow)
@@ -545,6 +621,11 @@ BENCHMARK(BM_StartToFirstPaintedWindow)
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_OpenTracksToFirstPage)
+    ->ArgNames({ "tracks" })
+    ->Args({ 100000 })
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_OpenTracksRightAfterWindow)
     ->ArgNames({ "tracks" })
     ->Args({ 100000 })
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

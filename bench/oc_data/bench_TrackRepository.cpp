@@ -1,15 +1,18 @@
 // The all-tracks list of a library of 100,000 recordings (tracks, media with a small file each, and one
 // all-tracks reference each), built in the run. Measured: the first load of the list against the three
-// plain queries it stands for (counter "vs_plain"), and, from the loaded list, one sorted page (50
-// references from position 50,000 with title, artist, album, duration and source) and the whole sorted list
-// (title and artist), each against SQLite reading the same rows. The list loads in title order, so both
-// sort it by artist, as SQLite does. Last, the making of that list by a start that finds none.
+// plain queries it stands for (counter "vs_plain"), the same load in steps, and, from the loaded list, one
+// sorted page (50 references from position 50,000 with title, artist, album, duration and source) and the
+// whole sorted list (title and artist), each against SQLite reading the same rows. The list loads in title
+// order; both ask it for its artist order, which it keeps, as SQLite sorts by artist. The making of that
+// order again after a change is measured on its own. Last, the making of that list by a start that finds
+// none.
 
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
+#include "oc_data/general/oc_ColumnTextRevision.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 #include "oc_data/general/oc_Genre.h"
 #include "oc_data/general/oc_RadioRepository.h"
@@ -191,6 +194,38 @@ void BM_AllTracksFirstLoad(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
+// The same first load in steps, as the library makes it behind the "Tracks" screen: the head, then steps
+// until the list is whole. "longest_step_ms" is the longest time another call of the library waits.
+void BM_AllTracksLoadInSteps(benchmark::State& state)
+{
+    BenchLibrary& bench = library();
+    double longest = 0.0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto repositories = std::make_unique<Repositories>(bench.database);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        const ReferenceCountedObjectPtr<TrackList> list =
+            repositories->tracks.startAllTracksTrackList(repositories->allTracks, 300);
+        bool more = true;
+        while (more)
+        {
+            longest = std::max(longest, secondsOf(std::chrono::steady_clock::now() - start));
+            start = std::chrono::steady_clock::now();
+            more = repositories->tracks.continueAllTracksTrackList();
+        }
+        longest = std::max(longest, secondsOf(std::chrono::steady_clock::now() - start));
+        state.PauseTiming();
+        if (list == nullptr || list->getCount() != kTracks)
+            state.SkipWithError("the all-tracks list did not load whole");
+        repositories.reset();
+        state.ResumeTiming();
+    }
+    state.counters["longest_step_ms"] = longest * 1000.0;
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
 // The start of a library that has tracks but no all-tracks list yet (the first start after an import or an
 // upgrade): the list is made with one reference per media. Runs last: it gives the list new IDs.
 void BM_AllTracksListMade(benchmark::State& state)
@@ -226,18 +261,7 @@ void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
 
 constexpr int kArtistColumn = 3;
 
-// The references of the list in artist order, each with its artist.
-std::vector<std::pair<std::string, const TrackRef*>> byArtist(const TrackList::SharedState::ReadAccess& access)
-{
-    std::vector<std::pair<std::string, const TrackRef*>> sorted;
-    sorted.reserve(access->trackRefs.size());
-    for (const TrackRef& ref : access->trackRefs)
-        sorted.emplace_back(ref.getColumnString(kArtistColumn), &ref);
-    std::sort(sorted.begin(), sorted.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    return sorted;
-}
-
+// A page of the list in artist order, from the order the list keeps: once made, no page sorts again.
 void BM_SortedPageFromList(benchmark::State& state)
 {
     const ReferenceCountedObjectPtr<TrackList> list = loadedList();
@@ -245,14 +269,14 @@ void BM_SortedPageFromList(benchmark::State& state)
     {
         std::vector<std::array<std::string, kPageColumns.size()>> page;
         page.reserve(kPageSize);
-        TrackList::SharedState::ReadAccess access(list->getState());
-        const auto sorted = byArtist(access);
-        for (int i = kPageStart; i < kPageStart + kPageSize; ++i)
+        for (const TrackList::TrackRefPtr& ref : list->getColumnOrderPage(kArtistColumn, kPageStart, kPageSize))
         {
             page.emplace_back();
             for (size_t c = 0; c < kPageColumns.size(); ++c)
-                page.back()[c] = sorted[static_cast<size_t>(i)].second->getColumnString(kPageColumns[c]);
+                page.back()[c] = ref->getColumnString(kPageColumns[c]);
         }
+        if (page.size() != kPageSize)
+            state.SkipWithError("the page is short");
         benchmark::DoNotOptimize(page.data());
     }
 }
@@ -278,9 +302,24 @@ void BM_WholeSortedListFromList(benchmark::State& state)
         std::vector<std::pair<std::string, std::string>> rows;
         rows.reserve(kTracks);
         TrackList::SharedState::ReadAccess access(list->getState());
-        for (const auto& [artist, ref] : byArtist(access))
-            rows.emplace_back(ref->getColumnString(1), artist);
+        for (const TrackRef* ref : *list->getTrackRefsInColumnOrder(access, kArtistColumn))
+            rows.emplace_back(ref->getColumnString(1), ref->getColumnString(kArtistColumn));
         benchmark::DoNotOptimize(rows.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kTracks);
+}
+
+// The list's first artist order after a change of the list, as the first page after a new recording asks.
+void BM_ArtistOrderMadeAgain(benchmark::State& state)
+{
+    const ReferenceCountedObjectPtr<TrackList> list = loadedList();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        ColumnTextRevision::changed();
+        state.ResumeTiming();
+        TrackList::SharedState::ReadAccess access(list->getState());
+        benchmark::DoNotOptimize(list->getTrackRefsInColumnOrder(access, kArtistColumn)->data());
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
@@ -299,8 +338,10 @@ void BM_WholeSortedListPlainQuery(benchmark::State& state)
 
 BENCHMARK(BM_AllTracksFirstLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllTracksFirstLoadPlainQueries)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AllTracksLoadInSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortedPageFromList)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SortedPagePlainQuery)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholeSortedListFromList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeSortedListPlainQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArtistOrderMadeAgain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AllTracksListMade)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,10 @@
 // The "Tracks" screen over a library of 100,000 recordings in a temporary home (the rows built once per run
 // as the track repository's benchmark builds them), on the real engine root, painted into images: no
 // display is needed. Measured: the screen's opening, from its creator to the first page of rows laid out
-// and painted, and one page down with its painting. The counter "ratio" of each is its time over the track
-// view's own building of the same rows (TrackViewImp::createArray sorted by title), both timed in the same
-// run and each taken at its fastest: on a loaded machine a waiting thread only ever adds time. The aims:
-// opening 1.5 or less, a page down 0.1 or less.
+// and painted, and one page down with its painting. The counter "ratio" of each is its median time over the
+// median of the track view's own building of the same rows with a real sort (TrackViewImp::createArray by
+// artist: the list is held in title order, which the view finds sorted and does not sort), both timed in
+// the same run, alternating. The aims: opening 1.5 or less, a page down 0.1 or less.
 
 #include "../oc_data/oc_BenchAllTracksRows.h"
 
@@ -43,6 +43,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <vector>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,15 @@ constexpr int kScreenHeight = 800;
 double secondsSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 // The library's answer to the page request made with this context.
@@ -166,11 +176,11 @@ public:
         coreView->flush();
     }
 
-    // The rows of the list, as the track view builds them for the screen.
+    // The rows of the list as the track view builds them, sorted for real.
     double secondsOfRowBuilding()
     {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(TrackViewImp::createArray(lookup->getTrackList(), "", false, 1, true, nullptr));
+        benchmark::DoNotOptimize(TrackViewImp::createArray(lookup->getTrackList(), "", false, 3, true, nullptr));
         return secondsSince(start);
     }
 
@@ -227,8 +237,10 @@ private:
         library->getBrowseAllTracks(&pageAnswer, ReferenceCountedObjectPtr<IOVNode>(entry.get()));
         pumpUntil([&] { return pageAnswer.page != nullptr; });
         page = pageAnswer.page;
-        if (lookup->getTrackList() == nullptr || lookup->getTrackList()->getCount() != kScreenTracks)
-            throw std::runtime_error("the all-tracks list did not load whole");
+        if (lookup->getTrackList() == nullptr)
+            throw std::runtime_error("no all-tracks list");
+        // The page comes with the head of the list; the rest loads behind it.
+        pumpUntil([&] { return lookup->getTrackList()->getCount() == kScreenTracks; });
     }
 
     std::filesystem::path folder;
@@ -277,8 +289,8 @@ void BM_AllTracksScreenOpen(benchmark::State& state)
         layOutAndPaint(bench, *warm);
         bench.closeScreen(std::move(warm));
     }
-    double fastestOpen = std::numeric_limits<double>::max();
-    double fastestRows = std::numeric_limits<double>::max();
+    std::vector<double> opens;
+    std::vector<double> rows;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -286,11 +298,11 @@ void BM_AllTracksScreenOpen(benchmark::State& state)
         layOutAndPaint(bench, *screen);
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
-        fastestOpen = std::min(fastestOpen, seconds);
+        opens.push_back(seconds);
         bench.closeScreen(std::move(screen));
-        fastestRows = std::min(fastestRows, bench.secondsOfRowBuilding());
+        rows.push_back(bench.secondsOfRowBuilding());
     }
-    state.counters["ratio"] = fastestOpen / fastestRows;
+    state.counters["ratio"] = median(opens) / median(rows);
 }
 
 void BM_AllTracksScreenPageDown(benchmark::State& state)
@@ -301,7 +313,7 @@ void BM_AllTracksScreenPageDown(benchmark::State& state)
     TrackListBox& table = tableOf(*screen);
     juce::Viewport& viewport = *table.getViewport();
     const int bottom = viewport.getViewedComponent()->getHeight() - viewport.getViewHeight();
-    double fastestPage = std::numeric_limits<double>::max();
+    std::vector<double> pages;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -311,13 +323,13 @@ void BM_AllTracksScreenPageDown(benchmark::State& state)
         benchmark::DoNotOptimize(table.createComponentSnapshot(table.getLocalBounds()));
         const double seconds = secondsSince(start);
         state.SetIterationTime(seconds);
-        fastestPage = std::min(fastestPage, seconds);
+        pages.push_back(seconds);
     }
     bench.closeScreen(std::move(screen));
-    double fastestRows = std::numeric_limits<double>::max();
+    std::vector<double> rows;
     for (int i = 0; i < 3; ++i)
-        fastestRows = std::min(fastestRows, bench.secondsOfRowBuilding());
-    state.counters["ratio"] = fastestPage / fastestRows;
+        rows.push_back(bench.secondsOfRowBuilding());
+    state.counters["ratio"] = median(pages) / median(rows);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_data/general/oc_ColumnTextRevision.h"
 #include "oc_data/general/oc_Artist.h"
 
 #include <cstdint>
@@ -30,7 +31,11 @@ public:
     const std::string& getMBID() const { return mbid; }
     void setMBID(const std::string& text) { mbid = text; }
     const std::string& getName() const { return name; }
-    void setName(const std::string& text) { name = text; }
+    void setName(const std::string& text)
+    {
+        name = text;
+        ColumnTextRevision::changed();
+    }
     int32_t getYear() const { return year; }
     void setYear(int32_t value) { year = value; }
     const std::string& getShopUrl() const { return shopUrl; }

@@ -2,6 +2,7 @@
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_data/general/oc_ColumnTextRevision.h"
 
 #include <cstdint>
 #include <string>
@@ -25,7 +26,11 @@ public:
     int64_t ArtistID() const { return artistID; }
     void ArtistID(int64_t id) { artistID = id; }
     const std::string& Name() const { return name; }
-    void Name(const std::string& text) { name = text; }
+    void Name(const std::string& text)
+    {
+        name = text;
+        ColumnTextRevision::changed();
+    }
     const std::string& MBID() const { return mbid; }
     void MBID(const std::string& text) { mbid = text; }
     const std::string& FacebookID() const { return facebookID; }

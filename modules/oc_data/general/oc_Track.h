@@ -1,5 +1,6 @@
 #pragma once
 
+#include "oc_data/general/oc_ColumnTextRevision.h"
 #include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_TrackMedia.h"
 
@@ -39,13 +40,25 @@ public:
     std::string getColumnString(int column) const override;
 
     void setTrackID(int64_t id) { trackID = id; }
-    void setTitle(const std::string& text) { title = text; }
+    void setTitle(const std::string& text)
+    {
+        title = text;
+        ColumnTextRevision::changed();
+    }
     void setGenre(int32_t number) { genre = number; }
     void setRating(int32_t value) { rating = value; }
     void setTrackNumber(int32_t number) { trackNumber = number; }
     void setMBID(const std::string& text) { mbid = text; }
-    void setArtist(const ReferenceCountedObjectPtr<Artist>& newArtist) { artist = newArtist; }
-    void setAlbum(const ReferenceCountedObjectPtr<Album>& newAlbum) { album = newAlbum; }
+    void setArtist(const ReferenceCountedObjectPtr<Artist>& newArtist)
+    {
+        artist = newArtist;
+        ColumnTextRevision::changed();
+    }
+    void setAlbum(const ReferenceCountedObjectPtr<Album>& newAlbum)
+    {
+        album = newAlbum;
+        ColumnTextRevision::changed();
+    }
     void setShopUrl(const std::string& url) { shopUrl = url; }
     void setAlreadyExported(bool flag) { alreadyExported = flag; }
     void setMetadataSearchPerformed(bool flag) { metadataSearchPerformed = flag; }

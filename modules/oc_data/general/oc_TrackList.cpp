@@ -2,8 +2,12 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_ColumnTextRevision.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackMedia.h"
+#include "oc_data/general/oc_TrackRefColumnOrder.h"
+
+#include <algorithm>
 
 namespace oc
 {
@@ -78,12 +82,14 @@ void TrackList::link(SharedStateHolder& s, const TrackRefPtr& ref, TrackRefList:
     ref->incReferenceCount();
     s.trackRefs.insert(before, ref.get());
     ref->linkedInto.store(this);
+    changes.fetch_add(1);
 }
 
 void TrackList::unlink(SharedStateHolder& s, const TrackRefPtr& ref)
 {
     s.trackRefs.remove(ref.get());
     ref->linkedInto.store(nullptr);
+    changes.fetch_add(1);
     // The caller's pointer keeps the reference alive.
     ref->decReferenceCount();
 }
@@ -380,6 +386,44 @@ void TrackList::addListener(Listener* listener, CallQueue& queue)
 void TrackList::removeListener(Listener* listener)
 {
     listeners.remove(listener);
+}
+
+TrackList::ColumnOrder TrackList::getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked, int column) const
+{
+    // Both counts are read before the walk: a change made meanwhile leaves the order stale, never wrongly kept.
+    const uint64_t listChanges = changes.load();
+    const uint64_t textRevision = ColumnTextRevision::current();
+    const bool kept = isKeptColumn(column);
+    if (kept)
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        const auto found = keptOrders.find(column);
+        if (found != keptOrders.end() && found->second.listChanges == listChanges &&
+            found->second.textRevision == textRevision)
+            return found->second.order;
+    }
+    std::vector<TrackRef*> refs;
+    refs.reserve(locked->trackRefs.size());
+    for (const TrackRef& ref : locked->trackRefs)
+        refs.push_back(const_cast<TrackRef*>(&ref));
+    ColumnOrder order = std::make_shared<const std::vector<TrackRef*>>(orderTrackRefsByColumnText(refs, column));
+    if (kept)
+    {
+        std::lock_guard<std::mutex> guard(orderLock);
+        keptOrders[column] = KeptOrder { listChanges, textRevision, order };
+    }
+    return order;
+}
+
+std::vector<TrackList::TrackRefPtr> TrackList::getColumnOrderPage(int column, size_t start, size_t count) const
+{
+    ReadState s(state);
+    const ColumnOrder order = getTrackRefsInColumnOrder(s, column);
+    std::vector<TrackRefPtr> page;
+    const size_t end = std::min(order->size(), start + std::min(count, order->size()));
+    for (size_t i = start; i < end; ++i)
+        page.emplace_back((*order)[i]);
+    return page;
 }
 
 void TrackList::clear()

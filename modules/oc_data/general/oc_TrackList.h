@@ -9,6 +9,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,15 @@ public:
     int32_t getIndexOf(const TrackRef* ref) const;
     // For callers that hold the lock already.
     static int32_t getIndexOf(const TrackRef* ref, const TrackRefList& list);
+    // The references in ascending order of the column's text (bytes as unsigned values; equal texts in list
+    // order). An order of a title, artist, album or station column is kept until the list or such a text
+    // changes, so asking again, for a page or for the whole list, costs no sorting. The pointers are the
+    // list's own references: use them only while `locked` is held.
+    using ColumnOrder = std::shared_ptr<const std::vector<TrackRef*>>;
+    ColumnOrder getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked, int column) const;
+    // `count` references from `start` of that order (fewer at its end).
+    std::vector<TrackRefPtr> getColumnOrderPage(int column, size_t start, size_t count) const;
+
     // "TRACKS", "TRACKS (12)" or "TRACKS (3 / 12)".
     std::string getDescription() const;
 
@@ -139,8 +151,20 @@ private:
     void notifyAdded(const TrackRefPtr& ref, int32_t index, const TrackRefPtr& neighbour);
     void notifyRemoved(const TrackRefPtr& ref, int32_t index);
 
+    struct KeptOrder
+    {
+        uint64_t listChanges = 0;
+        uint64_t textRevision = 0;
+        ColumnOrder order;
+    };
+
     const ReferenceCountedObjectPtr<OVTrackSource> owner;
     std::atomic<int64_t> trackListID { 0 };
+    // Counts every link and unlink: a kept order of an older count is stale.
+    std::atomic<uint64_t> changes { 0 };
+    // Readers share the list's lock, so the kept orders have one of their own.
+    mutable std::mutex orderLock;
+    mutable std::map<int, KeptOrder> keptOrders;
     std::atomic<int64_t> currentFrame { 0 };
     mutable SharedState state;
     Listeners<Listener> listeners;

@@ -54,6 +54,7 @@ void TrackRef::setTrack(const TrackPtr& newTrack)
         std::lock_guard<SpinLock> guard(pointerLock);
         std::swap(track, previous);
     }
+    ColumnTextRevision::changed();
     // The old track is let go outside the lock: it may be its last holder.
 }
 
@@ -64,6 +65,7 @@ void TrackRef::setTrackMedia(const TrackMediaPtr& newMedia)
         std::lock_guard<SpinLock> guard(pointerLock);
         std::swap(trackMedia, previous);
     }
+    ColumnTextRevision::changed();
 }
 
 void TrackRef::setPinned(bool flag)

@@ -159,6 +159,7 @@ void TrackRepository::update(const TrackPtr& track)
 
 void TrackRepository::deleteTrack(int64_t trackID)
 {
+    settleAllTracksLoad();
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare("DELETE FROM Track WHERE TrackID = ?", &statement);
     DB()->BindInt64(&statement, 1, trackID);
@@ -208,6 +209,7 @@ void TrackRepository::update(const TrackMediaPtr& media)
 
 void TrackRepository::deleteTrackMedia(int64_t trackMediaID)
 {
+    settleAllTracksLoad();
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare("DELETE FROM TrackMedia WHERE TrackMediaID = ?", &statement);
     DB()->BindInt64(&statement, 1, trackMediaID);

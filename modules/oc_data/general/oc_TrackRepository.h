@@ -7,7 +7,9 @@
 #include "oc_data/general/oc_TrackRefRemovalLog.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <set>
 #include <string>
@@ -93,6 +95,20 @@ public:
     TrackListPtr getTrackList(const SourcePtr& source, bool create);
     // Finds the all-tracks list, or makes it with one reference for every media, all or nothing.
     void ensureAllTracksTrackList(const ReferenceCountedObjectPtr<AllTracksTrackSource>& source);
+    // The all-tracks list in steps, so that a big library answers other calls between them: the cached list
+    // when it is loaded or loading, else a new one holding the first `headCount` references in title order,
+    // cached at once (a list no longer than that loads whole). The steps add the rest behind them and then apply the rules of a list load (missing
+    // files, dropped references, the current reference). Every other call on lists, references, tracks or
+    // media first finishes a load under way, so it never meets a partial list.
+    TrackListPtr startAllTracksTrackList(const SourcePtr& source, size_t headCount);
+    // One step of a load under way; true while steps remain.
+    bool continueAllTracksTrackList();
+    bool isAllTracksTrackListLoading() const { return m_allTracksLoad != nullptr; }
+    // Called once a load in steps has made the list whole, on whichever call finished it.
+    void setAllTracksLoadedHandler(std::function<void(const TrackListPtr&)> handler)
+    {
+        m_allTracksLoaded = std::move(handler);
+    }
     // The reference in the loaded all-tracks list, in title order; null (the row alone) when not loaded.
     TrackRefPtr addToAllTracksTrackList(const TrackMediaPtr& media);
     bool isAllTracksTrackList(int64_t trackListID) const { return trackListID == m_allTracksTrackListID; }
@@ -151,7 +167,14 @@ public:
     bool purgeTrack(const TrackPtr& track);
 
 private:
-    struct TrackRefRow;
+    struct TrackRefRow
+    {
+        int64_t trackID = 0;
+        int64_t trackRefID = 0;
+        int64_t trackMediaID = 0;
+        int32_t pos = 0;
+        bool pinned = false;
+    };
 
     static std::string getTrackListCacheKey(int32_t kind, int64_t sourceID);
     static std::string getAllTracksCacheKey();
@@ -173,6 +196,12 @@ private:
     int64_t readTrackListID(const SourcePtr& source);
     void executeWithID(const char* sql, int64_t id);
     void logDropped(const std::vector<TrackRefPtr>& dropped);
+    struct AllTracksLoad;
+    // Runs the remaining steps of a load under way, unless called from one of them.
+    void settleAllTracksLoad();
+    void stepAllTracksLoad(AllTracksLoad& load);
+    void walkAllTracksRows(AllTracksLoad& load, size_t end);
+    void finishAllTracksLoad(AllTracksLoad& load);
 
     // The oldest media (by Created) of the query that the purge has not given up on and whose folder is
     // there; false when there is none.
@@ -201,6 +230,9 @@ private:
     std::map<std::string, TrackPtr> m_tracksByArtistTitle;
     std::unordered_map<int64_t, TrackMediaPtr> m_trackMedias;
     int64_t m_allTracksTrackListID = 0;
+    std::shared_ptr<AllTracksLoad> m_allTracksLoad;
+    bool m_allTracksLoadStepping = false;
+    std::function<void(const TrackListPtr&)> m_allTracksLoaded;
     ReferenceCountedObjectPtr<ITrackRef> m_liveStreamingTrackRef;
     // Media whose file could not be deleted: the purge passes over them for the rest of the run.
     std::set<int64_t> m_unpurgeableMediaIDs;

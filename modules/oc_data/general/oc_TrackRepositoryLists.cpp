@@ -32,15 +32,6 @@ const char* const TrackRepository::m_getTrackRefsPrefix =
 const char* const TrackRepository::m_insertTrackRef =
     "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos, Pinned) VALUES (?, ?, ?, ?, ?) ";
 
-struct TrackRepository::TrackRefRow
-{
-    int64_t trackID = 0;
-    int64_t trackRefID = 0;
-    int64_t trackMediaID = 0;
-    int32_t pos = 0;
-    bool pinned = false;
-};
-
 namespace
 {
 // Title, the column the all-tracks list is ordered by.
@@ -67,6 +58,7 @@ int64_t currentTrackRefIDOf(const TrackList& list)
 
 TrackRepository::~TrackRepository()
 {
+    m_allTracksLoad = nullptr;
     for (const auto& entry : m_trackLists)
     {
         entry.second->setCurrentTrackRef(nullptr);
@@ -86,6 +78,7 @@ std::string TrackRepository::getAllTracksCacheKey()
 
 TrackRepository::TrackListPtr TrackRepository::getTrackList(const SourcePtr& source, bool create)
 {
+    settleAllTracksLoad();
     if (source == nullptr)
         return nullptr;
     if (source->isAllTracks())
@@ -324,6 +317,7 @@ void TrackRepository::logDropped(const std::vector<TrackRefPtr>& dropped)
 
 void TrackRepository::ensureAllTracksTrackList(const ReferenceCountedObjectPtr<AllTracksTrackSource>& source)
 {
+    settleAllTracksLoad();
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare("SELECT TL.TrackListID FROM TrackList TL WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?",
                   &statement);
@@ -389,6 +383,7 @@ int TrackRepository::fillAllTracksTrackList(std::vector<int64_t>& withoutMedia)
 
 TrackRepository::TrackRefPtr TrackRepository::addToAllTracksTrackList(const TrackMediaPtr& media)
 {
+    settleAllTracksLoad();
     if (media == nullptr)
         return nullptr;
     const TrackPtr track = media->getTrack();
@@ -456,6 +451,7 @@ int64_t TrackRepository::readTrackListID(const SourcePtr& source)
 
 void TrackRepository::deleteTrackListOf(const SourcePtr& source)
 {
+    settleAllTracksLoad();
     if (source == nullptr)
         return;
     {
@@ -530,12 +526,14 @@ void TrackRepository::increasePos(int64_t trackListID, int32_t pos)
 
 void TrackRepository::insert(const TrackRefPtr& ref)
 {
+    settleAllTracksLoad();
     ref->setTrackRefID(insertTrackRef(ref->getTrackList()->getTrackListID(), trackIDOf(*ref), trackMediaIDOf(*ref),
                                       ref->getPos(), ref->getPinned()));
 }
 
 void TrackRepository::update(const TrackRefPtr& ref)
 {
+    settleAllTracksLoad();
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare("UPDATE TrackRef SET TrackListID=?, TrackID=?, TrackMediaID=?, Pos=?, Pinned=? WHERE TrackRefID=?",
                   &statement);
@@ -552,6 +550,7 @@ void TrackRepository::update(const TrackRefPtr& ref)
 
 void TrackRepository::move(const TrackRefPtr& ref)
 {
+    settleAllTracksLoad();
     ScopedSavepoint savepoint(*DB());
     increasePos(ref->getTrackList()->getTrackListID(), ref->getPos());
     update(ref);
@@ -560,17 +559,20 @@ void TrackRepository::move(const TrackRefPtr& ref)
 
 void TrackRepository::deleteTrackRef(const TrackRefPtr& ref)
 {
+    settleAllTracksLoad();
     if (ref != nullptr)
         deleteTrackRef(ref->getTrackRefID());
 }
 
 void TrackRepository::deleteTrackRef(int64_t trackRefID)
 {
+    settleAllTracksLoad();
     executeWithID("DELETE FROM TrackRef WHERE TrackRefID=?", trackRefID);
 }
 
 void TrackRepository::deleteTrackRefsByTrackMediaID(int64_t trackMediaID)
 {
+    settleAllTracksLoad();
     executeWithID("DELETE FROM TrackRef WHERE TrackMediaID=?", trackMediaID);
 }
 
@@ -593,6 +595,7 @@ std::vector<ReferenceCountedObjectPtr<ITrackRef>> TrackRepository::getTrackRefsB
 
 void TrackRepository::updateTrackRefsWithTrack(const TrackPtr& track, const TrackMediaPtr& media)
 {
+    settleAllTracksLoad();
     if (m_liveStreamingTrackRef != nullptr &&
         m_liveStreamingTrackRef->getITrackMedia().get() == static_cast<ITrackMedia*>(media.get()))
     {

@@ -104,6 +104,7 @@ bool TrackRepository::findPurgeCandidate(const char* query, bool bindAllTracksLi
 
 TrackRepository::TrackRefPtr TrackRepository::getOrPurgeUnusedTrackRefOfAllTracksTracklist()
 {
+    settleAllTracksLoad();
     int64_t trackMediaID = 0;
     int64_t trackID = 0;
     std::string filename;
@@ -137,6 +138,7 @@ TrackRepository::TrackRefPtr TrackRepository::getOrPurgeUnusedTrackRefOfAllTrack
 
 bool TrackRepository::purgeUnusedTrackMedia()
 {
+    settleAllTracksLoad();
     int64_t trackMediaID = 0;
     int64_t trackID = 0;
     std::string filename;

@@ -303,7 +303,14 @@ void LibraryImp::doGetBrowseAllTracks(void* context, ReferenceCountedObjectPtr<I
     ReferenceCountedObjectPtr<OVTrackSource> source;
     if (const auto allTracksNode = getAllTracksNode())
         source = dynamic_cast<OVTrackSource*>(allTracksNode->getData().get());
-    const auto list = source != nullptr ? m_trackRepository.getTrackList(source, true) : nullptr;
+    // The screen opens on the head of the list; the rest loads in steps behind it.
+    const auto list = source != nullptr ? m_trackRepository.startAllTracksTrackList(source, allTracksHeadCount)
+                                        : nullptr;
+    if (m_trackRepository.isAllTracksTrackListLoading())
+    {
+        m_allTracksListWanted = true;
+        m_allTracksListDeadline = std::chrono::steady_clock::now();
+    }
 
     // The log lookup shares node kind 20: only an all-tracks lookup takes the source and list.
     const auto browseData = node != nullptr ? dynamic_cast<OVBrowseNodeData*>(node->getData().get()) : nullptr;

@@ -133,6 +133,19 @@ void LibraryImp::threadInit()
     // The all-tracks source gets its list before any request can ask for it.
     m_trackRepository.ensureAllTracksTrackList(
         dynamic_cast<AllTracksTrackSource*>(getAllTracksNode()->getData().get()));
+    // A list loaded in steps shows its head first: the views showing it read the whole list once it is.
+    m_trackRepository.setAllTracksLoadedHandler(
+        [this](const ReferenceCountedObjectPtr<TrackList>& list)
+        {
+            TrackList::TrackRefPtr first;
+            {
+                TrackList::SharedState::ReadAccess state(list->getState());
+                if (!state->trackRefs.empty())
+                    first = state->trackRefs.front();
+            }
+            if (first != nullptr)
+                m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(first));
+        });
 
     loadScriptPlugin();
 
@@ -173,6 +186,14 @@ bool LibraryImp::threadIdle()
 {
     if (!m_allTracksListWanted)
         return false;
+    // A load under way takes one step per idle turn, so calls queued meanwhile wait for one step at most.
+    if (m_trackRepository.isAllTracksTrackListLoading())
+    {
+        bool more = false;
+        runGuarded("prepareAllTracksTrackList", [&] { more = m_trackRepository.continueAllTracksTrackList(); });
+        m_allTracksListWanted = more;
+        return more;
+    }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_allTracksListDeadline -
                                                                             std::chrono::steady_clock::now());
     // A call that arrives meanwhile runs first; the wait starts again after it.
@@ -184,9 +205,10 @@ bool LibraryImp::threadIdle()
                {
                    if (const auto node = getAllTracksNode())
                        if (const auto source = dynamic_cast<OVTrackSource*>(node->getData().get()))
-                           m_trackRepository.getTrackList(source, true);
+                           m_trackRepository.startAllTracksTrackList(source, allTracksHeadCount);
                });
-    return false;
+    m_allTracksListWanted = m_trackRepository.isAllTracksTrackListLoading();
+    return m_allTracksListWanted;
 }
 
 void LibraryImp::stopWorkers()

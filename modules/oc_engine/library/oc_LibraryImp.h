@@ -525,6 +525,8 @@ private:
     bool m_workersStopped = false;
     // Library thread only: the all-tracks list is to be loaded ahead, at the first quiet moment or at the
     // latest at the deadline.
+    // References of the all-tracks list loaded at once for the "Tracks" screen: its first page and a few more.
+    static constexpr size_t allTracksHeadCount = 300;
     bool m_allTracksListWanted = false;
     std::chrono::steady_clock::time_point m_allTracksListDeadline;
 };

@@ -247,6 +247,70 @@ TEST_F(TrackListTest, OrderedInsertionSortsByAnyColumnAndLeavesLinkedReferencesA
     EXPECT_EQ(sorted->getIndexOf(made.get()), 0);
 }
 
+// The titles of a column order, read under the list's lock.
+Titles titlesInColumnOrder(const TrackList& list, int column)
+{
+    TrackList::SharedState::ReadAccess state(list.getState());
+    Titles titles;
+    for (const TrackRef* ref : *list.getTrackRefsInColumnOrder(state, column))
+        titles.push_back(ref->getColumnString(1));
+    return titles;
+}
+
+TEST_F(TrackListTest, ColumnOrderSortsByteByByteAndKeepsListOrderForEqualTexts)
+{
+    ListPtr list = newList();
+    const char* rows[][2] = { { "One", "Zed" }, { "Two", "\xC3\x84" "bba" }, { "Three", "Abba" }, { "Four", "" },
+                              { "Five", "Abba" }, { "Six", "Ab" } };
+    for (const auto& row : rows)
+        list->addTrack(test::trackOf(row[0], row[1]), test::mediaOf(list->getCount() + 1));
+    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Four", "Six", "Three", "Five", "One", "Two" }));
+    EXPECT_EQ(titlesInColumnOrder(*list, 1), (Titles { "Five", "Four", "One", "Six", "Three", "Two" }));
+    EXPECT_EQ(titlesOf(*list), (Titles { "One", "Two", "Three", "Four", "Five", "Six" })) << "the list stays";
+
+    struct Case
+    {
+        size_t start;
+        size_t count;
+        Titles titles;
+    };
+    const Case pages[] = { { 0, 2, { "Four", "Six" } }, { 4, 5, { "One", "Two" } }, { 6, 3, {} }, { 9, 1, {} } };
+    for (const Case& page : pages)
+    {
+        Titles titles;
+        for (const RefPtr& ref : list->getColumnOrderPage(3, page.start, page.count))
+            titles.push_back(ref->getColumnString(1));
+        EXPECT_EQ(titles, page.titles) << page.start << "+" << page.count;
+    }
+}
+
+TEST_F(TrackListTest, KeptColumnOrderIsMadeAgainAfterTheListOrATextChanges)
+{
+    ListPtr list = newList();
+    const auto beta = test::trackOf("Beta", "B");
+    list->addTrack(test::trackOf("Alpha", "C"), test::mediaOf(1));
+    list->addTrack(beta, test::mediaOf(2));
+    TrackList::ColumnOrder first;
+    {
+        TrackList::SharedState::ReadAccess state(list->getState());
+        first = list->getTrackRefsInColumnOrder(state, 3);
+        EXPECT_EQ(list->getTrackRefsInColumnOrder(state, 3), first) << "kept";
+    }
+    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Beta", "Alpha" }));
+
+    beta->getArtist()->Name("D");
+    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Alpha", "Beta" })) << "an artist renamed";
+    beta->setTitle("Aardvark");
+    EXPECT_EQ(titlesInColumnOrder(*list, 1), (Titles { "Aardvark", "Alpha" })) << "a title changed";
+
+    const RefPtr added = list->addTrack(test::trackOf("Gamma", "A"), test::mediaOf(3));
+    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Gamma", "Alpha", "Aardvark" })) << "a reference added";
+    list->removeTrackRef(added);
+    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Alpha", "Aardvark" })) << "a reference removed";
+    refAt(*list, 0)->setTrack(test::trackOf("Zulu", "Z"));
+    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Aardvark", "Zulu" })) << "a reference repointed";
+}
+
 TEST_F(TrackListTest, RemovingTheCurrentReferenceMakesTheNextOneCurrent)
 {
     ListPtr list = listOf({ "A", "B", "C" });

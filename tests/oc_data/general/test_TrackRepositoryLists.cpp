@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,66 @@ TEST_F(TrackListRepositoryTest, AllTracksListIsReadInTitleOrderAndAddedToInOrder
     EXPECT_NE(added->getTrackRefID(), 0);
     EXPECT_THAT(titlesOf(*all), ElementsAre("Alpha", "Bravo", "Charlie", "Delta"));
     EXPECT_EQ(refCount(allID), "4");
+}
+
+TEST_F(TrackListRepositoryTest, AllTracksListLoadsInStepsBehindItsHeadAsAWholeLoadWould)
+{
+    for (const char* title : { "Delta", "Alpha", "Charlie", "Bravo", "Echo", "Alpha" })
+        repos->tracks.addToAllTracksTrackList(recordedMedia(insertTrack(nullptr, title), std::string(title) + ".mp3"));
+    const TrackPtr unlisted = insertTrack(nullptr, "Unlisted");
+    recordedMedia(unlisted, "unlisted.mp3");
+    std::filesystem::remove(storage / "medias" / "Charlie.mp3");
+    repos = restart();
+    const ListPtr whole = repos->tracks.getTrackList(repos->allTracks, false);
+    const std::vector<std::string> wholeTitles = titlesOf(*whole);
+    EXPECT_THAT(wholeTitles, ElementsAre("Alpha", "Alpha", "Bravo", "Delta", "Echo"));
+
+    // Charlie's reference went with the first load; its file goes again for the load in steps.
+    probe->exec("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT " +
+                std::to_string(repos->tracks.getAllTracksTrackListID()) +
+                ", TrackID, TrackMediaID, 0 FROM TrackMedia WHERE Filename = 'medias/Charlie.mp3'");
+    repos = restart();
+    log.lines.clear();
+    std::vector<const TrackList*> announced;
+    repos->tracks.setAllTracksLoadedHandler([&](const ListPtr& list) { announced.push_back(list.get()); });
+    const ListPtr stepped = repos->tracks.startAllTracksTrackList(repos->allTracks, 3);
+    ASSERT_NE(stepped, nullptr);
+    EXPECT_THAT(titlesOf(*stepped), ElementsAre("Alpha", "Alpha", "Bravo")) << "the head";
+    EXPECT_TRUE(repos->tracks.isAllTracksTrackListLoading());
+    EXPECT_EQ(repos->tracks.startAllTracksTrackList(repos->allTracks, 3), stepped) << "one load";
+    int steps = 0;
+    while (repos->tracks.continueAllTracksTrackList())
+        ASSERT_LT(++steps, 100);
+    EXPECT_FALSE(repos->tracks.isAllTracksTrackListLoading());
+    EXPECT_EQ(titlesOf(*stepped), wholeTitles);
+    EXPECT_THAT(log.lines, ElementsAre("Charlie|"));
+    EXPECT_EQ(refCount(repos->tracks.getAllTracksTrackListID()), "5");
+    EXPECT_THAT(announced, ElementsAre(stepped.get()));
+    EXPECT_EQ(repos->tracks.getTrackList(repos->allTracks, false), stepped);
+}
+
+TEST_F(TrackListRepositoryTest, ACallOnListsDuringAStepLoadFinishesItFirst)
+{
+    for (const char* title : { "Delta", "Alpha", "Charlie" })
+        repos->tracks.addToAllTracksTrackList(recordedMedia(insertTrack(nullptr, title), std::string(title) + ".mp3"));
+    const std::vector<std::function<void(test::Repositories&)>> calls {
+        [](test::Repositories& r) { r.tracks.getTrackList(r.allTracks, false); },
+        [&](test::Repositories& r) { r.tracks.addToAllTracksTrackList(recordedMedia(insertTrack(nullptr, "Bravo"), "b.mp3")); },
+        [](test::Repositories& r) { r.tracks.deleteTrackRef(int64_t { 999 }); },
+    };
+    for (size_t i = 0; i < calls.size(); ++i)
+    {
+        repos = restart();
+        int announced = 0;
+        repos->tracks.setAllTracksLoadedHandler([&](const ListPtr&) { ++announced; });
+        const ListPtr list = repos->tracks.startAllTracksTrackList(repos->allTracks, 1);
+        ASSERT_TRUE(repos->tracks.isAllTracksTrackListLoading());
+        calls[i](*repos);
+        EXPECT_FALSE(repos->tracks.isAllTracksTrackListLoading()) << i;
+        EXPECT_EQ(announced, 1) << i;
+        EXPECT_EQ(titlesOf(*list).front(), "Alpha") << i;
+        EXPECT_GE(list->getCount(), 3) << i;
+    }
 }
 
 TEST_F(TrackListRepositoryTest, AllTracksListIsMadeWholeOrNotAtAll)

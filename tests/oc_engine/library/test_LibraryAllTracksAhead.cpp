@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace oc::test
 {
@@ -102,6 +104,39 @@ TEST_F(LibraryAllTracksAheadTest, WithoutTheAskNothingLoadsAndARequestMeanwhileL
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->getCount(), 1);
     EXPECT_EQ(storedRefsOf(2), 0);
+    list->clear();
+}
+
+// A list longer than the head the screen is answered with: the answer holds the first references by title,
+// and the rest follows in steps behind it, announced once the list is whole.
+TEST_F(LibraryAllTracksAheadTest, ALongListIsAnsweredWithItsHeadAndMadeWholeBehindIt)
+{
+    ASSERT_TRUE(fence());
+    execute(databasePath(),
+            "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 1002) "
+            "INSERT INTO Track (TrackID, Title, ArtistID, AlbumID) SELECT i, printf('Song %04d', 1005 - i), 0, 0 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 1002) "
+            "INSERT INTO TrackMedia (TrackMediaID, TrackID, Filename, ContentType, InOffset, InSample, OutOffset, "
+            "OutSample, NumberOfChannels, SampleRate, LengthInFrames, FileSize, SourceFeedID, SourceFeedKind, Created) "
+            "SELECT i, i, 'medias/kept.mp3', 'audio/mpeg', 0, 0, 5, 7938000, 2, 44100, 7938000, 5, 0, 0, 1700000000 "
+            "FROM n;"
+            "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos) SELECT TL.TrackListID, TM.TrackID, "
+            "TM.TrackMediaID, 0 FROM TrackMedia TM, TrackList TL WHERE TL.TrackSourceKind = 62 AND TM.TrackMediaID > 2");
+    const size_t announced = events.count("onLibraryAddTrackRef");
+    const auto list = requestAllTracksList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(list->getCount(), 1);
+    {
+        std::vector<std::string> titles;
+        TrackList::SharedState::ReadAccess state(list->getState());
+        for (const TrackRef& ref : state->trackRefs)
+            titles.push_back(ref.getTrack()->getTitle());
+        EXPECT_TRUE(std::is_sorted(titles.begin(), titles.end())) << "in title order from the start";
+    }
+    EXPECT_TRUE(eventually([&] { return list->getCount() == 1001; })) << "Gone's file is missing";
+    EXPECT_TRUE(events.waitForCount("onLibraryAddTrackRef", announced + 1));
+    EXPECT_EQ(storedRefsOf(2), 0);
+    EXPECT_EQ(requestAllTracksList().get(), list.get());
     list->clear();
 }
 

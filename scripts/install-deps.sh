@@ -18,6 +18,8 @@ PACKAGES=(
   libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
   ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
   fonts-open-sans
+  # Fallbacks for what Open Sans lacks: Arabic and Hebrew, Thai, Chinese, Japanese and Korean.
+  fonts-dejavu-core fonts-tlwg-loma-ttf fonts-wqy-microhei
   libdbus-1-dev dbus-daemon dbus-bin
   # clang, the build scripts' compiler, with its sanitizer runtimes and libFuzzer (scripts/fuzz.sh).
   clang libclang-rt-dev

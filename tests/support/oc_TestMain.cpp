@@ -1,5 +1,7 @@
 #include "appkit/oc_WindowManagerAtoms.h"
+#include "support/oc_JuceAssertions.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
@@ -90,7 +92,18 @@ int main(int argc, char** argv)
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(withoutDiskFlushes));
     ::testing::InitGoogleTest(&argc, argv);
     oc::platform::internWindowManagerAtoms();
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    return RUN_ALL_TESTS();
+    oc::test::JuceAssertions::install();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        result = RUN_ALL_TESTS();
+    }
+    oc::test::JuceAssertions::uninstall();
+    if (const int late = oc::test::JuceAssertions::firedOutsideTests(); late > 0)
+    {
+        std::fprintf(stderr, "%d JUCE assertion(s) fired outside any test\n", late);
+        result = 1;
+    }
+    return result;
 }

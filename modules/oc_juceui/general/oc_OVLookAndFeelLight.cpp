@@ -455,9 +455,10 @@ juce::Colour OVLookAndFeelLight::getSecondaryIconDownFillColour() const
     return getSecondaryIconOverFillColour().darker(0.4f);
 }
 
+// A shade just off the background, so that the drawing in the stroke colour shows on it.
 juce::Colour OVLookAndFeelLight::getPlaceholderBackgroundColor() const
 {
-    return juce::Colour(0, 0, 0);
+    return getBackgroundColor().contrasting(0.06f);
 }
 
 juce::Colour OVLookAndFeelLight::getPlaceholderStrokeColor() const

@@ -47,8 +47,8 @@ TrackExportPanel::TrackExportPanel(ReferenceCountedObjectPtr<ILibrary> library,
                                    const juce::String& playlistName)
     : Thread("Track Export"), playlistName(playlistName), exportFolder(Options::ExportDirectory()),
       filenameTemplate(Options::ExportFilenameTemplate()), toMusicApp(Options::ExportToiTunes() && MusicApp::isInstalled()),
-      // Without the Music app the folder is the one place the files can go.
-      toFolder(Options::ExportToFolder() || !toMusicApp)
+      // Files meant for a Music app that is not there go to the folder.
+      toFolder(Options::ExportToFolder() || (Options::ExportToiTunes() && !toMusicApp))
 {
     exporter = TrackExport::New(std::move(library), refs, toMusicApp, playlistName.toStdString(), toFolder, exportFolder,
                                 filenameTemplate, Options::AddID3Tag(), Options::AddAlbumCoverToID3Tag());

@@ -430,7 +430,8 @@ TEST(LightTheme, JuceColourIds)
                      { 0x1000400, juce::Colour(248, 248, 248) },
                      { 0x1000502, accent },
                  });
-    EXPECT_FALSE(t.isColourSpecified(0x1a00103));
+    // Header-button text is black, set so that looking it up finds an entry (a missing one is a JUCE assertion).
+    EXPECT_EQ(t.findColour(0x1a00103), black);
 }
 
 TEST(Themes, PlainComponentFindsTheLabelButtonDefaultInBothThemes)

@@ -17,9 +17,11 @@ extern "C" const char* __ubsan_default_options()
 {
     return "print_stacktrace=1:halt_on_error=1";
 }
+// fontconfig keeps a few bytes of its initialisation for good (FcInit alone leaves them); the fallback fonts
+// start it.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "";
+    return "leak:libfontconfig.so\n";
 }
 
 #if defined(__clang__) && defined(__has_feature)

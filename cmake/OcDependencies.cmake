@@ -8,6 +8,8 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(DUKTAPE REQUIRED IMPORTED_TARGET duktape)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 include(OcDuktape)
 find_package(OpenSSL REQUIRED)
 
@@ -38,6 +40,9 @@ target_compile_definitions(oc_juce PUBLIC
   JUCE_STRICT_REFCOUNTEDPOINTER=1 JUCE_SILENCE_XCODE_15_LINKER_WARNING=1 DONT_SET_USING_JUCE_NAMESPACE=1)
 # juce_audio_devices gives only the MIDI types: the device layer is ours, so JUCE's own backends are off.
 target_compile_definitions(oc_juce PUBLIC JUCE_ALSA=0 JUCE_JACK=0)
+# A Debug build reports JUCE's assertions through juce::Logger (as it otherwise prints them), so that the tests
+# can fail on them; Release builds keep them off.
+target_compile_definitions(oc_juce PRIVATE $<$<CONFIG:Debug>:JUCE_LOG_ASSERTIONS=1>)
 target_include_directories(oc_juce SYSTEM INTERFACE $<TARGET_PROPERTY:oc_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(oc_juce INTERFACE $<TARGET_PROPERTY:oc_juce,COMPILE_DEFINITIONS>)
 target_link_libraries(oc_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})

@@ -18,6 +18,8 @@ PACKAGES=(
   # The desktop runs: a window manager, an XEmbed tray, and xprop/xwininfo to read what they hold.
   openbox trayer x11-utils
   fonts-open-sans
+  # Fallbacks for what Open Sans lacks: Arabic and Hebrew, Thai, Chinese, Japanese and Korean.
+  fonts-dejavu-core fonts-tlwg-loma-ttf fonts-wqy-microhei
   libdbus-1-dev dbus-daemon dbus-bin
   # clang, the build scripts' compiler, with its sanitizer runtimes and libFuzzer (scripts/fuzz.sh).
   clang libclang-rt-dev

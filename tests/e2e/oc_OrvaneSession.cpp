@@ -5,7 +5,9 @@
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "support/oc_Fixtures.h"
+#include "support/oc_JuceAssertions.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -117,7 +119,20 @@ OrvaneSession::OrvaneSession() : snapshots(sessionSnapshotFolder())
     serveDirectory({});
 }
 
-OrvaneSession::~OrvaneSession() = default;
+// A program that hit a JUCE assertion fails the test that started it, as an assertion in the test process does.
+OrvaneSession::~OrvaneSession()
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(runtime.path(), error))
+    {
+        if (entry.path().extension() != ".log")
+            continue;
+        std::ifstream log(entry.path());
+        for (std::string line; std::getline(log, line);)
+            if (JuceAssertions::holdsAssertion(line))
+                ADD_FAILURE() << entry.path().filename().string() << ": " << line;
+    }
+}
 
 std::filesystem::path OrvaneSession::database() const
 {

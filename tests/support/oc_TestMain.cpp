@@ -1,5 +1,7 @@
 #include "appkit/oc_WindowManagerAtoms.h"
+#include "support/oc_JuceAssertions.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
@@ -17,10 +19,11 @@ extern "C" const char* __ubsan_default_options()
 }
 // The dynamic loader keeps what it allocates for a loaded library. LeakSanitizer leaves that alone by who
 // called malloc, which is no longer the loader where a test executable counts the C allocator's calls
-// (test_oc_core_audio): named here instead.
+// (test_oc_core_audio): named here instead. fontconfig keeps a few bytes of its initialisation for good
+// (FcInit alone leaves them); the fallback fonts start it.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:_dl_map_object_deps\n";
+    return "leak:_dl_map_object_deps\nleak:libfontconfig.so\n";
 }
 
 #if defined(__clang__) && defined(__has_feature)
@@ -95,7 +98,18 @@ int main(int argc, char** argv)
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(withoutDiskFlushes));
     ::testing::InitGoogleTest(&argc, argv);
     oc::platform::internWindowManagerAtoms();
-    juce::ScopedJuceInitialiser_GUI juce;
-    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-    return RUN_ALL_TESTS();
+    oc::test::JuceAssertions::install();
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+        result = RUN_ALL_TESTS();
+    }
+    oc::test::JuceAssertions::uninstall();
+    if (const int late = oc::test::JuceAssertions::firedOutsideTests(); late > 0)
+    {
+        std::fprintf(stderr, "%d JUCE assertion(s) fired outside any test\n", late);
+        result = 1;
+    }
+    return result;
 }

@@ -4,6 +4,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_core/io/oc_FeedFormat.h"
+#include "oc_core/io/oc_FrameBitrate.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,13 +28,15 @@ size_t OCHttpAnalyzer::writeImpl(const char* data, size_t size, size_t count)
 {
     size_t bytes = size * count;
     connected = true;
+    if (audio)
+        return keepAudio(data, bytes);
     if (!contentChecked)
     {
         const std::string& contentType = getResponseContentType();
         if (FeedFormat::IsAudio(contentType))
         {
             audio = true;
-            return endTransfer(bytes);
+            return keepAudio(data, bytes);
         }
         if (FeedFormat::IsOgg(contentType))
         {
@@ -44,6 +47,16 @@ size_t OCHttpAnalyzer::writeImpl(const char* data, size_t size, size_t count)
         contentChecked = true;
     }
     return bufferBody(data, bytes);
+}
+
+// The first audio bytes are kept, so that the rate their frames carry can stand in for a missing "icy-br".
+size_t OCHttpAnalyzer::keepAudio(const char* data, size_t bytes)
+{
+    buffer.append(data, std::min(bytes, audioProbeBytes - std::min(audioProbeBytes, buffer.size())));
+    // It ends as soon as the rate is known: at once with "icy-br", else after a run of frames.
+    if (buffer.size() < audioProbeBytes && !getResponseHeaderExists("icy-br") && FrameBitrate::kbpsOf(buffer) <= 0)
+        return bytes;
+    return endTransfer(bytes);
 }
 
 size_t OCHttpAnalyzer::bufferBody(const char* data, size_t bytes)
@@ -97,6 +110,9 @@ RadioStream OCHttpAnalyzer::createStream() const
         stream.Bitrate(StringUtils::StringToInt(StringUtils::Trim(bitrate)));
     }
     stream.Format(FeedFormat::GetType(getResponseContentType()));
+    // Without "icy-br" the rate is the one the first frames carry, else none.
+    if (stream.Bitrate() <= 0 && !playlist)
+        stream.Bitrate(FrameBitrate::kbpsOf(response));
     return stream;
 }
 

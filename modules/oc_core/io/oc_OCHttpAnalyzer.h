@@ -36,6 +36,9 @@ private:
     // A return value that makes the transfer end.
     static size_t endTransfer(size_t bytes) { return bytes + 1; }
     size_t bufferBody(const char* data, size_t bytes);
+    size_t keepAudio(const char* data, size_t bytes);
+    // Audio kept at most, for the rate of its frames.
+    static constexpr size_t audioProbeBytes = 8192;
 
     bool contentChecked = false;
     bool connected = false;

@@ -307,13 +307,17 @@ std::string Radio::getColumnString(int column) const
     case 2:
         return getGenres();
     case 3:
-        return std::to_string(bitrate) + " kbps";
+        // A station whose rate is not known shows no figure rather than "0 kbps".
+        return bitrate > 0 ? std::to_string(bitrate) + " kbps" : std::string();
     case 4:
         return format == FeedFormat::MP3 ? "MP3" : format == FeedFormat::AAC ? "AAC" : std::string();
     case 5:
     {
         const std::string formatText = getColumnString(4);
-        return formatText.empty() ? getColumnString(3) : formatText + " " + getColumnString(3);
+        const std::string rateText = getColumnString(3);
+        if (formatText.empty() || rateText.empty())
+            return formatText.empty() ? rateText : formatText;
+        return formatText + " " + rateText;
     }
     case 6:
         return description;

@@ -81,9 +81,40 @@ std::string BookmarkedFolder::getBookmarkData() const
     return standardUserDefaults().dataForKey(bookmarkKey).value_or(std::string());
 }
 
+bool BookmarkedFolder::storeBookmark(const std::string& path)
+{
+    std::string data;
+    platform::Error error;
+    if (!platform::Bookmark::createBookmarkData(path, data, error))
+    {
+        platform::ErrorPresenter::presentError(error);
+        return false;
+    }
+    platform::UserDefaults defaults = standardUserDefaults();
+    defaults.setData(bookmarkKey, data);
+    if (!defaults.synchronize())
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Storing the export folder bookmark failed");
+        return false;
+    }
+    saveExportDirectory(File(path));
+    return true;
+}
+
+bool BookmarkedFolder::makeFirstExportFolder()
+{
+    // Only before any folder was ever bookmarked: a bookmark that stopped resolving is the user's to replace.
+    if (standardUserDefaults().dataForKey(bookmarkKey))
+        return false;
+    const File exportFolder = Options::ExportDirectory();
+    if (exportFolder.getFullPathName().empty() || !exportFolder.createDirectory())
+        return false;
+    return storeBookmark(exportFolder.getFullPathName());
+}
+
 bool BookmarkedFolder::ensureExportFolderAccess()
 {
-    if (!startFolderAccess(Options::ExportDirectory(), false) && !askUserForExportFolder())
+    if (!startFolderAccess(Options::ExportDirectory(), false) && !makeFirstExportFolder() && !askUserForExportFolder())
         return false;
     // Reports the outcome of this last start: a folder that went away in between is not reachable.
     return startFolderAccess(Options::ExportDirectory(), true);
@@ -99,23 +130,7 @@ bool BookmarkedFolder::askUserForExportFolder()
     const std::vector<std::string> chosen = platform::OpenPanel::runModal(request);
     if (chosen.size() != 1)
         return false;
-
-    std::string data;
-    platform::Error error;
-    if (!platform::Bookmark::createBookmarkData(chosen.front(), data, error))
-    {
-        platform::ErrorPresenter::presentError(error);
-        return false;
-    }
-    platform::UserDefaults defaults = standardUserDefaults();
-    defaults.setData(bookmarkKey, data);
-    if (!defaults.synchronize())
-    {
-        CTracer::Instance()->Write(CTracer::ERROR, "Storing the export folder bookmark failed");
-        return false;
-    }
-    saveExportDirectory(File(chosen.front()));
-    return true;
+    return storeBookmark(chosen.front());
 }
 
 } // namespace oc

@@ -24,7 +24,8 @@ public:
     // Starts access to the folder the stored bookmark resolves to (the argument is not used) and makes it
     // the export folder; false without a bookmark or when it does not resolve.
     bool startFolderAccess(const File& folder, bool presentError);
-    // True when the export folder is reachable, after asking the user when needed.
+    // True when the export folder is reachable: the bookmarked one, else on first use the suggested one (made
+    // and bookmarked), else the one the user chooses.
     bool ensureExportFolderAccess();
     // Lets the user choose the export folder and stores its bookmark; false when none was chosen and stored.
     bool askUserForExportFolder();
@@ -38,6 +39,9 @@ private:
     File folder;
 
     void stopFolderAccess();
+    // Bookmarks the folder and makes it the export folder.
+    bool storeBookmark(const std::string& path);
+    bool makeFirstExportFolder();
 };
 
 } // namespace oc

@@ -11,6 +11,11 @@ MusicApp::MusicApp() = default;
 
 MusicApp::~MusicApp() = default;
 
+bool MusicApp::isInstalled()
+{
+    return iTunesBridge().appIsInstalled() || MusicBridge().appIsInstalled();
+}
+
 void MusicApp::addTrack(const File& file, bool keepFile, const std::string& playlistName)
 {
     if (!musicApp)

@@ -22,6 +22,10 @@ public:
     MusicApp(const MusicApp&) = delete;
     MusicApp& operator=(const MusicApp&) = delete;
 
+    // Whether iTunes or the Music app is there to take files; without one, exporting to it is neither offered
+    // nor done.
+    static bool isInstalled();
+
     void addTrack(const File& file, bool keepFile, const std::string& playlistName);
     // The error of the last call, or none.
     std::optional<platform::Error> lastError() const;

@@ -56,9 +56,7 @@ void FavoritesManagerPanelEntry::update(const IOVListView::Entry& entry)
     const auto data = node != nullptr ? node->getData() : nullptr;
     const auto* source = dynamic_cast<const OVTrackSource*>(data.get());
     OVLookAndFeelBase& lf = OVLookAndFeelBase::of(*this);
-    // As in the browse cells: the dark theme's placeholder colours are both white, so the frame takes a
-    // shade off the background.
-    const juce::Colour fill = lf.getBackgroundColor().contrasting(0.06f);
+    const juce::Colour fill = lf.getPlaceholderBackgroundColor();
     const juce::Colour stroke = lf.getPlaceholderStrokeColor();
     if (source != nullptr && source->isPlaylist())
     {

@@ -3,8 +3,11 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_engine/core/oc_BookmarkedFolder.h"
+#include "oc_engine/core/oc_MusicApp.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "workspace/oc_Workspace.h"
+
+#include <initializer_list>
 
 namespace oc
 {
@@ -15,7 +18,7 @@ constexpr int settingsExportTemplateCount = 11;
 }
 
 SettingsExportPanel::SettingsExportPanel(const juce::String& playlistName, bool checkFolderAccess)
-    : callersPlaylistName(playlistName)
+    : callersPlaylistName(playlistName), musicAppOffered(MusicApp::isInstalled())
 {
     exportToLabel.setText(Resources::JuceTranslate("Export to"), juce::dontSendNotification);
     filenameLabel.setText(Resources::JuceTranslate("Filename"), juce::dontSendNotification);
@@ -23,7 +26,7 @@ SettingsExportPanel::SettingsExportPanel(const juce::String& playlistName, bool 
     for (juce::Label* label : { &exportToLabel, &filenameLabel, &tagLabel })
         addAndMakeVisible(*label);
 
-    prepareToggle(musicAppToggle, "iTunes", Options::ExportToiTunes(), 200);
+    prepareToggle(musicAppToggle, "iTunes", Options::ExportToiTunes() && musicAppOffered, 200);
 
     playlistEditor.setText(callersPlaylistName.isNotEmpty()
                                ? callersPlaylistName
@@ -36,6 +39,9 @@ SettingsExportPanel::SettingsExportPanel(const juce::String& playlistName, bool 
 
     playlistDescriptionLabel.setText(Resources::JuceTranslate("ExportToiTunesDesc"), juce::dontSendNotification);
     addAndMakeVisible(playlistDescriptionLabel);
+    for (juce::Component* musicAppPart : std::initializer_list<juce::Component*> { &musicAppToggle, &playlistEditor,
+                                                                                 &playlistDescriptionLabel })
+        musicAppPart->setVisible(musicAppOffered);
 
     addAndMakeVisible(folderGroup);
     prepareToggle(folderToggle, Resources::JuceTranslate("Folder"), Options::ExportToFolder(), 200);
@@ -161,8 +167,9 @@ void SettingsExportPanel::closeEnclosingDialog()
 void SettingsExportPanel::timerCallback()
 {
     stopTimer();
-    if (!ensureExportFolderAccess())
-        closeEnclosingDialog();
+    // A chooser the user cancelled leaves the dialog open: the folder can be changed there, or the export
+    // cancelled.
+    ensureExportFolderAccess();
 }
 
 void SettingsExportPanel::buttonClicked(juce::Button* button)
@@ -215,7 +222,7 @@ void SettingsExportPanel::resized()
                                                     fittedWidth, fittedHeight);
     playlistDescriptionLabel.setBounds(labelWidth + 34, playlistEditor.getBottom() + 8, descriptionWidth, fittedHeight);
 
-    folderToggle.setTopLeftPosition(x, playlistDescriptionLabel.getBottom() + 30);
+    folderToggle.setTopLeftPosition(x, musicAppOffered ? playlistDescriptionLabel.getBottom() + 30 : 30 + 15);
     const int rowY = folderToggle.getBottom();
     changeButton.setTopLeftPosition(width - changeButton.getWidth() - 30, rowY);
     openButton.setTopLeftPosition(changeButton.getX() - openButton.getWidth() - 8, rowY);

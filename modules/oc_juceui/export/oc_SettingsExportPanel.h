@@ -14,7 +14,8 @@ class BookmarkedFolder;
 
 // The export settings: where exported tracks go, under which file names and with which tags. Every control
 // writes its setting at once. The export dialog passes the caller's playlist name and checks the folder's
-// access once, 250 ms after it was made; the preferences window does neither.
+// access once, 250 ms after it was made (on first use the suggested folder is made); the preferences window
+// does neither.
 class SettingsExportPanel : public juce::Component,
                             private juce::ComboBox::Listener,
                             private juce::Button::Listener,
@@ -31,6 +32,7 @@ public:
     void askUserForExportFolder();
     void updateExportFolderLabel();
     void updatePanel();
+    bool isMusicAppOffered() const { return musicAppOffered; }
     // The playlist name as the field holds it now.
     juce::String getPlaylistName() const { return playlistEditor.getText(); }
 
@@ -47,6 +49,8 @@ private:
     void prepareToggle(juce::ToggleButton& toggle, const juce::String& text, bool state, int width);
 
     juce::String callersPlaylistName;
+    // Without iTunes or the Music app its option and playlist are not shown.
+    const bool musicAppOffered;
     juce::Label exportToLabel;
     juce::ToggleButton musicAppToggle;
     juce::TextEditor playlistEditor;

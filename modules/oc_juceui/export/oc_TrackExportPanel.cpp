@@ -4,6 +4,7 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_engine/core/oc_BookmarkedFolder.h"
+#include "oc_engine/core/oc_MusicApp.h"
 #include "oc_engine/core/oc_TrackExport.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -45,8 +46,9 @@ TrackExportPanel::TrackExportPanel(ReferenceCountedObjectPtr<ILibrary> library,
                                    const std::vector<ReferenceCountedObjectPtr<ITrackRef>>& refs,
                                    const juce::String& playlistName)
     : Thread("Track Export"), playlistName(playlistName), exportFolder(Options::ExportDirectory()),
-      filenameTemplate(Options::ExportFilenameTemplate()), toMusicApp(Options::ExportToiTunes()),
-      toFolder(Options::ExportToFolder())
+      filenameTemplate(Options::ExportFilenameTemplate()), toMusicApp(Options::ExportToiTunes() && MusicApp::isInstalled()),
+      // Files meant for a Music app that is not there go to the folder.
+      toFolder(Options::ExportToFolder() || (Options::ExportToiTunes() && !toMusicApp))
 {
     exporter = TrackExport::New(std::move(library), refs, toMusicApp, playlistName.toStdString(), toFolder, exportFolder,
                                 filenameTemplate, Options::AddID3Tag(), Options::AddAlbumCoverToID3Tag());

@@ -49,6 +49,17 @@ OVLookAndFeel::OVLookAndFeel()
     setColour(juce::Slider::thumbColourId, getPrimaryHeaderColour());
     setColour(juce::ScrollBar::thumbColourId, getScrollbarColour());
     setColour(headerButtonTextColourId, juce::Colour(48, 48, 48));
+    // The folder chooser (and any label left at its default colour) reads light on the dark dialog.
+    setColour(juce::Label::textColourId, getDialogPrimaryTextColour());
+    setColour(juce::FileChooserDialogBox::titleTextColourId, getDialogPrimaryTextColour());
+    setColour(juce::DirectoryContentsDisplayComponent::textColourId, getDialogPrimaryTextColour());
+    setColour(juce::DirectoryContentsDisplayComponent::highlightColourId, getHighlightBackgroundColour());
+    setColour(juce::DirectoryContentsDisplayComponent::highlightedTextColourId, getHighlightTextColour());
+    setColour(juce::FileBrowserComponent::currentPathBoxBackgroundColourId, getNowPlayingBackgroundColour());
+    setColour(juce::FileBrowserComponent::currentPathBoxTextColourId, getTextEditorTextColour());
+    setColour(juce::FileBrowserComponent::currentPathBoxArrowColourId, getDialogPrimaryTextColour());
+    setColour(juce::FileBrowserComponent::filenameBoxBackgroundColourId, getNowPlayingBackgroundColour());
+    setColour(juce::FileBrowserComponent::filenameBoxTextColourId, getTextEditorTextColour());
 }
 
 const OVIcons& OVLookAndFeel::getIcons()
@@ -537,9 +548,10 @@ juce::Colour OVLookAndFeel::getSecondaryIconDownFillColour() const
     return getSecondaryIconNormalFillColour().darker(0.4f).darker(0.4f);
 }
 
+// A shade just off the background, so that the drawing in the stroke colour shows on it.
 juce::Colour OVLookAndFeel::getPlaceholderBackgroundColor() const
 {
-    return juce::Colour(255, 255, 255);
+    return getBackgroundColor().contrasting(0.06f);
 }
 
 juce::Colour OVLookAndFeel::getPlaceholderStrokeColor() const

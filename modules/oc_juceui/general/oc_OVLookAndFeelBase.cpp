@@ -6,6 +6,7 @@
 #include "oc_juceui/controls/buttons/oc_IconLabelButton.h"
 #include "oc_juceui/controls/buttons/oc_LabelButton.h"
 #include "oc_juceui/controls/buttons/oc_OVToggleButton.h"
+#include "oc_juceui/general/oc_FallbackTypeface.h"
 #include "oc_juceui/general/oc_OVColourIds.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 
@@ -86,8 +87,9 @@ juce::Typeface::Ptr OVLookAndFeelBase::getTypefaceForFont(const juce::Font& font
     if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
     {
         const Fonts::EmbeddedResource& face = openSansFace(font.isBold(), font.isItalic());
+        // Text in scripts Open Sans lacks takes its glyphs from an installed font that has them.
         if (juce::Typeface::Ptr typeface = juce::Typeface::createSystemTypefaceFor(face.data, face.size))
-            return typeface;
+            return new FallbackTypeface(typeface, face.data, face.size, font.isBold());
     }
     return juce::LookAndFeel_V2::getTypefaceForFont(font);
 }

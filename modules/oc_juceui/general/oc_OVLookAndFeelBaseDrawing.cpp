@@ -192,6 +192,57 @@ juce::Font OVLookAndFeelBase::getAlertWindowFont()
     return getRegularTinyTextFont();
 }
 
+// As the version-2 look draws it, but the icon lies whole inside the space the alert keeps for it, left of the
+// text, instead of reaching past the window's top-left corner.
+void OVLookAndFeelBase::drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                                     juce::TextLayout& textLayout)
+{
+    g.fillAll(alert.findColour(juce::AlertWindow::backgroundColourId));
+    constexpr int iconSpace = 80; // what the alert's layout keeps left of its text
+    int iconSpaceUsed = 0;
+    const juce::MessageBoxIconType type = alert.getAlertType();
+    if (type != juce::MessageBoxIconType::NoIcon)
+    {
+        const float side = static_cast<float>(juce::jmin(iconSpace - 20, juce::jmax(16, alert.getHeight() - 20)));
+        const juce::Rectangle<float> box(static_cast<float>(textArea.getX()), static_cast<float>(textArea.getY()), side,
+                                         side);
+        juce::Path icon;
+        juce::uint32 colour = 0x40b69900;
+        char character = '?';
+        if (type == juce::MessageBoxIconType::WarningIcon)
+        {
+            colour = 0x55ff5555;
+            character = '!';
+            icon.addTriangle(box.getCentreX(), box.getY(), box.getRight(), box.getBottom(), box.getX(), box.getBottom());
+            icon = icon.createPathWithRoundedCorners(5.0f);
+        }
+        else
+        {
+            if (type == juce::MessageBoxIconType::InfoIcon)
+            {
+                colour = 0x605555ff;
+                character = 'i';
+            }
+            icon.addEllipse(box);
+        }
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText(juce::Font(side * 0.9f, juce::Font::bold),
+                             juce::String::charToString(static_cast<juce::juce_wchar>(character)), box.getX(), box.getY(),
+                             box.getWidth(), box.getHeight(), juce::Justification::centred, false);
+        glyphs.createPath(icon);
+        icon.setUsingNonZeroWinding(false);
+        g.setColour(juce::Colour(colour));
+        g.fillPath(icon);
+        iconSpaceUsed = iconSpace;
+    }
+    g.setColour(alert.findColour(juce::AlertWindow::textColourId));
+    textLayout.draw(g, juce::Rectangle<int>(textArea.getX() + iconSpaceUsed, textArea.getY(),
+                                            textArea.getWidth() - iconSpaceUsed, textArea.getHeight())
+                           .toFloat());
+    g.setColour(alert.findColour(juce::AlertWindow::outlineColourId));
+    g.drawRect(0, 0, alert.getWidth(), alert.getHeight());
+}
+
 void OVLookAndFeelBase::drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     juce::Colour colour = editor.findColour(juce::TextEditor::outlineColourId);

@@ -5,10 +5,11 @@
 namespace oc
 {
 
-// The combo-box and editor backgrounds stay JUCE's version-2 ones, and header-button text is left
-// unset, so it shows black.
+// The combo-box and editor backgrounds stay JUCE's version-2 ones; header-button text is black, the colour a
+// look-up of a missing entry falls back to, set so that the look-up finds it.
 OVLookAndFeelLight::OVLookAndFeelLight()
 {
+    setColour(headerButtonTextColourId, juce::Colours::black);
     setColour(juce::AlertWindow::backgroundColourId, juce::Colours::white);
     setColour(juce::AlertWindow::textColourId, getDialogPrimaryTextColour());
     setColour(mainBackgroundColourId, getBackgroundColor());
@@ -455,9 +456,10 @@ juce::Colour OVLookAndFeelLight::getSecondaryIconDownFillColour() const
     return getSecondaryIconOverFillColour().darker(0.4f);
 }
 
+// A shade just off the background, so that the drawing in the stroke colour shows on it.
 juce::Colour OVLookAndFeelLight::getPlaceholderBackgroundColor() const
 {
-    return juce::Colour(0, 0, 0);
+    return getBackgroundColor().contrasting(0.06f);
 }
 
 juce::Colour OVLookAndFeelLight::getPlaceholderStrokeColor() const

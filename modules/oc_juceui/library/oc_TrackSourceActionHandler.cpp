@@ -249,14 +249,15 @@ bool TrackSourceActionHandler::rename(juce::Button* button)
     const juce::String message = source->isPlaylist() ? tr("Playlist Name:") : tr("Personal Radio Name:");
     juce::AlertWindow window(tr("Rename"), message, juce::MessageBoxIconType::QuestionIcon, button);
     window.addTextEditor("Name", nameOf(*source));
+    window.addButton(tr("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
+    window.addButton(tr("Cancel"), 0);
+    // After the last item: every addition lays the editors out at the alert's own height again.
     if (auto* editor = window.getTextEditor("Name"))
     {
         OVLookAndFeelBase& lookAndFeel = OVLookAndFeelBase::of(window);
         lookAndFeel.prepareEditor(*editor, lookAndFeel.getRegularTextFont());
         editor->setSize(editor->getWidth(), 30);
     }
-    window.addButton(tr("OK"), 1, juce::KeyPress(juce::KeyPress::returnKey));
-    window.addButton(tr("Cancel"), 0);
     const int result = window.runModalLoop();
     if (button != nullptr && owner == nullptr)
         return false;

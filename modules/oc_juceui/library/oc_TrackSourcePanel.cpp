@@ -75,10 +75,13 @@ TrackSourcePanel::~TrackSourcePanel()
 void TrackSourcePanel::setArtwork(const std::string& url, const File& cacheFile, OVIcons::IconFunction placeholder,
                                   bool force)
 {
-    // The placeholder is drawn on the image pool: it takes the colour as it is now.
-    const juce::Colour stroke = OVLookAndFeelBase::of(*this).getPlaceholderStrokeColor();
+    // The placeholder takes the theme's colours as they are now.
+    const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    const juce::Colour fill = theme.getPlaceholderBackgroundColor();
+    const juce::Colour stroke = theme.getPlaceholderStrokeColor();
     logo.setImageWithUrl(
-        url, cacheFile, [placeholder, stroke] { return (OVLookAndFeel::getIcons().*placeholder)(stroke, stroke); }, force);
+        url, cacheFile, [placeholder, fill, stroke] { return (OVLookAndFeel::getIcons().*placeholder)(fill, stroke); },
+        force);
 }
 
 ITransport* TrackSourcePanel::transport() const

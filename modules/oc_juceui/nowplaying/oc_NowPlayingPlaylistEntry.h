@@ -37,6 +37,8 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
+    // A theme switch restyles the row, its placeholder included.
+    void lookAndFeelChanged() override { updateLookAndFeel(); }
     void onMouseEnterGroup(const juce::MouseEvent& event) override;
     void onMouseExitGroup(const juce::MouseEvent& event) override;
     void buttonClicked(juce::Button* button) override;

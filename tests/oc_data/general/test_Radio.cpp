@@ -323,6 +323,15 @@ TEST(RadioColumns, TextsPerColumn)
     EXPECT_EQ(radio->getColumnString(6), "About");
     EXPECT_EQ(radio->getColumnString(0), "");
     EXPECT_EQ(radio->getColumnString(7), "");
+
+    // A rate that is not known shows no figure, never "0 kbps".
+    radio->Bitrate(0);
+    for (const Case& c : { Case { FeedFormat::MP3, "MP3", "MP3" }, Case { FeedFormat::Unknown, "", "" } })
+    {
+        radio->Format(c.format);
+        EXPECT_EQ(radio->getColumnString(3), "");
+        EXPECT_EQ(radio->getColumnString(5), c.five);
+    }
 }
 
 TEST(RadioLogo, OnlyAPlainFileNameGivesAnAddressAndAPathBelowStations)

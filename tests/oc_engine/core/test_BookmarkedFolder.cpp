@@ -79,8 +79,27 @@ protected:
     std::vector<platform::Error> errors;
 };
 
-TEST_F(BookmarkedFolderTest, AsksForTheFolderWithoutABookmarkAndAcceptsACancel)
+// A new account: no bookmark and no "~/Music/Orvane". The suggested folder is made and bookmarked on first
+// use, without asking.
+TEST_F(BookmarkedFolderTest, OnFirstUseTheSuggestedFolderIsMadeAndBookmarkedWithoutAsking)
 {
+    ASSERT_FALSE(fs::exists(defaultFolder));
+    BookmarkedFolder bookmarked;
+    EXPECT_TRUE(bookmarked.ensureExportFolderAccess());
+    EXPECT_TRUE(requests.empty());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(fs::is_directory(defaultFolder));
+    EXPECT_EQ(storedBookmark(), defaultFolder.string());
+    EXPECT_EQ(bookmarked.getFolder().getFullPathName(), defaultFolder.string());
+    EXPECT_EQ(storedExportDirectory(), defaultFolder.string());
+}
+
+// A suggested folder that cannot be made (here a file stands where its parent would be) leaves the choice to
+// the user, who may cancel.
+TEST_F(BookmarkedFolderTest, AsksForTheFolderWhenTheSuggestedOneCannotBeMadeAndAcceptsACancel)
+{
+    fs::remove_all(defaultFolder.parent_path());
+    test::writeFileBytes(defaultFolder.parent_path(), "not a folder");
     BookmarkedFolder bookmarked;
     EXPECT_FALSE(bookmarked.ensureExportFolderAccess());
 
@@ -100,6 +119,7 @@ TEST_F(BookmarkedFolderTest, StoresAndUsesTheChosenFolder)
 {
     answer = chosenFolder.string();
     BookmarkedFolder bookmarked;
+    EXPECT_TRUE(bookmarked.askUserForExportFolder());
     EXPECT_TRUE(bookmarked.ensureExportFolderAccess());
 
     EXPECT_EQ(requests.size(), 1u);

@@ -422,8 +422,20 @@ public:
     int quitRequests = 0;
 };
 
+// JUCE takes an application object only for the standalone program's own; for the test's one it is marked so.
+struct StandaloneMark
+{
+    StandaloneMark() : previous(juce::JUCEApplicationBase::createInstance)
+    {
+        juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
+    }
+    ~StandaloneMark() { juce::JUCEApplicationBase::createInstance = previous; }
+    juce::JUCEApplicationBase::CreateInstanceFunction previous;
+};
+
 TEST_F(PreferencesTest, MoveAsksAndOnlyYesStoresItAndAsksTheApplicationToQuit)
 {
+    StandaloneMark standalone;
     PreferencesApplication application;
     test::ModalAnswerer answers;
     SettingsRecordingAndStoragePanel page;

@@ -10,6 +10,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_ITrack.h"
 #include "oc_engine/core/oc_BookmarkedFolder.h"
+#include "scriptingbridge/oc_ModelApplication.h"
 #include "oc_engine/core/oc_TrackExport.h"
 #include "oc_juceui/export/oc_ErrorConflictPanel.h"
 #include "oc_juceui/export/oc_OverwriteConflictPanel.h"
@@ -83,6 +84,14 @@ private:
         return {};
     }
     juce::Component::SafePointer<juce::Component> last;
+};
+
+// A music application the export can reach, for as long as this lives.
+struct InstalledMusicApp
+{
+    InstalledMusicApp() { platform::sb::Application::install("com.apple.Music", application); }
+    ~InstalledMusicApp() { platform::sb::Application::uninstallAll(); }
+    std::shared_ptr<platform::sb::ModelApplication> application = std::make_shared<platform::sb::ModelApplication>();
 };
 
 class ExportFixture : public ShellFixture

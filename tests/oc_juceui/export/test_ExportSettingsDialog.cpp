@@ -2,6 +2,7 @@
 
 #include "oc_juceui/export/oc_ExportSettingsDialog.h"
 #include "oc_juceui/export/oc_SettingsExportPanel.h"
+#include "foundation/oc_UserDefaults.h"
 #include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,7 @@ protected:
 
 TEST_F(ExportSettingsDialogTest, AStationsNameIsForThisExportOnly)
 {
+    test::InstalledMusicApp music;
     ExportSettingsDialog* dialog = open({ track("One") }, "Radio Eins");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(editor(*dialog).getText(), "Radio Eins");
@@ -138,7 +140,42 @@ TEST_F(ExportSettingsDialogTest, AFolderThatIsGoneOpensNothingAndStillCloses)
     EXPECT_FALSE(std::filesystem::exists(opened));
 }
 
-TEST_F(ExportSettingsDialogTest, ARemovedBookmarkFolderOpensTheChooserAQuarterSecondInAndCancellingCloses)
+// A new account has no bookmark and no "~/Music/Orvane": the first export makes the suggested folder, asks
+// nothing, and the recorded track lands in it.
+TEST_F(ExportSettingsDialogTest, OnANewAccountTheSuggestedFolderIsMadeAndTheRecordedTrackGoesThere)
+{
+    const std::filesystem::path suggested = home.home() / "Music" / "Orvane";
+    std::filesystem::remove_all(suggested);
+    platform::UserDefaults defaults(Options::AppDataDirectory().getFullPathName());
+    defaults.removeObjectForKey(BookmarkedFolder::bookmarkKey);
+    ASSERT_TRUE(defaults.synchronize());
+    Options::ExportDirectory(File(suggested.string()));
+    Options::ExportToFolder(true);
+    Options::ShowExportConfirmationDialog(true);
+
+    const auto recorded = track("First Song");
+    // The dialog's folder check runs a quarter second in; Export is pressed only after it.
+    panel->onCoreShowTrackExportDialog({ recorded }, "Mix");
+    ASSERT_TRUE(pumpUntil([this] { return panel->getExportSettings() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return std::filesystem::is_directory(suggested); }));
+    EXPECT_EQ(chooserCalls, 0);
+    EXPECT_EQ(platform::UserDefaults(Options::AppDataDirectory().getFullPathName()).dataForKey(BookmarkedFolder::bookmarkKey),
+              std::optional<std::string>(suggested.string()));
+    auto* dialog = dynamic_cast<ExportSettingsDialog*>(panel->getExportSettings());
+    ASSERT_NE(dialog, nullptr);
+    exportSettingsButton(*dialog, "Export")->triggerClick();
+    ASSERT_TRUE(summaryShown());
+    EXPECT_TRUE(progress()->getMessage().startsWith("Export finished")) << progress()->getMessage();
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(suggested))
+        names.push_back(entry.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(names.front().find("First Song"), std::string::npos) << names.front();
+    press("OK");
+    ASSERT_TRUE(exportGone());
+}
+
+TEST_F(ExportSettingsDialogTest, ARemovedBookmarkFolderOpensTheChooserAQuarterSecondInAndCancellingReturnsToTheDialog)
 {
     std::filesystem::remove_all(exportFolder);
     const auto started = juce::Time::getMillisecondCounter();
@@ -149,11 +186,13 @@ TEST_F(ExportSettingsDialogTest, ARemovedBookmarkFolderOpensTheChooserAQuarterSe
     });
     panel->onCoreShowTrackExportDialog({ track("One") }, "Mix");
     ASSERT_TRUE(pumpUntil([&] { return asked != 0; }));
-    ASSERT_TRUE(pumpUntil([this] { return panel->getExportSettings() == nullptr; }));
+    test::pumpBriefly();
+    // The export dialog is still there: the folder can be changed or the export cancelled.
+    EXPECT_NE(panel->getExportSettings(), nullptr);
+    EXPECT_EQ(panel->getExportProgress(), nullptr);
 
     // Not before its quarter second; how much later depends on the machine's load.
     EXPECT_GE(asked - started, 240u);
-    EXPECT_EQ(panel->getExportProgress(), nullptr);
 }
 
 TEST_F(ExportSettingsDialogTest, TheResolvedBookmarkGoesToTheRun)
@@ -181,8 +220,35 @@ TEST_F(ExportSettingsDialogTest, AStoredTemplateOutsideTheListShowsTheFirstAndWa
     EXPECT_EQ(Options::ExportFilenameTemplate(), 4);
 }
 
+// Without iTunes or the Music app (as on every Linux desktop) its option is neither shown nor on, and an
+// export with it ticked in the settings goes to the folder alone.
+TEST_F(ExportSettingsDialogTest, WithoutAMusicAppItsOptionIsNeitherShownNorOn)
+{
+    Options::ExportToiTunes(true);
+    SettingsExportPanel page("Mix", false);
+    EXPECT_FALSE(page.isMusicAppOffered());
+    juce::Button* toggle = exportSettingsButton(page, "iTunes");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isVisible());
+    EXPECT_FALSE(toggle->getToggleState());
+    EXPECT_FALSE(exportSettingsChild<juce::TextEditor>(page)->isVisible());
+    // The folder group moves up into the place of the Music app's rows.
+    EXPECT_EQ(exportSettingsButton(page, "Folder")->getY(), 45);
+
+    Options::ExportToFolder(true);
+    Options::ShowExportConfirmationDialog(true);
+    exportTracks({ track("Only Song") });
+    ASSERT_TRUE(summaryShown());
+    EXPECT_EQ(progress()->getMessage().toStdString().find("playlist"), std::string::npos) << progress()->getMessage();
+    EXPECT_EQ(exported().size(), 1u);
+    press("OK");
+    ASSERT_TRUE(exportGone());
+}
+
 TEST_F(ExportSettingsDialogTest, EachToggleWritesItsSetting)
 {
+    // The Music app's option is offered only where the application is there.
+    test::InstalledMusicApp music;
     SettingsExportPanel page("", false);
     struct Case
     {

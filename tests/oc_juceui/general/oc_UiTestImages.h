@@ -47,6 +47,20 @@ inline int countVisiblePixels(const juce::Image& image)
     return count;
 }
 
+// Whether some opaque pixel lies within a few steps of the colour.
+inline bool hasPixelNear(const juce::Image& image, juce::Colour colour, int tolerance = 8)
+{
+    bool found = false;
+    forEachPixel(image,
+                 [&](int, int, juce::Colour c)
+                 {
+                     found = found || (c.getAlpha() > 200 && std::abs(c.getRed() - colour.getRed()) < tolerance &&
+                                       std::abs(c.getGreen() - colour.getGreen()) < tolerance &&
+                                       std::abs(c.getBlue() - colour.getBlue()) < tolerance);
+                 });
+    return found;
+}
+
 inline bool samePixels(const juce::Image& a, const juce::Image& b)
 {
     if (a.getBounds() != b.getBounds())

@@ -542,5 +542,54 @@ TEST(CallOutBox, WithoutCompositingTheWholeWindowIsOpaqueWithAVisibleEdge)
     }
 }
 
+// The alert's icon lies whole inside the window, in the space left of the text, in every kind of alert.
+TEST(AlertBox, TheIconLiesWithinTheWindow)
+{
+    OVLookAndFeel theme;
+    test::DefaultTheme installed(theme);
+    for (const auto type : { juce::MessageBoxIconType::QuestionIcon, juce::MessageBoxIconType::WarningIcon,
+                             juce::MessageBoxIconType::InfoIcon })
+    {
+        juce::AlertWindow alert("Rename", "Playlist Name:", type);
+        alert.addTextEditor("Name", "Evening");
+        alert.addButton("OK", 1);
+        alert.addButton("Cancel", 0);
+        const juce::Image shot = test::renderComponent(alert);
+        const juce::Colour background = theme.findColour(juce::AlertWindow::backgroundColourId);
+        int left = shot.getWidth(), top = shot.getHeight(), right = 0, bottom = 0;
+        // The icon is the only tinted paint left of the text.
+        test::forEachPixel(shot.getClippedImage({ 0, 0, 80, shot.getHeight() }),
+                           [&](int x, int y, juce::Colour c)
+                           {
+                               if (std::abs(c.getRed() - c.getBlue()) < 12 || c.getAlpha() < 200 || c == background)
+                                   return;
+                               left = std::min(left, x);
+                               top = std::min(top, y);
+                               right = std::max(right, x);
+                               bottom = std::max(bottom, y);
+                           });
+        ASSERT_LT(left, right) << "an icon is drawn";
+        EXPECT_GE(left, 5);
+        EXPECT_GE(top, 5);
+        EXPECT_LE(right - left, 62);
+        EXPECT_LE(bottom - top, 62);
+    }
+}
+
+// The folder chooser's names and fields read light on the dark theme's dialog background.
+TEST(DarkTheme, TheFolderChooserTextsAreLight)
+{
+    OVLookAndFeel theme;
+    const juce::Colour background = theme.findColour(juce::AlertWindow::backgroundColourId);
+    for (const int id : { (int) juce::Label::textColourId, (int) juce::FileChooserDialogBox::titleTextColourId,
+                          (int) juce::DirectoryContentsDisplayComponent::textColourId,
+                          (int) juce::FileBrowserComponent::currentPathBoxTextColourId,
+                          (int) juce::FileBrowserComponent::filenameBoxTextColourId })
+    {
+        SCOPED_TRACE(id);
+        EXPECT_GT(theme.findColour(id).getPerceivedBrightness() - background.getPerceivedBrightness(), 0.5f);
+    }
+}
+
 } // namespace
 } // namespace oc

@@ -129,7 +129,7 @@ std::vector<ColourCase> darkColours()
         { GETTER(getSecondaryButtonOverStrokeColour), buttonFill.darker(0.2f).darker(0.2f) },
         { GETTER(getSecondaryButtonDownFillColour), buttonFill.darker(0.2f).darker(0.2f) },
         { GETTER(getSecondaryButtonDownStrokeColour), buttonFill.darker(0.2f).darker(0.2f).darker(0.2f) },
-        { GETTER(getPlaceholderBackgroundColor), white },
+        { GETTER(getPlaceholderBackgroundColor), juce::Colour(30, 30, 30).contrasting(0.06f) },
         { GETTER(getPlaceholderStrokeColor), white },
         { GETTER(getOverlayMenuBackgroundColor), rgba(0, 0, 0, 224) },
         { GETTER(getOverlayMenuStrokeColor), separator },
@@ -226,7 +226,7 @@ std::vector<ColourCase> lightColours()
         { GETTER(getSecondaryButtonOverStrokeColour), juce::Colour(173, 173, 173) },
         { GETTER(getSecondaryButtonDownFillColour), juce::Colour(173, 173, 173).darker(0.05f) },
         { GETTER(getSecondaryButtonDownStrokeColour), juce::Colour(173, 173, 173).darker(0.05f) },
-        { GETTER(getPlaceholderBackgroundColor), black },
+        { GETTER(getPlaceholderBackgroundColor), white.contrasting(0.06f) },
         { GETTER(getPlaceholderStrokeColor), black },
         { GETTER(getOverlayMenuBackgroundColor), rgba(255, 255, 255, 224) },
         { GETTER(getOverlayMenuStrokeColor), separator },
@@ -430,7 +430,8 @@ TEST(LightTheme, JuceColourIds)
                      { 0x1000400, juce::Colour(248, 248, 248) },
                      { 0x1000502, accent },
                  });
-    EXPECT_FALSE(t.isColourSpecified(0x1a00103));
+    // Header-button text is black, set so that looking it up finds an entry (a missing one is a JUCE assertion).
+    EXPECT_EQ(t.findColour(0x1a00103), black);
 }
 
 TEST(Themes, PlainComponentFindsTheLabelButtonDefaultInBothThemes)

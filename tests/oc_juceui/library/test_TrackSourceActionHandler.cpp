@@ -119,6 +119,8 @@ TEST_F(TrackSourceActionHandlerTest, RenameKeepsTheNameOnBlanksAndStoresANewOne)
             auto* editor = window->getTextEditor("Name");
             ASSERT_NE(editor, nullptr);
             EXPECT_EQ(editor->getText(), juce::String(playlist->getName()));
+            // The field keeps its 30 pixels: the buttons added after it lay the alert out again.
+            EXPECT_EQ(editor->getHeight(), 30);
             editor->setText(text);
         };
     };

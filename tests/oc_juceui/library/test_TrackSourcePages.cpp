@@ -1,6 +1,7 @@
 #include "oc_TrackSourceFixture.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_juceui/general/oc_OVLookAndFeelLight.h"
+#include "oc_juceui/general/oc_UiTestImages.h"
 #include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,64 @@ TEST_F(TrackSourcePagesTest, StationTextsStackUnderTheTitleAndAnEmptyHomepageGet
     EXPECT_EQ(full.getTrackTable()->getBounds(), juce::Rectangle<int>(7, logo.getBottom() + 20, 900 - 30, 560 - logo.getBottom() - 20));
 }
 
+// The window as the X server shows it (ImageMagick's import), in the snapshot folder and read back.
+juce::Image screenOf(juce::Component& window, const juce::String& name)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    auto* peer = window.getPeer();
+    if (peer == nullptr)
+        return {};
+    const juce::File file = test::snapshotFolder().getChildFile(name);
+    file.deleteFile();
+    juce::ChildProcess import;
+    const juce::String id = "0x" + juce::String::toHexString(reinterpret_cast<juce::pointer_sized_int>(peer->getNativeHandle()));
+    if (!import.start(juce::StringArray { "import", "-window", id, "png:" + file.getFullPathName() }) ||
+        !import.waitForProcessToFinish(20000) || import.getExitCode() != 0)
+        return {};
+    return juce::ImageFileFormat::loadFrom(file);
+}
+
+// A station without a logo, named in Japanese, and a playlist named in Arabic: on screen the placeholder shows
+// its drawing on a shade off the background and the titles show their script, in both themes.
+TEST_F(TrackSourcePagesTest, PagesWithoutPicturesShowThePlaceholderAndTitlesInTheirScriptOnScreen)
+{
+    OVLookAndFeelLight light;
+    auto japanese = station("", "");
+    japanese->setName("東京のラジオ放送");
+    const struct
+    {
+        const char* name;
+        SourcePtr source;
+    } pages[] = { { "station", SourcePtr(japanese.get()) },
+                  { "playlist", storedPlaylist("إذاعة القاهرة") } };
+    for (const auto& p : pages)
+    {
+        SCOPED_TRACE(p.name);
+        juce::LookAndFeel::setDefaultLookAndFeel(theme.get());
+        TrackSourcePanel& page = openPage(p.source);
+        const juce::Drawable* dark = waitForPlaceholder(page);
+        ASSERT_NE(dark, nullptr);
+        for (OVLookAndFeelBase* shown : { theme.get(), static_cast<OVLookAndFeelBase*>(&light) })
+        {
+            if (shown == &light)
+            {
+                juce::LookAndFeel::setDefaultLookAndFeel(&light);
+                ASSERT_NE(waitForPlaceholder(page, dark), nullptr);
+            }
+            host.repaint();
+            const juce::String name = juce::String("trackpage-") + p.name + (shown == &light ? "-light.png" : "-dark.png");
+            const juce::Image screen = screenOf(host, name);
+            ASSERT_TRUE(screen.isValid()) << name;
+            const auto logoArea = child<HttpImageComponent>(page, "Logo Image")->getBounds();
+            const juce::Image logo = screen.getClippedImage(logoArea);
+            EXPECT_TRUE(test::hasPixelNear(logo, shown->getPlaceholderBackgroundColor(), 6)) << name;
+            EXPECT_TRUE(test::hasPixelNear(logo, shown->getPlaceholderStrokeColor(), 6)) << name;
+        }
+        closePage();
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(theme.get());
+}
+
 TEST_F(TrackSourcePagesTest, PlaceholdersFollowTheSourceAndTheTheme)
 {
     OVLookAndFeelLight light;
@@ -134,8 +193,11 @@ TEST_F(TrackSourcePagesTest, PlaceholdersFollowTheSourceAndTheTheme)
         const juce::Colour darkStroke = theme->getPlaceholderStrokeColor();
         const juce::Colour lightStroke = light.getPlaceholderStrokeColor();
         ASSERT_NE(darkStroke, lightStroke);
-        // The drawing is the expected one: it matches a fresh one pixel for pixel in the same colour.
-        std::unique_ptr<juce::Drawable> expected((icons.*c.placeholder)(darkStroke, darkStroke));
+        // The drawing is the expected one: it matches a fresh one pixel for pixel in the same colours, the
+        // drawing on a shade just off the background (not one solid box).
+        const juce::Colour darkFill = theme->getPlaceholderBackgroundColor();
+        ASSERT_NE(darkFill, darkStroke);
+        std::unique_ptr<juce::Drawable> expected((icons.*c.placeholder)(darkFill, darkStroke));
         juce::Image drawn(juce::Image::ARGB, 64, 36, true), reference(juce::Image::ARGB, 64, 36, true);
         {
             juce::Graphics g(drawn), h(reference);
@@ -148,11 +210,13 @@ TEST_F(TrackSourcePagesTest, PlaceholdersFollowTheSourceAndTheTheme)
                 same = drawn.getPixelAt(x, y) == reference.getPixelAt(x, y);
         EXPECT_TRUE(same);
         EXPECT_TRUE(drawsIn(*dark, darkStroke));
+        EXPECT_TRUE(drawsIn(*dark, darkFill));
 
         juce::LookAndFeel::setDefaultLookAndFeel(&light);
         const juce::Drawable* recoloured = waitForPlaceholder(page, dark);
         ASSERT_NE(recoloured, nullptr);
         EXPECT_TRUE(drawsIn(*recoloured, lightStroke));
+        EXPECT_TRUE(drawsIn(*recoloured, light.getPlaceholderBackgroundColor()));
         EXPECT_FALSE(drawsIn(*recoloured, darkStroke));
         closePage();
     }

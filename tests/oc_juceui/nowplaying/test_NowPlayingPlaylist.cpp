@@ -3,6 +3,7 @@
 #include "oc_RecordingsFixture.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Track.h"
+#include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistEntry.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistHeader.h"
@@ -462,6 +463,34 @@ TEST_F(NowPlayingPlaylistTest, RowsPicture)
     const auto file = savePng(renderComponent(host), "nowplaying-rows-dark.png");
     EXPECT_TRUE(file.existsAsFile());
     bar.aboutToClose();
+}
+
+// A row without album art shows the placeholder drawing on a shade just off the background, not a solid box.
+TEST_F(NowPlayingPlaylistTest, RowsWithoutPicturesShowThePlaceholderDrawingInBothThemes)
+{
+    Options::ShowAlbumArtInNowPlaying(true);
+    record(station, stationList, "No Art Band", "Without A Cover", 0.5);
+    setListHeight(74 * 2 + 40);
+    list->setBounds(0, 40, 360, 74 * 2);
+    show(stationList);
+    ASSERT_TRUE(pumpUntil([&] { return entry(0) != nullptr; }));
+    OVLookAndFeelLight light;
+    for (OVLookAndFeelBase* shown : { theme.get(), static_cast<OVLookAndFeelBase*>(&light) })
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(shown);
+        pumpBriefly();
+        auto* row = entry(0);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->placeholder.isVisible());
+        ASSERT_FALSE(row->placeholder.getBounds().isEmpty());
+        const juce::Image picture = renderComponent(row->placeholder);
+        EXPECT_TRUE(hasPixelNear(picture, shown->getPlaceholderBackgroundColor()));
+        EXPECT_TRUE(hasPixelNear(picture, shown->getPlaceholderStrokeColor()));
+        savePng(renderComponent(host), shown == theme.get() ? "nowplaying-rows-placeholder-dark.png"
+                                                           : "nowplaying-rows-placeholder-light.png");
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(theme.get());
+    pumpBriefly();
 }
 
 } // namespace

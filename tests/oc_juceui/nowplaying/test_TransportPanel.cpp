@@ -1,3 +1,4 @@
+#include "../general/oc_UiTestImages.h"
 #include "oc_PlaybackDoubles.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
@@ -10,6 +11,7 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 #include "oc_juceui/general/oc_ShellCommands.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistSearchPanel.h"
@@ -485,6 +487,22 @@ TEST_F(TransportPanelTest, ALiveTileHidesTheStationAndOffersNothingUntilTheMedia
     EXPECT_TRUE(tile.stationLabel.isVisible());
     EXPECT_EQ(tile.titleButton.getY(), (90 - h1 - 2 * h2) / 2);
     EXPECT_EQ(tile.titleButton.getX(), 113);
+    // Without album art the tile shows the placeholder drawing on a shade just off the background, in both
+    // themes, never a solid box.
+    OVLookAndFeelLight light;
+    for (OVLookAndFeelBase* shown : { static_cast<OVLookAndFeelBase*>(&theme), static_cast<OVLookAndFeelBase*>(&light) })
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(shown);
+        pump();
+        ASSERT_TRUE(tile.placeholder.isVisible());
+        const juce::Image picture = renderComponent(tile.placeholder);
+        EXPECT_TRUE(hasPixelNear(picture, shown->getPlaceholderBackgroundColor()));
+        EXPECT_TRUE(hasPixelNear(picture, shown->getPlaceholderStrokeColor()));
+        savePng(renderComponent(window), shown == &light ? "transport-tile-placeholder-light.png"
+                                                         : "transport-tile-placeholder-dark.png");
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(&theme);
+    pump();
     Options::ShowAlbumArtInNowPlaying(false);
     bar->onOptionsChanged();
     EXPECT_FALSE(tile.placeholder.isVisible());

@@ -12,6 +12,8 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_juceui/general/oc_AppCommands.h"
 #include "oc_juceui/general/oc_MainPanel.h"
 #include "oc_juceui/general/oc_ShellCommands.h"
 #include "oc_juceui/waveform/oc_BeginEndMarkerComponent.h"
@@ -47,10 +49,13 @@ class PlayPauseTarget : public juce::Component, public juce::ApplicationCommandT
 public:
     juce::ApplicationCommandTarget* getNextCommandTarget() override { return nullptr; }
     void getAllCommands(juce::Array<juce::CommandID>& ids) override { ids.add(ShellCommands::playPause); }
-    void getCommandInfo(juce::CommandID id, juce::ApplicationCommandInfo& info) override
+    // As the transport bar describes the command while nothing plays: the main panel's bar registers it too,
+    // and JUCE asserts on a second description that differs.
+    void getCommandInfo(juce::CommandID, juce::ApplicationCommandInfo& info) override
     {
-        info.setInfo("Pause", {}, "Controls", 0);
-        info.addDefaultKeypress(' ', juce::ModifierKeys());
+        info.setInfo(Resources::JuceTranslate("Play"), {}, ShellCommands::category, AppCommands::commandFlags);
+        info.addDefaultKeypress(juce::KeyPress::spaceKey, 0);
+        info.addDefaultKeypress(juce::KeyPress::playKey, 0);
     }
     bool perform(const InvocationInfo&) override
     {

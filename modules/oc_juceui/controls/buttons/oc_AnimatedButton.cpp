@@ -70,6 +70,7 @@ void AnimatedButton::setFilledOrStroked(OVIcons::IconFunction icon, bool stroked
                                         juce::Colour over, juce::Colour down, juce::Colour disabled)
 {
     const juce::Colour none = juce::Colours::transparentBlack;
+    strokedForm = stroked;
     if (stroked)
         setImages(icon, normal, none, over, none, down, none, disabled, none);
     else
@@ -265,7 +266,10 @@ void TitlebarButton::updateIcon()
                                       theme->getTitlebarButtonDisabledFillColour() };
     if (iconName.empty())
     {
-        if (iconFunction != nullptr)
+        // The form the owner chose stays: a stroke-only icon in the filled form draws nothing.
+        if (iconFunction != nullptr && usesStrokedForm())
+            setStrokedImages(iconFunction, colours[0], colours[1], colours[2], colours[3]);
+        else if (iconFunction != nullptr)
             setFilledImages(iconFunction, colours[0], colours[1], colours[2], colours[3]);
         return;
     }

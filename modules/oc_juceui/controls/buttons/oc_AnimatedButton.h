@@ -44,6 +44,8 @@ public:
     juce::Drawable* getCurrentImage() const;
     // The drawing shown now (may lag the selection rules by nothing: they agree after every state change).
     juce::Drawable* getShownImage() const { return current; }
+    // Whether the last icon function was drawn in its stroked form (the state colour in its first slot).
+    bool usesStrokedForm() const { return strokedForm; }
 
     void resized() override;
     void buttonStateChanged() override;
@@ -76,6 +78,7 @@ private:
     juce::Drawable* current = nullptr;
     int edgeIndent = 3;
     int transitionLength = 150;
+    bool strokedForm = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AnimatedButton)
 };

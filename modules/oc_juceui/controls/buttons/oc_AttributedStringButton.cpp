@@ -24,7 +24,7 @@ AttributedStringButton::AttributedStringButton(const juce::String& name) : juce:
     if (theme != nullptr)
     {
         caption.setFont(theme->getBoldBigTextFont());
-        description1.setFont(theme->getRegularTextFont().withHeight(10.0f));
+        description1.setFont(theme->getRegularTextFont().withPointHeight(10.0f));
     }
 }
 

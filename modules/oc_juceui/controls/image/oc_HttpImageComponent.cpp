@@ -2,6 +2,8 @@
 
 #include "oc_basics/threads/oc_ThreadPool.h"
 
+#include <exception>
+
 namespace oc
 {
 
@@ -25,9 +27,10 @@ void HttpImageComponent::setImageWithUrl(const std::string& url, const File& cac
     currentUrl = url;
     if (currentTask != nullptr)
         currentTask->signalJobShouldExit();
-    auto* task = new HttpRequestImageTask(url, cacheFile, std::move(placeholderFactory),
-                                          juce::Component::SafePointer<HttpImageComponent>(this), queue);
+    auto* task = new HttpRequestImageTask(url, cacheFile, juce::Component::SafePointer<HttpImageComponent>(this),
+                                          queue);
     currentTask = task->getState();
+    currentPlaceholderFactory = std::move(placeholderFactory);
     pool.addJob(task, true);
 }
 
@@ -37,12 +40,23 @@ void HttpImageComponent::updateImage(const juce::Image& image, std::shared_ptr<j
 }
 
 void HttpImageComponent::onHttpRequestImageTaskFinished(const std::shared_ptr<HttpRequestImageTask::State>& task,
-                                                        const juce::Image& image,
-                                                        std::shared_ptr<juce::Drawable> placeholder)
+                                                        const juce::Image& image, bool placeholderWanted)
 {
     if (task == nullptr || task != currentTask)
         return;
     currentTask = nullptr;
+    std::shared_ptr<juce::Drawable> placeholder;
+    if (placeholderWanted && !image.isValid() && currentPlaceholderFactory)
+    {
+        try
+        {
+            placeholder.reset(currentPlaceholderFactory());
+        }
+        catch (const std::exception&)
+        {
+            // A factory that fails leaves the component without a placeholder.
+        }
+    }
     updateImage(image, std::move(placeholder));
 }
 

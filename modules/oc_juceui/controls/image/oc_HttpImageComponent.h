@@ -26,9 +26,10 @@ public:
     void setImageWithUrl(const std::string& url, const File& cacheFile,
                          std::function<juce::Drawable*()> placeholderFactory, bool force);
     void updateImage(const juce::Image& image, std::shared_ptr<juce::Drawable> placeholder);
-    // Results of any task but the current one are dropped.
+    // Results of any task but the current one are dropped. The placeholder is made here, on the message
+    // thread, when the task found no picture.
     void onHttpRequestImageTaskFinished(const std::shared_ptr<HttpRequestImageTask::State>& task,
-                                        const juce::Image& image, std::shared_ptr<juce::Drawable> placeholder);
+                                        const juce::Image& image, bool placeholderWanted);
 
     const std::string& getUrl() const { return currentUrl; }
     // The task whose result the component waits for, or null.
@@ -39,6 +40,7 @@ private:
     ThreadPool& pool;
     std::string currentUrl = "#";
     std::shared_ptr<HttpRequestImageTask::State> currentTask;
+    std::function<juce::Drawable*()> currentPlaceholderFactory;
 };
 
 } // namespace oc

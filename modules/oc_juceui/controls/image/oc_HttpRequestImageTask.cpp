@@ -21,12 +21,10 @@ bool HttpRequestImage::finishedImpl()
 }
 
 HttpRequestImageTask::HttpRequestImageTask(const std::string& url, const File& cacheFile,
-                                           PlaceholderFactory placeholderFactory,
                                            juce::Component::SafePointer<HttpImageComponent> component,
                                            OCGuiCallQueue& queue)
     : ThreadPoolJob("HttpRequestImageTask"), request(cacheFile), cacheFile(cacheFile), url(url),
-      component(std::move(component)), queue(queue), state(std::make_shared<State>()),
-      placeholderFactory(std::move(placeholderFactory))
+      component(std::move(component)), queue(queue), state(std::make_shared<State>())
 {
     request.setDelegate(this);
     request.setUrl(url);
@@ -90,12 +88,13 @@ ThreadPoolJob::JobStatus HttpRequestImageTask::runJob()
                 image = loadFromCache(cacheFile);
             }
         }
-        if (!getShouldAbort() && !image.isValid())
-            placeholder.reset(placeholderFactory());
+        wantsPlaceholder = !getShouldAbort() && !image.isValid();
     }
     catch (const std::exception&)
     {
-        // A failed load shows what there is: nothing, or the placeholder made before the failure.
+        // A failed load shows the placeholder.
+        image = juce::Image();
+        wantsPlaceholder = !getShouldAbort();
     }
     postResult();
     return jobHasFinished;
@@ -104,10 +103,10 @@ ThreadPoolJob::JobStatus HttpRequestImageTask::runJob()
 void HttpRequestImageTask::postResult()
 {
     queue.queuef(
-        [target = component, identity = state, loaded = image, drawable = placeholder]() mutable
+        [target = component, identity = state, loaded = image, placeholderWanted = wantsPlaceholder]
         {
             if (auto* c = target.getComponent())
-                c->onHttpRequestImageTaskFinished(identity, loaded, std::move(drawable));
+                c->onHttpRequestImageTaskFinished(identity, loaded, placeholderWanted);
         });
 }
 

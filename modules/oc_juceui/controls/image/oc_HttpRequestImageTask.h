@@ -7,7 +7,6 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,8 +27,9 @@ protected:
     bool finishedImpl() override;
 };
 
-// Loads one picture for an HttpImageComponent on a pool thread: from the cache file, else downloaded into it,
-// else the placeholder. The result goes back through the GUI call queue to the component, if it still exists.
+// Loads one picture for an HttpImageComponent on a pool thread: from the cache file, else downloaded into it.
+// The result (an image, or whether the placeholder is wanted) goes back through the GUI call queue to the
+// component, if it still exists; drawables are made there, on the message thread, never on the pool.
 class HttpRequestImageTask : public ThreadPoolJob, public IOCHttpRequestDelegate
 {
 public:
@@ -44,13 +44,11 @@ public:
         // Set when the job got as far as waiting before a download.
         std::atomic<bool> waitedBeforeDownload { false };
     };
-    using PlaceholderFactory = std::function<juce::Drawable*()>;
-
     // Bodies above this many bytes and pictures above this many pixels a side count as failed downloads.
     static constexpr uint64_t maximumBodyBytes = 8 * 1024 * 1024;
     static constexpr int maximumSide = 4096;
 
-    HttpRequestImageTask(const std::string& url, const File& cacheFile, PlaceholderFactory placeholderFactory,
+    HttpRequestImageTask(const std::string& url, const File& cacheFile,
                          juce::Component::SafePointer<HttpImageComponent> component, OCGuiCallQueue& queue);
     ~HttpRequestImageTask() override;
 
@@ -77,8 +75,8 @@ private:
     OCGuiCallQueue& queue;
     const std::shared_ptr<State> state;
     juce::Image image;
-    PlaceholderFactory placeholderFactory;
-    std::shared_ptr<juce::Drawable> placeholder;
+    // Set when the job ran to its end without a picture and was not asked to stop.
+    bool wantsPlaceholder = false;
 };
 
 } // namespace oc

@@ -28,7 +28,7 @@ juce::String browseSourceText(const char* key)
 
 std::function<juce::Drawable*()> browseSourcePlaceholder(OVLookAndFeelBase& lookAndFeel, OVIcons::IconFunction icon)
 {
-    const juce::Colour fill = lookAndFeel.getBackgroundColor().contrasting(0.06f);
+    const juce::Colour fill = lookAndFeel.getPlaceholderBackgroundColor();
     const juce::Colour stroke = lookAndFeel.getPlaceholderStrokeColor();
     return [icon, fill, stroke]() -> juce::Drawable*
     {

@@ -115,6 +115,46 @@ TEST(TitlebarButton, ShowsTheNewThemesColoursAfterASwitch)
     juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
 }
 
+// The jump-to-live button's icon has strokes only: after a theme switch it is drawn in the stroked form again,
+// not the filled one, which shows nothing.
+TEST(TitlebarButton, AStrokedIconStaysStrokedAfterAThemeSwitch)
+{
+    OVLookAndFeel dark;
+    OVLookAndFeelLight light;
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const auto inked = [&](TitlebarButton& button, juce::Colour colour)
+    {
+        animator.cancelAllAnimations(true);
+        const juce::Image image = test::renderComponent(button);
+        return test::countPixels(image, [&](juce::Colour c) { return test::near(c, colour, 3); });
+    };
+    juce::LookAndFeel::setDefaultLookAndFeel(&dark);
+    TitlebarButton button("Jump to live", &OVIcons::createJumpToLiveIcon);
+    button.setSize(32, 32);
+    button.setStrokedImages(&OVIcons::createJumpToLiveIcon);
+    EXPECT_GT(inked(button, dark.getTitlebarButtonNormalFillColour()), 20);
+    for (OVLookAndFeelBase* theme : { static_cast<OVLookAndFeelBase*>(&light), static_cast<OVLookAndFeelBase*>(&dark) })
+    {
+        juce::LookAndFeel::setDefaultLookAndFeel(theme);
+        button.sendLookAndFeelChange();
+        EXPECT_TRUE(button.usesStrokedForm());
+        EXPECT_GT(inked(button, theme->getTitlebarButtonNormalFillColour()), 20);
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+}
+
+// The first description line is set in 10 points, as tall as a line of that size, not 10 pixels of font height.
+TEST(AttributedStringButton, TheFirstDescriptionIsTenPoints)
+{
+    OVLookAndFeel theme;
+    test::DefaultTheme installed(theme);
+    AttributedStringButton button("choice");
+    button.setDescription1("The file is replaced:");
+    const juce::Font font = button.getDescription1Label().getFont();
+    EXPECT_FLOAT_EQ(font.getHeightInPoints(), 10.0f);
+    EXPECT_GE(button.getDescription1Label().getHeight(), 12);
+}
+
 TEST(AttributedStringButton, EmptyFirstDescriptionPutsTheSecondFourPixelsBelowItsTop)
 {
     OVLookAndFeel theme;

@@ -107,6 +107,9 @@ protected:
         return [this]
         {
             ++placeholdersMade;
+            // Drawables are components: made on the message thread only, never on the image pool.
+            if (!juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++placeholdersMadeOffTheMessageThread;
             auto* drawable = new juce::DrawableRectangle();
             drawable->setRectangle(juce::Parallelogram<float>(juce::Rectangle<float>(0.0f, 0.0f, 10.0f, 10.0f)));
             drawable->setFill(juce::Colours::grey);
@@ -134,6 +137,7 @@ protected:
     juce::File folder;
     File cacheFile { std::string() };
     std::atomic<int> placeholdersMade { 0 };
+    std::atomic<int> placeholdersMadeOffTheMessageThread { 0 };
 };
 
 TEST_F(HttpImageComponentTest, ACachedPictureShowsWithoutARequestOrTheWait)
@@ -204,7 +208,7 @@ TEST_F(HttpImageComponentTest, ForcingTheSameAddressRequestsAgainAndDropsTheFirs
 
     // A late result of the abandoned task changes nothing.
     const juce::Image shown = component->getImage();
-    component->onHttpRequestImageTaskFinished(first, juce::Image(), nullptr);
+    component->onHttpRequestImageTaskFinished(first, juce::Image(), true);
     EXPECT_EQ(component->getImage(), shown);
 }
 
@@ -236,6 +240,7 @@ TEST_F(HttpImageComponentTest, AFailedDownloadShowsThePlaceholderAndLeavesNoCach
     EXPECT_FALSE(component->getImage().isValid());
     EXPECT_NE(component->getPlaceholder(), nullptr);
     EXPECT_EQ(placeholdersMade.load(), 1);
+    EXPECT_EQ(placeholdersMadeOffTheMessageThread.load(), 0);
     EXPECT_FALSE(cacheFile.exists());
     EXPECT_EQ(server.requestCount("/status/404"), 1u);
 }

@@ -28,6 +28,8 @@ constexpr const char* loopbackAddress = "127.0.0.1";
 constexpr const char* adminUser = "admin";
 constexpr const char* serviceUser = "icecast2";
 constexpr int startAttempts = 5;
+constexpr int sourceStartAttempts = 10;
+constexpr int sourceRetryPauseMs = 100;
 constexpr int startTimeoutMs = 30000;
 constexpr int pollMs = 20;
 constexpr int socketTimeoutSeconds = 10;
@@ -282,14 +284,16 @@ void IcecastServer::startSource(const std::string& mount, const std::filesystem:
     const std::filesystem::path log = dir / ("source" + std::to_string(sources.size()) + ".log");
     auto source = std::make_unique<ChildProcess>(argv, log);
 
-    // A source can be refused while a freshly started server is still settling: it is started again.
+    // A source can be refused while a freshly started server is still settling (on a loaded machine for a
+    // second or more): it is started again, each time a little later.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startTimeoutMs);
     int sourceStarts = 1;
     while (!mountListed(mount))
     {
         const bool expired = std::chrono::steady_clock::now() >= deadline;
-        if (!source->running() && !expired && sourceStarts < startAttempts)
+        if (!source->running() && !expired && sourceStarts < sourceStartAttempts)
         {
+            std::this_thread::sleep_for(std::chrono::milliseconds(sourceRetryPauseMs * sourceStarts));
             source = std::make_unique<ChildProcess>(argv, log);
             ++sourceStarts;
         }

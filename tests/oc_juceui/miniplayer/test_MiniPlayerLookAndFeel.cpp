@@ -1,3 +1,4 @@
+#include "oc_juceui/general/oc_CallOutSurface.h"
 #include "oc_juceui/miniplayer/oc_MiniPlayerLookAndFeel.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,12 @@ namespace
 // alone, so that the content's own background is all that shows inside.
 TEST(MiniPlayerLookAndFeelTest, BothThemesUseTheSmallTextAndDrawOnlyTheCallOutsShadow)
 {
+    // The shadow is the composited form; the test's bare X server would take the opaque one.
+    CallOutSurface::overrideCompositing(true);
+    struct DesktopsAnswerBack
+    {
+        ~DesktopsAnswerBack() { CallOutSurface::overrideCompositing(std::nullopt); }
+    } desktopsAnswerBack;
     const std::unique_ptr<OVLookAndFeelBase> themes[] = { std::make_unique<MiniPlayerLookAndFeelDark>(),
                                                           std::make_unique<MiniPlayerLookAndFeelLight>() };
     for (const auto& theme : themes)

@@ -6,22 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# A folder of modules/ that belongs to another library than its top folder says: OC_SERVICES_FOLDERS of
-# CMakeLists.txt, while the services still sit inside oc_core and oc_data.
-services_folders=$(sed -n '/^set(OC_SERVICES_FOLDERS/,/)/p' CMakeLists.txt | tr -s ' \n()' '\n' |
-  sed -n 's|^modules/||p')
-
 grep -rHoE --include='*.h' --include='*.cpp' --include='*.c' '^[[:space:]]*#[[:space:]]*include[[:space:]]+"[^"]+"' \
   modules app platform |
-  awk -v services="$services_folders" '
+  awk '
     BEGIN {
       n = split("oc_basics oc_core oc_data oc_services oc_engine oc_juceui app", order, " ")
       for (i = 1; i <= n; i++) rank[order[i]] = i
-      split(services, folders, "\n")
     }
-    function library(path,    i, parts) {
-      for (i in folders)
-        if (folders[i] != "" && index(path, folders[i] "/") == 1) return "oc_services"
+    function library(path,    parts) {
       split(path, parts, "/")
       return parts[1]
     }

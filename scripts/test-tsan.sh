@@ -24,9 +24,9 @@ targets=(
   test_oc_basics_audio_audio_devices_audio_io
   test_oc_basics_audio_audio_devices_native
   test_platform_coreaudio
-  test_oc_core_webservices
+  test_oc_services_webservices
   test_oc_data_general
-  test_oc_core_providers
+  test_oc_services_providers
   test_platform_systemconfiguration
   test_oc_data_tracklist_concurrency
 )

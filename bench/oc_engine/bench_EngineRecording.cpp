@@ -15,6 +15,7 @@
 // Each station's titles change at their own second, spread evenly over the title length, as the stations of
 // a real listener's library do. The full run at a real rate: OC_BENCH_ENGINE_STATIONS=0,1,10,100
 // OC_BENCH_ENGINE_SECONDS=60 OC_BENCH_ENGINE_TITLE_SECONDS=180.
+#include "../oc_core/oc_BenchFfmpeg.h"
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
@@ -22,9 +23,6 @@
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_AudioMixer.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_NetworkReachabilityProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_Radio.h"
@@ -32,7 +30,9 @@
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_engine/core/oc_OVCoreImp.h"
 #include "oc_engine/library/oc_ILibrary.h"
-#include "../oc_core/oc_BenchFfmpeg.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_NetworkReachabilityProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 #include "coreaudio/oc_VirtualAudio.h"
 #include "systemconfiguration/oc_Reachability.h"

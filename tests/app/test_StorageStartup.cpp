@@ -2,9 +2,9 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 #include "support/oc_FakeOVCore.h"
 
 namespace oc::test

@@ -3,10 +3,10 @@
 #include "oc_basics/files/oc_File.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
-#include "oc_data/serverlookup/oc_LogLookup.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
+#include "oc_services/serverlookup/oc_LogLookup.h"
 
 #include <gtest/gtest.h>
 

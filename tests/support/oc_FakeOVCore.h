@@ -7,11 +7,11 @@
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
-#include "oc_core/providers/oc_SleepTimerProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_engine/core/oc_ITransport.h"
+#include "oc_services/providers/oc_SleepTimerProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 #include "support/oc_EventLog.h"
 
 #include <memory>

@@ -2,22 +2,22 @@
 
 // Header only: it needs the shell's screen factory in oc_juceui, which the support library does not link.
 
-#include "oc_data/general/oc_OVTrackSource.h"
-#include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
+#include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
-#include "oc_data/serverlookup/oc_LogLookup.h"
-#include "oc_data/serverlookup/oc_PlaylistsLookup.h"
-#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
-#include "oc_data/serverlookup/oc_RecentlyPlayedLookup.h"
-#include "oc_data/serverlookup/oc_StationListsLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
+#include "oc_services/serverlookup/oc_LogLookup.h"
+#include "oc_services/serverlookup/oc_PlaylistsLookup.h"
+#include "oc_services/serverlookup/oc_RadioStationsLookup.h"
+#include "oc_services/serverlookup/oc_RecentlyPlayedLookup.h"
+#include "oc_services/serverlookup/oc_StationListsLookup.h"
 #include "support/oc_EventLog.h"
 
 #include <memory>

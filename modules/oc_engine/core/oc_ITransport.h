@@ -1,11 +1,11 @@
 #pragma once
 
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
-#include "oc_core/providers/oc_ISleepTimerTransport.h"
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_engine/core/oc_IStreamManager.h"
+#include "oc_services/providers/oc_ISleepTimerTransport.h"
 
 #include <cstdint>
 #include <string>

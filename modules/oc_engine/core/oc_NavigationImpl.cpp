@@ -4,7 +4,7 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
-#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
+#include "oc_services/serverlookup/oc_RadioStationsLookup.h"
 
 namespace oc
 {

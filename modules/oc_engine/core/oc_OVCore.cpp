@@ -5,9 +5,9 @@
 #include "oc_basics/string/oc_Uuid.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_data/general/oc_TrackScriptingBridge.h"
-#include "oc_data/serverlookup/oc_LookupNodeData.h"
 #include "oc_engine/library/oc_LibraryScriptingBridge.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
+#include "oc_services/serverlookup/oc_LookupNodeData.h"
 
 namespace oc
 {

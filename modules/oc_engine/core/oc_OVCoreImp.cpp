@@ -7,15 +7,15 @@
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
-#include "oc_core/providers/oc_INetworkReachabilityProvider.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_SleepTimerProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_engine/core/oc_AppUpdater.h"
 #include "oc_engine/core/oc_Navigation.h"
 #include "oc_engine/core/oc_StreamManager.h"
 #include "oc_engine/core/oc_Transport.h"
 #include "oc_engine/library/oc_Library.h"
+#include "oc_services/providers/oc_INetworkReachabilityProvider.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_SleepTimerProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 namespace oc
 {

@@ -2,7 +2,6 @@
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 
 #include "oc_core/audio/oc_IAudioMixer.h"
-#include "oc_core/providers/oc_LogProvider.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_Track.h"
@@ -10,6 +9,7 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_engine/recording/oc_ShoutcastRecorder.h"
 #include "oc_engine/recording/oc_ShoutcastStreamer.h"
+#include "oc_services/providers/oc_LogProvider.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 
-#include "oc_core/providers/oc_LogProvider.h"
 #include "oc_data/general/oc_TrackList.h"
+#include "oc_services/providers/oc_LogProvider.h"
 
 namespace oc
 {

@@ -6,11 +6,11 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/threads/oc_SharedData.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
-#include "oc_core/providers/oc_INetworkReachabilityProvider.h"
-#include "oc_core/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
 #include "oc_engine/core/oc_ITransport.h"
 #include "oc_engine/core/oc_StreamManager.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_services/providers/oc_INetworkReachabilityProvider.h"
+#include "oc_services/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
 
 #include <atomic>
 #include <map>

@@ -3,7 +3,7 @@
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_core/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_LogProvider.h"
 
 namespace oc
 {

@@ -7,7 +7,7 @@
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_data/general/oc_OVBrowseScreenNavigations.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 #include <vector>
 

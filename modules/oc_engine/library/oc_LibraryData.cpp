@@ -4,7 +4,7 @@
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_NodeKind.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 namespace oc
 {

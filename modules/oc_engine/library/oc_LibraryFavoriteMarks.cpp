@@ -1,6 +1,5 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
@@ -10,6 +9,7 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
 #include "oc_engine/library/oc_LibraryImp.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 #include <string>
 

@@ -5,9 +5,9 @@
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_engine/library/oc_LibraryImp.h"
 #include "oc_engine/library/oc_TrackSourceOrder.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 #include <algorithm>
 

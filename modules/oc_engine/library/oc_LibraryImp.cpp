@@ -5,14 +5,14 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/settings/oc_OptionsKeys.h"
-#include "oc_core/entities/oc_UserActivityType.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_Genre.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_engine/core/oc_IStreamManager.h"
+#include "oc_services/entities/oc_UserActivityType.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 #include <algorithm>
 #include <cctype>

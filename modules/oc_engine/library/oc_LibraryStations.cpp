@@ -1,13 +1,13 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
 #include "oc_engine/library/oc_LibraryImp.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 #include <algorithm>
 

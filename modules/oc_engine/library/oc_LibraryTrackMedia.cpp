@@ -3,13 +3,13 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
-#include "oc_core/providers/oc_LogProvider.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_engine/library/oc_LibraryImp.h"
+#include "oc_services/providers/oc_LogProvider.h"
 
 namespace oc
 {

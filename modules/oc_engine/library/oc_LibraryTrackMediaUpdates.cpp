@@ -2,9 +2,6 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
-#include "oc_core/entities/oc_UserActivityType.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_Track.h"
@@ -12,6 +9,9 @@
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_engine/library/oc_LibraryImp.h"
+#include "oc_services/entities/oc_UserActivityType.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 #include <map>
 

@@ -1,9 +1,9 @@
-#include "oc_core/providers/oc_LogProvider.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
 #include "oc_engine/library/oc_LibraryImp.h"
+#include "oc_services/providers/oc_LogProvider.h"
 
 #include <utility>
 

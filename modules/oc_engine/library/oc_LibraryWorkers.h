@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oc_core/providers/oc_AlbumArtProvider.h"
-#include "oc_core/webservices/musicbrainz/oc_MusicBrainzProvider.h"
+#include "oc_services/providers/oc_AlbumArtProvider.h"
+#include "oc_services/webservices/musicbrainz/oc_MusicBrainzProvider.h"
 
 #include <memory>
 

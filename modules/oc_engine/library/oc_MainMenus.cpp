@@ -3,14 +3,14 @@
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_data/general/oc_OVBrowseScreenNavigations.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
-#include "oc_data/serverlookup/oc_LogLookup.h"
-#include "oc_data/serverlookup/oc_PlaylistsLookup.h"
-#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
-#include "oc_data/serverlookup/oc_RecentlyPlayedLookup.h"
-#include "oc_data/serverlookup/oc_StationListsLookup.h"
 #include "oc_engine/library/oc_LibraryData.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
+#include "oc_services/serverlookup/oc_LogLookup.h"
+#include "oc_services/serverlookup/oc_PlaylistsLookup.h"
+#include "oc_services/serverlookup/oc_RadioStationsLookup.h"
+#include "oc_services/serverlookup/oc_RecentlyPlayedLookup.h"
+#include "oc_services/serverlookup/oc_StationListsLookup.h"
 
 namespace oc
 {

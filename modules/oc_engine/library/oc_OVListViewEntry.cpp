@@ -3,8 +3,8 @@
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
 #include "oc_engine/library/oc_OVListViewImp.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 namespace oc
 {

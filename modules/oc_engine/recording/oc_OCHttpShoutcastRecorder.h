@@ -3,8 +3,8 @@
 #include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/files/oc_IFileWriter.h"
-#include "oc_core/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
-#include "oc_core/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
+#include "oc_services/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
+#include "oc_services/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,11 +4,11 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_core/io/oc_FeedFormat.h"
-#include "oc_core/webservices/oc_WebAPI.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_engine/core/oc_IRadioStationValidator.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_services/webservices/oc_WebAPI.h"
 
 #include <algorithm>
 #include <exception>

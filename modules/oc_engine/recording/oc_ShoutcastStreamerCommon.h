@@ -4,10 +4,10 @@
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_basics/time/oc_Clock.h"
-#include "oc_core/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
-#include "oc_core/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
 #include "oc_data/general/oc_RadioPlaylist.h"
 #include "oc_data/general/oc_RadioStream.h"
+#include "oc_services/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
+#include "oc_services/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
 
 #include <atomic>
 #include <cstdint>

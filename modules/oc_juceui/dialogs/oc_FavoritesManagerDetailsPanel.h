@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_juceui/controls/buttons/oc_OVTextButton.h"
 #include "oc_juceui/dialogs/oc_FavoritesManagerDetailsPanel.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "oc_juceui/dialogs/oc_GiveFeedbackSubmitter.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_core/webservices/oc_WebAPI.h"
+#include "oc_services/webservices/oc_WebAPI.h"
 
 namespace oc
 {

@@ -3,11 +3,11 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
 #include "oc_juceui/dialogs/oc_DialogForm.h"
 #include "oc_juceui/dialogs/oc_QuickStartTree.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 #include <cmath>
 

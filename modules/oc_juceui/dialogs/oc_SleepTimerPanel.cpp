@@ -3,10 +3,10 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/time/oc_Time.h"
-#include "oc_core/providers/oc_SleepTimerProvider.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_services/providers/oc_SleepTimerProvider.h"
 
 namespace oc
 {

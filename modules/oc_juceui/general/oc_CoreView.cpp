@@ -3,11 +3,11 @@
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_AudioMixer.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/library/oc_LibraryView.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 
 namespace oc
 {

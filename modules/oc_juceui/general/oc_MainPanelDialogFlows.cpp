@@ -8,11 +8,11 @@
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_TrackRef.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_engine/core/oc_TrackExport.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 namespace oc
 {

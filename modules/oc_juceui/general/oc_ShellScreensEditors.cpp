@@ -2,13 +2,13 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_ITrackRef.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_juceui/dialogs/oc_FavoritesManagerPanel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/trackinfoedit/oc_TrackInfoEditPanel.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 // The editors the shell opens: the favourites manager and the track-information editor.
 

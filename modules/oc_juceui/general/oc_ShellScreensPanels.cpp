@@ -3,13 +3,6 @@
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
-#include "oc_data/serverlookup/oc_LogLookup.h"
-#include "oc_data/serverlookup/oc_PlaylistsLookup.h"
-#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
-#include "oc_data/serverlookup/oc_RecentlyPlayedLookup.h"
-#include "oc_data/serverlookup/oc_StationListsLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_ITrackView.h"
@@ -32,6 +25,13 @@
 #include "oc_juceui/library/oc_TrackListBox.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPanel.h"
 #include "oc_juceui/recording/oc_RecordingPanel.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
+#include "oc_services/serverlookup/oc_LogLookup.h"
+#include "oc_services/serverlookup/oc_PlaylistsLookup.h"
+#include "oc_services/serverlookup/oc_RadioStationsLookup.h"
+#include "oc_services/serverlookup/oc_RecentlyPlayedLookup.h"
+#include "oc_services/serverlookup/oc_StationListsLookup.h"
 
 // The track-list, source, recording and now-playing pages and the dialog contents the shell opens. A page
 // whose lookup or engine is missing (a shell run without its engine, as some tests run it) shows its title.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "oc_core/providers/oc_SleepTimerProvider.h"
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_juceui/controls/buttonstrip/oc_ButtonStrip.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
 #include "oc_juceui/general/oc_LaunchedDialogs.h"
+#include "oc_services/providers/oc_SleepTimerProvider.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,7 +3,6 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/core/oc_ITransport.h"
@@ -11,6 +10,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
 #include "oc_juceui/library/oc_NavigationTreeItem.h"
 
 #include "oc_data/general/oc_NodeKind.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_NavigationListEntry.h"
 #include "oc_juceui/library/oc_NavigationTree.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 namespace oc
 {

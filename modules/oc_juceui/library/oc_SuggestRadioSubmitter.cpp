@@ -1,6 +1,6 @@
 #include "oc_juceui/library/oc_SuggestRadioSubmitter.h"
 
-#include "oc_core/webservices/oc_WebAPI.h"
+#include "oc_services/webservices/oc_WebAPI.h"
 
 namespace oc
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oc_core/webservices/oc_WebAPIResult.h"
+#include "oc_services/webservices/oc_WebAPIResult.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "oc_FuzzTarget.h"
 
-#include "oc_core/webservices/applemusic/oc_AppleMusicAPI.h"
+#include "oc_services/webservices/applemusic/oc_AppleMusicAPI.h"
 
 // One search reply of the music catalogue.
 OC_FUZZ_TARGET(catalogue_reply)

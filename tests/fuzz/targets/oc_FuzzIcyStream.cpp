@@ -2,7 +2,7 @@
 #include "oc_FuzzInput.h"
 #include "oc_FuzzTarget.h"
 
-#include "oc_core/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
+#include "oc_services/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "oc_FuzzInput.h"
 #include "oc_FuzzTarget.h"
 
-#include "oc_core/webservices/musicbrainz/oc_MusicBrainzProvider.h"
+#include "oc_services/webservices/musicbrainz/oc_MusicBrainzProvider.h"
 
 #include <algorithm>
 

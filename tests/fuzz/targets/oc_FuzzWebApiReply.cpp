@@ -1,11 +1,11 @@
 #include "oc_FuzzTarget.h"
 
 #include "oc_basics/string/oc_JsonUtils.h"
-#include "oc_core/webservices/oc_WebAPIResult.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
-#include "oc_data/serverlookup/oc_LookupNodeData.h"
+#include "oc_services/serverlookup/oc_LookupNodeData.h"
+#include "oc_services/webservices/oc_WebAPIResult.h"
 
 #include <rapidjson/document.h>
 

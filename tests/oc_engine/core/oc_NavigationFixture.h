@@ -10,9 +10,9 @@
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
-#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
 #include "oc_engine/core/oc_Navigation.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
+#include "oc_services/serverlookup/oc_RadioStationsLookup.h"
 #include "support/oc_EventLog.h"
 #include "support/oc_NullLibrary.h"
 

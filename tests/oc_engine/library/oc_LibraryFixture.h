@@ -1,20 +1,20 @@
 #pragma once
 
+#include "oc_FakeLibraryWorkers.h"
+#include "oc_LibraryEventRecorder.h"
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/scripting/oc_TracerScriptingBridge.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_data/general/oc_TrackScriptingBridge.h"
 #include "oc_engine/library/oc_Library.h"
 #include "oc_engine/library/oc_LibraryScriptingBridge.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 #include "support/oc_EventLog.h"
 #include "support/oc_FakeStreamManager.h"
 #include "support/oc_TempHome.h"
 #include "support/oc_TraceCapture.h"
-#include "oc_FakeLibraryWorkers.h"
-#include "oc_LibraryEventRecorder.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

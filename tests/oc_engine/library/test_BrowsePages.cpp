@@ -8,8 +8,8 @@
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
-#include "oc_data/serverlookup/oc_LogLookup.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
+#include "oc_services/serverlookup/oc_LogLookup.h"
 
 #include <gtest/gtest.h>
 

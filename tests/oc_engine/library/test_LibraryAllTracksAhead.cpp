@@ -1,10 +1,10 @@
+#include "oc_LibraryFixture.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
-#include "oc_LibraryFixture.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "oc_basics/string/oc_StringUtils.h"
-#include "oc_core/webservices/musicbrainz/oc_MusicBrainzQuery.h"
-#include "oc_data/general/oc_TrackMedia.h"
 #include "oc_LibraryFixture.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_TrackMedia.h"
+#include "oc_services/webservices/musicbrainz/oc_MusicBrainzQuery.h"
 #include "support/oc_FakeAppleMusic.h"
 #include "support/oc_FakeMusicBrainz.h"
 

@@ -3,8 +3,8 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
 #include "oc_engine/library/oc_LibraryData.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
+#include "oc_LibraryFixture.h"
+#include "oc_StoredSources.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_engine/library/oc_TrackSourceOrder.h"
-#include "oc_StoredSources.h"
-#include "oc_LibraryFixture.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "oc_StoredSources.h"
 
 #include "oc_basics/info/oc_EnvironmentTracker.h"
-#include "oc_core/providers/oc_NetworkReachabilityProvider.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
+#include "oc_services/providers/oc_NetworkReachabilityProvider.h"
 #include "support/oc_FakeAudioMixer.h"
 #include "support/oc_FakeTransport.h"
 #include "support/oc_Fixtures.h"

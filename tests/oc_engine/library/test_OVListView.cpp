@@ -1,11 +1,11 @@
+#include "oc_ListViewFixture.h"
+#include "oc_StoredSources.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_core/io/oc_FeedFormat.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
-#include "oc_ListViewFixture.h"
-#include "oc_StoredSources.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oc_core/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
 #include "oc_data/general/oc_TrackMedia.h"
+#include "oc_services/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
 #include "support/oc_LoopbackServer.h"
 #include "support/oc_ManualClock.h"
 

@@ -4,10 +4,10 @@
 // notices on the GUI call queue as the real one does, and reads back what the dialogs asked of it.
 #include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_core/providers/oc_LogProvider.h"
 #include "oc_engine/core/oc_IAppUpdater.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_services/providers/oc_LogProvider.h"
 #include "support/oc_FakeOVCore.h"
 #include "support/oc_ScopedEnvironment.h"
 #include "support/oc_TempHome.h"

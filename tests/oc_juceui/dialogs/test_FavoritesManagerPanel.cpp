@@ -1,11 +1,11 @@
 #include "oc_DialogFixture.h"
 
 #include "oc_data/general/oc_OVPlaylist.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
 #include "oc_juceui/dialogs/oc_FavoritesManagerPanel.h"
 #include "oc_juceui/dialogs/oc_FavoritesManagerPanelEntry.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 namespace oc::test
 {

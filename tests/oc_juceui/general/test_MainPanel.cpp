@@ -7,8 +7,8 @@
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_juceui/general/oc_MainPanel.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 #include <gtest/gtest.h>
 

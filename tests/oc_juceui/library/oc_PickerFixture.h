@@ -4,8 +4,8 @@
 // loopback web-API fake for the server's station lists.
 #include "oc_NavigationFixture.h"
 
-#include "oc_core/webservices/oc_WebAPI.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
+#include "oc_services/webservices/oc_WebAPI.h"
 #include "support/oc_FakeWebAPI.h"
 
 #include <gtest/gtest.h>

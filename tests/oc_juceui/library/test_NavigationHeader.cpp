@@ -1,11 +1,11 @@
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_core/providers/oc_LogProvider.h"
 #include "oc_juceui/controls/stackcomponent/oc_StackComponent.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/library/oc_NavigationHeader.h"
+#include "oc_services/providers/oc_LogProvider.h"
 #include "support/oc_FakeOVCore.h"
 #include "support/oc_TempHome.h"
 

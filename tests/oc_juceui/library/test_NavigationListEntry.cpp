@@ -1,7 +1,7 @@
 #include "oc_NavigationFixture.h"
 
 #include "oc_PlayableTree.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
 
 #include "../general/oc_UiTestImages.h"
 

@@ -1,8 +1,8 @@
 #include "oc_NavigationFixture.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_core/webservices/oc_WebAPI.h"
-#include "oc_data/serverlookup/oc_ServerLookup.h"
+#include "oc_services/serverlookup/oc_ServerLookup.h"
+#include "oc_services/webservices/oc_WebAPI.h"
 #include "support/oc_FakeWebAPI.h"
 
 #include <typeinfo>

@@ -1,7 +1,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_core/webservices/oc_WebAPI.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/library/oc_SuggestRadioSubmitter.h"
+#include "oc_services/webservices/oc_WebAPI.h"
 #include "support/oc_FakeWebAPI.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "oc_PlaybackDoubles.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/nowplaying/oc_SeekBar.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 #include "support/oc_TempHome.h"
 #include "support/oc_TestTrackRef.h"
 

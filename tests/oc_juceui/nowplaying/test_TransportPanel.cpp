@@ -3,8 +3,8 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_core/providers/oc_VoteProvider.h"
+#include "oc_data/general/oc_ITrack.h"
+#include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackMedia.h"
@@ -16,10 +16,10 @@
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistSearchPanel.h"
 #include "oc_juceui/nowplaying/oc_TransportPanel.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/providers/oc_VoteProvider.h"
 #include "support/oc_NullLibrary.h"
 #include "support/oc_TempHome.h"
-#include "oc_data/general/oc_ITrack.h"
-#include "oc_data/general/oc_ITrackList.h"
 
 #include <gtest/gtest.h>
 

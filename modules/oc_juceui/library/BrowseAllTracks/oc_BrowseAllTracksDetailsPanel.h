@@ -1,10 +1,10 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 #include "oc_juceui/library/oc_TrackListBox.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 namespace oc
 {

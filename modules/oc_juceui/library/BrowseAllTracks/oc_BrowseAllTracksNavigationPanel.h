@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/controls/labels/oc_LabelOnDarkBackground.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_FavoritesLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsGrid.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
+#include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 namespace oc
 {

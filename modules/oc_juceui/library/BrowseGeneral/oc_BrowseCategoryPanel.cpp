@@ -1,11 +1,11 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseCategoryPanel.h"
 
 #include "oc_data/general/oc_OVNode.h"
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 namespace oc
 {

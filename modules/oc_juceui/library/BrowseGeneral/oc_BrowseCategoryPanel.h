@@ -1,11 +1,11 @@
 #pragma once
 
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 #include "oc_juceui/library/oc_IDetailsViewComponent.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPagerGridItem.h"
 
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 namespace oc
 {

@@ -1,8 +1,8 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsTreeItem.h"
 
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsEntry.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 namespace oc
 {

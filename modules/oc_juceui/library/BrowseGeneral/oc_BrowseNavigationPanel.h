@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 #include "oc_juceui/library/oc_NavigationTree.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

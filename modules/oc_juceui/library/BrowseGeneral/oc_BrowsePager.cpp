@@ -1,8 +1,8 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowsePager.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 #include <algorithm>
 

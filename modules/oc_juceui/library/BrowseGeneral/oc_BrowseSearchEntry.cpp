@@ -1,7 +1,7 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseSearchEntry.h"
 
-#include "oc_data/serverlookup/oc_BrowseDetailsLookup.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+#include "oc_services/serverlookup/oc_BrowseDetailsLookup.h"
 
 namespace oc
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oc_core/entities/oc_Log.h"
+#include "oc_services/entities/oc_Log.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

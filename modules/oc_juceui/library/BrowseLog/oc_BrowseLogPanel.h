@@ -1,12 +1,12 @@
 #pragma once
 
-#include "oc_core/providers/oc_LogProvider.h"
-#include "oc_data/serverlookup/oc_LogLookup.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_juceui/controls/labels/oc_LabelOnDarkBackground.h"
 #include "oc_juceui/general/oc_ListeningComponent.h"
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogNavigationPanel.h"
+#include "oc_services/providers/oc_LogProvider.h"
+#include "oc_services/serverlookup/oc_LogLookup.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_RadioStationsLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_services/serverlookup/oc_RadioStationsLookup.h"
 
 namespace oc
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_RecentlyPlayedLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationEntry.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_services/serverlookup/oc_RecentlyPlayedLookup.h"
 
 namespace oc
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_RecentlyPlayedLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseTitledCategoryPanel.h"
+#include "oc_services/serverlookup/oc_RecentlyPlayedLookup.h"
 
 namespace oc
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "oc_data/serverlookup/oc_StationListsLookup.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationEntry.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseSearchEntry.h"
+#include "oc_services/serverlookup/oc_StationListsLookup.h"
 
 namespace oc
 {

@@ -7,11 +7,11 @@
 #include "oc_juceui/nowplaying/oc_RecordingsFixture.h"
 
 #include "oc_data/general/oc_OVBrowseNodeData.h"
-#include "oc_data/serverlookup/oc_AllTracksLookup.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksDetailsPanel.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksEntries.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksNavigationPanel.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksPanel.h"
+#include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 #include <string>
 #include <tuple>

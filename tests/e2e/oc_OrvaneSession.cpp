@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -338,10 +339,16 @@ bool OrvaneSession::enterStreamAndValidate(unsigned long dialog, const std::stri
 
 juce::Image OrvaneSession::screenshot(unsigned long window, const std::string& step) const
 {
+    // Runs side by side share the folder and some step names: each writes and reads a file of its own, which
+    // then takes the step's name whole.
     const auto file = snapshots / ("e2e-" + step + ".png");
-    if (!XWindows::saveScreenshot(window, file))
+    const auto own = snapshots / ("e2e-" + step + "." + std::to_string(getpid()) + ".png");
+    if (!XWindows::saveScreenshot(window, own))
         return {};
-    return juce::ImageFileFormat::loadFrom(juce::File(juce::String(file.string())));
+    juce::Image image = juce::ImageFileFormat::loadFrom(juce::File(juce::String(own.string())));
+    std::error_code ignored;
+    std::filesystem::rename(own, file, ignored);
+    return image;
 }
 
 bool OrvaneSession::pressKeys(const std::string& keys)

@@ -279,8 +279,10 @@ void IcecastServer::startSource(const std::string& mount, const std::filesystem:
         argv.insert(argv.end(), { "-ice_genre", info.genre });
     if (!info.url.empty())
         argv.insert(argv.end(), { "-ice_url", info.url });
-    argv.push_back("icecast://source:" + sourcePassword + "@" + loopbackAddress + ":" + std::to_string(serverPort) +
-                   mount);
+    const auto sourceUrl = [&] {
+        return "icecast://source:" + sourcePassword + "@" + loopbackAddress + ":" + std::to_string(serverPort) + mount;
+    };
+    argv.push_back(sourceUrl());
     const std::filesystem::path log = dir / ("source" + std::to_string(sources.size()) + ".log");
     auto source = std::make_unique<ChildProcess>(argv, log);
 
@@ -294,6 +296,18 @@ void IcecastServer::startSource(const std::string& mount, const std::filesystem:
         if (!source->running() && !expired && sourceStarts < sourceStartAttempts)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(sourceRetryPauseMs * sourceStarts));
+            // A server that no longer answers on its port (seen on a loaded machine with many servers side by
+            // side) is started again on another, before any listener was told its address.
+            std::string body;
+            if (sources.empty() && adminRequest("/admin/listmounts", body) != 200)
+            {
+                bool restarted = false;
+                for (int attempt = 0; attempt < startAttempts && !restarted; ++attempt)
+                    restarted = tryStart(freeLoopbackPort());
+                if (!restarted)
+                    throw std::runtime_error("icecast2 stopped answering and did not start again:\n" + serverLog());
+                argv.back() = sourceUrl();
+            }
             source = std::make_unique<ChildProcess>(argv, log);
             ++sourceStarts;
         }

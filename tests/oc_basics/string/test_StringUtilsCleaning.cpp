@@ -224,8 +224,11 @@ TEST(TextCleaningFuzz, RandomInputNeverBreaksTheParsersAndCleaners)
         StringUtils::CleanUrl(text);
         StringUtils::FromData(text.data(), text.size(), round % 4 == 0 ? "iso-8859-1" : "utf-8");
         juce::Time time;
-        StringUtils::parseISO8601DateTime(juce::String::fromUTF8(text.data(), static_cast<int>(text.size())), time);
-        StringUtils::parseISO8601DateTime(juce::String("P") + juce::String(text.substr(0, 8)), time);
+        // A juce::String is made of valid UTF-8 only (JUCE asserts on anything else), as the program's are.
+        const std::string valid = StringUtils::FromData(text.data(), text.size(), "utf-8");
+        const juce::String juceText = juce::String::fromUTF8(valid.data(), static_cast<int>(valid.size()));
+        StringUtils::parseISO8601DateTime(juceText, time);
+        StringUtils::parseISO8601DateTime(juce::String("P") + juceText.substring(0, 8), time);
     }
 }
 

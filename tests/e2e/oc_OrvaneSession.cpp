@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -101,6 +102,19 @@ bool xdotool(const std::vector<std::string>& arguments)
     std::vector<std::string> argv { "xdotool" };
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return runProgram(argv) == 0;
+}
+
+std::string commandOutput(const std::string& command)
+{
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r"))
+    {
+        char buffer[4096];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return text;
 }
 
 OrvaneSession::OrvaneSession() : snapshots(sessionSnapshotFolder())

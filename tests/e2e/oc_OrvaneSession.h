@@ -45,6 +45,9 @@ struct DirectoryStation
     std::string stream;
 };
 
+// What a command prints on its standard output (xprop and other X tools the runs ask).
+std::string commandOutput(const std::string& command);
+
 class OrvaneSession
 {
 public:

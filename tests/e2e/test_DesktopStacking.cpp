@@ -22,19 +22,6 @@ namespace
 
 constexpr const char* alertTitle = "Error";
 
-std::string outputOf(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r"))
-    {
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-            text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 std::vector<unsigned long> windowIdsIn(const std::string& text)
 {
     std::vector<unsigned long> ids;
@@ -46,14 +33,14 @@ std::vector<unsigned long> windowIdsIn(const std::string& text)
 // The window manager's list of its clients, bottom to top.
 std::vector<unsigned long> managedStacking()
 {
-    return windowIdsIn(outputOf("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null"));
+    return windowIdsIn(commandOutput("xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null"));
 }
 
 // The root's children, bottom to top; without a window manager these are the program's windows themselves.
 std::vector<unsigned long> rootStacking()
 {
     std::vector<unsigned long> ids;
-    std::istringstream lines(outputOf("xwininfo -root -children 2>/dev/null"));
+    std::istringstream lines(commandOutput("xwininfo -root -children 2>/dev/null"));
     std::string line;
     while (std::getline(lines, line))
         if (line.rfind("     0x", 0) == 0)
@@ -71,10 +58,10 @@ bool isAbove(const std::vector<unsigned long>& stacking, unsigned long upper, un
 
 unsigned long focusedWindow()
 {
-    const auto ids = windowIdsIn(outputOf("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null"));
+    const auto ids = windowIdsIn(commandOutput("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null"));
     if (!ids.empty() && ids.front() != 0)
         return ids.front();
-    const std::string focus = outputOf("xdotool getwindowfocus 2>/dev/null");
+    const std::string focus = commandOutput("xdotool getwindowfocus 2>/dev/null");
     return focus.empty() ? 0 : std::stoul(focus);
 }
 
@@ -93,7 +80,7 @@ class Openbox
 public:
     explicit Openbox(const std::filesystem::path& log) : process({ "openbox", "--sm-disable" }, log)
     {
-        running = waitUntil([] { return outputOf("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x")
+        running = waitUntil([] { return commandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x")
                                         != std::string::npos; },
                             OrvaneSession::stepTimeoutMs);
     }

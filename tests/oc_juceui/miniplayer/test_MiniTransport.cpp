@@ -254,6 +254,12 @@ TEST_F(MiniTransportTest, TheRecordModeMenuIsTheTransportBarsAndTransportNotices
     transport().flags.station = true;
     transport().reportSource(station("Alpha FM"), nullptr);
     pump();
+    // A menu closes itself at once while no window of the process has the focus, which a loaded X server
+    // hands over late.
+    window.toFront(true);
+    const auto focusDeadline = juce::Time::getMillisecondCounter() + 10000;
+    while (!juce::Process::isForegroundProcess() && juce::Time::getMillisecondCounter() < focusDeadline)
+        pump();
     ModalAnswerer answerer;
     answerer.answerNext(3);
     const size_t before = transport().calls.snapshot().size();

@@ -3,6 +3,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_ArtistRepository.h"
+#include "oc_data/general/oc_LoadedTrackRefs.h"
 #include "oc_data/general/oc_MediaFilePresence.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
@@ -62,14 +63,7 @@ struct TrackRepository::AllTracksLoad
     size_t walked = 0;
     // The references of the head the walk has not met yet, by TrackRefID: it finds them in place.
     std::unordered_map<int64_t, TrackRefPtr> head;
-    struct Walked
-    {
-        TrackRefPtr ref;
-        TrackMediaPtr media;
-        int64_t trackRefID = 0;
-        bool mediaAbsent = false;
-    };
-    std::vector<Walked> loaded;
+    std::vector<LoadedTrackRef> loaded;
     std::string folderAsked;
     bool folderPresent = true;
     MediaFilePresence presence;
@@ -296,7 +290,7 @@ void TrackRepository::walkAllTracksRows(AllTracksLoad& load, size_t end)
             if (row.pinned)
                 ref->setPinned(true);
         }
-        AllTracksLoad::Walked entry { ref, media, row.trackRefID, false };
+        LoadedTrackRef entry { ref, media, row.trackRefID, false };
         if (media != nullptr)
         {
             const File& file = media->getFile();
@@ -321,31 +315,8 @@ void TrackRepository::finishAllTracksLoad(AllTracksLoad& load)
     // A head reference the walk did not meet (its row went meanwhile) is not part of the list.
     for (const auto& [trackRefID, ref] : load.head)
         load.list->removeTrackRef(ref);
-    TrackRefPtr current;
-    int64_t currentID = load.currentTrackRefID;
-    bool takeNext = false;
     std::vector<TrackRefPtr> dropped;
-    for (const AllTracksLoad::Walked& entry : load.loaded)
-    {
-        if (takeNext || entry.trackRefID == currentID)
-        {
-            current = entry.ref;
-            currentID = entry.trackRefID;
-            takeNext = false;
-        }
-        if (entry.mediaAbsent)
-            continue;
-        if (entry.media == nullptr || entry.media->shouldBeDeleted())
-        {
-            if (entry.trackRefID == currentID)
-            {
-                current = nullptr;
-                takeNext = true;
-            }
-            load.list->removeTrackRef(entry.ref);
-            dropped.push_back(entry.ref);
-        }
-    }
+    const TrackRefPtr current = dropUnplayableTrackRefs(*load.list, load.loaded, load.currentTrackRefID, dropped);
     if (!dropped.empty())
     {
         ScopedSavepoint savepoint(*DB());

@@ -9,6 +9,7 @@
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 #include "oc_data/general/oc_InterruptedRecordings.h"
+#include "oc_data/general/oc_LoadedTrackRefs.h"
 #include "oc_data/general/oc_MediaFilePresence.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
@@ -191,15 +192,7 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
     std::vector<TrackMediaPtr> closed;
     std::vector<TrackRefPtr> dropped;
     const bool finishesRecordings = source == nullptr || !source->isAllTracks();
-    // A reference with what the load found out about its media.
-    struct LoadedRef
-    {
-        TrackRefPtr ref;
-        TrackMediaPtr media;
-        int64_t trackRefID = 0;
-        bool mediaAbsent = false; // behind a folder that is not there
-    };
-    std::vector<LoadedRef> loaded;
+    std::vector<LoadedTrackRef> loaded;
     std::vector<TrackMediaPtr> listed;
     // The media of a list share one or a few folders: each is asked once per run of equal folders.
     std::string folderAsked;
@@ -222,7 +215,7 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
         // Pinning reaches the media; an unpinned row must not unpin a media that another list pinned.
         if (row.pinned)
             ref->setPinned(true);
-        LoadedRef entry { ref, media, row.trackRefID, false };
+        LoadedTrackRef entry { ref, media, row.trackRefID, false };
 
         if (media != nullptr)
         {
@@ -252,30 +245,7 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
     if (!closed.empty())
         InterruptedRecordings::finish(closed, listed);
 
-    TrackRefPtr current;
-    int64_t currentID = currentTrackRefID;
-    bool takeNext = false;
-    for (const LoadedRef& entry : loaded)
-    {
-        if (takeNext || entry.trackRefID == currentID)
-        {
-            current = entry.ref;
-            currentID = entry.trackRefID;
-            takeNext = false;
-        }
-        if (entry.mediaAbsent)
-            continue;
-        if (entry.media == nullptr || entry.media->shouldBeDeleted())
-        {
-            if (entry.trackRefID == currentID)
-            {
-                current = nullptr;
-                takeNext = true;
-            }
-            list->removeTrackRef(entry.ref);
-            dropped.push_back(entry.ref);
-        }
-    }
+    const TrackRefPtr current = dropUnplayableTrackRefs(*list, loaded, currentTrackRefID, dropped);
 
     // A recording that the repair found cut off and the rule drops goes from every list: a reference in
     // another one (the all-tracks list) would keep its file for good.

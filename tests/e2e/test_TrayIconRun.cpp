@@ -61,8 +61,12 @@ TEST(TrayIconRun, TheIconSitsInASquareSlotAtTheTraysHeight)
     session.presetSettings([] { Options::ShowTrayIcon(true); });
     auto program = session.launch("program");
     std::optional<Slot> slot;
-    EXPECT_TRUE(waitUntil([&] { return (slot = programSlotInTray()).has_value() && slot->width == slot->height; },
-                          OrvaneSession::startTimeoutMs))
+    // A new socket is 1x1 until the tray has laid it out.
+    const auto laidOutSquare = [&] {
+        slot = programSlotInTray();
+        return slot && slot->width == slot->height && slot->height > 1;
+    };
+    EXPECT_TRUE(waitUntil(laidOutSquare, OrvaneSession::startTimeoutMs))
         << (slot ? std::to_string(slot->width) + "x" + std::to_string(slot->height) : "no slot") << "\n"
         << program->log();
     if (slot)

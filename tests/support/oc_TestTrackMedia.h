@@ -83,7 +83,7 @@ public:
 
     int64_t getTrackMediaID() const override { return 0; }
     const File& getFile() const override { return file; }
-    const std::string& getFilename() const override { return filename; }
+    std::string getFilename() const override { return filename; }
     // The content type, stream tag, stream-in offset and feed are set before a player takes the media.
     const std::string& getContentType() const override { return contentType; }
     void setContentType(const std::string& type) { contentType = type; }

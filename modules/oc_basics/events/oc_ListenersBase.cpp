@@ -143,11 +143,27 @@ private:
 
 ListenersBase::ListenersBase() = default;
 
-ListenersBase::~ListenersBase() = default;
+ListenersBase::~ListenersBase()
+{
+    delete registry.load();
+}
+
+ListenersBase::Registry& ListenersBase::registryForAdding()
+{
+    if (Registry* existing = registry.load(std::memory_order_acquire))
+        return *existing;
+    auto made = std::make_unique<Registry>();
+    Registry* expected = nullptr;
+    if (registry.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+        return *made.release();
+    return *expected;
+}
 
 void ListenersBase::add_void(void* listener, CallQueue& queue)
 {
-    std::unique_lock<ReadWriteMutex> guard(groupsLock);
+    Registry& r = registryForAdding();
+    auto& groups = r.groups;
+    std::unique_lock<ReadWriteMutex> guard(r.groupsLock);
     auto found = std::find_if(groups.begin(), groups.end(), [&](const GroupPtr& g) { return &g->queue == &queue; });
     Group* group = nullptr;
     if (found != groups.end())
@@ -157,20 +173,24 @@ void ListenersBase::add_void(void* listener, CallQueue& queue)
     else
     {
         group = groups.emplace_back(new Group(queue)).get();
-        std::shared_lock<ReadWriteMutex> proxiesGuard(proxiesLock);
-        for (auto& proxy : proxies)
+        std::shared_lock<ReadWriteMutex> proxiesGuard(r.proxiesLock);
+        for (auto& proxy : r.proxies)
             proxy->entries.emplace_back(new Proxy::Entry(GroupPtr(group)));
     }
     {
         std::unique_lock<ReadWriteMutex> entriesGuard(group->entriesLock);
-        group->entries.push_back({ listener, stampCounter.load() });
+        group->entries.push_back({ listener, r.stampCounter.load() });
     }
-    stampCounter.fetch_add(1);
+    r.stampCounter.fetch_add(1);
 }
 
 void ListenersBase::remove_void(void* listener)
 {
-    std::unique_lock<ReadWriteMutex> guard(groupsLock);
+    Registry* r = registry.load(std::memory_order_acquire);
+    if (r == nullptr)
+        return;
+    auto& groups = r->groups;
+    std::unique_lock<ReadWriteMutex> guard(r->groupsLock);
     for (auto g = groups.begin(); g != groups.end(); ++g)
     {
         Group& group = **g;
@@ -186,8 +206,8 @@ void ListenersBase::remove_void(void* listener)
         }
         if (nowEmpty)
         {
-            std::unique_lock<ReadWriteMutex> proxiesGuard(proxiesLock);
-            for (auto& proxy : proxies)
+            std::unique_lock<ReadWriteMutex> proxiesGuard(r->proxiesLock);
+            for (auto& proxy : r->proxies)
                 std::erase_if(proxy->entries, [&](const Proxy::EntryPtr& e) { return e->group.get() == &group; });
             // Records already queued keep the group alive until they have run.
             groups.erase(g);
@@ -198,8 +218,11 @@ void ListenersBase::remove_void(void* listener)
 
 bool ListenersBase::isEmpty() const
 {
-    std::shared_lock<ReadWriteMutex> guard(groupsLock);
-    return groups.empty();
+    const Registry* r = registry.load(std::memory_order_acquire);
+    if (r == nullptr)
+        return true;
+    std::shared_lock<ReadWriteMutex> guard(r->groupsLock);
+    return r->groups.empty();
 }
 
 void ListenersBase::queuep(Call* call)
@@ -238,11 +261,14 @@ void drainAssociated(const std::vector<CallQueue*>& queues)
 void ListenersBase::notifyAll(Call* call, Drain drain)
 {
     CallPtr holder(call);
+    const Registry* r = registry.load(std::memory_order_acquire);
+    if (r == nullptr)
+        return;
     std::vector<CallQueue*> toDrain;
     {
-        std::shared_lock<ReadWriteMutex> guard(groupsLock);
-        const uint64_t stamp = stampCounter.load();
-        for (const GroupPtr& group : groups)
+        std::shared_lock<ReadWriteMutex> guard(r->groupsLock);
+        const uint64_t stamp = r->stampCounter.load();
+        for (const GroupPtr& group : r->groups)
         {
             group->queue.queuep(new GroupWork(group, holder, stamp));
             if (drain == Drain::atOnceIfPossible && group->queue.isAssociatedWithCurrentThread())
@@ -255,11 +281,14 @@ void ListenersBase::notifyAll(Call* call, Drain drain)
 void ListenersBase::notifyOne(void* listener, Call* call, Drain drain)
 {
     CallPtr holder(call);
+    const Registry* r = registry.load(std::memory_order_acquire);
+    if (r == nullptr)
+        return;
     CallQueue* toDrain = nullptr;
     {
-        std::shared_lock<ReadWriteMutex> guard(groupsLock);
-        const uint64_t stamp = stampCounter.load();
-        for (const GroupPtr& group : groups)
+        std::shared_lock<ReadWriteMutex> guard(r->groupsLock);
+        const uint64_t stamp = r->stampCounter.load();
+        for (const GroupPtr& group : r->groups)
         {
             if (!group->contains(listener))
                 continue;
@@ -273,44 +302,47 @@ void ListenersBase::notifyOne(void* listener, Call* call, Drain drain)
         toDrain->drainIfAssociated();
 }
 
-ListenersBase::Proxy* ListenersBase::findProxy(const void* key, size_t keyLength) const
+ListenersBase::Proxy* ListenersBase::findProxy(const Registry& registry, const void* key, size_t keyLength)
 {
-    for (const auto& proxy : proxies)
+    for (const auto& proxy : registry.proxies)
         if (proxy->matches(key, keyLength))
             return proxy.get();
     return nullptr;
 }
 
-ListenersBase::Proxy& ListenersBase::findOrCreateProxy(const void* key, size_t keyLength)
+ListenersBase::Proxy& ListenersBase::findOrCreateProxy(Registry& registry, const void* key, size_t keyLength)
 {
     // Called under the groups lock for reading.
     {
-        std::shared_lock<ReadWriteMutex> guard(proxiesLock);
-        if (Proxy* proxy = findProxy(key, keyLength))
+        std::shared_lock<ReadWriteMutex> guard(registry.proxiesLock);
+        if (Proxy* proxy = findProxy(registry, key, keyLength))
             return *proxy;
     }
-    std::unique_lock<ReadWriteMutex> guard(proxiesLock);
-    if (Proxy* proxy = findProxy(key, keyLength))
+    std::unique_lock<ReadWriteMutex> guard(registry.proxiesLock);
+    if (Proxy* proxy = findProxy(registry, key, keyLength))
         return *proxy;
     if (keyLength > maxProxyKeyLength)
         throw std::runtime_error("ListenersBase::Proxy: The proxy member is too large");
     auto proxy = std::make_unique<Proxy>(key, keyLength);
-    for (const GroupPtr& group : groups)
+    for (const GroupPtr& group : registry.groups)
         proxy->entries.emplace_back(new Proxy::Entry(group));
-    proxies.insert(proxies.begin(), std::move(proxy));
-    return *proxies.front();
+    registry.proxies.insert(registry.proxies.begin(), std::move(proxy));
+    return *registry.proxies.front();
 }
 
 void ListenersBase::updatep(const void* key, size_t keyLength, Call* call)
 {
     CallPtr holder(call);
+    Registry* r = registry.load(std::memory_order_acquire);
+    if (r == nullptr)
+        return;
     std::vector<CallQueue*> toDrain;
     {
-        std::shared_lock<ReadWriteMutex> guard(groupsLock);
-        if (groups.empty())
+        std::shared_lock<ReadWriteMutex> guard(r->groupsLock);
+        if (r->groups.empty())
             return;
-        Proxy& proxy = findOrCreateProxy(key, keyLength);
-        const uint64_t stamp = stampCounter.load();
+        Proxy& proxy = findOrCreateProxy(*r, key, keyLength);
+        const uint64_t stamp = r->stampCounter.load();
         for (const Proxy::EntryPtr& entry : proxy.entries)
         {
             call->incReferenceCount();

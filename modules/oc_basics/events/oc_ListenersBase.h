@@ -66,16 +66,23 @@ private:
         atOnceIfPossible
     };
 
+    // The registrations; made on the first add, so that the many objects nobody listens to stay small.
+    struct Registry
+    {
+        std::atomic<uint64_t> stampCounter { 0 };
+        std::vector<GroupPtr> groups;
+        std::vector<std::unique_ptr<Proxy>> proxies;
+        mutable ReadWriteMutex groupsLock;
+        mutable ReadWriteMutex proxiesLock;
+    };
+
+    Registry& registryForAdding();
     void notifyAll(Call* call, Drain drain);
     void notifyOne(void* listener, Call* call, Drain drain);
-    Proxy& findOrCreateProxy(const void* key, size_t keyLength);
-    Proxy* findProxy(const void* key, size_t keyLength) const;
+    static Proxy& findOrCreateProxy(Registry& registry, const void* key, size_t keyLength);
+    static Proxy* findProxy(const Registry& registry, const void* key, size_t keyLength);
 
-    std::atomic<uint64_t> stampCounter { 0 };
-    std::vector<GroupPtr> groups;
-    std::vector<std::unique_ptr<Proxy>> proxies;
-    mutable ReadWriteMutex groupsLock;
-    mutable ReadWriteMutex proxiesLock;
+    std::atomic<Registry*> registry { nullptr };
 };
 
 } // namespace oc

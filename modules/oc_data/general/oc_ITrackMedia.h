@@ -61,7 +61,7 @@ public:
     virtual int64_t getTrackMediaID() const = 0;
     // The audio file in the storage folder; its side files share its name with another extension.
     virtual const File& getFile() const = 0;
-    virtual const std::string& getFilename() const = 0;
+    virtual std::string getFilename() const = 0;
     // MIME type of the recorded stream ("audio/mpeg", "audio/aacp"); empty when not known.
     virtual const std::string& getContentType() const = 0;
     // Start time (seconds since 1970) of the recording; media of one continuous recording share it.

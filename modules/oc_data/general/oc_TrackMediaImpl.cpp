@@ -4,6 +4,7 @@
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/string/oc_InternedText.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackMediaCircularBuffer.h"
 #include "oc_data/general/oc_TrackMediaFileBuffer.h"
@@ -27,15 +28,25 @@ void replaceAll(std::string& text, const std::string& what, const std::string& w
 TrackMediaImpl::TrackMediaImpl(int64_t trackMediaID, ReferenceCountedObjectPtr<OVTrackSource> feed,
                                const std::string& feedName, const std::string& feedHomepage,
                                const std::string& filename, const std::string& contentType)
-    : feed(std::move(feed)), feedName(feedName), feedHomepage(feedHomepage), contentType(contentType),
-      trackMediaID(trackMediaID), created(Time::getCurrentTime())
+    : feed(std::move(feed)), feedName(&internedText(feedName)), feedHomepage(&internedText(feedHomepage)),
+      contentType(&internedText(contentType)), trackMediaID(trackMediaID), created(Time::getCurrentTime())
 {
-    if (!filename.empty())
-    {
-        this->filename = filename;
-        file =
-            File::isAbsolutePath(filename) ? File(filename) : SystemInfo::getStorageDirectory().getChildFile(filename);
-    }
+    if (filename.empty())
+        return;
+    file = File::isAbsolutePath(filename) ? File(filename) : SystemInfo::getStorageDirectory().getChildFile(filename);
+    const std::string& path = file.getFullPathName();
+    if (path.size() >= filename.size() && path.compare(path.size() - filename.size(), filename.size(), filename) == 0)
+        filenameStart = static_cast<uint32_t>(path.size() - filename.size());
+    else
+        filenameApart = std::make_unique<const std::string>(filename);
+}
+
+std::string TrackMediaImpl::getFilename() const
+{
+    if (filenameApart != nullptr)
+        return *filenameApart;
+    const std::string& path = file.getFullPathName();
+    return path.substr(std::min<size_t>(filenameStart, path.size()));
 }
 
 TrackMediaImpl::~TrackMediaImpl()
@@ -184,7 +195,7 @@ std::string TrackMediaImpl::getShouldBeDeletedReason() const
 {
     ReadState s(state);
     if (s->deleted)
-        return s->deletionReason;
+        return s->deletionReason != nullptr ? *s->deletionReason : std::string();
     if (partialRuleApplies(*s))
         return Resources::Translate("Partial track");
     if (lengthRuleApplies(*s))
@@ -246,7 +257,7 @@ void TrackMediaImpl::setDeleted(bool flag, const std::string& reason)
 {
     WriteState s(state);
     s->deleted = flag;
-    s->deletionReason = reason;
+    s->deletionReason = &internedText(reason);
 }
 
 void TrackMediaImpl::setPinned(bool flag)
@@ -256,7 +267,7 @@ void TrackMediaImpl::setPinned(bool flag)
     if (flag)
     {
         s->deleted = false;
-        s->deletionReason.clear();
+        s->deletionReason = nullptr;
     }
 }
 
@@ -288,7 +299,7 @@ ReferenceCountedObjectPtr<ITrackMediaBuffer> TrackMediaImpl::acquireBuffer()
     if (buffer != nullptr)
         return ReferenceCountedObjectPtr<ITrackMediaBuffer>(buffer);
     ReferenceCountedObjectPtr<ITrackMediaBuffer> created =
-        filename.empty() ? ReferenceCountedObjectPtr<ITrackMediaBuffer>(
+        !hasFilename() ? ReferenceCountedObjectPtr<ITrackMediaBuffer>(
                                TrackMediaCircularBuffer::New(*this, ringInitialSize, ringMaximumSize))
                          : ReferenceCountedObjectPtr<ITrackMediaBuffer>(TrackMediaFileBuffer::New(*this));
     buffer = created.get();
@@ -325,8 +336,8 @@ void TrackMediaImpl::toDB(Database& database, sqlite3_stmt* statement, int& colu
         OC_THROW("TrackMedia::toDB: media %lld has no track", static_cast<long long>(trackMediaID));
     sqlite3_stmt** stmt = &statement;
     database.BindInt64(stmt, column++, owner->getTrackID());
-    database.BindText(stmt, column++, filename);
-    database.BindText(stmt, column++, contentType);
+    database.BindText(stmt, column++, getFilename());
+    database.BindText(stmt, column++, *contentType);
     database.BindInt64(stmt, column++, streamTag);
     database.BindInt64(stmt, column++, streamInOffset);
     {
@@ -348,8 +359,8 @@ void TrackMediaImpl::toDB(Database& database, sqlite3_stmt* statement, int& colu
     database.BindInt(stmt, column++, playStatus);
     database.BindInt64(stmt, column++, feed != nullptr ? feed->getID() : 0);
     database.BindInt(stmt, column++, feed != nullptr ? feed->getKind() : 0);
-    database.BindText(stmt, column++, feedName);
-    database.BindText(stmt, column++, feedHomepage);
+    database.BindText(stmt, column++, *feedName);
+    database.BindText(stmt, column++, *feedHomepage);
     database.BindDateTime(stmt, column++, created);
     database.BindText(stmt, column++, comments);
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace oc
@@ -41,7 +42,7 @@ public:
         bool noTrackLengthCheck = true;
         // Set by the library while other threads read them.
         bool deleted = false;
-        std::string deletionReason;
+        const std::string* deletionReason = nullptr; // interned
         bool pinned = false;
     };
 
@@ -58,8 +59,8 @@ public:
 
     int64_t getTrackMediaID() const override { return trackMediaID; }
     const File& getFile() const override { return file; }
-    const std::string& getFilename() const override { return filename; }
-    const std::string& getContentType() const override { return contentType; }
+    std::string getFilename() const override;
+    const std::string& getContentType() const override { return *contentType; }
     int64_t getStreamTag() const override { return streamTag; }
     int64_t getStreamInOffset() const override { return streamInOffset; }
     int64_t getPrimeOffset() const override;
@@ -81,15 +82,15 @@ public:
     const Time& getCreated() const override { return created; }
     bool getWritingHasFinished() const override;
     double getLengthInSeconds() const override;
-    bool getIsLiveStreaming() const override { return filename.empty(); }
+    bool getIsLiveStreaming() const override { return !hasFilename(); }
     bool getIsBuffering() const override;
     bool markedForDeletion() const override;
     bool shouldBeDeleted() const override;
     std::string getShouldBeDeletedReason() const override;
     bool getDeleted() const override;
     ReferenceCountedObjectPtr<OVTrackSource> getFeed() const override { return feed; }
-    const std::string& getFeedName() const override { return feedName; }
-    const std::string& getFeedHomepage() const override { return feedHomepage; }
+    const std::string& getFeedName() const override { return *feedName; }
+    const std::string& getFeedHomepage() const override { return *feedHomepage; }
     ITrack* getITrack() const override;
     ReferenceCountedObjectPtr<IFileReader> createReader() override;
     ReferenceCountedObjectPtr<IFileWriter> createWriter() override;
@@ -147,15 +148,20 @@ private:
     ReferenceCountedObjectPtr<IFrameIndex> scanWholeFile() const;
     ReferenceCountedObjectPtr<IFrameIndex> loadOrBuildFrameIndex(ReferenceCountedObjectPtr<IFrameIndex> given) const;
     ReferenceCountedObjectPtr<ITrackMedia> self() { return ReferenceCountedObjectPtr<ITrackMedia>(this); }
+    bool hasFilename() const { return filenameApart != nullptr || !file.getFullPathName().empty(); }
 
     ReferenceCountedObjectPtr<OVTrackSource> feed;
-    std::string feedName;
-    std::string feedHomepage;
+    // The station's texts and the content type repeat across a library's many media: held once.
+    const std::string* feedName;
+    const std::string* feedHomepage;
+    const std::string* contentType;
     // Weak: cleared by the buffer when it dies; guarded by bufferLink.
     ITrackMediaBuffer* buffer = nullptr;
-    std::string filename;
+    // The name as stored (relative to the storage folder, or absolute) is the end of the file's path from
+    // filenameStart, or kept apart when the path was normalised and no longer ends with it.
     File file;
-    std::string contentType;
+    uint32_t filenameStart = 0;
+    std::unique_ptr<const std::string> filenameApart;
     // Not counted: the track owns the media and clears this when it lets go of it.
     std::atomic<Track*> track { nullptr };
     int64_t trackMediaID = 0;

@@ -87,7 +87,7 @@ void TrackMediaImpl::updateBegin(int primeFrames, int64_t inOffset)
         CTracer::Instance()->Write(CTracer::ERROR, "TrackMedia::updateBegin Can't open %s for reading",
                                    file.getFullPathName().c_str());
     }
-    else if (ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(contentType, reader);
+    else if (ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(*contentType, reader);
              decoder != nullptr && decoder->setup())
     {
         if (inOffset < 1)
@@ -116,7 +116,7 @@ void TrackMediaImpl::updateBegin(int primeFrames, int64_t inOffset)
 
 void TrackMediaImpl::updateBeginFromSamplePos(int primeFrames, int64_t inSample)
 {
-    const ScanResult scan = scanFile(file, contentType);
+    const ScanResult scan = scanFile(file, *contentType);
     Frame frame;
     if (!scan.index->GetFrameByFrameOffset(inSample, frame))
         return;
@@ -126,7 +126,7 @@ void TrackMediaImpl::updateBeginFromSamplePos(int primeFrames, int64_t inSample)
 
 void TrackMediaImpl::updateEndFromSamplePos(int64_t outSample)
 {
-    const ScanResult scan = scanFile(file, contentType);
+    const ScanResult scan = scanFile(file, *contentType);
     int64_t offset = 0;
     Frame frame;
     if (scan.index->GetFrameByFrameOffset(outSample, frame))
@@ -175,7 +175,7 @@ TrackMediaImpl::loadOrBuildFrameIndex(ReferenceCountedObjectPtr<IFrameIndex> giv
     // Writing has finished: the file's bytes are read ahead in large blocks.
     ReferenceCountedObjectPtr<IFileReader> reader = SubregionReader::Create(file, 0, file.getSize());
     reader->Open();
-    ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(contentType, reader);
+    ReferenceCountedObjectPtr<Decoder> decoder = Decoder::Create(*contentType, reader);
     if (decoder != nullptr && decoder->setup())
         scanToEnd(*decoder);
     ReferenceCountedObjectPtr<IFrameIndex> scanned =

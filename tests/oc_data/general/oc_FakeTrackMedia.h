@@ -22,7 +22,7 @@ public:
     void removeListener(Listener* listener) override {}
     int64_t getTrackMediaID() const override { return trackMediaID; }
     const File& getFile() const override { return file; }
-    const std::string& getFilename() const override { return text; }
+    std::string getFilename() const override { return text; }
     const std::string& getContentType() const override { return text; }
     int64_t getStreamTag() const override { return 0; }
     int64_t getStreamInOffset() const override { return 0; }

@@ -70,6 +70,33 @@ TEST_F(TrackMediaTest, ANewMediaIsBufferingWithoutLengthAndStays)
     EXPECT_EQ(live->getFile().getFullPathName(), "");
 }
 
+// The name is written back to the library as it was read, also where the file's path was normalised or the
+// name is not one a file can have below the storage folder.
+TEST_F(TrackMediaTest, TheStoredNameComesBackAsItWasGiven)
+{
+    const std::string absolute = (home.home() / "x.mp3").string();
+    const struct
+    {
+        std::string name;
+        std::string path;
+    } cases[] = {
+        { "medias/a.mp3", (storage / "medias/a.mp3").string() },
+        { absolute, absolute },
+        { absolute + "/", absolute },
+        { "medias/../../outside.mp3", "" },
+        { "", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MediaPtr media = TrackMedia::New(0, nullptr, "Radio", "", c.name, "audio/mpeg");
+        EXPECT_EQ(media->getFilename(), c.name);
+        EXPECT_EQ(media->getFile().getFullPathName(), c.path);
+        EXPECT_EQ(media->getIsLiveStreaming(), c.name.empty());
+        EXPECT_EQ(media->getFeedName(), "Radio");
+    }
+}
+
 TEST_F(TrackMediaTest, FeedIsTheStationItWasRecordedFrom)
 {
     ReferenceCountedObjectPtr<test::TestStation> station = new test::TestStation(12);

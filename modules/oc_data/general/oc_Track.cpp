@@ -207,6 +207,37 @@ void Track::removeTrackMedia(const TrackMediaPtr& oldMedia)
     media.erase(std::remove(media.begin(), media.end(), oldMedia), media.end());
 }
 
+const std::string& Track::getMBID() const
+{
+    static const std::string none;
+    return lookedUp != nullptr ? lookedUp->mbid : none;
+}
+
+const std::string& Track::getShopUrl() const
+{
+    static const std::string none;
+    return lookedUp != nullptr ? lookedUp->shopUrl : none;
+}
+
+void Track::setMBID(const std::string& text)
+{
+    if (lookedUp != nullptr || !text.empty())
+        lookedUpForWriting().mbid = text;
+}
+
+void Track::setShopUrl(const std::string& url)
+{
+    if (lookedUp != nullptr || !url.empty())
+        lookedUpForWriting().shopUrl = url;
+}
+
+Track::LookedUp& Track::lookedUpForWriting()
+{
+    if (lookedUp == nullptr)
+        lookedUp = std::make_unique<LookedUp>();
+    return *lookedUp;
+}
+
 Track::TrackMediaPtr Track::getTrackMediaByID(int64_t trackMediaID) const
 {
     for (const TrackMediaPtr& entry : media)
@@ -224,12 +255,12 @@ void Track::toDB(Database& database, sqlite3_stmt** statement, int& index) const
 {
     database.BindText(statement, index++, title);
     database.BindInt(statement, index++, trackNumber);
-    database.BindText(statement, index++, mbid);
+    database.BindText(statement, index++, getMBID());
     database.BindInt64(statement, index++, artist != nullptr ? artist->ArtistID() : 0);
     database.BindInt64(statement, index++, album != nullptr ? album->getAlbumID() : 0);
     database.BindInt(statement, index++, genre);
     database.BindInt(statement, index++, rating);
-    database.BindText(statement, index++, shopUrl);
+    database.BindText(statement, index++, getShopUrl());
     database.BindBool(statement, index++, alreadyExported);
     database.BindBool(statement, index++, metadataSearchPerformed);
 }

@@ -5,6 +5,8 @@
 #include "oc_data/general/oc_TrackMedia.h"
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3_stmt;
@@ -33,8 +35,8 @@ public:
     // The 126 genres of the ID3v1 list with its Winamp extensions, built once for the whole process.
     const GenreList& getGenreList() const override;
     int32_t getRating() const override { return rating; }
-    const std::string& getMBID() const override { return mbid; }
-    const std::string& getShopUrl() const override { return shopUrl; }
+    const std::string& getMBID() const override;
+    const std::string& getShopUrl() const override;
     bool getAlreadyExported() const override { return alreadyExported; }
     bool getMetadataSearchPerformed() const override { return metadataSearchPerformed; }
     std::string getColumnString(int column) const override;
@@ -48,7 +50,7 @@ public:
     void setGenre(int32_t number) { genre = number; }
     void setRating(int32_t value) { rating = value; }
     void setTrackNumber(int32_t number) { trackNumber = number; }
-    void setMBID(const std::string& text) { mbid = text; }
+    void setMBID(const std::string& text);
     void setArtist(const ReferenceCountedObjectPtr<Artist>& newArtist)
     {
         artist = newArtist;
@@ -59,7 +61,7 @@ public:
         album = newAlbum;
         ColumnTextRevision::changed();
     }
-    void setShopUrl(const std::string& url) { shopUrl = url; }
+    void setShopUrl(const std::string& url);
     void setAlreadyExported(bool flag) { alreadyExported = flag; }
     void setMetadataSearchPerformed(bool flag) { metadataSearchPerformed = flag; }
 
@@ -84,10 +86,16 @@ private:
     int32_t genre = -1;
     int32_t rating = 0;
     int32_t trackNumber = 0;
-    std::string mbid;
     ReferenceCountedObjectPtr<Artist> artist;
     ReferenceCountedObjectPtr<Album> album;
-    std::string shopUrl;
+    // What a metadata lookup found; most recorded tracks have neither, so they are made when first set.
+    struct LookedUp
+    {
+        std::string mbid;
+        std::string shopUrl;
+    };
+    std::unique_ptr<LookedUp> lookedUp;
+    LookedUp& lookedUpForWriting();
     bool alreadyExported = false;
     bool metadataSearchPerformed = false;
     std::vector<TrackMediaPtr> media;

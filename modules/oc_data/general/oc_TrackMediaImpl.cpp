@@ -41,6 +41,20 @@ TrackMediaImpl::TrackMediaImpl(int64_t trackMediaID, ReferenceCountedObjectPtr<O
         filenameApart = std::make_unique<const std::string>(filename);
 }
 
+const std::string& TrackMediaImpl::getComments() const
+{
+    static const std::string none;
+    return comments != nullptr ? *comments : none;
+}
+
+void TrackMediaImpl::setComments(const std::string& text)
+{
+    if (comments != nullptr)
+        *comments = text;
+    else if (!text.empty())
+        comments = std::make_unique<std::string>(text);
+}
+
 std::string TrackMediaImpl::getFilename() const
 {
     if (filenameApart != nullptr)
@@ -362,7 +376,7 @@ void TrackMediaImpl::toDB(Database& database, sqlite3_stmt* statement, int& colu
     database.BindText(stmt, column++, *feedName);
     database.BindText(stmt, column++, *feedHomepage);
     database.BindDateTime(stmt, column++, created);
-    database.BindText(stmt, column++, comments);
+    database.BindText(stmt, column++, getComments());
 }
 
 void TrackMediaImpl::fromDB(Database& database, sqlite3_stmt* statement, int& column)
@@ -389,7 +403,7 @@ void TrackMediaImpl::fromDB(Database& database, sqlite3_stmt* statement, int& co
     trimmed = Database::ColumnBool(statement, column++);
     playStatus = sqlite3_column_int(statement, column++);
     created = Database::ColumnTime(statement, column++);
-    comments = Database::ColumnText(statement, column++);
+    setComments(Database::ColumnText(statement, column++));
 
     // Every stored media counts as finished.
     WriteState s(state);

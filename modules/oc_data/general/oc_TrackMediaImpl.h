@@ -77,7 +77,7 @@ public:
     bool getNoTrackLengthCheck() const override;
     bool getTrimmed() const override { return trimmed; }
     int32_t getPlayStatus() const override { return playStatus; }
-    const std::string& getComments() const override { return comments; }
+    const std::string& getComments() const override;
     bool getAddedToPlaylist() const override { return addedToPlaylist; }
     const Time& getCreated() const override { return created; }
     bool getWritingHasFinished() const override;
@@ -113,7 +113,7 @@ public:
     void setPartial(bool flag) override;
     // Pinning also clears deleted and its reason; unpinning restores nothing.
     void setPinned(bool flag) override;
-    void setComments(const std::string& text) override { comments = text; }
+    void setComments(const std::string& text) override;
     void setTrack(Track* owner) override { track = owner; }
     Track* getTrack() const override { return track; }
     void removeFiles() override;
@@ -168,7 +168,8 @@ private:
     bool trimmed = false;
     int32_t playStatus = 0;
     bool addedToPlaylist = false;
-    std::string comments;
+    // Few media have any: made when first set.
+    std::unique_ptr<std::string> comments;
     int64_t streamTag = 0;
     int64_t streamInOffset = 0;
     Time created;

@@ -46,12 +46,6 @@ const char* const kUpdateTrackMedia =
 constexpr int kMediaBuildColumn = 2;
 } // namespace
 
-std::string TrackRepository::getArtistTitleCacheKey(const Track& track)
-{
-    const auto artist = track.getArtist();
-    return (artist != nullptr ? artist->Name() : std::string()) + "_" + track.getTitle();
-}
-
 TrackRepository::TrackPtr TrackRepository::getTrackByID(int64_t trackID)
 {
     const auto cached = m_tracks.find(trackID);
@@ -76,10 +70,7 @@ TrackRepository::TrackPtr TrackRepository::getTrackByID(int64_t trackID)
 
 TrackRepository::TrackPtr TrackRepository::getTrackByArtistTitle(const ArtistPtr& artist, const std::string& title)
 {
-    const auto cached = m_tracksByArtistTitle.find((artist != nullptr ? artist->Name() : std::string()) + "_" + title);
-    if (cached != m_tracksByArtistTitle.end())
-        return cached->second;
-
+    // Asked of the database (its title index answers at once), not of a map of every track by name.
     int64_t trackID = 0;
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare(std::string(m_getTrackPrefix) + "WHERE Title = ? AND ArtistID = ?", &statement);
@@ -149,12 +140,6 @@ void TrackRepository::update(const TrackPtr& track)
     DB()->StepNonQuery(&statement);
     DB()->Reset(&statement);
     DB()->Finalize(&statement);
-
-    // The old artist and title must no longer find the track, the new ones must.
-    forgetArtistTitleKeyOf(track.get());
-    const auto cached = m_tracks.find(track->getTrackID());
-    if (cached != m_tracks.end() && cached->second == track)
-        m_tracksByArtistTitle[getArtistTitleCacheKey(*track)] = track;
 }
 
 void TrackRepository::deleteTrack(int64_t trackID)
@@ -170,8 +155,6 @@ void TrackRepository::deleteTrack(int64_t trackID)
     const auto cached = m_tracks.find(trackID);
     if (cached == m_tracks.end())
         return;
-    m_tracksByArtistTitle.erase(getArtistTitleCacheKey(*cached->second));
-    forgetArtistTitleKeyOf(cached->second.get());
     m_tracks.erase(cached);
 }
 
@@ -347,19 +330,6 @@ void TrackRepository::attach(const TrackPtr& track, const TrackMediaPtr& media)
 void TrackRepository::cacheTrack(const TrackPtr& track)
 {
     m_tracks[track->getTrackID()] = track;
-    m_tracksByArtistTitle[getArtistTitleCacheKey(*track)] = track;
-}
-
-void TrackRepository::forgetArtistTitleKeyOf(const Track* track)
-{
-    for (auto entry = m_tracksByArtistTitle.begin(); entry != m_tracksByArtistTitle.end(); ++entry)
-    {
-        if (entry->second.get() == track)
-        {
-            m_tracksByArtistTitle.erase(entry);
-            return;
-        }
-    }
 }
 
 bool TrackRepository::isLiveStreaming(const TrackMediaPtr& media) const

@@ -154,7 +154,6 @@ public:
     // Likewise for media, each attached once to its cached track.
     void loadTrackMedias(const std::string& query, int64_t listID, int& rowsRead, int& built);
 
-    static std::string getArtistTitleCacheKey(const Track& track);
 
     static const char* const m_getTrackPrefix;
     static const char* const m_getTrackMediasPrefix;
@@ -218,7 +217,6 @@ private:
     void fillTrackMedias(const TrackPtr& track);
     static void attach(const TrackPtr& track, const TrackMediaPtr& media);
     void cacheTrack(const TrackPtr& track);
-    void forgetArtistTitleKeyOf(const Track* track);
     bool isLiveStreaming(const TrackMediaPtr& media) const;
 
     TrackRefRemovalLog* m_logProvider = nullptr;
@@ -227,7 +225,6 @@ private:
     ArtistRepository* m_artistRepository = nullptr;
     std::map<std::string, ReferenceCountedObjectPtr<TrackList>> m_trackLists;
     std::unordered_map<int64_t, TrackPtr> m_tracks;
-    std::map<std::string, TrackPtr> m_tracksByArtistTitle;
     std::unordered_map<int64_t, TrackMediaPtr> m_trackMedias;
     int64_t m_allTracksTrackListID = 0;
     std::shared_ptr<AllTracksLoad> m_allTracksLoad;

@@ -1,6 +1,7 @@
 #include "oc_basics/database/oc_ScopedSavepoint.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/memory/oc_FreeMemory.h"
 #include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 #include "oc_data/general/oc_LoadedTrackRefs.h"
@@ -138,7 +139,7 @@ bool TrackRepository::continueAllTracksTrackList()
 {
     if (m_allTracksLoad == nullptr || m_allTracksLoadStepping)
         return m_allTracksLoad != nullptr;
-    const std::shared_ptr<AllTracksLoad> load = m_allTracksLoad;
+    std::shared_ptr<AllTracksLoad> load = m_allTracksLoad;
     m_allTracksLoadStepping = true;
     try
     {
@@ -157,9 +158,12 @@ bool TrackRepository::continueAllTracksTrackList()
     m_allTracksLoadStepping = false;
     if (load->stage != AllTracksLoad::Stage::finish)
         return true;
+    const TrackListPtr list = load->list;
+    load = nullptr;
     m_allTracksLoad = nullptr;
+    returnFreeMemoryToSystem();
     if (m_allTracksLoaded)
-        m_allTracksLoaded(load->list);
+        m_allTracksLoaded(list);
     return false;
 }
 

@@ -79,19 +79,22 @@ TEST_F(TrackRepositoryTest, OneRowIsOneObject)
     repos = restart();
     const TrackPtr byID = repos->tracks.getTrackByID(trackID);
     probe->exec("UPDATE Track SET Title = 'Other' WHERE TrackID = " + std::to_string(trackID));
-    EXPECT_EQ(repos->tracks.getTrackByArtistTitle(artist, "Bar"), byID);
     EXPECT_EQ(repos->tracks.getTrackByArtistTitle(byID->getArtist(), "Other"), byID);
     EXPECT_EQ(repos->tracks.getTrackByID(trackID), byID);
 }
 
-TEST_F(TrackRepositoryTest, ArtistTitleKeyAndLookUpByIt)
+TEST_F(TrackRepositoryTest, LookUpByArtistAndTitle)
 {
     const ArtistPtr artist = insertArtist("Foo");
     const TrackPtr withArtist = insertTrack(artist, "Bar");
     const TrackPtr without = insertTrack(nullptr, "Bar");
-    EXPECT_EQ(TrackRepository::getArtistTitleCacheKey(*withArtist), "Foo_Bar");
-    EXPECT_EQ(TrackRepository::getArtistTitleCacheKey(*without), "_Bar");
     EXPECT_EQ(repos->tracks.getTrackByArtistTitle(artist, "Bar"), withArtist);
+    EXPECT_EQ(repos->tracks.getTrackByArtistTitle(nullptr, "Bar"), without);
+    // Artist and title are two things: "Foo_" and "Bar" are not "Foo" and "_Bar".
+    const ArtistPtr underscored = insertArtist("Foo_");
+    const TrackPtr other = insertTrack(underscored, "Bar");
+    EXPECT_EQ(repos->tracks.getTrackByArtistTitle(artist, "_Bar"), nullptr);
+    EXPECT_EQ(repos->tracks.getTrackByArtistTitle(underscored, "Bar"), other);
 
     repos = restart();
     const ArtistPtr readArtist = repos->artists.getByArtistID(artist->ArtistID());

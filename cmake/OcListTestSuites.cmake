@@ -1,7 +1,7 @@
 # Run by ctest through the include file of oc_add_gtest_suites: lists the cases of a test executable and
 # writes one add_test a suite (or a case, with per_test) to the tests file, named "<prefix>:<suite>": suites of
 # one name live in several executables (a name twice would merge their properties).
-function(oc_list_test_suites executable work_dir tests_file per_test properties prefix)
+function(oc_list_test_suites executable work_dir tests_file per_test properties prefix waiting)
   execute_process(COMMAND "${executable}" --gtest_list_tests WORKING_DIRECTORY "${work_dir}" TIMEOUT 120
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -18,14 +18,27 @@ function(oc_list_test_suites executable work_dir tests_file per_test properties 
       if(NOT per_test)
         set(name "${prefix}:${suite}")
         string(APPEND script "add_test([==[${name}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.*]==])\n")
-        string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] ${properties})\n")
+        oc_test_slots("${name}" "${waiting}" slots)
+        string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] PROCESSORS ${slots} ${properties})\n")
       endif()
     elseif(per_test AND suite AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)")
       set(test_case "${suite}.${CMAKE_MATCH_1}")
       set(name "${prefix}:${test_case}")
       string(APPEND script "add_test([==[${name}]==] [==[${executable}]==] [==[--gtest_filter=${test_case}]==])\n")
-      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] ${properties})\n")
+      oc_test_slots("${name}" "${waiting}" slots)
+      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] PROCESSORS ${slots} ${properties})\n")
     endif()
   endforeach()
   file(WRITE "${tests_file}" "${script}")
+endfunction()
+
+# The processor slots of a test: one for a test that mostly waits, two for any other.
+function(oc_test_slots name waiting out)
+  set(slots 2)
+  foreach(pattern IN LISTS waiting)
+    if(name MATCHES "${pattern}")
+      set(slots 1)
+    endif()
+  endforeach()
+  set(${out} ${slots} PARENT_SCOPE)
 endfunction()

@@ -55,14 +55,16 @@ if [ -n "${OC_FUZZ_SECONDS:-}" ]; then
   bash scripts/fuzz.sh "$OC_FUZZ_SECONDS"
 fi
 
-# UI tests need a display and the keyboard focus: one virtual X server a job, which ctest hands out.
+# UI tests need a display and the keyboard focus: one virtual X server a running test, which ctest hands out.
+# Two processor slots a job: a busy test takes two, one that mostly waits one (tests/CMakeLists.txt).
 oc_phase tests
 source scripts/oc_xservers.sh
 trap oc_stop_xservers EXIT
+slots=$((run_jobs * 2))
 spec="$(realpath "$build_dir")/displays.json"
-oc_start_xservers "$run_jobs" "$spec"
+oc_start_xservers "$slots" "$spec"
 status=0
-ctest --test-dir "$build_dir" --output-on-failure --parallel "$run_jobs" --timeout 600 \
+ctest --test-dir "$build_dir" --output-on-failure --parallel "$slots" --timeout 600 \
   --resource-spec-file "$spec" || status=$?
 oc_phase end
 exit "$status"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs the tests (and each benchmark briefly).
 # Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS (build jobs),
-# OC_TEST_JOBS (benchmarks and tests at once; default OC_JOBS).
+# OC_TEST_JOBS (benchmarks at once, and half the processor slots of the tests; default OC_JOBS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,8 +11,8 @@ bash scripts/install-deps.sh
 
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
-# Benchmarks and tests at once: as many as the build's jobs unless asked (more than the cores makes the
-# end-to-end runs' X input less reliable).
+# Benchmarks at once, and busy tests at once: as many as the build's jobs unless asked (more busy tests than
+# cores makes the end-to-end runs' X input less reliable).
 run_jobs=${OC_TEST_JOBS:-$jobs}
 export CCACHE_BASEDIR="$root"
 # A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.

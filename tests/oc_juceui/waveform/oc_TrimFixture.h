@@ -163,6 +163,7 @@ protected:
         Options::HomeScreen(7);
         mainPanel = std::make_unique<MainPanel>(*coreView);
         mainPanel->setSize(width, 700);
+        movePointerIntoTheCorner();
         mainPanel->addToDesktop(0);
         mainPanel->setVisible(true);
         pumpBriefly();

@@ -77,6 +77,15 @@ private:
     std::vector<int64_t> seeks;
 };
 
+// Puts the real pointer in the screen's far corner before a test window opens: left over the window by an earlier
+// run on the display, its crossing and motion events, late on a loaded machine, would reach JUCE in the middle
+// of a drag made through the peer and move or release its button.
+inline void movePointerIntoTheCorner()
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        juce::Desktop::setMousePosition(display->totalArea.getBottomRight() - juce::Point<int>(1, 1));
+}
+
 // Presses at `from` (relative to `target`), moves with the button down to `to` in a few steps, and lets go,
 // all through the peer of the target's window as a real mouse would arrive.
 inline void dragThroughPeer(juce::Component& target, juce::Point<int> from, juce::Point<int> to,

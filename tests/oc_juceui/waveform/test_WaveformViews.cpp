@@ -39,6 +39,7 @@ protected:
         host.addAndMakeVisible(*beginView);
         host.addAndMakeVisible(*endView);
         host.setBounds(0, 0, 800, 220);
+        test::movePointerIntoTheCorner();
         overview->setBounds(0, 0, 800, 100);
         beginView->setBounds(0, 110, 392, 100);
         endView->setBounds(408, 110, 392, 100);

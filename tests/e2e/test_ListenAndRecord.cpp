@@ -159,6 +159,11 @@ protected:
     // The pointer rests on the card's logo until its buttons have faded in, then clicks one of them.
     static bool clickCardButton(unsigned long window, int x, int y)
     {
+        // Off the card first, so that the pointer enters it anew and its buttons show again on a later try
+        // (a closed menu leaves them hidden under a pointer that has not moved).
+        if (!xdotool({ "mousemove", "--window", std::to_string(window), "5", "5" }))
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         if (!xdotool({ "mousemove", "--window", std::to_string(window), std::to_string(cardLogoX),
                        std::to_string(cardLogoY) }))
             return false;
@@ -172,7 +177,8 @@ protected:
     {
         if (!clickCardButton(window, recordX, overlayTopRowY))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // Time for the menu to open on a loaded machine before its key arrives.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         XWindows::pressKey(key);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         session.screenshot(window, step);

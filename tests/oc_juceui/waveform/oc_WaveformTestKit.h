@@ -3,6 +3,7 @@
 // A stream whose notices the test sends, a mixer that writes down its play and seek calls, and mouse input through
 // a real window's peer.
 
+#include "../general/oc_RealPointer.h"
 #include "oc_core/audio/oc_IAudioStream2.h"
 #include "support/oc_FakeAudioMixer.h"
 
@@ -76,15 +77,6 @@ private:
     std::vector<bool> plays;
     std::vector<int64_t> seeks;
 };
-
-// Puts the real pointer in the screen's far corner before a test window opens: left over the window by an earlier
-// run on the display, its crossing and motion events, late on a loaded machine, would reach JUCE in the middle
-// of a drag made through the peer and move or release its button.
-inline void movePointerIntoTheCorner()
-{
-    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        juce::Desktop::setMousePosition(display->totalArea.getBottomRight() - juce::Point<int>(1, 1));
-}
 
 // Presses at `from` (relative to `target`), moves with the button down to `to` in a few steps, and lets go,
 // all through the peer of the target's window as a real mouse would arrive.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../general/oc_RealPointer.h"
 #include "../../general/oc_UiTestImages.h"
 #include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 
@@ -34,6 +35,7 @@ public:
     {
         content.setBounds(0, 0, width, height);
         content.addAndMakeVisible(child);
+        movePointerIntoTheCorner();
         content.addToDesktop(0);
         content.setVisible(true);
     }

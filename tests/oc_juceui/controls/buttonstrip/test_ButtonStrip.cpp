@@ -116,14 +116,8 @@ TEST(ButtonStripLabelButton, MeasuresItsTextAndTakesTheThemeColour)
 class MouseThroughWindow
 {
 public:
-    // The real pointer goes off the window first: an earlier run on the same display may have left it there,
-    // and its own crossing events would move the mouse between these.
-    explicit MouseThroughWindow(juce::Component& window) : peer(window.getPeer())
-    {
-        if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-            juce::Desktop::setMousePosition(display->totalArea.getBottomRight() - juce::Point<int>(1, 1));
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-    }
+    // The window is a ShownWindow, which has put the real pointer off it before it opened.
+    explicit MouseThroughWindow(juce::Component& window) : peer(window.getPeer()) {}
     void moveTo(int x, int y)
     {
         peer->handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, juce::Point<float>(float(x), float(y)),

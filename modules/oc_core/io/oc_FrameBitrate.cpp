@@ -1,5 +1,6 @@
 #include "oc_core/io/oc_FrameBitrate.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace oc
@@ -111,6 +112,13 @@ int FrameBitrate::kbpsOf(const std::string& bytes)
 {
     const int mp3 = mp3Kbps(bytes);
     return mp3 > 0 ? mp3 : adtsKbps(bytes);
+}
+
+int FrameBitrate::sizingKbps(int announcedKbps, const std::string& firstBytes)
+{
+    if (isPlausibleKbps(announcedKbps))
+        return announcedKbps;
+    return std::min(kbpsOf(firstBytes), maxPlausibleKbps);
 }
 
 } // namespace oc

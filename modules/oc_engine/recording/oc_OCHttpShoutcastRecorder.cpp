@@ -11,6 +11,7 @@
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_SongBoundarySearch.h"
 #include "oc_core/io/oc_FeedFormat.h"
+#include "oc_core/io/oc_FrameBitrate.h"
 #include "oc_core/io/oc_SubregionReader.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
@@ -19,7 +20,9 @@
 #include "oc_engine/library/oc_ILibrary.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace oc
@@ -37,6 +40,8 @@ const char* const kMetadataFailure = "Couldn't broadcast Metadata event to recor
 const int kScriptTimeLimitMs = 1000;
 const int kDefaultKbps = 128;
 const uint64_t kFirstRunLimit = 32768;
+// Enough MP3 or ADTS frames at any plausible rate to read theirs.
+const size_t kRateProbeBytes = 16384;
 // A recording is read a few times a second, not at every packet: with many stations the wake-ups
 // cost more than the copying.
 const int kReceiveIntervalMs = 500;
@@ -163,10 +168,51 @@ void OCHttpShoutcastRecorder::markCurrentTrackForDeletion(const std::string& rea
         media->setDeleted(true, reason);
 }
 
-// A rate that is not positive counts as none.
 int OCHttpShoutcastRecorder::rateKbps() const
 {
-    return IcyBr() >= 1 ? IcyBr() : kDefaultKbps;
+    return sizingRate >= 1 ? sizingRate : kDefaultKbps;
+}
+
+// The announced rate needs no probe unless it is absurd: then the frames' own rate counts.
+void OCHttpShoutcastRecorder::probeRate(const char* data, size_t length)
+{
+    rateProbe.append(data, std::min(length, kRateProbeBytes - rateProbe.size()));
+    if (rateProbe.size() >= kRateProbeBytes || FrameBitrate::isPlausibleKbps(IcyBr()))
+        settleRate();
+}
+
+// Once, before the first split: a split and its search are sized alike.
+void OCHttpShoutcastRecorder::settleRate()
+{
+    if (rateSettled)
+        return;
+    rateSettled = true;
+    sizingRate = FrameBitrate::sizingKbps(IcyBr(), rateProbe);
+    rateProbe = std::string();
+    if (IcyBr() != 0 && IcyBr() != rateKbps())
+        CTracer::Instance()->Write(CTracer::WARNING, "Announced bit rate %d, sizing the recording at %d kbit/s",
+                                   IcyBr(), rateKbps());
+}
+
+// The earliest byte of the old file that a cut after this title may fall on: the pre-padding and half a
+// window before the change, or the start of the search window where its offset reaches further back.
+int64_t OCHttpShoutcastRecorder::earliestCut(int kbps) const
+{
+    const int64_t padded = changePosition - PrePaddingBytes(kbps) - SearchWindowBytes(kbps) / 2;
+    const SongCutWindow window = songCutWindow(changePosition, SearchWindowBytes(kbps), SearchOffsetBytes(kbps),
+                                               std::numeric_limits<int64_t>::max());
+    return std::min(padded, window.start);
+}
+
+// What may still be written twice: half a window and the paddings, and half of what the station sent, so that
+// the files of a connection stay within one and a half times what it received however often the titles change.
+// A song of two windows or more never runs short.
+int64_t OCHttpShoutcastRecorder::duplicateAllowance() const
+{
+    const int kbps = rateKbps();
+    const int64_t margin = std::max<int64_t>(0, SearchWindowBytes(kbps) / 2) + std::abs(SearchOffsetBytes(kbps)) +
+                           std::max<int64_t>(0, PrePaddingBytes(kbps)) + std::max<int64_t>(0, PostPaddingBytes(kbps));
+    return std::max<int64_t>(0, margin + static_cast<int64_t>(bytesReceived / 2) - duplicatedBytes);
 }
 
 // 16 s of audio at the announced rate.
@@ -305,11 +351,17 @@ bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
     if (!writeTo(*previousWriter, *previousMedia, data, length))
         return false;
     previousSizeBound += static_cast<int64_t>(length);
+    duplicatedBytes += static_cast<int64_t>(length);
     return true;
 }
 
 bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
 {
+    if (!rateSettled)
+        probeRate(data, length);
+    // The old file receives no more than may be written twice: its cut is searched in what it holds.
+    if (previousMedia != nullptr && duplicateAllowance() < static_cast<int64_t>(length))
+        searchAtConnectionEnd();
     if (length > 0 && !writeToBoth(data, length))
         return false;
     bytesReceived += length;
@@ -361,6 +413,7 @@ bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
     broadcast(kMetadataEvent, kMetadataFailure);
     if (!TitleHasChanged())
         return true;
+    settleRate();
     if (searchPending)
         forceSearch();
 
@@ -393,9 +446,9 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     writer = nullptr;
     searchPending = true;
 
-    const int kbps = rateKbps();
-    const int64_t preRollStart =
-        std::max<int64_t>(0, changePosition - PrePaddingBytes(kbps) - SearchWindowBytes(kbps) / 2);
+    // The pre-roll holds every cut the search may find, as far as what may be written twice allows.
+    preRollStart = std::clamp<int64_t>(std::max(earliestCut(rateKbps()), changePosition - duplicateAllowance()), 0,
+                                       changePosition);
     ReferenceCountedObjectPtr<SubregionReader> preRoll =
         SubregionReader::Create(previousMedia->getFile(), preRollStart, changePosition);
 
@@ -415,6 +468,7 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     }
     preRoll->Close();
     const int64_t copied = media->getFile().getSize();
+    duplicatedBytes += copied;
     media->bytesWritten(static_cast<unsigned long>(copied));
     media->setStreamInOffset(previousMedia->getStreamInOffset() - copied + previousMedia->getFile().getSize());
     media->updateBegin(10, copied);
@@ -446,8 +500,9 @@ void OCHttpShoutcastRecorder::triggerSearch()
     CalculateEndpoint(window.start, window.end);
 }
 
-// The end of the connection came before the window was complete: the cut is searched in what the old file holds
-// of it, as the next start does after a crash, so that the old song ends whole at its boundary.
+// The end of the connection, or of what may be written twice, came before the window was complete: the cut is
+// searched in what the old file holds of it, as the next start does after a crash, so that the old song ends
+// whole at its boundary.
 void OCHttpShoutcastRecorder::searchAtConnectionEnd()
 {
     const int kbps = rateKbps();
@@ -499,9 +554,13 @@ int64_t OCHttpShoutcastRecorder::findCut(int64_t start, int64_t end)
 
 void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
 {
+    // A cut before the pre-roll would leave what lies between in neither media.
+    start = std::max(start, preRollStart);
+    end = std::max(end, start);
     if (dumpSearchWindows)
         dumpSearchWindow(start, end);
-    const int64_t cut = std::max(findCut(start, end), previousMedia->getInOffset());
+    const int64_t found = start < end ? findCut(start, end) : start;
+    const int64_t cut = std::max({ found, previousMedia->getInOffset(), preRollStart });
 
     // The same stream position in the new file. A write that failed may have reached only one of the files:
     // the files need not end alike.

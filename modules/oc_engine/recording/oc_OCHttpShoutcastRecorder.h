@@ -84,6 +84,14 @@ private:
     int64_t changePosition = 0;
     // The old media's file at the split plus what was written to it since: its size can be no larger.
     int64_t previousSizeBound = 0;
+    // The old file's first byte that the new media holds too: no cut may lie before it.
+    int64_t preRollStart = 0;
+    // Bytes written a second time: pre-rolls and the old file's bytes while its cut is pending.
+    int64_t duplicatedBytes = 0;
+    // The rate that sizes windows and paddings, settled from the first audio bytes or the first title.
+    std::string rateProbe;
+    int sizingRate = 0;
+    bool rateSettled = false;
     bool awaitingFirstTitle = true;
     bool firstMediaAdded = false;
     bool searchPending = false;
@@ -104,6 +112,10 @@ private:
     // Runs the event's handlers; a failure is traced with the text and switches the script off.
     void broadcast(const char* statement, const char* failureText);
     int rateKbps() const;
+    void probeRate(const char* data, size_t length);
+    void settleRate();
+    int64_t earliestCut(int kbps) const;
+    int64_t duplicateAllowance() const;
     int64_t warningThresholdBytes() const;
     bool TitleHasChanged() const;
     void applyDeletionFlags(TrackMedia& target) const;

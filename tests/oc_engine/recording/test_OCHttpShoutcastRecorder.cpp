@@ -395,9 +395,10 @@ TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTi
 {
     // Changes 1 s apart are closer than half the 4 s window: the first cut is forced at the second change,
     // in a window no longer than the new file. The last change comes too late for its window: its cut is
-    // searched in what the old file holds of it, and only the media that the end cut off is partial.
-    const std::string audio = tonesWithSilences(8, {});
-    record(icyBody(audio, { { 0, "A - One" }, { 4, "B - Two" }, { 6, "C - Three" }, { 14, "D - Four" } }), true);
+    // searched in what the old file holds of it, and only the media that the end cut off is partial. The first
+    // song is long enough for all of that to be written twice.
+    const std::string audio = tonesWithSilences(18, {});
+    record(icyBody(audio, { { 0, "A - One" }, { 22, "B - Two" }, { 24, "C - Three" }, { 34, "D - Four" } }), true);
 
     const auto finished = library->calls("finishTrackMedia");
     ASSERT_EQ(finished.size(), 4u);
@@ -405,7 +406,7 @@ TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTi
     ASSERT_EQ(added.size(), 4u);
     // The forced cut of A lies in the window [end of A - length of B's file, end of A].
     EXPECT_EQ(finished[0].media.get(), added[0].media.get());
-    EXPECT_LE(finished[0].outOffset, 5 * kMetaint + 16000);
+    EXPECT_LE(finished[0].outOffset, 23 * kMetaint + 16000);
     EXPECT_GE(finished[0].outOffset, added[0].media->getInOffset());
     // C's cut was pending at the end: it lies in the part of its window that C's file holds, where D begins.
     // D keeps every byte it received.
@@ -413,7 +414,7 @@ TEST_F(OCHttpShoutcastRecorderTest, PendingCutsEndWithTheConnectionOrAtTheNextTi
     const ReferenceCountedObjectPtr<TrackMedia> d = finished[3].media;
     EXPECT_EQ(c.get(), added[2].media.get());
     EXPECT_EQ(d.get(), added[3].media.get());
-    const int64_t cChange = 15 * kMetaint - c->getStreamInOffset();
+    const int64_t cChange = 35 * kMetaint - c->getStreamInOffset();
     const int64_t halfWindow = OCHttpShoutcastRecorder::BytesForDuration(2000, 128);
     EXPECT_GE(finished[2].outOffset, std::max<int64_t>(c->getInOffset(), cChange - halfWindow));
     EXPECT_LE(finished[2].outOffset, c->getFile().getSize());
@@ -553,22 +554,40 @@ TEST_F(OCHttpShoutcastRecorderTest, AMissingStorageFolderEndsTheConnectionWithou
     EXPECT_FALSE(std::filesystem::exists(storage / "medias"));
 }
 
-TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeThePreRollAndTheNewInPointBecomesZero)
+TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeTheChangeAndThePreRollHoldsTheCut)
 {
-    // The change comes at 9.5 s (152000 bytes); the pre-roll starts 32768 bytes earlier, at 7.45 s. An
-    // offset of -3 s puts the 4 s window at [4.38 s, 8.48 s], where the silence from 6 s to 7 s lies
-    // before the new file's first byte.
-    stream.SearchWindowOffset(-3000);
+    // The change comes at 9.5 s (152000 bytes). An offset of -3 s puts the 4 s window at [4.38 s, 8.48 s],
+    // where the silence from 6 s to 7 s lies, further back than the pre-padding and half a window reach: the
+    // pre-roll starts with the window, and the two tracks meet at the cut.
     const std::string audio = tonesWithSilences(12, { { 6, 7 } });
-    record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true);
+    const int64_t change = 152000;
+    const int64_t halfWindow = OCHttpShoutcastRecorder::BytesForDuration(2000, 128);
+    struct Case
+    {
+        int offsetMs;
+        int prePaddingMs;
+        int64_t preRoll; // bytes of the new file before the change
+    };
+    for (const Case& each : { Case { -3000, 0, halfWindow + OCHttpShoutcastRecorder::BytesForDuration(3000, 128) },
+                              Case { -3000, 1000, halfWindow + OCHttpShoutcastRecorder::BytesForDuration(3000, 128) },
+                              Case { -3000, 4000, halfWindow + OCHttpShoutcastRecorder::BytesForDuration(4000, 128) } })
+    {
+        SCOPED_TRACE(each.prePaddingMs);
+        const size_t earlier = mediaRows().size();
+        stream.SearchWindowOffset(each.offsetMs);
+        stream.PrePadding(each.prePaddingMs);
+        record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true);
 
-    const auto rows = mediaRows();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_GE(rows[0].outOffset, 6 * kBytesPerSecond - 418);
-    EXPECT_LE(rows[0].outOffset, 7 * kBytesPerSecond + 418);
-    EXPECT_EQ(rows[1].streamInOffset, 152000 - 32768);
-    EXPECT_LT(rows[0].streamOut(), rows[1].streamInOffset);
-    EXPECT_EQ(rows[1].inOffset, 0);
+        const auto rows = mediaRows();
+        ASSERT_EQ(rows.size(), earlier + 2);
+        const MediaRow& old = rows[earlier];
+        const MediaRow& next = rows[earlier + 1];
+        EXPECT_GE(old.outOffset, 6 * kBytesPerSecond - 418);
+        EXPECT_LE(old.outOffset, 7 * kBytesPerSecond + 418);
+        EXPECT_EQ(next.streamInOffset, change - each.preRoll);
+        EXPECT_EQ(next.streamIn(), old.streamOut());
+        EXPECT_GT(next.inOffset, 0);
+    }
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint)
@@ -588,6 +607,110 @@ TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint
     EXPECT_GT(rows[1].inOffset, 0);
     EXPECT_EQ(rows[1].outOffset, rows[1].inOffset);
     EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
+}
+
+namespace
+{
+// Bytes of every file under the folder.
+int64_t bytesUnder(const std::filesystem::path& folder)
+{
+    int64_t total = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            total += static_cast<int64_t>(entry.file_size());
+    return total;
+}
+
+// A station of the test's own that sends the audio once as fast as it is read, with its rate announced as
+// given and a new title in every metadata block.
+test::IcyStream titleInEveryBlock(const std::string& audio, const std::string& announcedKbps)
+{
+    test::IcyStream station;
+    station.audio = audio;
+    station.totalBytes = audio.size();
+    station.bytesPerSecond = 0;
+    station.metaInt = kMetaint;
+    station.blocksPerTitle = 1;
+    station.titles = { "A - One", "B - Two" };
+    station.headers.erase("icy-br");
+    if (!announcedKbps.empty())
+        station.headers["icy-br"] = announcedKbps;
+    return station;
+}
+} // namespace
+
+TEST_F(OCHttpShoutcastRecorderTest, AnyAnnouncedRateAndATitleInEveryBlockKeepDiskUseLinear)
+{
+    // 20 s of audio, 40 titles. Every stream byte stays in a track: each media begins where the one before
+    // it ends, and the last ends with the stream.
+    const std::string audio = tonesWithSilences(20, { { 5, 6 }, { 12, 12.5 } });
+    for (const std::string announced : { "2000000000", "128", "" })
+    {
+        SCOPED_TRACE(announced);
+        std::filesystem::remove_all(storage / "medias");
+        const size_t earlier = library->calls("finishTrackMedia").size();
+        server.icyStream("/radio", titleInEveryBlock(audio, announced));
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = newRecorder(library.get(), true);
+        recorder->execute();
+        queue.synchronize();
+        ASSERT_TRUE(library->waitUntilIdle());
+
+        const int64_t received = static_cast<int64_t>(audio.size());
+        const int64_t used = bytesUnder(storage / "medias");
+        EXPECT_LE(used, 2 * received) << used << " bytes on disk for " << received;
+        const auto finished = library->calls("finishTrackMedia");
+        ASSERT_GE(finished.size(), earlier + 30);
+        int64_t streamPosition = 0;
+        for (size_t i = earlier; i < finished.size(); ++i)
+        {
+            const auto& call = finished[i];
+            EXPECT_EQ(call.media->getStreamInOffset() + call.inOffset, streamPosition);
+            streamPosition = call.media->getStreamInOffset() + call.outOffset;
+        }
+        EXPECT_EQ(streamPosition, received);
+    }
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedRateIsAbsurd)
+{
+    // 128 kbit/s frames; the change at 9.5 s (152000 bytes) is cut in the silence from 9 s to 10 s. The
+    // pre-roll is half the 4 s window at the rate the sizes follow.
+    const std::string audio = tonesWithSilences(16, { { 9, 10 } });
+    const std::string body = icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } });
+    struct Case
+    {
+        std::string announced;
+        int sizingKbps;
+    };
+    for (const Case& each : { Case { "2000000000", 128 }, Case { "99999999999", 128 }, Case { "0", 128 },
+                              Case { "-128", 128 }, Case { "", 128 }, Case { "320", 320 } })
+    {
+        SCOPED_TRACE(each.announced);
+        const size_t earlier = mediaRows().size();
+        server.route("/radio",
+                     [body, each](const test::ServerRequest&, test::ServerReply& out)
+                     {
+                         out.sendStatusLine("ICY 200 OK");
+                         out.sendHeader("Content-Type", "audio/mpeg");
+                         out.sendHeader("icy-metaint", std::to_string(kMetaint));
+                         if (!each.announced.empty())
+                             out.sendHeader("icy-br", each.announced);
+                         out.endHeaders();
+                         out.write(body);
+                     });
+        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = newRecorder(library.get(), true);
+        recorder->execute();
+        queue.synchronize();
+        ASSERT_TRUE(library->waitUntilIdle());
+
+        const auto rows = mediaRows();
+        ASSERT_EQ(rows.size(), earlier + 2);
+        EXPECT_EQ(rows[earlier + 1].streamInOffset,
+                  152000 - OCHttpShoutcastRecorder::BytesForDuration(2000, each.sizingKbps));
+        EXPECT_GE(rows[earlier].outOffset, 9 * kBytesPerSecond - 418);
+        EXPECT_LE(rows[earlier].outOffset, 10 * kBytesPerSecond + 418);
+        EXPECT_EQ(rows[earlier + 1].streamIn(), rows[earlier].streamOut());
+    }
 }
 
 namespace

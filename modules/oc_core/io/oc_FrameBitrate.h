@@ -6,8 +6,8 @@
 namespace oc
 {
 
-// The bit rate that a stream's first audio frames carry, for streams that send no "icy-br" or an absurd one: MP3 frame headers
-// name theirs, ADTS frames give theirs by their length and sample rate. Only a run of frames that follow one
+// The bit rate that a stream's first audio frames carry, for streams that send no "icy-br" or an absurd one: MP3 frame
+// headers name theirs, ADTS frames give theirs by their length and sample rate. Only a run of frames that follow one
 // another counts, so that stray sync bytes in other data give no figure.
 class FrameBitrate
 {

@@ -205,8 +205,8 @@ int64_t OCHttpShoutcastRecorder::earliestCut(int kbps) const
 }
 
 // What may still be written twice: half a window and the paddings, and half of what the station sent, so that
-// the files of a connection stay within one and a half times what it received however often the titles change.
-// A song of two windows or more never runs short.
+// the files of a connection hold no more than one and a half times what it received and that margin, however
+// often the titles change. Songs of two windows or more never run short of it.
 int64_t OCHttpShoutcastRecorder::duplicateAllowance() const
 {
     const int kbps = rateKbps();
@@ -215,7 +215,7 @@ int64_t OCHttpShoutcastRecorder::duplicateAllowance() const
     return std::max<int64_t>(0, margin + static_cast<int64_t>(bytesReceived / 2) - duplicatedBytes);
 }
 
-// 16 s of audio at the announced rate.
+// 16 s of audio at the sizing rate.
 int64_t OCHttpShoutcastRecorder::warningThresholdBytes() const
 {
     return static_cast<int64_t>(rateKbps()) * 2000;

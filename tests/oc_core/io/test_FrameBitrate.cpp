@@ -82,6 +82,53 @@ TEST_F(FrameBitrateTest, NoRunOfFramesGivesNoFigure)
     }
 }
 
+// ADTS frames of the longest length at 96 kHz: over 6 Mbit/s by their headers.
+std::string hugeAdtsFrames()
+{
+    const size_t length = 8191;
+    std::string frame(length, '\0');
+    frame[0] = '\xFF';
+    frame[1] = '\xF1';
+    frame[2] = '\x40';
+    frame[3] = static_cast<char>(0x80 | ((length >> 11) & 0x03));
+    frame[4] = static_cast<char>((length >> 3) & 0xFF);
+    frame[5] = static_cast<char>(((length & 0x07) << 5) | 0x1F);
+    frame[6] = '\xFC';
+    std::string frames;
+    for (int i = 0; i < FrameBitrate::framesNeeded + 1; ++i)
+        frames += frame;
+    return frames;
+}
+
+// A recording is sized by the announced rate where an MP3 or AAC stream can have it, else by its frames,
+// never above the highest plausible rate.
+TEST_F(FrameBitrateTest, SizesFollowTheFramesWhereTheAnnouncedRateIsAbsurd)
+{
+    const std::string mp3 = encoded(folder.path(), "f.mp3", "libmp3lame", 128);
+    ASSERT_GT(FrameBitrate::adtsKbps(hugeAdtsFrames()), 6000);
+    const struct
+    {
+        int announced;
+        std::string bytes;
+        int sizing;
+    } cases[] = {
+        { 2000000000, mp3, 128 },
+        { FrameBitrate::maxPlausibleKbps + 1, mp3, 128 },
+        { 0, mp3, 128 },
+        { -128, mp3, 128 },
+        { 320, mp3, 320 },
+        { FrameBitrate::maxPlausibleKbps, mp3, FrameBitrate::maxPlausibleKbps },
+        { 2000000000, "", 0 },
+        { 2000000000, std::string(4096, '\xff'), 0 },
+        { 0, hugeAdtsFrames(), FrameBitrate::maxPlausibleKbps },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.announced);
+        EXPECT_EQ(FrameBitrate::sizingKbps(c.announced, c.bytes), c.sizing);
+    }
+}
+
 // A stream that sends no "icy-br" gets the rate of its frames from the probe; one that sends it keeps it.
 TEST_F(FrameBitrateTest, TheProbeTakesTheFramesRateWhenTheStreamNamesNone)
 {

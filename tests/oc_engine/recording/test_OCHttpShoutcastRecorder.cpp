@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -669,6 +670,31 @@ TEST_F(OCHttpShoutcastRecorderTest, AnyAnnouncedRateAndATitleInEveryBlockKeepDis
         }
         EXPECT_EQ(streamPosition, received);
     }
+}
+
+// A manual check (--gtest_also_run_disabled_tests): a minute in real time at the default window, a title in
+// every 8 KB block and a rate announced as 2000000000.
+TEST_F(OCHttpShoutcastRecorderTest, DISABLED_AMinuteOfATitleInEveryBlockAtAnAbsurdRate)
+{
+    stream = RadioStream();
+    const std::string audio = tonesWithSilences(60, { { 20, 21 }, { 40, 40.5 } });
+    test::IcyStream station = titleInEveryBlock(audio, "2000000000");
+    station.metaInt = 8192;
+    station.bytesPerSecond = static_cast<int>(kBytesPerSecond);
+    server.icyStream("/radio", station);
+    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = newRecorder(library.get(), true);
+    recorder->execute();
+    queue.synchronize();
+    ASSERT_TRUE(library->waitUntilIdle());
+
+    const int64_t received = static_cast<int64_t>(audio.size());
+    const int64_t used = bytesUnder(storage / "medias");
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(storage / "medias"))
+        files += entry.is_regular_file() ? 1 : 0;
+    std::printf("%lld bytes in %zu files for %lld bytes received (%.2fx)\n", static_cast<long long>(used), files,
+                static_cast<long long>(received), static_cast<double>(used) / static_cast<double>(received));
+    EXPECT_LE(used, 2 * received);
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedRateIsAbsurd)

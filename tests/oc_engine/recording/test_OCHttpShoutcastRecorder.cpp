@@ -189,6 +189,12 @@ protected:
                                                               bool dumpSearchWindows = false)
     {
         serve(body, contentType);
+        return recordServed(split, dumpSearchWindows);
+    }
+
+    // Records what the server's "/radio" sends now, to its end.
+    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recordServed(bool split, bool dumpSearchWindows = false)
+    {
         ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder =
             newRecorder(library.get(), split, dumpSearchWindows);
         recorder->execute();
@@ -612,14 +618,23 @@ TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint
 
 namespace
 {
-// Bytes of every file under the folder.
-int64_t bytesUnder(const std::filesystem::path& folder)
+// What the files under the folder hold.
+struct DiskUse
 {
-    int64_t total = 0;
+    int64_t bytes = 0;
+    size_t files = 0;
+};
+
+DiskUse diskUseUnder(const std::filesystem::path& folder)
+{
+    DiskUse use;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file())
-            total += static_cast<int64_t>(entry.file_size());
-    return total;
+        {
+            use.bytes += static_cast<int64_t>(entry.file_size());
+            ++use.files;
+        }
+    return use;
 }
 
 // A station of the test's own that sends the audio once as fast as it is read, with its rate announced as
@@ -651,13 +666,10 @@ TEST_F(OCHttpShoutcastRecorderTest, AnyAnnouncedRateAndATitleInEveryBlockKeepDis
         std::filesystem::remove_all(storage / "medias");
         const size_t earlier = library->calls("finishTrackMedia").size();
         server.icyStream("/radio", titleInEveryBlock(audio, announced));
-        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = newRecorder(library.get(), true);
-        recorder->execute();
-        queue.synchronize();
-        ASSERT_TRUE(library->waitUntilIdle());
+        recordServed(true);
 
         const int64_t received = static_cast<int64_t>(audio.size());
-        const int64_t used = bytesUnder(storage / "medias");
+        const int64_t used = diskUseUnder(storage / "medias").bytes;
         EXPECT_LE(used, 2 * received) << used << " bytes on disk for " << received;
         const auto finished = library->calls("finishTrackMedia");
         ASSERT_GE(finished.size(), earlier + 30);
@@ -682,19 +694,14 @@ TEST_F(OCHttpShoutcastRecorderTest, DISABLED_AMinuteOfATitleInEveryBlockAtAnAbsu
     station.metaInt = 8192;
     station.bytesPerSecond = static_cast<int>(kBytesPerSecond);
     server.icyStream("/radio", station);
-    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = newRecorder(library.get(), true);
-    recorder->execute();
-    queue.synchronize();
-    ASSERT_TRUE(library->waitUntilIdle());
+    recordServed(true);
 
     const int64_t received = static_cast<int64_t>(audio.size());
-    const int64_t used = bytesUnder(storage / "medias");
-    size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(storage / "medias"))
-        files += entry.is_regular_file() ? 1 : 0;
-    std::printf("%lld bytes in %zu files for %lld bytes received (%.2fx)\n", static_cast<long long>(used), files,
-                static_cast<long long>(received), static_cast<double>(used) / static_cast<double>(received));
-    EXPECT_LE(used, 2 * received);
+    const DiskUse used = diskUseUnder(storage / "medias");
+    std::printf("%lld bytes in %zu files for %lld bytes received (%.2fx)\n", static_cast<long long>(used.bytes),
+                used.files, static_cast<long long>(received),
+                static_cast<double>(used.bytes) / static_cast<double>(received));
+    EXPECT_LE(used.bytes, 2 * received);
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedRateIsAbsurd)
@@ -724,10 +731,7 @@ TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedR
                          out.endHeaders();
                          out.write(body);
                      });
-        ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder = newRecorder(library.get(), true);
-        recorder->execute();
-        queue.synchronize();
-        ASSERT_TRUE(library->waitUntilIdle());
+        recordServed(true);
 
         const auto rows = mediaRows();
         ASSERT_EQ(rows.size(), earlier + 2);

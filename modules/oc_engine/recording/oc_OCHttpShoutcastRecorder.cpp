@@ -20,7 +20,6 @@
 #include "oc_engine/library/oc_ILibrary.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
@@ -204,15 +203,13 @@ int64_t OCHttpShoutcastRecorder::earliestCut(int kbps) const
     return std::min(padded, window.start);
 }
 
-// What may still be written twice: half a window and the paddings, and half of what the station sent, so that
-// the files of a connection hold no more than one and a half times what it received and that margin, however
-// often the titles change. Songs of two windows or more never run short of it.
-int64_t OCHttpShoutcastRecorder::duplicateAllowance() const
+// What a split may write twice: four fifths of what the old title received, at most half of it before the change
+// (the new file's pre-roll) and the rest after it (the old file's bytes until its cut). So the files of a
+// connection stay under twice what it received however often the titles change, with room for their side
+// files; a title longer than the window and its paddings never runs short of it.
+int64_t OCHttpShoutcastRecorder::splitAllowance() const
 {
-    const int kbps = rateKbps();
-    const int64_t margin = std::max<int64_t>(0, SearchWindowBytes(kbps) / 2) + std::abs(SearchOffsetBytes(kbps)) +
-                           std::max<int64_t>(0, PrePaddingBytes(kbps)) + std::max<int64_t>(0, PostPaddingBytes(kbps));
-    return std::max<int64_t>(0, margin + static_cast<int64_t>(bytesReceived / 2) - duplicatedBytes);
+    return std::max<int64_t>(0, changePosition - titleStart) / 5 * 4;
 }
 
 // 16 s of audio at the sizing rate.
@@ -351,7 +348,6 @@ bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
     if (!writeTo(*previousWriter, *previousMedia, data, length))
         return false;
     previousSizeBound += static_cast<int64_t>(length);
-    duplicatedBytes += static_cast<int64_t>(length);
     return true;
 }
 
@@ -359,8 +355,8 @@ bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
 {
     if (!rateSettled)
         probeRate(data, length);
-    // The old file receives no more than may be written twice: its cut is searched in what it holds.
-    if (previousMedia != nullptr && duplicateAllowance() < static_cast<int64_t>(length))
+    // The old file receives no more than its split may write twice: its cut is searched in what it holds.
+    if (previousMedia != nullptr && previousSizeBound - changePosition + static_cast<int64_t>(length) > tailAllowance)
         searchAtConnectionEnd();
     if (length > 0 && !writeToBoth(data, length))
         return false;
@@ -447,8 +443,9 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     searchPending = true;
 
     // The pre-roll holds every cut the search may find, as far as what may be written twice allows.
-    preRollStart = std::clamp<int64_t>(std::max(earliestCut(rateKbps()), changePosition - duplicateAllowance()), 0,
-                                       changePosition);
+    const int64_t allowance = splitAllowance();
+    preRollStart =
+        std::clamp<int64_t>(std::max(earliestCut(rateKbps()), changePosition - allowance / 2), 0, changePosition);
     ReferenceCountedObjectPtr<SubregionReader> preRoll =
         SubregionReader::Create(previousMedia->getFile(), preRollStart, changePosition);
 
@@ -468,7 +465,8 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     }
     preRoll->Close();
     const int64_t copied = media->getFile().getSize();
-    duplicatedBytes += copied;
+    tailAllowance = allowance - copied;
+    titleStart = copied;
     media->bytesWritten(static_cast<unsigned long>(copied));
     media->setStreamInOffset(previousMedia->getStreamInOffset() - copied + previousMedia->getFile().getSize());
     media->updateBegin(10, copied);

@@ -88,8 +88,10 @@ private:
     int64_t previousSizeBound = 0;
     // The old file's first byte that the new media holds too: no cut may lie before it.
     int64_t preRollStart = 0;
-    // Bytes written a second time: pre-rolls and the old file's bytes while its cut is pending.
-    int64_t duplicatedBytes = 0;
+    // Where the current title began in the current media's file.
+    int64_t titleStart = 0;
+    // What the old file may still receive after the change while its cut is pending.
+    int64_t tailAllowance = 0;
     // The rate that sizes windows and paddings, settled from the first audio bytes or the first title.
     std::string rateProbe;
     int sizingRate = 0;
@@ -117,7 +119,7 @@ private:
     void probeRate(const char* data, size_t length);
     void settleRate();
     int64_t earliestCut(int kbps) const;
-    int64_t duplicateAllowance() const;
+    int64_t splitAllowance() const;
     int64_t warningThresholdBytes() const;
     bool TitleHasChanged() const;
     void applyDeletionFlags(TrackMedia& target) const;

@@ -563,11 +563,11 @@ TEST_F(OCHttpShoutcastRecorderTest, AMissingStorageFolderEndsTheConnectionWithou
 
 TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeTheChangeAndThePreRollHoldsTheCut)
 {
-    // The change comes at 9.5 s (152000 bytes). An offset of -3 s puts the 4 s window at [4.38 s, 8.48 s],
-    // where the silence from 6 s to 7 s lies, further back than the pre-padding and half a window reach: the
+    // The change comes at 17.5 s (280000 bytes). An offset of -3 s puts the 4 s window at [12.38 s, 16.48 s],
+    // where the silence from 14 s to 15 s lies, further back than the pre-padding and half a window reach: the
     // pre-roll starts with the window, and the two tracks meet at the cut.
-    const std::string audio = tonesWithSilences(12, { { 6, 7 } });
-    const int64_t change = 152000;
+    const std::string audio = tonesWithSilences(20, { { 14, 15 } });
+    const int64_t change = 280000;
     const int64_t halfWindow = OCHttpShoutcastRecorder::BytesForDuration(2000, 128);
     struct Case
     {
@@ -583,14 +583,14 @@ TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeTheChangeAndThe
         const size_t earlier = mediaRows().size();
         stream.SearchWindowOffset(each.offsetMs);
         stream.PrePadding(each.prePaddingMs);
-        record(icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } }), true);
+        record(icyBody(audio, { { 0, "A - One" }, { 34, "B - Two" } }), true);
 
         const auto rows = mediaRows();
         ASSERT_EQ(rows.size(), earlier + 2);
         const MediaRow& old = rows[earlier];
         const MediaRow& next = rows[earlier + 1];
-        EXPECT_GE(old.outOffset, 6 * kBytesPerSecond - 418);
-        EXPECT_LE(old.outOffset, 7 * kBytesPerSecond + 418);
+        EXPECT_GE(old.outOffset, 14 * kBytesPerSecond - 418);
+        EXPECT_LE(old.outOffset, 15 * kBytesPerSecond + 418);
         EXPECT_EQ(next.streamInOffset, change - each.preRoll);
         EXPECT_EQ(next.streamIn(), old.streamOut());
         EXPECT_GT(next.inOffset, 0);
@@ -599,17 +599,17 @@ TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeTheChangeAndThe
 
 TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint)
 {
-    // B comes at 4 s and C at 6 s, before B's window is complete: A's cut is forced in [1.95 s, 6 s],
-    // where the shortest silence is the start of the one from 5.6 s to 7 s, cut off at 6 s. B's own
-    // window [3.95 s, 8.05 s] holds that silence whole and a shorter one from 4.3 s to 5 s, which lies
-    // before B's in point.
-    const std::string audio = tonesWithSilences(10, { { 4.3, 5 }, { 5.6, 7 } });
-    record(icyBody(audio, { { 0, "A - One" }, { 7, "B - Two" }, { 11, "C - Three" } }), true);
+    // B comes at 14 s and C at 16 s, before B's window is complete: A's cut is forced in [11.95 s, 16 s],
+    // where the shortest silence is the start of the one from 15.65 s to 17 s, cut off at 16 s. B's 2 s let
+    // C's split write 0.8 s twice on either side of C: B's window [15.2 s, 16.8 s] holds the end of a
+    // silence from 14.7 s to 15.55 s, shorter there than the other, which lies before B's in point.
+    const std::string audio = tonesWithSilences(20, { { 14.7, 15.55 }, { 15.65, 17 } });
+    record(icyBody(audio, { { 0, "A - One" }, { 27, "B - Two" }, { 31, "C - Three" } }), true);
 
     const auto rows = mediaRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_GE(rows[0].outOffset, 5.6 * kBytesPerSecond);
-    EXPECT_LE(rows[0].outOffset, 6 * kBytesPerSecond);
+    EXPECT_GE(rows[0].outOffset, 15.65 * kBytesPerSecond);
+    EXPECT_LE(rows[0].outOffset, 16 * kBytesPerSecond);
     EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
     EXPECT_GT(rows[1].inOffset, 0);
     EXPECT_EQ(rows[1].outOffset, rows[1].inOffset);
@@ -706,10 +706,10 @@ TEST_F(OCHttpShoutcastRecorderTest, DISABLED_AMinuteOfATitleInEveryBlockAtAnAbsu
 
 TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedRateIsAbsurd)
 {
-    // 128 kbit/s frames; the change at 9.5 s (152000 bytes) is cut in the silence from 9 s to 10 s. The
+    // 128 kbit/s frames; the change at 17.5 s (280000 bytes) is cut in the silence from 17 s to 18 s. The
     // pre-roll is half the 4 s window at the rate the sizes follow.
-    const std::string audio = tonesWithSilences(16, { { 9, 10 } });
-    const std::string body = icyBody(audio, { { 0, "A - One" }, { 18, "B - Two" } });
+    const std::string audio = tonesWithSilences(24, { { 17, 18 } });
+    const std::string body = icyBody(audio, { { 0, "A - One" }, { 34, "B - Two" } });
     struct Case
     {
         std::string announced;
@@ -736,9 +736,9 @@ TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedR
         const auto rows = mediaRows();
         ASSERT_EQ(rows.size(), earlier + 2);
         EXPECT_EQ(rows[earlier + 1].streamInOffset,
-                  152000 - OCHttpShoutcastRecorder::BytesForDuration(2000, each.sizingKbps));
-        EXPECT_GE(rows[earlier].outOffset, 9 * kBytesPerSecond - 418);
-        EXPECT_LE(rows[earlier].outOffset, 10 * kBytesPerSecond + 418);
+                  280000 - OCHttpShoutcastRecorder::BytesForDuration(2000, each.sizingKbps));
+        EXPECT_GE(rows[earlier].outOffset, 17 * kBytesPerSecond - 418);
+        EXPECT_LE(rows[earlier].outOffset, 18 * kBytesPerSecond + 418);
         EXPECT_EQ(rows[earlier + 1].streamIn(), rows[earlier].streamOut());
     }
 }

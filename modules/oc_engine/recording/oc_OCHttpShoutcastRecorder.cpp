@@ -206,7 +206,7 @@ int64_t OCHttpShoutcastRecorder::earliestCut(int kbps) const
 // What a split may write twice: four fifths of what the old title received, at most half of it before the change
 // (the new file's pre-roll) and the rest after it (the old file's bytes until its cut). So the files of a
 // connection stay under twice what it received however often the titles change, with room for their side
-// files; a title longer than the window and its paddings never runs short of it.
+// files. At the default settings a title longer than one and a quarter windows never runs short of it.
 int64_t OCHttpShoutcastRecorder::splitAllowance() const
 {
     return std::max<int64_t>(0, changePosition - titleStart) / 5 * 4;

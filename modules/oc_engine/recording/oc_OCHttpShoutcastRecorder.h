@@ -24,10 +24,10 @@ class TrackMedia;
 // is named after the station and the time; with splitting, every title change starts the next media at
 // once and later cuts the two at the song boundary found around the change. Both files receive every byte
 // until that cut, so nothing received is lost; a connection that ends first is cut in what it holds of the
-// window, so that only the song it cut off is partial. What is written twice has a budget in what the station
-// sent: titles that change faster than the window get shorter pre-rolls and earlier searches, never a gap. The
-// station's recorder script (module "recorder") can correct titles and mark tracks for deletion. Everything runs on the
-// feed thread that executes it.
+// window, so that only the song it cut off is partial. What a split writes twice is paid for by what its old
+// title received: titles that change faster than the window get shorter pre-rolls and earlier searches, never
+// a gap. The station's recorder script (module "recorder") can correct titles and mark tracks for deletion.
+// Everything runs on the feed thread that executes it.
 class OCHttpShoutcastRecorder : public OCHttpShoutcast
 {
 public:

@@ -203,13 +203,12 @@ int64_t OCHttpShoutcastRecorder::earliestCut(int kbps) const
     return std::min(padded, window.start);
 }
 
-// What a split may write twice: four fifths of what the old title received, at most half of it before the change
-// (the new file's pre-roll) and the rest after it (the old file's bytes until its cut). So the files of a
-// connection stay under twice what it received however often the titles change, with room for their side
-// files. At the default settings a title longer than one and a quarter windows never runs short of it.
-int64_t OCHttpShoutcastRecorder::splitAllowance() const
+// What may still be written twice (pre-rolls, old files until their cut): four fifths of what the station sent,
+// less what was. So the files of a connection stay under twice what it received however often the titles change,
+// with room for their side files, while long songs leave enough for the short titles between them.
+int64_t OCHttpShoutcastRecorder::duplicateAllowance() const
 {
-    return std::max<int64_t>(0, changePosition - titleStart) / 5 * 4;
+    return std::max<int64_t>(0, static_cast<int64_t>(bytesReceived / 5 * 4) - duplicatedBytes);
 }
 
 // 16 s of audio at the sizing rate.
@@ -348,6 +347,7 @@ bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
     if (!writeTo(*previousWriter, *previousMedia, data, length))
         return false;
     previousSizeBound += static_cast<int64_t>(length);
+    duplicatedBytes += static_cast<int64_t>(length);
     return true;
 }
 
@@ -355,8 +355,8 @@ bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
 {
     if (!rateSettled)
         probeRate(data, length);
-    // The old file receives no more than its split may write twice: its cut is searched in what it holds.
-    if (previousMedia != nullptr && previousSizeBound - changePosition + static_cast<int64_t>(length) > tailAllowance)
+    // The old file receives no more than may be written twice: its cut is searched in what it holds.
+    if (previousMedia != nullptr && duplicateAllowance() < static_cast<int64_t>(length))
         searchAtConnectionEnd();
     if (length > 0 && !writeToBoth(data, length))
         return false;
@@ -442,10 +442,10 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     writer = nullptr;
     searchPending = true;
 
-    // The pre-roll holds every cut the search may find, as far as what may be written twice allows.
-    const int64_t allowance = splitAllowance();
-    preRollStart =
-        std::clamp<int64_t>(std::max(earliestCut(rateKbps()), changePosition - allowance / 2), 0, changePosition);
+    // The pre-roll holds every cut the search may find, as far as half of what may be written twice allows: the
+    // rest is the old file's, for the window after the change.
+    preRollStart = std::clamp<int64_t>(std::max(earliestCut(rateKbps()), changePosition - duplicateAllowance() / 2), 0,
+                                       changePosition);
     ReferenceCountedObjectPtr<SubregionReader> preRoll =
         SubregionReader::Create(previousMedia->getFile(), preRollStart, changePosition);
 
@@ -465,8 +465,7 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     }
     preRoll->Close();
     const int64_t copied = media->getFile().getSize();
-    tailAllowance = allowance - copied;
-    titleStart = copied;
+    duplicatedBytes += copied;
     media->bytesWritten(static_cast<unsigned long>(copied));
     media->setStreamInOffset(previousMedia->getStreamInOffset() - copied + previousMedia->getFile().getSize());
     media->updateBegin(10, copied);

@@ -24,8 +24,8 @@ class TrackMedia;
 // is named after the station and the time; with splitting, every title change starts the next media at
 // once and later cuts the two at the song boundary found around the change. Both files receive every byte
 // until that cut, so nothing received is lost; a connection that ends first is cut in what it holds of the
-// window, so that only the song it cut off is partial. What a split writes twice is paid for by what its old
-// title received: titles that change faster than the window get shorter pre-rolls and earlier searches, never
+// window, so that only the song it cut off is partial. What is written twice is paid for by what the station
+// sent: titles that keep changing faster than the window get shorter pre-rolls and earlier searches, never
 // a gap. The station's recorder script (module "recorder") can correct titles and mark tracks for deletion.
 // Everything runs on the feed thread that executes it.
 class OCHttpShoutcastRecorder : public OCHttpShoutcast
@@ -88,10 +88,8 @@ private:
     int64_t previousSizeBound = 0;
     // The old file's first byte that the new media holds too: no cut may lie before it.
     int64_t preRollStart = 0;
-    // Where the current title began in the current media's file.
-    int64_t titleStart = 0;
-    // What the old file may still receive after the change while its cut is pending.
-    int64_t tailAllowance = 0;
+    // Bytes written a second time: pre-rolls and the old file's bytes while its cut is pending.
+    int64_t duplicatedBytes = 0;
     // The rate that sizes windows and paddings, settled from the first audio bytes or the first title.
     std::string rateProbe;
     int sizingRate = 0;
@@ -119,7 +117,7 @@ private:
     void probeRate(const char* data, size_t length);
     void settleRate();
     int64_t earliestCut(int kbps) const;
-    int64_t splitAllowance() const;
+    int64_t duplicateAllowance() const;
     int64_t warningThresholdBytes() const;
     bool TitleHasChanged() const;
     void applyDeletionFlags(TrackMedia& target) const;

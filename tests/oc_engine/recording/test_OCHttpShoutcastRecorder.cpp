@@ -600,9 +600,9 @@ TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeTheChangeAndThe
 TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint)
 {
     // B comes at 14 s and C at 16 s, before B's window is complete: A's cut is forced in [11.95 s, 16 s],
-    // where the shortest silence is the start of the one from 15.65 s to 17 s, cut off at 16 s. B's 2 s let
-    // C's split write 0.8 s twice on either side of C: B's window [15.2 s, 16.8 s] holds the end of a
-    // silence from 14.7 s to 15.55 s, shorter there than the other, which lies before B's in point.
+    // where the shortest silence is the start of the one from 15.65 s to 17 s, cut off at 16 s. B's own
+    // window [13.95 s, 18.05 s] holds that silence whole and a shorter one from 14.7 s to 15.55 s, which lies
+    // before B's in point. A's 14 s leave enough to write twice for both splits.
     const std::string audio = tonesWithSilences(20, { { 14.7, 15.55 }, { 15.65, 17 } });
     record(icyBody(audio, { { 0, "A - One" }, { 27, "B - Two" }, { 31, "C - Three" } }), true);
 

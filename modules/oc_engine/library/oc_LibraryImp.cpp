@@ -356,7 +356,8 @@ void LibraryImp::updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> sourc
 void LibraryImp::finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                   ReferenceCountedObjectPtr<TrackList> trackList)
 {
-    if (media != nullptr && media->getTrackMediaID() != 0)
+    // The media's add may still be queued before this: its ID is known on the library thread only.
+    if (media != nullptr)
         post("doFinishTrackMedia", &LibraryImp::doFinishTrackMedia, media, trackList);
 }
 

@@ -35,12 +35,13 @@ bool isPlausibleHeader(const StoredHeader& header)
 }
 
 // Entries of a real index begin at distinct, increasing bytes of the media and never go back in time. A
-// decoder that read to the end closes its index with an entry at the end of the media (the byte after its
-// last frame, the sample after its last one): only the last entry may lie there.
-bool isPlausibleEntry(const Frame& entry, const Frame* previous, int64_t mediaSize, bool last)
+// decoder that read to the end closes its index with an entry at the end of the media: the byte after its
+// last frame and the sample after its last one, which is the length. Only that last entry may lie there; a
+// frame of a longer file that happens to begin where this one ends does not give the length.
+bool isPlausibleEntry(const Frame& entry, const Frame* previous, int64_t mediaSize, bool closing)
 {
     if (entry.InputOffset() < 0 || entry.FrameOffset() < 0 || entry.InputOffset() > mediaSize ||
-        (entry.InputOffset() == mediaSize && !last))
+        (entry.InputOffset() == mediaSize && !closing))
         return false;
     return previous == nullptr ||
            (entry.InputOffset() > previous->InputOffset() && entry.FrameOffset() >= previous->FrameOffset());
@@ -161,8 +162,8 @@ bool FrameIndexImpl::readChecked(const File& file, int64_t mediaSize)
         if (!readLittleEndian(stream, input, 8) || !readLittleEndian(stream, frame, 8))
             return false;
         const Frame entry(input, frame);
-        const bool last = remaining == Frame::storedSize;
-        if (!isPlausibleEntry(entry, stored.empty() ? nullptr : &stored.back(), mediaSize, last))
+        const bool closing = remaining == Frame::storedSize && frame == header.lengthInFrames;
+        if (!isPlausibleEntry(entry, stored.empty() ? nullptr : &stored.back(), mediaSize, closing))
             return false;
         stored.push_back(entry);
     }

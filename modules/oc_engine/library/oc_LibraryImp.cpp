@@ -248,6 +248,9 @@ void LibraryImp::addListener(ILibrary::Listener* listener, CallQueue& queue)
     // Registration and replay under one lock, so that no state change falls between them.
     SharedData<LibraryState>::WriteAccess state(m_sharedState);
     m_listeners.add(listener, queue);
+    // Found at the thread's start, possibly before this listener came and before the library has loaded.
+    for (const std::string& folder : state->unreadableMediaFolders)
+        m_listeners.queue1(listener, &ILibrary::Listener::onLibraryMediaFolderUnreadable, folder);
     if (!state->loaded)
         return;
     m_listeners.queue1(listener, &ILibrary::Listener::onLibraryLoaded);
@@ -258,8 +261,6 @@ void LibraryImp::addListener(ILibrary::Listener* listener, CallQueue& queue)
     else if (state->trackSourceResumed)
         m_listeners.queue1(listener, &ILibrary::Listener::onLibraryTrackSourceResumed, state->resumedTrackSource,
                            state->activeTrackList, state->tracksOnly, state->live, state->splitStream);
-    for (const std::string& folder : state->unreadableMediaFolders)
-        m_listeners.queue1(listener, &ILibrary::Listener::onLibraryMediaFolderUnreadable, folder);
 }
 
 void LibraryImp::reportUnreadableMediaFolder(const std::string& folder)

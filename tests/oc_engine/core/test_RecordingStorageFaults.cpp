@@ -296,7 +296,8 @@ TEST_F(RecordingStorageFaultTest, ALibraryFileFilledAcrossTitleChangesLeavesEver
         EXPECT_TRUE(files.insert(row.filename).second) << "two rows name one file";
         EXPECT_TRUE(fs::is_regular_file(storage() / row.filename));
         EXPECT_TRUE(row.finished()) << "the start repaired it";
-        if (row.title.rfind("Song ", 0) == 0)
+        // A media begun by a title is named after it; the connection's first one after the station.
+        if (!isFirstMedia(row))
             EXPECT_NE(row.filename.find(row.title), std::string::npos) << "the row names its own song's file";
     }
     for (const auto& entry : fs::directory_iterator(storage() / "medias"))

@@ -57,8 +57,9 @@ void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
     catch (...)
     {
         // The recording goes on; its media is asked again when it is finished (the database may take it
-        // then), and nothing it did not store keeps an ID.
-        m_unregisteredMedia[media.get()] = { media, trackList, artistText, title, allowDuplicate, lookUpMetadata };
+        // then), and nothing it did not store keeps an ID. One stored whose events failed is not asked again.
+        if (media->getTrackMediaID() == 0)
+            m_unregisteredMedia[media.get()] = { media, trackList, artistText, title, allowDuplicate, lookUpMetadata };
         throw;
     }
 }

@@ -307,8 +307,8 @@ void TrackRepository::walkAllTracksRows(AllTracksLoad& load, size_t end)
             // Behind a folder that is not there (an unmounted disk) or a file that cannot be reached the
             // media is left exactly as it is.
             const MediaFilePresence::Reach reach = reachOfMedia(file, load.folderReach, load.presence);
-            entry.mediaAbsent = load.folderReach != MediaFilePresence::Reach::there ||
-                                reach == MediaFilePresence::Reach::unreadable;
+            entry.mediaAbsent =
+                load.folderReach != MediaFilePresence::Reach::there || reach == MediaFilePresence::Reach::unreadable;
             if (reach == MediaFilePresence::Reach::absent && !entry.mediaAbsent)
                 media->setDeleted(true, Resources::Translate("File missing"));
         }

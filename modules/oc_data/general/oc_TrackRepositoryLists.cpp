@@ -230,8 +230,8 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
             // Behind a folder that is not there (an unmounted disk) or a file that cannot be reached the
             // media is left exactly as it is.
             const MediaFilePresence::Reach reach = reachOfMedia(file, folderReach, presence);
-            entry.mediaAbsent = folderReach != MediaFilePresence::Reach::there ||
-                                reach == MediaFilePresence::Reach::unreadable;
+            entry.mediaAbsent =
+                folderReach != MediaFilePresence::Reach::there || reach == MediaFilePresence::Reach::unreadable;
             if (reach == MediaFilePresence::Reach::absent && !entry.mediaAbsent)
                 media->setDeleted(true, Resources::Translate("File missing"));
             if (finishesRecordings && reach == MediaFilePresence::Reach::there && needsClosing(*media) &&

@@ -91,9 +91,8 @@ void TrackRepository::noteUnreadableFolder(const std::string& path)
 {
     if (!m_unreadableFolders.insert(path).second)
         return;
-    CTracer::Instance()->Write(CTracer::WARNING,
-                               "TrackRepository: folder %s cannot be read; its media are left as they are",
-                               path.c_str());
+    CTracer::Instance()->Write(
+        CTracer::WARNING, "TrackRepository: folder %s cannot be read; its media are left as they are", path.c_str());
     if (m_unreadableFolderHandler)
         m_unreadableFolderHandler(path);
 }

@@ -222,7 +222,8 @@ bool LibraryImp::registerAtFinish(const ReferenceCountedObjectPtr<TrackMedia>& m
     if (media->getTrackMediaID() != 0)
         return true;
     m_unregisteredMedia.erase(media.get());
-    CTracer::Instance()->Write(CTracer::ERROR, "The recording %s could not be stored in the library; its file is removed",
+    CTracer::Instance()->Write(CTracer::ERROR,
+                               "The recording %s could not be stored in the library; its file is removed",
                                media->getFile().getFullPathName().c_str());
     if (isInMediasFolder(media->getFilename()))
         media->removeFiles();

@@ -2,10 +2,10 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/general/oc_ITrackRef.h"
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"

@@ -117,7 +117,9 @@ TEST_F(AudioOutScannerTest, TheNextPlayReadsTheIndexTheScanWrote)
         const std::filesystem::path indexPath = (dir / copy).replace_extension(".sei");
         scanner.Scan(media(recording, copy), AudioOutScanner2::defaultPriority);
         ASSERT_TRUE(waitForNotices(++notices));
-        struct stat first {};
+        struct stat first
+        {
+        };
         ASSERT_EQ(::stat(indexPath.c_str(), &first), 0);
 
         // Another play of the same file, as a new media of the library.
@@ -130,7 +132,9 @@ TEST_F(AudioOutScannerTest, TheNextPlayReadsTheIndexTheScanWrote)
         again->setLengthInFrames(441000);
         scanner.Scan(again, AudioOutScanner2::defaultPriority);
         ASSERT_TRUE(waitForNotices(++notices));
-        struct stat second {};
+        struct stat second
+        {
+        };
         ASSERT_EQ(::stat(indexPath.c_str(), &second), 0);
         EXPECT_EQ(second.st_ino, first.st_ino) << "the index was written again";
         EXPECT_EQ(events.heard.back().second->Size(), events.heard[notices - 2].second->Size());

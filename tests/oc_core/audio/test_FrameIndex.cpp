@@ -280,7 +280,8 @@ TEST_F(FrameIndexFile, AnIndexClosedAtTheMediaEndIsRead)
     const Case refused[] = {
         { "an end entry that is not the length", seiBytes(4608, 2, 44100, closed) },
         { "an entry beyond the end", seiBytes(3456, 2, 44100, { Frame(0, 0), Frame(1252, 3456) }) },
-        { "an end entry before the last", seiBytes(3456, 2, 44100, { Frame(0, 0), Frame(1251, 3456), Frame(1251, 3456) }) },
+        { "an end entry before the last",
+          seiBytes(3456, 2, 44100, { Frame(0, 0), Frame(1251, 3456), Frame(1251, 3456) }) },
     };
     for (const Case& c : refused)
     {

@@ -300,13 +300,17 @@ TEST_P(FinishingAtTheFileEndTest, TheIndexWrittenIsReadBackByTheNextFinish)
     const int64_t size = static_cast<int64_t>(std::filesystem::file_size(audio));
     media->finishWriting(size);
     const std::filesystem::path sei = (storage / name).replace_extension(".sei");
-    struct stat first {};
+    struct stat first
+    {
+    };
     ASSERT_EQ(::stat(sei.c_str(), &first), 0) << "the index file is kept";
     EXPECT_TRUE(IFrameIndex::New()->Read(File(sei.string()), size));
 
     MediaPtr again = TrackMedia::New(0, nullptr, "", "", name, contentType);
     again->finishWriting(size);
-    struct stat second {};
+    struct stat second
+    {
+    };
     ASSERT_EQ(::stat(sei.c_str(), &second), 0);
     EXPECT_EQ(second.st_ino, first.st_ino) << "the index was built and written again";
     EXPECT_EQ(again->getOutSample(), media->getOutSample());

@@ -436,8 +436,8 @@ TEST_F(TrackPurgeTest, AnUnreadableMediaFolderEmptiesNothing)
     const ArtistPtr artist = insertArtist("Kept Artist");
     std::vector<MediaPtr> medias;
     for (int i = 0; i < 4; ++i)
-        medias.push_back(recordedMedia(insertTrack(artist, "Song " + std::to_string(i)), "song" + std::to_string(i) + ".mp3",
-                                       1000 + i));
+        medias.push_back(recordedMedia(insertTrack(artist, "Song " + std::to_string(i)),
+                                       "song" + std::to_string(i) + ".mp3", 1000 + i));
     // Elsewhere, behind a folder of its own that cannot be searched.
     const fs::path locked = home.home() / "Elsewhere" / "locked";
     writeFile(locked / "far.mp3", "audio of far");
@@ -481,7 +481,8 @@ TEST_F(TrackPurgeTest, AnUnreadableMediaFolderEmptiesNothing)
                 std::vector<std::string> reported;
                 {
                     test::Repositories child(childDatabase, &childLog);
-                    child.tracks.setUnreadableFolderHandler([&](const std::string& folder) { reported.push_back(folder); });
+                    child.tracks.setUnreadableFolderHandler([&](const std::string& folder)
+                                                            { reported.push_back(folder); });
                     child.tracks.checkMediaFolder(File(mediasPath));
                     const ListPtr fromStation = child.tracks.getTrackList(station, false);
                     const ListPtr all = child.tracks.getTrackList(child.allTracks, false);

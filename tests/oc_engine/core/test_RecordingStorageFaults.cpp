@@ -22,8 +22,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,9 +63,11 @@ protected:
     // Songs of a tone each, the first second silent, in the given codec.
     void startSource(const fs::path& file, const std::vector<std::string>& codec)
     {
-        std::vector<std::string> args { "-f", "lavfi", "-i",
-                                        "aevalsrc=if(lt(mod(t\\,8)\\,1)\\,0\\,sin(2*PI*(330+110*floor(t/8))*t)*0.5):s=44100:d=" +
-                                            std::to_string(kFaultSongs * kFaultSongSeconds) };
+        std::vector<std::string> args {
+            "-f", "lavfi", "-i",
+            "aevalsrc=if(lt(mod(t\\,8)\\,1)\\,0\\,sin(2*PI*(330+110*floor(t/8))*t)*0.5):s=44100:d=" +
+                std::to_string(kFaultSongs * kFaultSongSeconds)
+        };
         args.insert(args.end(), codec.begin(), codec.end());
         args.push_back(file.string());
         test::ffmpeg(args);
@@ -219,11 +221,15 @@ TEST_F(RecordingStorageFaultTest, AStoppedAacRecordingKeepsTheIndexOfItsLastMedi
     const RecordedMediaRow& last = rows[pendingRows - 1];
     EXPECT_EQ(last.outOffset, last.fileSize) << "finished at its file's end";
     const fs::path lastSei = (storage() / last.filename).replace_extension(".sei");
-    struct stat before {};
+    struct stat before
+    {
+    };
     ASSERT_EQ(::stat(lastSei.c_str(), &before), 0);
     auto again = TrackMedia::New(0, nullptr, "", "", (storage() / last.filename).string(), "audio/aac");
     again->finishWriting(last.fileSize);
-    struct stat after {};
+    struct stat after
+    {
+    };
     ASSERT_EQ(::stat(lastSei.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino) << "the index was not built again";
     EXPECT_EQ(again->getOutSample(), last.outSample);
@@ -233,7 +239,8 @@ TEST_F(RecordingStorageFaultTest, AStoppedAacRecordingKeepsTheIndexOfItsLastMedi
 class SourcePrepared : public ILibrary::Listener
 {
 public:
-    void onLibraryTrackSourcePrepared(void*, ReferenceCountedObjectPtr<IOVNode>, ReferenceCountedObjectPtr<OVTrackSource>,
+    void onLibraryTrackSourcePrepared(void*, ReferenceCountedObjectPtr<IOVNode>,
+                                      ReferenceCountedObjectPtr<OVTrackSource>,
                                       ReferenceCountedObjectPtr<TrackList> trackList) override
     {
         list = trackList;
@@ -255,7 +262,7 @@ TEST_F(RecordingStorageFaultTest, ALibraryFileFilledAcrossTitleChangesLeavesEver
     // The settings store keeps its own file; the library's is a copy of it on the small disk.
     fs::copy_file(databasePath(), path);
     ASSERT_NO_FATAL_FAILURE(startSource(home.home() / "songs.mp3", { "-c:a", "libmp3lame", "-b:a", "128k",
-                                                                       "-write_xing", "0", "-id3v2_version", "0" }));
+                                                                     "-write_xing", "0", "-id3v2_version", "0" }));
     ASSERT_NO_FATAL_FAILURE(openLibrary(path));
     ASSERT_NO_FATAL_FAILURE(startRecording());
     // A song started by a title records.

@@ -2,14 +2,14 @@
 // row was written (its reference table gone), and a real library file on a small tmpfs that is full. The
 // rolled-back rows leave no ID behind, the next media gets its own row, and a recording that could not be
 // stored is stored at its finish, or leaves no file when it still cannot be.
+#include "oc_LibraryFixture.h"
+#include "oc_StoredSources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
-#include "oc_LibraryFixture.h"
-#include "oc_StoredSources.h"
 #include "support/oc_SmallFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -109,8 +109,7 @@ protected:
     {
         std::map<int64_t, std::string> files;
         query(libraryPath(), "SELECT TrackMediaID, Filename FROM TrackMedia", "",
-              [&](sqlite3_stmt* statement)
-              {
+              [&](sqlite3_stmt* statement) {
                   files[sqlite3_column_int64(statement, 0)] =
                       reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
               });
@@ -121,15 +120,19 @@ protected:
         std::string song;
         query(libraryPath(),
               "SELECT T.Title || '|' || A.Name FROM TrackMedia M JOIN Track T ON T.TrackID = M.TrackID JOIN Artist A "
-              "ON A.ArtistID = T.ArtistID WHERE M.TrackMediaID = " + std::to_string(media->getTrackMediaID()),
-              "", [&](sqlite3_stmt* statement) { song = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)); });
+              "ON A.ArtistID = T.ArtistID WHERE M.TrackMediaID = " +
+                  std::to_string(media->getTrackMediaID()),
+              "",
+              [&](sqlite3_stmt* statement)
+              { song = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)); });
         return song;
     }
     int64_t refRows(const ReferenceCountedObjectPtr<TrackMedia>& media) const
     {
         int64_t rows = 0;
-        query(libraryPath(), "SELECT COUNT(*) FROM TrackRef WHERE TrackMediaID = " + std::to_string(media->getTrackMediaID()),
-              "", [&](sqlite3_stmt* statement) { rows = sqlite3_column_int64(statement, 0); });
+        query(libraryPath(),
+              "SELECT COUNT(*) FROM TrackRef WHERE TrackMediaID = " + std::to_string(media->getTrackMediaID()), "",
+              [&](sqlite3_stmt* statement) { rows = sqlite3_column_int64(statement, 0); });
         return rows;
     }
 

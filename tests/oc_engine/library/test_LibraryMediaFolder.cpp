@@ -2,8 +2,8 @@
 // included, meets as ELOOP): the library says so once a run, in the event log and to its listeners (also to
 // one that comes later), and its recordings stay in their lists, rows and files through the purge's ticks
 // and the next start.
-#include "oc_engine/library/oc_LibraryImp.h"
 #include "oc_TrackMediaScenario.h"
+#include "oc_engine/library/oc_LibraryImp.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,8 @@ TEST_F(LibraryMediaFolderTest, AFolderThatAnswersWithAnErrorIsSaidOnceAndEmpties
         allTracks->clear();
         allTracks = nullptr;
     }
-    const std::string entry = "The media folder \"" + medias().string() + "\" can't be read; its recordings are left as they are";
+    const std::string entry =
+        "The media folder \"" + medias().string() + "\" can't be read; its recordings are left as they are";
     ASSERT_TRUE(logHolds(entry));
     const auto messages = logMessages();
     EXPECT_EQ(std::count(messages.begin(), messages.end(), entry), 2) << "once a start";

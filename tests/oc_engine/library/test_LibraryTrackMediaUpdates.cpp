@@ -1,8 +1,8 @@
+#include "oc_TrackMediaScenario.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_data/general/oc_Album.h"
 #include "oc_engine/library/oc_LibraryImp.h"
 #include "support/oc_FakeNotificationCenter.h"
-#include "oc_TrackMediaScenario.h"
 
 #include <gtest/gtest.h>
 

@@ -253,28 +253,15 @@ void IcecastServer::writeConfig(int port, bool changeOwner) const
 
 void IcecastServer::startSource(const std::string& mount, const std::filesystem::path& fixture, const SourceInfo& info)
 {
-    std::vector<std::string> argv { "ffmpeg",
-                                    "-nostdin",
-                                    "-hide_banner",
-                                    "-loglevel",
-                                    "error",
-                                    "-re",
-                                    "-stream_loop",
-                                    "-1",
-                                    "-i",
-                                    fixture.string(),
-                                    "-c",
-                                    "copy",
-                                    "-f",
-                                    "mp3",
-                                    "-id3v2_version",
-                                    "0",
-                                    "-write_xing",
-                                    "0",
-                                    "-content_type",
-                                    "audio/mpeg",
-                                    "-ice_name",
-                                    info.name };
+    std::vector<std::string> argv { "ffmpeg",       "-nostdin", "-hide_banner", "-loglevel",      "error", "-re",
+                                    "-stream_loop", "-1",       "-i",           fixture.string(), "-c",    "copy" };
+    // An ".aac" fixture is sent as ADTS AAC, anything else as MP3.
+    if (fixture.extension() == ".aac")
+        argv.insert(argv.end(), { "-f", "adts", "-content_type", "audio/aac" });
+    else
+        argv.insert(argv.end(),
+                    { "-f", "mp3", "-id3v2_version", "0", "-write_xing", "0", "-content_type", "audio/mpeg" });
+    argv.insert(argv.end(), { "-ice_name", info.name });
     if (!info.genre.empty())
         argv.insert(argv.end(), { "-ice_genre", info.genre });
     if (!info.url.empty())

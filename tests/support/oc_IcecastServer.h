@@ -12,7 +12,8 @@
 // changes owner: as root, the folder is handed to the package's "icecast2" user, which Icecast then
 // becomes (the folder's parents, normally /tmp, must let that user pass). A source is ffmpeg sending the fixture's own
 // frames in real time, looped for ever
-// ("-c copy", no ID3 tag, no Xing frame), so a listener receives exactly the fixture's bytes, repeated.
+// ("-c copy", no ID3 tag, no Xing frame), so a listener receives exactly the fixture's bytes, repeated. A
+// fixture named ".aac" is sent as ADTS AAC ("audio/aac").
 // Sources and server are ended when the object goes.
 
 #include "support/oc_ChildProcess.h"

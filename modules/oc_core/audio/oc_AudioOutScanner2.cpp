@@ -1,5 +1,6 @@
 #include "oc_core/audio/oc_AudioOutScanner2.h"
 
+#include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/files/oc_FileReader.h"
 #include "oc_core/audio/oc_Decoder.h"
@@ -27,11 +28,17 @@ File temporarySibling(const File& file)
                 ".tmp");
 }
 
-// Written beside the target and renamed into place: readers see the old index or the whole new one.
+// Written beside the target and renamed into place: readers see the old index or the whole new one. An
+// index that could not be written whole (a full disk) is not put in place; the next play scans again.
 void writeIndexFile(const IFrameIndex& index, const File& target)
 {
     const File temporary = temporarySibling(target);
-    index.Write(temporary);
+    if (!index.Write(temporary))
+    {
+        CTracer::Instance()->Write(CTracer::WARNING, "AudioOutScanner2: could not write the frame index %s",
+                                   target.getFullPathName().c_str());
+        return;
+    }
     if (!temporary.moveFileTo(target))
         temporary.deleteFile();
 }

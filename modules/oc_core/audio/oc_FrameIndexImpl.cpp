@@ -34,10 +34,14 @@ bool isPlausibleHeader(const StoredHeader& header)
            header.sampleRate <= std::numeric_limits<long>::max();
 }
 
-// Entries of a real index begin at distinct, increasing bytes of the media and never go back in time.
-bool isPlausibleEntry(const Frame& entry, const Frame* previous, int64_t mediaSize)
+// Entries of a real index begin at distinct, increasing bytes of the media and never go back in time. A
+// decoder that read to the end closes its index with an entry at the end of the media: the byte after its
+// last frame and the sample after its last one, which is the length. Only that last entry may lie there; a
+// frame of a longer file that happens to begin where this one ends does not give the length.
+bool isPlausibleEntry(const Frame& entry, const Frame* previous, int64_t mediaSize, bool closing)
 {
-    if (entry.InputOffset() < 0 || entry.FrameOffset() < 0 || entry.InputOffset() >= mediaSize)
+    if (entry.InputOffset() < 0 || entry.FrameOffset() < 0 || entry.InputOffset() > mediaSize ||
+        (entry.InputOffset() == mediaSize && !closing))
         return false;
     return previous == nullptr ||
            (entry.InputOffset() > previous->InputOffset() && entry.FrameOffset() >= previous->FrameOffset());
@@ -104,7 +108,7 @@ int64_t FrameIndexImpl::GetPrimeOffset(int frames, int64_t inputPosition) const
     return entries[primeIndex].InputOffset();
 }
 
-void FrameIndexImpl::Write(const File& file) const
+bool FrameIndexImpl::Write(const File& file) const
 {
     file.deleteFile();
     std::ofstream stream;
@@ -117,7 +121,14 @@ void FrameIndexImpl::Write(const File& file) const
         writeLittleEndian(stream, sampleRate, 8);
     for (const Frame& entry : entries)
         entry.put(stream);
+    // The last bytes reach the file only when it is closed: a full disk shows there.
+    const bool opened = stream.is_open();
     stream.close();
+    if (opened && !stream.fail())
+        return true;
+    // A file cut short would be taken for a shorter index.
+    file.deleteFile();
+    return false;
 }
 
 bool FrameIndexImpl::Read(const File& file)
@@ -151,7 +162,8 @@ bool FrameIndexImpl::readChecked(const File& file, int64_t mediaSize)
         if (!readLittleEndian(stream, input, 8) || !readLittleEndian(stream, frame, 8))
             return false;
         const Frame entry(input, frame);
-        if (!isPlausibleEntry(entry, stored.empty() ? nullptr : &stored.back(), mediaSize))
+        const bool closing = remaining == Frame::storedSize && frame == header.lengthInFrames;
+        if (!isPlausibleEntry(entry, stored.empty() ? nullptr : &stored.back(), mediaSize, closing))
             return false;
         stored.push_back(entry);
     }

@@ -16,7 +16,7 @@ public:
     bool GetFrameByInputPosition(int64_t inputPosition, Frame& out) const override;
     int64_t GetPrimeOffset(int frames, int64_t inputPosition) const override;
     bool Read(const File& file) override;
-    void Write(const File& file) const override;
+    bool Write(const File& file) const override;
     void Reserve(int count) override { entries.reserve(static_cast<size_t>(count)); }
     void Append(const Frame& frame) override;
     void Clear() override { entries.clear(); }

@@ -33,7 +33,8 @@ public:
     // (partial entries, offsets that go backwards, impossible header values) is refused: false, and the
     // index is left as it was, so the caller rebuilds it.
     virtual bool Read(const File& file) = 0;
-    virtual void Write(const File& file) const = 0;
+    // True when the whole index reached the file; otherwise no file is left.
+    virtual bool Write(const File& file) const = 0;
     virtual void Reserve(int count) = 0;
     // Drops the frame without notice when an entry with a greater frame offset exists.
     virtual void Append(const Frame& frame) = 0;
@@ -57,7 +58,8 @@ public:
     // Exact match of an entry's input offset; index is the entry count when there is none.
     virtual bool GetIndexByInputPosition(int64_t inputPosition, unsigned long& index) const = 0;
     // Read, and also refuse an index that a media file of mediaSize bytes cannot have: a frame that
-    // begins at or after its end (a ".sei" left from another or an older file of that name).
+    // begins after its end, or at its end other than as the closing entry of a scan to the end (a ".sei"
+    // left from another or an older file of that name).
     virtual bool Read(const File& file, int64_t mediaSize) = 0;
 };
 

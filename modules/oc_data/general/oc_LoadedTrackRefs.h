@@ -16,12 +16,12 @@ struct LoadedTrackRef
     ReferenceCountedObjectPtr<TrackRef> ref;
     ReferenceCountedObjectPtr<TrackMedia> media;
     int64_t trackRefID = 0;
-    bool mediaAbsent = false; // behind a folder that is not there
+    bool mediaAbsent = false; // behind a folder that is not there or a file that cannot be reached
 };
 
 // Takes out of the list the references whose media is missing or due for deletion (a media behind an absent
-// folder is left as it is), adding them to dropped. Returns the current reference: the one loaded as
-// currentTrackRefID, or the next one kept when that one went.
+// folder or an unreachable file is left as it is), adding them to dropped. Returns the current reference:
+// the one loaded as currentTrackRefID, or the next one kept when that one went.
 ReferenceCountedObjectPtr<TrackRef> dropUnplayableTrackRefs(TrackList& list, const std::vector<LoadedTrackRef>& loaded,
                                                             int64_t currentTrackRefID,
                                                             std::vector<ReferenceCountedObjectPtr<TrackRef>>& dropped);

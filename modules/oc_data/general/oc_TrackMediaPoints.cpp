@@ -193,17 +193,18 @@ TrackMediaImpl::loadOrBuildFrameIndex(ReferenceCountedObjectPtr<IFrameIndex> giv
         index->SampleRate(44100);
         index->NumberOfChannels(2);
     }
+    // The points count; a missing index file only means decoding again next time. One written whole is
+    // read back as it is: a failed write leaves none.
     try
     {
-        index->Write(indexFile);
+        if (!index->Write(indexFile))
+            CTracer::Instance()->Write(CTracer::WARNING, "TrackMedia: could not write the frame index %s",
+                                       indexFile.getFullPathName().c_str());
     }
     catch (const std::exception&)
     {
-        // The points count; a missing index file only means decoding again next time.
-    }
-    // On a full disk the index file is cut short or empty: it goes, and the next reader decodes again.
-    if (!IFrameIndex::New()->Read(indexFile, file.getSize()))
         indexFile.deleteFile();
+    }
     return index;
 }
 

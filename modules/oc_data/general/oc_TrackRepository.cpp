@@ -1,5 +1,6 @@
 #include "oc_data/general/oc_TrackRepository.h"
 
+#include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 #include "oc_data/general/oc_ITrackMedia.h"
@@ -7,6 +8,8 @@
 #include "oc_data/general/oc_TrackList.h"
 
 #include <sqlite3.h>
+
+#include <iterator>
 
 namespace oc
 {
@@ -45,6 +48,69 @@ const char* const kUpdateTrackMedia =
 // Where the media columns that the repository reads itself begin.
 constexpr int kMediaBuildColumn = 2;
 } // namespace
+
+TrackRepository::Write::Write(TrackRepository& repository)
+    : repository(repository), outer(repository.m_write), savepoint(*repository.DB())
+{
+    repository.m_write = this;
+}
+
+TrackRepository::Write::~Write()
+{
+    repository.m_write = outer;
+    if (released)
+        return;
+    // The savepoint is undone when it goes, after this body; the objects are reset first.
+    undo();
+}
+
+void TrackRepository::Write::release()
+{
+    savepoint.release();
+    released = true;
+    repository.m_write = outer;
+    // Kept now, but still undone with the write around this one.
+    if (outer != nullptr)
+    {
+        outer->tracks.insert(outer->tracks.end(), tracks.begin(), tracks.end());
+        outer->medias.insert(outer->medias.end(), medias.begin(), medias.end());
+        outer->lists.insert(outer->lists.end(), lists.begin(), lists.end());
+        outer->refs.insert(outer->refs.end(), refs.begin(), refs.end());
+    }
+}
+
+void TrackRepository::Write::undo()
+{
+    for (const TrackRefPtr& ref : refs)
+    {
+        ref->setTrackRefID(0);
+        if (const ReferenceCountedObjectPtr<TrackList> list = ref->getTrackList())
+            list->removeTrackRef(ref);
+    }
+    for (const TrackMediaPtr& media : medias)
+    {
+        const auto cached = repository.m_trackMedias.find(media->getTrackMediaID());
+        if (cached != repository.m_trackMedias.end() && cached->second == media)
+            repository.m_trackMedias.erase(cached);
+        media->setTrackMediaID(0);
+        if (Track* track = media->getTrack())
+            track->removeTrackMedia(media);
+        media->setTrack(nullptr);
+    }
+    for (const TrackPtr& track : tracks)
+    {
+        const auto cached = repository.m_tracks.find(track->getTrackID());
+        if (cached != repository.m_tracks.end() && cached->second == track)
+            repository.m_tracks.erase(cached);
+        track->setTrackID(0);
+    }
+    for (const TrackListPtr& list : lists)
+    {
+        for (auto entry = repository.m_trackLists.begin(); entry != repository.m_trackLists.end();)
+            entry = entry->second == list ? repository.m_trackLists.erase(entry) : std::next(entry);
+        list->setTrackListID(0);
+    }
+}
 
 TrackRepository::TrackPtr TrackRepository::getTrackByID(int64_t trackID)
 {
@@ -120,6 +186,8 @@ TrackRepository::TrackMediaPtr TrackRepository::getTrackMediaByID(int64_t trackM
 
 void TrackRepository::insert(const TrackPtr& track)
 {
+    if (m_write != nullptr)
+        m_write->tracks.push_back(track);
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare(kInsertTrack, &statement);
     int index = 1;
@@ -166,6 +234,8 @@ void TrackRepository::deleteTrack(const TrackPtr& track)
 
 void TrackRepository::insert(const TrackMediaPtr& media)
 {
+    if (m_write != nullptr)
+        m_write->medias.push_back(media);
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare(kInsertTrackMedia, &statement);
     int index = 1;
@@ -186,8 +256,13 @@ void TrackRepository::update(const TrackMediaPtr& media)
     media->toDB(*DB(), statement, index);
     DB()->BindInt64(&statement, index, media->getTrackMediaID());
     DB()->StepNonQuery(&statement);
+    const int changed = sqlite3_changes(DB()->handle());
     DB()->Reset(&statement);
     DB()->Finalize(&statement);
+    // Not written, though nothing failed: the media has no row (it was never stored, or its row went).
+    if (changed == 0)
+        OC_THROW("The media %lld (%s) has no row to update", static_cast<long long>(media->getTrackMediaID()),
+                 media->getFilename().c_str());
 }
 
 void TrackRepository::deleteTrackMedia(int64_t trackMediaID)

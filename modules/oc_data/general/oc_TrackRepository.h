@@ -1,7 +1,9 @@
 #pragma once
 
 #include "oc_basics/database/oc_Repository.h"
+#include "oc_basics/database/oc_ScopedSavepoint.h"
 #include "oc_data/general/oc_ITrackRef.h"
+#include "oc_data/general/oc_MediaFilePresence.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRefRemovalLog.h"
@@ -58,6 +60,33 @@ public:
         std::vector<int64_t> trackRefIDs;
     };
 
+    // The rows of one write, together or not at all (a savepoint). When it is undone, every track, media,
+    // list and reference that the repository stored within it gets its ID 0 back and leaves the caches, the
+    // lists and the track it was joined to in memory: no object keeps the ID of a row that is not there,
+    // which the next row would be given. Scopes nest; an inner one that is kept is undone with its outer one.
+    class Write
+    {
+    public:
+        explicit Write(TrackRepository& repository);
+        ~Write();
+        Write(const Write&) = delete;
+        Write& operator=(const Write&) = delete;
+        void release();
+
+    private:
+        friend class TrackRepository;
+        void undo();
+
+        TrackRepository& repository;
+        Write* outer;
+        ScopedSavepoint savepoint;
+        bool released = false;
+        std::vector<TrackPtr> tracks;
+        std::vector<TrackMediaPtr> medias;
+        std::vector<TrackListPtr> lists;
+        std::vector<TrackRefPtr> refs;
+    };
+
     TrackRepository() = default;
     explicit TrackRepository(const ReferenceCountedObjectPtr<Database>& database) : Repository(database) {}
     // Empties the cached lists: their references hold them.
@@ -81,7 +110,7 @@ public:
     void deleteTrack(const TrackPtr& track);
 
     void insert(const TrackMediaPtr& media);
-    // Writes nothing for the live-streaming media.
+    // Writes nothing for the live-streaming media. A media without its row is a failure (OrvaException).
     void update(const TrackMediaPtr& media);
     void deleteTrackMedia(int64_t trackMediaID);
     void deleteTrackMedia(const TrackMediaPtr& media);
@@ -137,8 +166,18 @@ public:
     // Every reference of the media gets the track; the live reference only in memory.
     void updateTrackRefsWithTrack(const TrackPtr& track, const TrackMediaPtr& media);
 
+    // Called once a run for each folder of media that cannot be read (a folder without its search right,
+    // a share that answers with an error): its media are left as they are, as behind an unmounted disk.
+    void setUnreadableFolderHandler(std::function<void(const std::string&)> handler)
+    {
+        m_unreadableFolderHandler = std::move(handler);
+    }
+    // Reports the folder when it cannot be read.
+    void checkMediaFolder(const File& folder);
+
     // Purge, one media a call. A media counts as missing only while the folder meant to hold its file
-    // exists: an unmounted disk leaves its media as they are.
+    // exists and can be searched, and the system says plainly that the file is not there: an unmounted disk
+    // or a folder that cannot be read leaves its media as they are.
     // The oldest media that only the all-tracks list uses: its reference there when that list is loaded,
     // else its all-tracks rows are deleted and the result is null.
     TrackRefPtr getOrPurgeUnusedTrackRefOfAllTracksTracklist();
@@ -207,8 +246,13 @@ private:
     bool findPurgeCandidate(const char* query, bool bindAllTracksList, int64_t& trackMediaID, int64_t& trackID,
                             std::string& filename);
     static File mediaFileOf(const std::string& filename);
-    // Whether a missing file of that folder means the file is gone; traces the first time it is not there.
-    bool folderIsPresent(const File& folder);
+    // Whether a missing file of that folder means the file is gone (there); traces the first time it is not
+    // there and reports the first time it cannot be read.
+    MediaFilePresence::Reach reachOfFolder(const File& folder);
+    // The media file's reach behind a folder of that reach; a file that cannot be reached is reported.
+    MediaFilePresence::Reach reachOfMedia(const File& file, MediaFilePresence::Reach folderReach,
+                                          MediaFilePresence& presence);
+    void noteUnreadableFolder(const std::string& path);
 
     TrackPtr getTrack(sqlite3_stmt* statement, int& column, int64_t trackID);
     TrackMediaPtr getTrackMedia(sqlite3_stmt* statement, int& column, int64_t trackMediaID);
@@ -219,6 +263,8 @@ private:
     void cacheTrack(const TrackPtr& track);
     bool isLiveStreaming(const TrackMediaPtr& media) const;
 
+    // The innermost write under way, which learns of every row stored within it.
+    Write* m_write = nullptr;
     TrackRefRemovalLog* m_logProvider = nullptr;
     RadioRepository* m_radioRepository = nullptr;
     AlbumRepository* m_albumRepository = nullptr;
@@ -235,6 +281,9 @@ private:
     std::set<int64_t> m_unpurgeableMediaIDs;
     // Folders found missing and traced so; one line each until they are back.
     std::set<std::string> m_absentFolders;
+    // Folders found unreadable and reported so, once a run.
+    std::set<std::string> m_unreadableFolders;
+    std::function<void(const std::string&)> m_unreadableFolderHandler;
 };
 
 } // namespace oc

@@ -66,7 +66,7 @@ struct TrackRepository::AllTracksLoad
     std::unordered_map<int64_t, TrackRefPtr> head;
     std::vector<LoadedTrackRef> loaded;
     std::string folderAsked;
-    bool folderPresent = true;
+    MediaFilePresence::Reach folderReach = MediaFilePresence::Reach::there;
     MediaFilePresence presence;
 };
 
@@ -302,11 +302,14 @@ void TrackRepository::walkAllTracksRows(AllTracksLoad& load, size_t end)
             if (folder.getFullPathName() != load.folderAsked || load.folderAsked.empty())
             {
                 load.folderAsked = folder.getFullPathName();
-                load.folderPresent = folderIsPresent(folder);
+                load.folderReach = reachOfFolder(folder);
             }
-            // Behind a folder that is not there (an unmounted disk) the media is left exactly as it is.
-            entry.mediaAbsent = !load.folderPresent;
-            if (load.folderPresent && !load.presence.exists(file))
+            // Behind a folder that is not there (an unmounted disk) or a file that cannot be reached the
+            // media is left exactly as it is.
+            const MediaFilePresence::Reach reach = reachOfMedia(file, load.folderReach, load.presence);
+            entry.mediaAbsent =
+                load.folderReach != MediaFilePresence::Reach::there || reach == MediaFilePresence::Reach::unreadable;
+            if (reach == MediaFilePresence::Reach::absent && !entry.mediaAbsent)
                 media->setDeleted(true, Resources::Translate("File missing"));
         }
         load.loaded.push_back(entry);

@@ -196,7 +196,7 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
     std::vector<TrackMediaPtr> listed;
     // The media of a list share one or a few folders: each is asked once per run of equal folders.
     std::string folderAsked;
-    bool folderPresent = true;
+    MediaFilePresence::Reach folderReach = MediaFilePresence::Reach::there;
     MediaFilePresence presence;
     const std::vector<TrackRefRow> refRows = readTrackRefRows(trackListID, sortByTitle);
     loaded.reserve(refRows.size());
@@ -225,19 +225,18 @@ TrackRepository::TrackRefPtr TrackRepository::fillTrackRefs(const TrackListPtr& 
             if (folder.getFullPathName() != folderAsked || folderAsked.empty())
             {
                 folderAsked = folder.getFullPathName();
-                folderPresent = folderIsPresent(folder);
+                folderReach = reachOfFolder(folder);
             }
-            // Behind a folder that is not there (an unmounted disk) the media is left exactly as it is.
-            entry.mediaAbsent = !folderPresent;
-            if (folderPresent)
-            {
-                const bool fileExists = presence.exists(file);
-                if (!fileExists)
-                    media->setDeleted(true, Resources::Translate("File missing"));
-                if (finishesRecordings && fileExists && needsClosing(*media) &&
-                    std::find(closed.begin(), closed.end(), media) == closed.end())
-                    closed.push_back(media);
-            }
+            // Behind a folder that is not there (an unmounted disk) or a file that cannot be reached the
+            // media is left exactly as it is.
+            const MediaFilePresence::Reach reach = reachOfMedia(file, folderReach, presence);
+            entry.mediaAbsent =
+                folderReach != MediaFilePresence::Reach::there || reach == MediaFilePresence::Reach::unreadable;
+            if (reach == MediaFilePresence::Reach::absent && !entry.mediaAbsent)
+                media->setDeleted(true, Resources::Translate("File missing"));
+            if (finishesRecordings && reach == MediaFilePresence::Reach::there && needsClosing(*media) &&
+                std::find(closed.begin(), closed.end(), media) == closed.end())
+                closed.push_back(media);
         }
         loaded.push_back(entry);
     }
@@ -374,6 +373,8 @@ void TrackRepository::insert(const TrackListPtr& list)
     const SourcePtr owner = list->getOwner();
     if (owner == nullptr)
         OC_THROW("A track list needs its track source");
+    if (m_write != nullptr)
+        m_write->lists.push_back(list);
     sqlite3_stmt* statement = nullptr;
     DB()->Prepare("INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) "
                   "VALUES (?, ?, ?, ?)",
@@ -497,6 +498,8 @@ void TrackRepository::increasePos(int64_t trackListID, int32_t pos)
 void TrackRepository::insert(const TrackRefPtr& ref)
 {
     settleAllTracksLoad();
+    if (m_write != nullptr)
+        m_write->refs.push_back(ref);
     ref->setTrackRefID(insertTrackRef(ref->getTrackList()->getTrackListID(), trackIDOf(*ref), trackMediaIDOf(*ref),
                                       ref->getPos(), ref->getPinned()));
 }

@@ -60,19 +60,46 @@ File TrackRepository::mediaFileOf(const std::string& filename)
     return File::isAbsolutePath(filename) ? File(filename) : SystemInfo::getStorageDirectory().getChildFile(filename);
 }
 
-bool TrackRepository::folderIsPresent(const File& folder)
+MediaFilePresence::Reach TrackRepository::reachOfFolder(const File& folder)
 {
     const std::string& path = folder.getFullPathName();
-    if (path.empty() || folder.isDirectory())
-    {
+    const MediaFilePresence::Reach reach =
+        path.empty() ? MediaFilePresence::Reach::there : MediaFilePresence::reachOfFolder(path);
+    if (reach == MediaFilePresence::Reach::there)
         m_absentFolders.erase(path);
-        return true;
-    }
-    if (m_absentFolders.insert(path).second)
+    else if (reach == MediaFilePresence::Reach::unreadable)
+        noteUnreadableFolder(path);
+    else if (m_absentFolders.insert(path).second)
         CTracer::Instance()->Write(CTracer::WARNING,
                                    "TrackRepository: folder %s is not there; its media are left as they are",
                                    path.c_str());
-    return false;
+    return reach;
+}
+
+MediaFilePresence::Reach TrackRepository::reachOfMedia(const File& file, MediaFilePresence::Reach folderReach,
+                                                       MediaFilePresence& presence)
+{
+    if (folderReach != MediaFilePresence::Reach::there)
+        return folderReach;
+    const MediaFilePresence::Reach reach = presence.reach(file);
+    if (reach == MediaFilePresence::Reach::unreadable)
+        noteUnreadableFolder(file.getParentDirectory().getFullPathName());
+    return reach;
+}
+
+void TrackRepository::noteUnreadableFolder(const std::string& path)
+{
+    if (!m_unreadableFolders.insert(path).second)
+        return;
+    CTracer::Instance()->Write(
+        CTracer::WARNING, "TrackRepository: folder %s cannot be read; its media are left as they are", path.c_str());
+    if (m_unreadableFolderHandler)
+        m_unreadableFolderHandler(path);
+}
+
+void TrackRepository::checkMediaFolder(const File& folder)
+{
+    reachOfFolder(folder);
 }
 
 bool TrackRepository::findPurgeCandidate(const char* query, bool bindAllTracksList, int64_t& trackMediaID,
@@ -90,7 +117,13 @@ bool TrackRepository::findPurgeCandidate(const char* query, bool bindAllTracksLi
         if (m_unpurgeableMediaIDs.count(mediaID) != 0)
             continue;
         const std::string name = Database::ColumnText(statement, 2);
-        if (!folderIsPresent(mediaFileOf(name).getParentDirectory()))
+        // Only a file plainly gone, or one that can be deleted, is purged: nothing behind a folder that is
+        // not there or cannot be read.
+        const File file = mediaFileOf(name);
+        const MediaFilePresence::Reach folder = reachOfFolder(file.getParentDirectory());
+        MediaFilePresence presence;
+        if (folder != MediaFilePresence::Reach::there ||
+            reachOfMedia(file, folder, presence) == MediaFilePresence::Reach::unreadable)
             continue;
         trackMediaID = mediaID;
         trackID = sqlite3_column_int64(statement, 1);
@@ -161,7 +194,7 @@ bool TrackRepository::purgeUnusedTrackMedia()
             CTracer::Instance()->Write(CTracer::WARNING,
                                        "TrackRepository: %s is not in the media folder; only its row is removed",
                                        file.getFullPathName().c_str());
-        if (ours && file.exists())
+        if (ours && MediaFilePresence::reachOfFile(file.getFullPathName()) != MediaFilePresence::Reach::absent)
         {
             // The row is what finds the file again: without it the file would stay for good.
             CTracer::Instance()->Write(CTracer::ERROR,

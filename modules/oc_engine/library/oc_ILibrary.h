@@ -94,6 +94,9 @@ public:
         {
         }
         virtual void onLibraryRemoveTrackRefs(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs) {}
+        // A folder of media cannot be read: its media are left as they are until it can. Once a run for each
+        // folder; a listener added later hears of those found before.
+        virtual void onLibraryMediaFolderUnreadable(std::string folder) {}
         virtual void onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track) {}
         virtual void onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media) {}
         virtual void onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist,

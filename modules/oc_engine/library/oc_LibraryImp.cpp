@@ -3,6 +3,7 @@
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/settings/oc_OptionsKeys.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
@@ -130,6 +131,10 @@ void LibraryImp::threadInit()
     m_trackRepository.setRadioRepository(&m_radioRepository);
     m_trackRepository.setArtistRepository(&m_artistRepository);
     m_trackRepository.setAlbumRepository(&m_albumRepository);
+    m_trackRepository.setUnreadableFolderHandler([this](const std::string& folder)
+                                                 { reportUnreadableMediaFolder(folder); });
+    // Said at the start, before any list finds it through its media.
+    m_trackRepository.checkMediaFolder(SystemInfo::getStorageDirectory().getChildFile("medias"));
     // The all-tracks source gets its list before any request can ask for it.
     m_trackRepository.ensureAllTracksTrackList(
         dynamic_cast<AllTracksTrackSource*>(getAllTracksNode()->getData().get()));
@@ -243,6 +248,9 @@ void LibraryImp::addListener(ILibrary::Listener* listener, CallQueue& queue)
     // Registration and replay under one lock, so that no state change falls between them.
     SharedData<LibraryState>::WriteAccess state(m_sharedState);
     m_listeners.add(listener, queue);
+    // Found at the thread's start, possibly before this listener came and before the library has loaded.
+    for (const std::string& folder : state->unreadableMediaFolders)
+        m_listeners.queue1(listener, &ILibrary::Listener::onLibraryMediaFolderUnreadable, folder);
     if (!state->loaded)
         return;
     m_listeners.queue1(listener, &ILibrary::Listener::onLibraryLoaded);
@@ -253,6 +261,14 @@ void LibraryImp::addListener(ILibrary::Listener* listener, CallQueue& queue)
     else if (state->trackSourceResumed)
         m_listeners.queue1(listener, &ILibrary::Listener::onLibraryTrackSourceResumed, state->resumedTrackSource,
                            state->activeTrackList, state->tracksOnly, state->live, state->splitStream);
+}
+
+void LibraryImp::reportUnreadableMediaFolder(const std::string& folder)
+{
+    m_logProvider.logMediaFolderUnreadable(folder);
+    SharedData<LibraryState>::WriteAccess state(m_sharedState);
+    state->unreadableMediaFolders.push_back(folder);
+    m_listeners.queue(&ILibrary::Listener::onLibraryMediaFolderUnreadable, folder);
 }
 
 void LibraryImp::removeListener(ILibrary::Listener* listener)
@@ -356,7 +372,8 @@ void LibraryImp::updateTrackMedia(ReferenceCountedObjectPtr<OVTrackSource> sourc
 void LibraryImp::finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                   ReferenceCountedObjectPtr<TrackList> trackList)
 {
-    if (media != nullptr && media->getTrackMediaID() != 0)
+    // The media's add may still be queued before this: its ID is known on the library thread only.
+    if (media != nullptr)
         post("doFinishTrackMedia", &LibraryImp::doFinishTrackMedia, media, trackList);
 }
 

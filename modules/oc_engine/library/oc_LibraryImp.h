@@ -213,6 +213,8 @@ private:
 
     ReferenceCountedObjectPtr<OVNode> templateNode(ReferenceCountedObjectPtr<OVNode> LibraryData::*member);
     void loadScriptPlugin();
+    // The event-log entry and the listeners' notice of a folder of media that cannot be read.
+    void reportUnreadableMediaFolder(const std::string& folder);
     void stopWorkers();
     // Queues the property write unless the key names a secret setting.
     template <typename Value, typename Member> void postStoreProperty(const char* operation, Member member,
@@ -273,8 +275,32 @@ private:
     void doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media);
     void doUpdateTrackMediaContent(ReferenceCountedObjectPtr<TrackMedia> media, UpdateTrackMediaParams params);
     void doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media, ReferenceCountedObjectPtr<TrackList> trackList);
-    // Recorded media: registration and the script event.
-    ReferenceCountedObjectPtr<Artist> findOrInsertArtist(const std::string& name);
+    // Recorded media: registration and the script event. inserted: whether the artist is new.
+    ReferenceCountedObjectPtr<Artist> findOrInsertArtist(const std::string& name, bool* inserted = nullptr);
+    // Stores the rows of a new recording together, or none of them (then it throws).
+    void registerTrackMedia(const ReferenceCountedObjectPtr<TrackMedia>& media,
+                            const ReferenceCountedObjectPtr<TrackList>& trackList, const std::string& artistText,
+                            const std::string& title, bool allowDuplicate, bool lookUpMetadata);
+    // The events, the lookup, the script event and the log line of a stored recording.
+    void finishRegistration(const ReferenceCountedObjectPtr<TrackMedia>& media,
+                            const ReferenceCountedObjectPtr<TrackRef>& ref,
+                            const ReferenceCountedObjectPtr<TrackRef>& allTracksRef,
+                            const ReferenceCountedObjectPtr<Artist>& artist, const std::string& title,
+                            bool lookUpMetadata);
+    // A recording whose media could not be stored is asked again at its finish; a file that cannot be
+    // stored then goes, as no start-up repair could find it again.
+    bool registerAtFinish(const ReferenceCountedObjectPtr<TrackMedia>& media);
+    struct PendingRegistration
+    {
+        ReferenceCountedObjectPtr<TrackMedia> media;
+        ReferenceCountedObjectPtr<TrackList> trackList;
+        std::string artist;
+        std::string title;
+        bool allowDuplicate = true;
+        bool lookUpMetadata = false;
+    };
+    // Library thread only: the recorded media whose registration failed, until their finish.
+    std::map<const TrackMedia*, PendingRegistration> m_unregisteredMedia;
     ReferenceCountedObjectPtr<TrackRef> doAppendTrack(ReferenceCountedObjectPtr<Track> track,
                                                       ReferenceCountedObjectPtr<TrackMedia> media,
                                                       ReferenceCountedObjectPtr<TrackList> trackList,

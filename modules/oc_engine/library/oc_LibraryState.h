@@ -6,6 +6,9 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_engine/library/oc_LibraryData.h"
 
+#include <string>
+#include <vector>
+
 namespace oc
 {
 
@@ -25,6 +28,8 @@ struct LibraryState
     bool tracksOnly = false;
     bool live = false;
     bool splitStream = false;
+    // The folders of media found unreadable so far, in the order found.
+    std::vector<std::string> unreadableMediaFolders;
 };
 
 } // namespace oc

@@ -28,10 +28,12 @@ bool namesUnknownArtist(const std::string& name)
 
 } // namespace
 
-ReferenceCountedObjectPtr<Artist> LibraryImp::findOrInsertArtist(const std::string& name)
+ReferenceCountedObjectPtr<Artist> LibraryImp::findOrInsertArtist(const std::string& name, bool* inserted)
 {
     const std::string stored = name.empty() ? std::string(unknownArtist) : name;
     ReferenceCountedObjectPtr<Artist> artist = m_artistRepository.getByName(stored);
+    if (inserted != nullptr)
+        *inserted = artist == nullptr;
     if (artist == nullptr)
     {
         artist = new Artist();
@@ -47,37 +49,79 @@ void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
 {
     if (media == nullptr)
         return;
-    // The rows of a new recording are written together: a process that dies between them would leave a
-    // media without references, which the purge takes for unused and deletes with its file.
-    ScopedSavepoint savepoint(*m_database);
-    const ReferenceCountedObjectPtr<Artist> artist = findOrInsertArtist(artistText);
-
-    ReferenceCountedObjectPtr<Track> track = m_trackRepository.getTrackByArtistTitle(artist, title);
-    if (track != nullptr)
-        lookUpMetadata = false;
-    else
+    m_unregisteredMedia.erase(media.get());
+    try
     {
-        track = new Track();
-        track->setTitle(title);
-        track->setArtist(artist);
-        m_trackRepository.insert(track);
+        registerTrackMedia(media, trackList, artistText, title, allowDuplicate, lookUpMetadata);
     }
+    catch (...)
+    {
+        // The recording goes on; its media is asked again when it is finished (the database may take it
+        // then), and nothing it did not store keeps an ID. One stored whose events failed is not asked again.
+        if (media->getTrackMediaID() == 0)
+            m_unregisteredMedia[media.get()] = { media, trackList, artistText, title, allowDuplicate, lookUpMetadata };
+        throw;
+    }
+}
 
-    media->setTrack(track.get());
-    track->addTrackMedia(media);
-    m_trackRepository.insert(media);
+void LibraryImp::registerTrackMedia(const ReferenceCountedObjectPtr<TrackMedia>& media,
+                                    const ReferenceCountedObjectPtr<TrackList>& trackList,
+                                    const std::string& artistText, const std::string& title, bool allowDuplicate,
+                                    bool lookUpMetadata)
+{
+    // The rows of a new recording are written together: a process that dies between them would leave a
+    // media without references, which the purge takes for unused and deletes with its file. Undone, the
+    // write takes back the IDs of the track, media and references it stored.
+    TrackRepository::Write write(m_trackRepository);
+    bool newArtist = false;
+    const ReferenceCountedObjectPtr<Artist> artist = findOrInsertArtist(artistText, &newArtist);
+    ReferenceCountedObjectPtr<TrackRef> ref;
+    ReferenceCountedObjectPtr<TrackRef> allTracksRef;
+    try
+    {
+        ReferenceCountedObjectPtr<Track> track = m_trackRepository.getTrackByArtistTitle(artist, title);
+        if (track != nullptr)
+            lookUpMetadata = false;
+        else
+        {
+            track = new Track();
+            track->setTitle(title);
+            track->setArtist(artist);
+            m_trackRepository.insert(track);
+        }
 
-    const ReferenceCountedObjectPtr<TrackRef> ref =
-        trackList != nullptr ? doAppendTrack(track, media, trackList, allowDuplicate) : nullptr;
+        media->setTrack(track.get());
+        track->addTrackMedia(media);
+        m_trackRepository.insert(media);
 
-    const auto allTracksRef = m_trackRepository.addToAllTracksTrackList(media);
-    savepoint.release();
+        ref = trackList != nullptr ? doAppendTrack(track, media, trackList, allowDuplicate) : nullptr;
+        allTracksRef = m_trackRepository.addToAllTracksTrackList(media);
+        write.release();
+    }
+    catch (...)
+    {
+        // Its row goes with the write: the cached artist would keep an ID that the next artist gets.
+        if (newArtist)
+            runGuarded("forgetting an artist not stored", [&] { m_artistRepository.remove(artist); });
+        throw;
+    }
+    finishRegistration(media, ref, allTracksRef, artist, title, lookUpMetadata);
+}
+
+void LibraryImp::finishRegistration(const ReferenceCountedObjectPtr<TrackMedia>& media,
+                                    const ReferenceCountedObjectPtr<TrackRef>& ref,
+                                    const ReferenceCountedObjectPtr<TrackRef>& allTracksRef,
+                                    const ReferenceCountedObjectPtr<Artist>& artist, const std::string& title,
+                                    bool lookUpMetadata)
+{
+    if (ref != nullptr)
+        m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(ref));
     if (allTracksRef != nullptr)
         m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(allTracksRef));
 
     if (lookUpMetadata && !artist->Name().empty() && !title.empty() && !namesUnknownArtist(artist->Name()) &&
         !m_thread.isStopped())
-        m_musicBrainzProvider->appendWork(track, media);
+        m_musicBrainzProvider->appendWork(ReferenceCountedObjectPtr<Track>(media->getTrack()), media);
 
     raiseScriptingEventGuarded("TrackChanged", media);
 
@@ -96,7 +140,6 @@ ReferenceCountedObjectPtr<TrackRef> LibraryImp::doAppendTrack(ReferenceCountedOb
     const ReferenceCountedObjectPtr<TrackRef> ref = trackList->addTrack(track, media);
     m_trackRepository.insert(ref);
     ref->setIsDuplicateInTrackList(duplicate);
-    m_listeners.queue(&ILibrary::Listener::onLibraryAddTrackRef, ReferenceCountedObjectPtr<ITrackRef>(ref));
     return ref;
 }
 

@@ -57,7 +57,8 @@ void LibraryImp::writeCueSheetInStorage(const ReferenceCountedObjectPtr<TrackMed
 
 void LibraryImp::doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media)
 {
-    if (media == nullptr)
+    // A recording that could not be stored has no row to write (the live media is not written at all).
+    if (media == nullptr || (media->getTrackMediaID() == 0 && !media->getIsLiveStreaming()))
         return;
     m_trackRepository.update(media);
     m_listeners.queue(&ILibrary::Listener::onLibraryTrackMediaUpdated, ReferenceCountedObjectPtr<ITrackMedia>(media));
@@ -118,6 +119,14 @@ void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<TrackMedia>
 {
     if (media == nullptr)
         return;
+    // Not stored yet: it is stored under its latest title when its finish asks again.
+    const auto pending = m_unregisteredMedia.find(media.get());
+    if (pending != m_unregisteredMedia.end())
+    {
+        pending->second.artist = params.artist;
+        pending->second.title = params.title;
+        return;
+    }
     if (params.editedByUser)
         media->setComments(params.comments);
     const ReferenceCountedObjectPtr<Track> oldTrack = media->getTrack();
@@ -198,10 +207,33 @@ void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<TrackMedia>
         m_listeners.queue(&ILibrary::Listener::onLibraryTrackUpdated, ReferenceCountedObjectPtr<ITrack>(song));
 }
 
+bool LibraryImp::registerAtFinish(const ReferenceCountedObjectPtr<TrackMedia>& media)
+{
+    const auto pending = m_unregisteredMedia.find(media.get());
+    if (pending == m_unregisteredMedia.end())
+        return media->getTrackMediaID() != 0;
+    const PendingRegistration registration = pending->second;
+    runGuarded("doAddTrackMedia",
+               [&]
+               {
+                   doAddTrackMedia(media, registration.trackList, registration.artist, registration.title,
+                                   registration.allowDuplicate, registration.lookUpMetadata);
+               });
+    if (media->getTrackMediaID() != 0)
+        return true;
+    m_unregisteredMedia.erase(media.get());
+    CTracer::Instance()->Write(CTracer::ERROR,
+                               "The recording %s could not be stored in the library; its file is removed",
+                               media->getFile().getFullPathName().c_str());
+    if (isInMediasFolder(media->getFilename()))
+        media->removeFiles();
+    return false;
+}
+
 void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                     ReferenceCountedObjectPtr<TrackList> trackList)
 {
-    if (media == nullptr || media->getTrackMediaID() == 0)
+    if (media == nullptr || !registerAtFinish(media))
         return;
     m_trackRepository.update(media);
     m_listeners.queue(&ILibrary::Listener::onLibraryTrackMediaUpdated, ReferenceCountedObjectPtr<ITrackMedia>(media));

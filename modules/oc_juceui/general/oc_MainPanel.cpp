@@ -1,9 +1,11 @@
 #include "oc_juceui/general/oc_MainPanel.h"
 
+#include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_data/general/oc_ITrackRef.h"
 #include "oc_engine/core/oc_IStreamManager.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -195,6 +197,20 @@ void MainPanel::performOnLibraryTrackSourcePrepared(ReferenceCountedObjectPtr<OV
     }
     if (auto makePage = createTrackSourcePage(source, trackList))
         showPage(makePage);
+}
+
+void MainPanel::onLibraryMediaFolderUnreadable(std::string folder)
+{
+    coreView.queue(&MainPanel::showMediaFolderUnreadable, this, folder);
+}
+
+void MainPanel::showMediaFolderUnreadable(std::string folder)
+{
+    std::string text = Resources::Translate("Media Folder Unreadable Desc");
+    StringUtils::ReplaceAll("{folder}", folder, text);
+    juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon,
+                                           Resources::JuceTranslate("Media Folder Unreadable"),
+                                           juce::String::fromUTF8(text.c_str()), Resources::JuceTranslate("OK"));
 }
 
 void MainPanel::onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)

@@ -52,6 +52,7 @@ public:
                                      ReferenceCountedObjectPtr<TrackList> trackList, bool tracksOnly, bool live,
                                      bool splitStream) override;
     void onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
+    void onLibraryMediaFolderUnreadable(std::string folder) override;
     void onNavigationPageChanged(ReferenceCountedObjectPtr<IOVNode> node,
                                  ReferenceCountedObjectPtr<IOVNode> prepared) override;
     // Called by the main window after a settings change; the panel does not listen to the settings itself.
@@ -104,6 +105,7 @@ private:
     void performOnLibraryTrackSourcePrepared(ReferenceCountedObjectPtr<OVTrackSource> source,
                                              ReferenceCountedObjectPtr<TrackList> trackList);
     void performOnLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source);
+    void showMediaFolderUnreadable(std::string folder);
     // Makes a page once the current one is gone; null when the entry or source opens none.
     using PageMaker = std::function<std::unique_ptr<ListeningComponent>()>;
     PageMaker createBrowsePage(int32_t kind, const ReferenceCountedObjectPtr<IOVNode>& node,

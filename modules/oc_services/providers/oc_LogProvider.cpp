@@ -266,4 +266,9 @@ void LogProvider::logTrackSourcePausedRecording(const SourcePtr& source, const s
     log(Log::StreamingAndRecording, nameOf(source), message("Log Paused recording", {}, reasonTail(reason)));
 }
 
+void LogProvider::logMediaFolderUnreadable(const std::string& folder)
+{
+    log(Log::Library, applicationName, message("Log Media folder unreadable", { { "{folder}", folder } }));
+}
+
 } // namespace oc

@@ -64,6 +64,7 @@ public:
     void logTrackSourceStartedStreamingOrRecording(const SourcePtr& source, bool live, const std::string& reason);
     void logTrackSourceStoppedStreamingOrRecording(const SourcePtr& source, bool live, const std::string& reason);
     void logTrackSourcePausedRecording(const SourcePtr& source, const std::string& reason);
+    void logMediaFolderUnreadable(const std::string& folder);
 
     void threadInit() override;
     void threadExit() override;

@@ -1,12 +1,17 @@
 #include "oc_core/audio/oc_AudioOutScanner2.h"
 
 #include "oc_PlaybackTestSupport.h"
+#include "support/oc_SmallFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace oc
 {
@@ -97,6 +102,63 @@ TEST_F(AudioOutScannerTest, AMediaWithoutIndexFileGetsOneBesideIt)
         EXPECT_EQ(files, recording == std::string("stereo44.mp3") ? 2 : 4);
     }
     EXPECT_EQ(events.envelopes, 0);
+}
+
+// The index a scan wrote is the one the next play reads: the file is not written again, for MP3 and for
+// AAC, whose index closes with an entry at the file's end.
+TEST_F(AudioOutScannerTest, TheNextPlayReadsTheIndexTheScanWrote)
+{
+    scanner.Start();
+    size_t notices = 0;
+    for (const char* recording : { "stereo44.mp3", "stereo48.aac" })
+    {
+        SCOPED_TRACE(recording);
+        const std::string copy = std::string("again-") + recording;
+        const std::filesystem::path indexPath = (dir / copy).replace_extension(".sei");
+        scanner.Scan(media(recording, copy), AudioOutScanner2::defaultPriority);
+        ASSERT_TRUE(waitForNotices(++notices));
+        struct stat first
+        {
+        };
+        ASSERT_EQ(::stat(indexPath.c_str(), &first), 0);
+
+        // Another play of the same file, as a new media of the library.
+        ReferenceCountedObjectPtr<test::TestTrackMedia> again(new test::TestTrackMedia(File((dir / copy).string())));
+        again->setContentType(test::contentTypeOf(dir / copy));
+        const int64_t size = static_cast<int64_t>(std::filesystem::file_size(dir / copy));
+        again->setOutOffset(size);
+        again->setFileSize(size);
+        again->setWritingHasFinished(true);
+        again->setLengthInFrames(441000);
+        scanner.Scan(again, AudioOutScanner2::defaultPriority);
+        ASSERT_TRUE(waitForNotices(++notices));
+        struct stat second
+        {
+        };
+        ASSERT_EQ(::stat(indexPath.c_str(), &second), 0);
+        EXPECT_EQ(second.st_ino, first.st_ino) << "the index was written again";
+        EXPECT_EQ(events.heard.back().second->Size(), events.heard[notices - 2].second->Size());
+    }
+}
+
+// On a full disk the scan still publishes its index, but puts no index file in place and leaves no
+// temporary file behind.
+TEST_F(AudioOutScannerTest, AnIndexThatCannotBeWrittenIsNotPutInPlace)
+{
+    test::SmallFileSystem disk(dir / "disk", 4 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << disk.failure() << "); the full disk is not tried";
+    auto scanned = media("stereo44.mp3", "disk/full.mp3");
+    ASSERT_TRUE(disk.fill());
+    scanner.Start();
+    scanner.Scan(scanned, AudioOutScanner2::defaultPriority);
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_GT(events.heard[0].second->Size(), 300);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "disk"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "filler", "full.mp3" }));
 }
 
 TEST_F(AudioOutScannerTest, AnIndexFileLeftFromAnotherMediaIsBuiltAgain)

@@ -2,6 +2,7 @@
 
 #include "oc_basics/files/oc_File.h"
 #include "support/oc_Fixtures.h"
+#include "support/oc_SmallFileSystem.h"
 #include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,64 @@ TEST_F(FrameIndexFile, IndexOfAnotherMediaIsRefused)
     auto fitting = IFrameIndex::New();
     EXPECT_TRUE(fitting->Read(sei(), 1251));
     EXPECT_EQ(fitting->Size(), 3);
+}
+
+// A decoder that read its media to the end closes the index with an entry at the media's end that gives
+// its length (the AAC decoder does): that index belongs to the file; an entry there with another frame, or
+// before the last, does not.
+TEST_F(FrameIndexFile, AnIndexClosedAtTheMediaEndIsRead)
+{
+    const std::vector<Frame> frames { Frame(0, 0), Frame(417, 1152), Frame(834, 2304) };
+    std::vector<Frame> closed = frames;
+    closed.push_back(Frame(1251, 3456));
+    writeRaw(seiBytes(3456, 2, 44100, closed));
+    auto index = IFrameIndex::New();
+    ASSERT_TRUE(index->Read(sei(), 1251));
+    EXPECT_EQ(index->Size(), 4);
+    EXPECT_EQ(index->LengthInFrames(), 3456);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+    };
+    const Case refused[] = {
+        { "an end entry that is not the length", seiBytes(4608, 2, 44100, closed) },
+        { "an entry beyond the end", seiBytes(3456, 2, 44100, { Frame(0, 0), Frame(1252, 3456) }) },
+        { "an end entry before the last",
+          seiBytes(3456, 2, 44100, { Frame(0, 0), Frame(1251, 3456), Frame(1251, 3456) }) },
+    };
+    for (const Case& c : refused)
+    {
+        writeRaw(c.bytes);
+        EXPECT_FALSE(IFrameIndex::New()->Read(sei(), 1251)) << c.what;
+    }
+}
+
+// An index that could not be written whole is reported, and no part of it is left to be read as a shorter
+// index.
+TEST_F(FrameIndexFile, AWriteThatFailsSaysSoAndLeavesNoFile)
+{
+    const auto index = mp3LikeIndex(50);
+    EXPECT_TRUE(index->Write(sei()));
+    EXPECT_EQ(sei().getSize(), 20 + 16 * 50);
+
+    const File nowhere((dir.path() / "missing" / "media.sei").string());
+    EXPECT_FALSE(index->Write(nowhere));
+    EXPECT_FALSE(nowhere.exists());
+
+    test::SmallFileSystem disk(dir.path() / "disk", 256 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << disk.failure() << "); the full disk is not tried";
+    ASSERT_TRUE(disk.fill());
+    const File full((dir.path() / "disk" / "media.sei").string());
+    EXPECT_FALSE(mp3LikeIndex(5000)->Write(full));
+    EXPECT_FALSE(full.exists());
+    disk.empty();
+    EXPECT_TRUE(mp3LikeIndex(5000)->Write(full));
+    auto back = IFrameIndex::New();
+    ASSERT_TRUE(back->Read(full));
+    EXPECT_EQ(back->Size(), 5000);
 }
 
 } // namespace oc

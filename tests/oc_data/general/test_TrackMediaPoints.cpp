@@ -8,6 +8,7 @@
 #include "support/oc_TraceCapture.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -287,6 +288,34 @@ TEST_P(FinishingAtTheFileEndTest, TheLastFrameStaysInTheTrack)
 INSTANTIATE_TEST_SUITE_P(Formats, FinishingAtTheFileEndTest,
                          ::testing::Values(FileEndCase { "Mp3", false, 1152 }, FileEndCase { "Aac", true, 1024 }),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A whole file made by ffmpeg, finished at its end, keeps the index it got: a later finish or play reads it
+// back as it is (the AAC decoder closes its index with an entry at the file's end).
+TEST_P(FinishingAtTheFileEndTest, TheIndexWrittenIsReadBackByTheNextFinish)
+{
+    const std::filesystem::path& audio = GetParam().aacFile ? aac() : mp3();
+    const std::string contentType = GetParam().aacFile ? "audio/aacp" : "audio/mpeg";
+    const std::string name = std::string("medias/whole.") + (GetParam().aacFile ? "aac" : "mp3");
+    MediaPtr media = mediaOf(name, audio, contentType);
+    const int64_t size = static_cast<int64_t>(std::filesystem::file_size(audio));
+    media->finishWriting(size);
+    const std::filesystem::path sei = (storage / name).replace_extension(".sei");
+    struct stat first
+    {
+    };
+    ASSERT_EQ(::stat(sei.c_str(), &first), 0) << "the index file is kept";
+    EXPECT_TRUE(IFrameIndex::New()->Read(File(sei.string()), size));
+
+    MediaPtr again = TrackMedia::New(0, nullptr, "", "", name, contentType);
+    again->finishWriting(size);
+    struct stat second
+    {
+    };
+    ASSERT_EQ(::stat(sei.c_str(), &second), 0);
+    EXPECT_EQ(second.st_ino, first.st_ino) << "the index was built and written again";
+    EXPECT_EQ(again->getOutSample(), media->getOutSample());
+    EXPECT_EQ(again->getLengthInFrames(), media->getLengthInFrames());
+}
 
 TEST_F(TrackMediaPointsTest, FinishingWithoutAFileSetsFixedValues)
 {

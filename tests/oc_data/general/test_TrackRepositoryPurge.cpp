@@ -1,7 +1,10 @@
 #include "oc_TrackRepositoryTest.h"
 #include "support/oc_TraceCapture.h"
+#include "support/oc_UnprivilegedChild.h"
 
 #include <gmock/gmock.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -422,6 +425,94 @@ TEST_F(TrackPurgeTest, AbsentStorageFolderEmptiesNothingAndAMissingFileGoesWithI
     EXPECT_EQ(count("Album", "AlbumID = " + std::to_string(keptAlbum->getAlbumID())), "1");
     EXPECT_EQ(count("Artist", "ArtistID = " + std::to_string(keptArtist->ArtistID())), "1");
     EXPECT_FALSE(tick());
+}
+
+// A media folder that exists but cannot be searched (after a restore, or a share that refuses): its files are
+// still on disk, so every media is left exactly as it is and nothing is purged, at every start. The folder
+// is reported once a run, as is the folder of a media elsewhere whose file answers EACCES. Run without
+// root's override, as the user's program runs.
+TEST_F(TrackPurgeTest, AnUnreadableMediaFolderEmptiesNothing)
+{
+    const ArtistPtr artist = insertArtist("Kept Artist");
+    std::vector<MediaPtr> medias;
+    for (int i = 0; i < 4; ++i)
+        medias.push_back(recordedMedia(insertTrack(artist, "Song " + std::to_string(i)),
+                                       "song" + std::to_string(i) + ".mp3", 1000 + i));
+    // Elsewhere, behind a folder of its own that cannot be searched.
+    const fs::path locked = home.home() / "Elsewhere" / "locked";
+    writeFile(locked / "far.mp3", "audio of far");
+    MediaPtr far = mediaOf((locked / "far.mp3").string());
+    far->setTrack(insertTrack(artist, "Far").get());
+    far->setOutOffset(1000);
+    far->setOutSample(44100);
+    far->setLengthInFrames(44100);
+    far->setWritingHasFinished(true);
+    repos->tracks.insert(far);
+    far->getTrack()->addTrackMedia(far);
+    medias.push_back(far);
+    const ListPtr list = listOf(station);
+    for (const MediaPtr& media : medias)
+    {
+        addRef(list, TrackPtr(media->getTrack()), media);
+        repos->tracks.addToAllTracksTrackList(media);
+    }
+    // One only the all-tracks list holds, which the purge would otherwise take.
+    const MediaPtr onlyAll = recordedMedia(insertTrack(artist, "Only all"), "onlyall.mp3", 900);
+    repos->tracks.addToAllTracksTrackList(onlyAll);
+    repos.reset();
+
+    const std::vector<std::string> before = libraryState(storage);
+    for (const auto& entry : fs::recursive_directory_iterator(home.home()))
+        fs::permissions(entry.path(), entry.is_directory() ? fs::perms::all : fs::perms(0666));
+    fs::permissions(home.home(), fs::perms::all);
+    fs::permissions(storage / "medias", fs::perms(0600));
+    fs::permissions(locked, fs::perms(0600));
+
+    const std::string mediasPath = (storage / "medias").string();
+    const std::string lockedPath = locked.string();
+    // Each start loads the station's list and the all-tracks list, then runs the purge's ticks of a minute.
+    const int result = test::runInUnprivilegedChild(
+        [&]
+        {
+            for (int start = 0; start < 2; ++start)
+            {
+                test::RecordingRemovalLog childLog;
+                const auto childDatabase = OrvaneDatabase::Init(databasePath.string());
+                std::vector<std::string> reported;
+                {
+                    test::Repositories child(childDatabase, &childLog);
+                    child.tracks.setUnreadableFolderHandler([&](const std::string& folder)
+                                                            { reported.push_back(folder); });
+                    child.tracks.checkMediaFolder(File(mediasPath));
+                    const ListPtr fromStation = child.tracks.getTrackList(station, false);
+                    const ListPtr all = child.tracks.getTrackList(child.allTracks, false);
+                    if (fromStation == nullptr || fromStation->getCount() != 5)
+                        return 10 + start;
+                    if (all == nullptr || all->getCount() != 6)
+                        return 20 + start;
+                    for (int tick = 0; tick < 60; ++tick)
+                        if (child.tracks.getOrPurgeUnusedTrackRefOfAllTracksTracklist() != nullptr ||
+                            child.tracks.purgeUnusedTrackMedia())
+                            return 30 + start;
+                    for (const MediaPtr& media : medias)
+                        if (child.tracks.getTrackMediaByID(media->getTrackMediaID())->getDeleted())
+                            return 40 + start;
+                    fromStation->clear();
+                    all->clear();
+                }
+                childDatabase->CloseImpl();
+                if (!childLog.lines.empty())
+                    return 50 + start;
+                if (reported != std::vector<std::string> { mediasPath, lockedPath })
+                    return 60 + start;
+            }
+            return 0;
+        });
+    fs::permissions(storage / "medias", fs::perms::all);
+    fs::permissions(locked, fs::perms::all);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(libraryState(storage), before);
+    EXPECT_TRUE(fs::exists(locked / "far.mp3"));
 }
 
 } // namespace

@@ -103,6 +103,10 @@ public:
     {
         recordRefs("onLibraryRemoveTrackRefs", nullptr, refs, {});
     }
+    void onLibraryMediaFolderUnreadable(std::string folder) override
+    {
+        record("onLibraryMediaFolderUnreadable", nullptr, {}, { folder });
+    }
     void onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track) override
     {
         record("onLibraryTrackUpdated", nullptr, { track }, { describeTrack(track) });

@@ -1,7 +1,8 @@
+#include "oc_TrackMediaScenario.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_data/general/oc_Album.h"
+#include "oc_engine/library/oc_LibraryImp.h"
 #include "support/oc_FakeNotificationCenter.h"
-#include "oc_TrackMediaScenario.h"
 
 #include <gtest/gtest.h>
 
@@ -341,6 +342,33 @@ TEST_F(LibraryTrackMediaUpdatesTest, StartingTrackIsAnnouncedOnlyAtFrameZeroWith
     EXPECT_EQ(list->getCurrentTrackRef(), nullptr);
     EXPECT_EQ(column("SELECT CurrentTrackRefID FROM TrackList WHERE TrackListID = " + std::to_string(list->getTrackListID())),
               std::vector<std::string>({ "0" }));
+}
+
+// A connection that ends right after a title change finishes its new media while the media's add still
+// waits on the library thread: the finish comes after it and is carried out whole.
+TEST_F(LibraryTrackMediaUpdatesTest, AFinishQueuedBehindItsAddIsCarriedOut)
+{
+    const auto media = recording("queued", 120.0);
+    // The library thread is held in a purge step while both calls are queued.
+    LibraryImp& imp = dynamic_cast<LibraryImp&>(*library);
+    metadataWorker->hasWorkGate.close();
+    struct Open
+    {
+        FakeMetadataWorker* worker;
+        ~Open() { worker->hasWorkGate.open(); }
+    } open { metadataWorker };
+    imp.timerCallback();
+    ASSERT_TRUE(metadataWorker->hasWorkGate.waitHeld());
+    library->addTrackMedia(media, list, "Band", "Queued", true, false);
+    library->finishTrackMedia(media, list);
+    EXPECT_EQ(media->getTrackMediaID(), 0) << "the add has not run yet";
+    metadataWorker->hasWorkGate.open();
+    settle();
+
+    ASSERT_NE(media->getTrackMediaID(), 0);
+    EXPECT_TRUE(cueExists("queued"));
+    EXPECT_TRUE(logHolds("\"Queued - Band\" finished recording"));
+    EXPECT_TRUE(eventually([&] { return activities(22) == 1; }));
 }
 
 } // namespace

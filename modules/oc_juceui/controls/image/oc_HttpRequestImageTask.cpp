@@ -1,6 +1,7 @@
 #include "oc_juceui/controls/image/oc_HttpRequestImageTask.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_juceui/controls/image/oc_HttpImageComponent.h"
 #include "oc_juceui/controls/image/oc_ImageHeader.h"
@@ -29,6 +30,7 @@ HttpRequestImageTask::HttpRequestImageTask(const std::string& url, const File& c
     request.setDelegate(this);
     request.setUrl(url);
     request.setMaximumResponseLength(maximumBodyBytes);
+    request.setTotalTimeoutMs(TransferLimits::imageTimeoutMs);
 }
 
 HttpRequestImageTask::~HttpRequestImageTask() = default;

@@ -2,7 +2,7 @@
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
 #include "oc_juceui/controls/image/oc_HttpImageComponent.h"
-#include "oc_juceui/controls/image/oc_ImageHeader.h"
+#include "oc_services/general/oc_ImageHeader.h"
 
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"

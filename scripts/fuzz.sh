@@ -49,7 +49,7 @@ run_target() {
   mkdir -p "$corpus" "$findings" "$(dirname "$log")"
   [ -f "$dict" ] && options+=("-dict=$dict")
   # Media files and streams need room for several frames.
-  case "$name" in mp3_decoder | aac_decoder | icy_stream | stream_probe) options+=(-max_len=20000) ;; esac
+  case "$name" in mp3_decoder | aac_decoder | aac_playlist | icy_stream | stream_probe) options+=(-max_len=20000) ;; esac
   # The replies' regression inputs nest deeper than the readers' limit over 100 KB; mutating inputs that
   # long would slow every run, and a few KB nest deep enough.
   case "$name" in webapi_reply | catalogue_reply | musicbrainz_reply) options+=(-max_len=16384) ;; esac

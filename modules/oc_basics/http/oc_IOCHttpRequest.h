@@ -60,6 +60,9 @@ public:
     virtual void setProgressListener(Listener* listener) = 0;
     virtual void setMaximumResponseLength(uint64_t length) = 0;
     virtual void setTimeout(unsigned int seconds) = 0;
+    // The longest a whole transfer may take, redirects included; 0 (the default) for none, as a live stream
+    // needs. Every other request sets one fit to what it fetches.
+    virtual void setTotalTimeoutMs(int64_t milliseconds) = 0;
     virtual void setVerbose(bool verbose) = 0;
     virtual bool getSuccess() const = 0;
     virtual bool getCancelled() const = 0;

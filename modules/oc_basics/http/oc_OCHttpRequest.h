@@ -37,6 +37,7 @@ public:
     void setProgressListener(Listener* listener) override { progressListener = listener; }
     void setMaximumResponseLength(uint64_t length) override { maximumResponseLength = length; }
     void setTimeout(unsigned int seconds) override { timeout = seconds; }
+    void setTotalTimeoutMs(int64_t milliseconds) override { totalTimeoutMs = milliseconds; }
     void setVerbose(bool verbose) override { this->verbose = verbose; }
     bool getSuccess() const override { return success; }
     bool getCancelled() const override { return cancelled; }
@@ -93,6 +94,7 @@ private:
     bool cancelled = false;
     bool verbose = false;
     unsigned int timeout = 15;
+    int64_t totalTimeoutMs = 0;
     int receiveIntervalMs = 0;
     eRequestMethod requestMethod = GET;
     uint64_t maximumResponseLength = 0;

@@ -21,6 +21,12 @@ constexpr long maximumRedirects = 10;
 // Only web addresses are fetched, also after a redirect: no file://, ftp://, smb:// ...
 constexpr const char* allowedProtocols = "http,https";
 
+// What began on https stays on https: a redirect to plain http would hand the reply to whoever is on the path.
+const char* redirectProtocolsFor(const std::string& url)
+{
+    return StringUtils::StartsWithCi(url, "https://") ? "https" : allowedProtocols;
+}
+
 int discardDebugOutput(CURL*, curl_infotype, char*, size_t, void*)
 {
     return 0;
@@ -123,7 +129,7 @@ void OCHttpRequest::configure(const std::string& getParams, const std::string& b
     OC_SET_OPTION(curl, CURLOPT_FOLLOWLOCATION, 1L);
     OC_SET_OPTION(curl, CURLOPT_MAXREDIRS, maximumRedirects);
     OC_SET_OPTION(curl, CURLOPT_PROTOCOLS_STR, allowedProtocols);
-    OC_SET_OPTION(curl, CURLOPT_REDIR_PROTOCOLS_STR, allowedProtocols);
+    OC_SET_OPTION(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirectProtocolsFor(url));
     OC_SET_OPTION(curl, CURLOPT_FAILONERROR, 0L);
     errorBuffer[0] = '\0';
     OC_SET_OPTION(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -136,6 +142,8 @@ void OCHttpRequest::configure(const std::string& getParams, const std::string& b
         OC_SET_OPTION(curl, CURLOPT_LOW_SPEED_LIMIT, lowSpeedLimitBytesPerSecond);
         setOption(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(timeout), "CURLOPTLOWSPEEDTIME");
     }
+    if (totalTimeoutMs > 0)
+        OC_SET_OPTION(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(totalTimeoutMs));
     if (url.empty())
         OC_THROW("Failed opening stream, the url was empty");
     std::string fullUrl = getParams.empty() ? url : url + "?" + getParams;

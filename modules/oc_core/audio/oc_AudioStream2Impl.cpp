@@ -80,6 +80,8 @@ AudioStream2Impl::AudioStream2Impl(ReferenceCountedObjectPtr<ITrackRef> ref, Orv
 
 AudioStream2Impl::~AudioStream2Impl()
 {
+    if (decodingSource != nullptr)
+        decodingSource->Interrupt();
     thread.stop(true);
     StopListeningToMediaChanges();
     if (readerListening)

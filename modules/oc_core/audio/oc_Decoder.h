@@ -42,6 +42,9 @@ public:
     // Loads a stored index, so that seeking need not read up to the target first.
     virtual void FrameIndex(ReferenceCountedObjectPtr<IFrameIndex> index) = 0;
     virtual bool FormatDetected() = 0;
+    // From any thread, when the owner stops: a decoder waiting for input gives up, and every later read ends
+    // as at the end of the input.
+    virtual void Interrupt() {}
 
     // The decoder for the content type's feed format; null (and a trace line) for anything but MP3 and AAC.
     static ReferenceCountedObjectPtr<Decoder> Create(const std::string& contentType,

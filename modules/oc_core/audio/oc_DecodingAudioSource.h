@@ -29,6 +29,12 @@ public:
     bool PrimeDecoder(int64_t primeOffset, int64_t inOffset);
     bool IsPrimed() const { return primed; }
     bool HasDecoder() const { return decoder != nullptr; }
+    // From any thread: a decoder waiting for bytes of a stalled recording gives up (see Decoder::Interrupt).
+    void Interrupt()
+    {
+        if (decoder != nullptr)
+            decoder->Interrupt();
+    }
 
     void FrameIndex(ReferenceCountedObjectPtr<IFrameIndex> index);
     ReferenceCountedObjectPtr<IFrameIndex> FrameIndex();

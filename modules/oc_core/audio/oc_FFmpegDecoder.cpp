@@ -13,6 +13,7 @@ extern "C"
 }
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -24,6 +25,8 @@ namespace
 constexpr int outputChannels = 2;
 constexpr int outputBytesPerSample = 4;
 constexpr int ffmpegVerboseLogLevel = 40;
+// Recorded AAC is ADTS, whatever its bytes look like.
+constexpr const char* adtsDemuxer = "aac";
 
 void discardLogMessage(void*, int, const char*, va_list) {}
 
@@ -78,12 +81,16 @@ public:
     ReferenceCountedObjectPtr<IFrameIndex> FrameIndex() override;
     void FrameIndex(ReferenceCountedObjectPtr<IFrameIndex> index) override;
     bool FormatDetected() override { return formatDetected; }
+    void Interrupt() override { interrupted.store(true, std::memory_order_relaxed); }
 
 private:
     static int ReadFunc(void* opaque, uint8_t* buffer, int size);
+    static int InterruptFunc(void* opaque);
     static int64_t SeekFunc(void* opaque, int64_t offset, int whence);
 
     bool fail(const char* message);
+    bool openAdtsInput();
+    bool stopRequested() const;
     bool openCodec();
     bool takeStreamFormat();
     bool initResampling();
@@ -94,6 +101,7 @@ private:
     bool resamplerFitsFrame();
 
     ReferenceCountedObjectPtr<IFileReader> reader;
+    std::atomic<bool> interrupted { false };
     bool formatDetected = false;
     int32_t audioStreamIndex = -1;
     ReferenceCountedObjectPtr<IFrameIndex> frameIndex;
@@ -168,8 +176,9 @@ bool FFmpegDecoderImpl::setup()
     formatContext->pb = ioContext;
     formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
     formatContext->probesize = probeSize;
+    formatContext->interrupt_callback = AVIOInterruptCB { InterruptFunc, this };
 
-    if (avformat_open_input(&formatContext, nullptr, nullptr, nullptr) < 0)
+    if (!openAdtsInput())
         return fail("FFmpegDecoder::setup Could not open input");
     if (avformat_find_stream_info(formatContext, nullptr) < 0)
         return fail("FFmpegDecoder::setup Could not find stream information");
@@ -186,6 +195,31 @@ bool FFmpegDecoderImpl::setup()
     return openCodec();
 }
 
+// The bytes are the station's: they never choose the demuxer (a playlist or manifest would make libavformat
+// fetch the addresses it names), and no demuxer may open anything beyond the reader.
+bool FFmpegDecoderImpl::openAdtsInput()
+{
+    const AVInputFormat* adts = av_find_input_format(adtsDemuxer);
+    if (adts == nullptr)
+        return false;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    av_dict_set(&options, "format_whitelist", adtsDemuxer, 0);
+    const int result = avformat_open_input(&formatContext, nullptr, adts, &options);
+    av_dict_free(&options);
+    return result >= 0;
+}
+
+bool FFmpegDecoderImpl::stopRequested() const
+{
+    return interrupted.load(std::memory_order_relaxed) || readingThreadShouldStop();
+}
+
+int FFmpegDecoderImpl::InterruptFunc(void* opaque)
+{
+    return static_cast<const FFmpegDecoderImpl*>(opaque)->stopRequested() ? 1 : 0;
+}
+
 bool FFmpegDecoderImpl::openCodec()
 {
     const AVCodecParameters* parameters = formatContext->streams[audioStreamIndex]->codecpar;
@@ -200,7 +234,7 @@ bool FFmpegDecoderImpl::openCodec()
 }
 
 // A growing file has no end yet: wait for its bytes until the reader reports its end, or until the
-// reading thread is asked to stop (a stalled recording must not keep its stream's thread alive).
+// reading thread or the decoder's owner asks to stop (a stalled recording must not keep its thread alive).
 int FFmpegDecoderImpl::ReadFunc(void* opaque, uint8_t* buffer, int size)
 {
     auto* self = static_cast<FFmpegDecoderImpl*>(opaque);
@@ -211,7 +245,7 @@ int FFmpegDecoderImpl::ReadFunc(void* opaque, uint8_t* buffer, int size)
         unsigned long count = self->reader->Read(buffer, static_cast<unsigned long>(size));
         if (count > 0)
             return static_cast<int>(count);
-        if (self->reader->EOS() || !self->reader->IsOpen() || readingThreadShouldStop())
+        if (self->reader->EOS() || !self->reader->IsOpen() || self->stopRequested())
             return AVERROR_EOF;
         std::this_thread::sleep_for(std::chrono::milliseconds(growingFileWaitMs));
     }

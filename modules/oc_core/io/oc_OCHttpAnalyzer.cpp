@@ -22,6 +22,7 @@ OCHttpAnalyzer::OCHttpAnalyzer()
 {
     setUserAgent(HttpUtils::UserAgentWinamp());
     setRequestHeader("Icy-MetaData", "1");
+    setTotalTimeoutMs(probeTimeoutMs);
 }
 
 size_t OCHttpAnalyzer::writeImpl(const char* data, size_t size, size_t count)

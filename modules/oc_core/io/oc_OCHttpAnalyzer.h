@@ -17,6 +17,8 @@ class OCHttpAnalyzer : public OCHttpRequest
 public:
     // Bodies longer than this are not playlists: the transfer ends there.
     static constexpr uint32_t maximumBufferedBytes = 16384;
+    // A probe that has not told by then (a server that drips) is ended.
+    static constexpr int64_t probeTimeoutMs = 30 * 1000;
 
     OCHttpAnalyzer();
 

@@ -144,6 +144,7 @@ void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
     request.setUrl(feedUrl());
     request.setDelegate(&delegate);
     request.setMaximumResponseLength(maximumFeedLength);
+    request.setTotalTimeoutMs(transferLimits.feedTimeoutMs);
     request.execute();
     if (delegate.hasAborted())
     {
@@ -164,6 +165,14 @@ void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
         return;
     }
 
+    if (!UpdateFeed::isDownloadableAddress(feed.downloadAddress))
+    {
+        std::string address = HttpUtils::RedactedUrl(feed.downloadAddress);
+        CTracer::Instance()->Write(CTracer::ERROR, "AppUpdater: the download address \"%s\" is not https",
+                                   address.c_str());
+        failCheck(true);
+        return;
+    }
     std::string fileName = UpdateFeed::installerFileName(feed.downloadAddress);
     if (fileName.empty())
     {
@@ -250,6 +259,8 @@ void AppUpdaterImpl::doDownloadAndValidateUpdate(ThreadWithCallQueue* worker)
     request.setUrl(downloadAddress);
     request.setDelegate(&delegate);
     request.setProgressListener(this);
+    request.setMaximumResponseLength(transferLimits.installerBytes);
+    request.setTotalTimeoutMs(transferLimits.installerTimeoutMs);
     request.execute();
 
     if (delegate.hasAborted())

@@ -33,6 +33,16 @@ public:
     // The feed's address below the web service's origin.
     static std::string feedUrl();
 
+    // Bounds of the two transfers: a server that drips or sends without end holds the worker no longer.
+    struct TransferLimits
+    {
+        int64_t feedTimeoutMs = 30 * 1000;
+        int64_t installerTimeoutMs = 60 * 60 * 1000;
+        uint64_t installerBytes = 1024ull * 1024 * 1024;
+    };
+    // Before the first check or download.
+    void setTransferLimits(const TransferLimits& limits) { transferLimits = limits; }
+
 private:
     struct Status
     {
@@ -65,6 +75,7 @@ private:
     // Written and read on the worker only.
     std::string downloadAddress;
     std::string expectedDigest;
+    TransferLimits transferLimits;
 
     std::mutex workerLock;
     std::unique_ptr<ThreadWithCallQueue> thread;

@@ -26,6 +26,11 @@ bool UpdateFeed::parse(const std::string& text, const std::string& language, Upd
     return true;
 }
 
+bool UpdateFeed::isDownloadableAddress(const std::string& address)
+{
+    return StringUtils::StartsWithCi(address, "https://");
+}
+
 std::string UpdateFeed::installerFileName(const std::string& address)
 {
     size_t schemeEnd = 0;

@@ -51,6 +51,8 @@ EnvelopeDataSourceImpl::EnvelopeDataSourceImpl(WaveFormThumbnail& owner, const F
 
 EnvelopeDataSourceImpl::~EnvelopeDataSourceImpl()
 {
+    if (decoder != nullptr)
+        decoder->Interrupt();
     thread.removeTimeSliceClient(this);
 }
 

@@ -9,6 +9,7 @@
 #include "oc_juceui/general/oc_OVIcons.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/library/oc_TrackListCell.h"
+#include "oc_services/general/oc_OrvaImage.h"
 
 #include <memory>
 
@@ -28,8 +29,7 @@ juce::Image albumPictureOf(const ITrack* track)
     const auto album = track->getAlbum();
     if (album == nullptr)
         return {};
-    return juce::ImageFileFormat::loadFrom(
-        juce::File(juce::String::fromUTF8(album->getPlaylistImagePath().getFullPathName().c_str())));
+    return OrvaImage::LoadAlbumPicture(album->getPlaylistImagePath());
 }
 
 void TrackStateIcons::fillTrack(const ITrackRef* ref, const ITrack* track, juce::Colour colour) const

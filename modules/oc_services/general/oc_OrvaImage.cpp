@@ -4,7 +4,9 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/threads/oc_ThreadPool.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_data/general/oc_Album.h"
+#include "oc_services/general/oc_ImageHeader.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -20,11 +22,6 @@ namespace
 bool shouldExit(ThreadPoolJob* job)
 {
     return job != nullptr && job->shouldExit();
-}
-
-juce::Image decode(const File& file)
-{
-    return juce::ImageFileFormat::loadFrom(juce::File(file.getFullPathName()));
 }
 
 std::string temporaryName()
@@ -99,7 +96,7 @@ bool ResizeImage(const juce::Image& image, const File& target, int width, int he
 bool resizePair(const File& file, ThreadPoolJob* job, const File& first, int w1, int h1, float q1, const File& second,
                 int w2, int h2, float q2, int minimumSize)
 {
-    const juce::Image image = decode(file);
+    const juce::Image image = OrvaImage::LoadAlbumPicture(file);
     const bool written = image.isValid() && image.getWidth() > minimumSize && image.getHeight() > minimumSize &&
                          !shouldExit(job) && ResizeImage(image, first, w1, h1, q1) && !shouldExit(job) &&
                          ResizeImage(image, second, w2, h2, q2);
@@ -120,6 +117,12 @@ std::string OrvaImage::GetFileExtension(const std::string& type)
 std::string OrvaImage::GetContentTypeByFileExtension(const std::string& extension)
 {
     return extension == ".jpg" ? "image/jpeg" : extension == ".png" ? "image/png" : "";
+}
+
+juce::Image OrvaImage::LoadAlbumPicture(const File& file)
+{
+    return ImageHeader::loadWithin(juce::File(juce::String::fromUTF8(file.getFullPathName().c_str())),
+                                   { maximumDecodedSide, static_cast<juce::int64>(TransferLimits::imageBytes) });
 }
 
 double OrvaImage::getDisplayScaleFactor()

@@ -4,6 +4,11 @@
 #include <string>
 #include <vector>
 
+namespace juce
+{
+class Image;
+}
+
 namespace oc
 {
 
@@ -44,6 +49,10 @@ public:
     static std::string GetFileExtension(const std::string& type);
     static std::string GetContentTypeByFileExtension(const std::string& extension);
     static double getDisplayScaleFactor();
+    // A cover as downloaded or an album image as written, decoded only when its header shows it is no larger
+    // than maximumDecodedSide a side (and the file no larger than a downloaded picture may be); else invalid.
+    static juce::Image LoadAlbumPicture(const File& file);
+    static constexpr int maximumDecodedSide = 6000;
 
     // True when both album images were written; otherwise neither is left. job may be null.
     static bool ResizeImageForAlbumArt(const File& image, const Album& album, ThreadPoolJob* job);

@@ -3,6 +3,7 @@
 #include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_HttpUtils.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/http/oc_OCHttpRequestFile.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/info/oc_SystemInfo.h"
@@ -205,6 +206,8 @@ bool AlbumArtProvider::downloadAlbumArtImpl(const std::string& address, const Re
         OCHttpRequestFile request(target, "image/jpeg;image/png", ".jpg;.png");
         request.setUrl(address);
         request.setDelegate(&delegate);
+        request.setMaximumResponseLength(TransferLimits::imageBytes);
+        request.setTotalTimeoutMs(TransferLimits::imageTimeoutMs);
         request.execute();
         if (delegate.getShouldAbort())
             cancelled = true;

@@ -4,6 +4,7 @@
 #include "oc_basics/crypto/oc_Crypto.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_HttpUtils.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/http/oc_OCHttpRequestString.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_JsonUtils.h"
@@ -106,6 +107,7 @@ bool WebAPI::RESTCall(const std::string& path, const Parameters& parameters, IOC
         const std::string url = HttpUtils::ApiUrl() + path;
         request.setUrl(url);
         request.setMaximumResponseLength(ReplyLimits::maximumBytes);
+        request.setTotalTimeoutMs(TransferLimits::replyTimeoutMs);
         request.setRequestMethod(IOCHttpRequest::POST);
         for (const auto& [name, value] : form)
             request.setRequestPostParameter(name, value);

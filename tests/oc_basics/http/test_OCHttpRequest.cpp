@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -214,6 +215,52 @@ TEST_F(HttpRequestTest, RefusesSchemesOtherThanHttpAndHttps)
         EXPECT_EQ(request.getErrorCode(), CURLE_UNSUPPORTED_PROTOCOL) << url;
         EXPECT_EQ(request.getResponse().find("root:"), std::string::npos);
     }
+}
+
+TEST_F(HttpRequestTest, WhatBeginsOnHttpsIsRedirectedToHttpsOnly)
+{
+    environment.set("SSL_CERT_FILE", LoopbackServer::testCaFile());
+    LoopbackServer secure({ .tls = true });
+    server.reply("/plain", 200, "application/json", R"({"written":"by whoever is on the path"})");
+    secure.reply("/to-http", 302, "text/plain", "", { { "Location", server.url("/plain") } });
+    secure.reply("/to-https", 302, "text/plain", "", { { "Location", secure.url("/status/200") } });
+    server.reply("/up-to-https", 302, "text/plain", "", { { "Location", secure.url("/status/200") } });
+
+    OCHttpRequestString downgraded;
+    downgraded.setUrl(secure.url("/to-http"));
+    downgraded.execute();
+    EXPECT_FALSE(downgraded.getSuccess());
+    EXPECT_EQ(downgraded.getErrorCode(), CURLE_UNSUPPORTED_PROTOCOL);
+    EXPECT_EQ(downgraded.getResponse(), "");
+    EXPECT_EQ(server.requestCount("/plain"), 0u);
+
+    for (const std::string& url : { secure.url("/to-https"), server.url("/up-to-https") })
+    {
+        OCHttpRequestString followed;
+        followed.setUrl(url);
+        followed.execute();
+        EXPECT_TRUE(followed.getSuccess()) << url << ": " << followed.getErrorMessage();
+        EXPECT_EQ(followed.getResponse(), "status 200") << url;
+    }
+}
+
+TEST_F(HttpRequestTest, TotalTimeoutEndsAServerThatDripsAboveTheLowSpeedLimit)
+{
+    // 2 KB every 100 ms: well above the low-speed limit, and a minute to the end of the body.
+    const auto started = std::chrono::steady_clock::now();
+    OCHttpRequestString request;
+    request.setUrl(server.url("/drip?bytes=1228800&chunk=2048&interval_ms=100"));
+    request.setTotalTimeoutMs(700);
+    request.execute();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_FALSE(request.getSuccess());
+    EXPECT_EQ(request.getErrorCode(), CURLE_OPERATION_TIMEDOUT);
+    EXPECT_GE(took, std::chrono::milliseconds(600));
+    EXPECT_LT(took, std::chrono::seconds(3));
+    // The server's side ends as well: the client hung up.
+    for (int i = 0; i < 100 && server.openConnections() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(server.openConnections(), 0);
 }
 
 TEST_F(HttpRequestTest, BodyBelowTheLowSpeedLimitFailsAfterTheTimeout)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -116,7 +117,8 @@ class AppUpdaterTest : public ::testing::Test
 protected:
     test::TempHome home;
     test::HttpTestEnvironment environment;
-    test::LoopbackServer server;
+    // The feed and the installer come over https, as a deployment serves them.
+    test::LoopbackServer server { { .tls = true } };
     test::NoticeQueue queue;
     Recorder recorder;
     ReferenceCountedObjectPtr<IAppUpdater> updater;
@@ -126,6 +128,7 @@ protected:
     void SetUp() override
     {
         environment.set("ORVANE_SERVICE_ORIGIN", server.origin());
+        environment.set("SSL_CERT_FILE", test::LoopbackServer::testCaFile());
         Options::Init("org.orvane.Orvane", "3.2", "0", "Homepage", 25, "en", (home.home() / "Music").string());
         fs::path reference = home.home() / "installer.reference";
         test::writeFileBytes(reference, installer);
@@ -379,6 +382,72 @@ TEST_F(AppUpdaterTest, StopDuringAStalledDownloadGivesNineAndNoPartialFile)
     // A later operation makes a new worker.
     serveFeed("3.3", installerUrl());
     EXPECT_EQ(check().state, 2);
+}
+
+TEST_F(AppUpdaterTest, AnInstallerOverPlainHttpIsNeverRequested)
+{
+    // Offered directly, or by a redirect from the https address.
+    test::LoopbackServer plain;
+    plain.reply("/files/Orvane-3.3.deb", 200, "application/octet-stream", installer);
+    server.reply("/files/moved/Orvane-3.3.deb", 302, "text/plain", "",
+                 { { "Location", plain.url("/files/Orvane-3.3.deb") } });
+
+    test::TraceCapture trace(CTracer::ERROR);
+    serveFeed("3.3", plain.url("/files/Orvane-3.3.deb"));
+    const Notice& refused = check();
+    EXPECT_EQ(refused.state, 10);
+    EXPECT_EQ(refused.message, "Checking for update failed");
+    EXPECT_NE(trace.text().find("is not https"), std::string::npos) << trace.text();
+    EXPECT_EQ(download().state, 10);
+
+    serveFeed("3.3", server.url("/files/moved/Orvane-3.3.deb"));
+    ASSERT_EQ(check().state, 2);
+    const Notice& redirected = download();
+    EXPECT_EQ(redirected.state, 10);
+    EXPECT_EQ(redirected.message, "Downloading the update failed");
+    EXPECT_EQ(plain.requestCount("/files/Orvane-3.3.deb"), 0u);
+    EXPECT_EQ(entriesIn(updatesFolder()), 0);
+}
+
+TEST_F(AppUpdaterTest, AnInstallerThatDripsIsEndedByTheDownloadTimeout)
+{
+    // 4 KB every 50 ms: far above the low-speed limit, and minutes to the end.
+    server.route("/files/dripping.deb",
+                 [](const test::ServerRequest&, test::ServerReply& out)
+                 {
+                     out.sendStatusLine("HTTP/1.1 200 OK");
+                     out.sendHeader("Content-Length", "100000000");
+                     out.endHeaders();
+                     while (out.write(std::string(4096, 'x')) && out.pause(50))
+                     {
+                     }
+                 });
+    auto* impl = dynamic_cast<AppUpdaterImpl*>(updater.get());
+    ASSERT_NE(impl, nullptr);
+    AppUpdaterImpl::TransferLimits limits;
+    limits.installerTimeoutMs = 800;
+    impl->setTransferLimits(limits);
+    serveFeed("3.3", server.url("/files/dripping.deb"));
+    ASSERT_EQ(check().state, 2);
+    const auto started = std::chrono::steady_clock::now();
+    const Notice& result = download();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(result.state, 10);
+    EXPECT_EQ(result.message, "Downloading the update failed");
+    EXPECT_EQ(entriesIn(updatesFolder()), 0);
+}
+
+TEST_F(AppUpdaterTest, AnInstallerOverTheSizeLimitIsDropped)
+{
+    auto* impl = dynamic_cast<AppUpdaterImpl*>(updater.get());
+    ASSERT_NE(impl, nullptr);
+    AppUpdaterImpl::TransferLimits limits;
+    limits.installerBytes = installer.size() - 1;
+    impl->setTransferLimits(limits);
+    serveFeed("3.3", installerUrl());
+    ASSERT_EQ(check().state, 2);
+    EXPECT_EQ(download().state, 10);
+    EXPECT_EQ(entriesIn(updatesFolder()), 0);
 }
 
 TEST_F(AppUpdaterTest, FurtherCallAbortsARunningDownload)

@@ -144,6 +144,97 @@ protected:
         return heard;
     }
 
+    // The settings and the sound device as the program sets them up before its engine.
+    std::filesystem::path initialiseProgram()
+    {
+        IOVCore::GlobalInit();
+        Options::Init("org.orvane.Orvane", "3.2", "0", "Homepage", 25, "en", (home.home() / "Music").string());
+        Options::StorageDirectory(File((home.home() / "storage").string()));
+        std::filesystem::create_directories(home.home() / "storage" / "medias");
+        Options::MinimumRemainingStorage(0);
+        Options::RecordingMode(0);
+        Options::WifiRecordingOnly(false);
+        Options::RemovePartialMedias(false);
+        Options::RemoveShortMedias(false);
+        Options::Volume(1.0f);
+        VirtualAudio::reset();
+        VirtualAudio::setCapturing(VirtualAudio::outputDevice(), true);
+        return Options::DatabaseFile().getFullPathName();
+    }
+
+    void finishProgram()
+    {
+        Options::Close();
+        LocalisedStrings::setCurrentMappings(nullptr);
+        IOVCore::GlobalShutdown();
+        VirtualAudio::reset();
+    }
+
+    // What the GUI root builds, with the library open and one station of the given stream added.
+    struct Engine
+    {
+        ReferenceCountedObjectPtr<BufferPoolHolder> pool { new BufferPoolHolder() };
+        ReferenceCountedObjectPtr<LogProvider> logProvider { new LogProvider() };
+        ReferenceCountedObjectPtr<VoteProvider> voteProvider { new VoteProvider(
+            "org.orvane.Orvane", "3.2", "direct", "0123456789abcdef", Time(1600000000000LL), Time(1650000000000LL), 3) };
+        ReferenceCountedObjectPtr<IAudioMixer> mixer;
+        std::shared_ptr<platform::SettableReachabilityStatusSource> status =
+            std::make_shared<platform::SettableReachabilityStatusSource>(1);
+        ReferenceCountedObjectPtr<NetworkReachabilityProvider> reachability;
+        ReferenceCountedObjectPtr<OVCoreImp> root;
+        CoreEvents core;
+        ReferenceCountedObjectPtr<ILibrary> library;
+        LibraryNotices notices;
+        OVTrackSource* station = nullptr;
+    };
+
+    void openEngine(Engine& engine, const std::filesystem::path& database, const std::string& streamUrl)
+    {
+        engine.mixer = AudioMixer::New(gui, *engine.pool);
+        auto status = engine.status;
+        engine.reachability = new NetworkReachabilityProvider(
+            [status] { return platform::Reachability::reachabilityWithStatusSource(status); });
+        engine.root = new OVCoreImp(gui, engine.pool, engine.logProvider, engine.voteProvider, engine.mixer,
+                                    ReferenceCountedObjectPtr<INetworkReachabilityProvider>(engine.reachability.get()));
+        engine.root->addListener(&engine.core, gui);
+
+        engine.root->openLibrary(database.string());
+        engine.library = engine.root->getLibrary();
+        ASSERT_NE(engine.library, nullptr);
+        engine.library->addListener(&engine.notices, gui);
+        ASSERT_TRUE(pumpUntil([&] { return engine.notices.loaded && engine.core.events().size() == 2; }));
+
+        auto radio = Radio::New();
+        radio->setName("Loopback FM");
+        // As the directory describes a station with titles: its recordings are cut at title changes.
+        radio->ProvidesMetadata(true);
+        std::vector<RadioStream> streams(1);
+        streams[0].Url(streamUrl);
+        radio->Streams(streams);
+        engine.library->addRadioStation(nullptr, nullptr, false, radio, false, false);
+        ASSERT_TRUE(pumpUntil([&] { return engine.notices.added != nullptr; }));
+        engine.station = dynamic_cast<OVTrackSource*>(engine.notices.added->getData().get());
+        ASSERT_NE(engine.station, nullptr);
+    }
+
+    void stopAndQuitAfterTheStall(const std::string& streamUrl, const std::atomic<bool>& stalled, bool audible);
+
+    // The end, in the order of the program's quit.
+    void quitEngine(Engine& engine)
+    {
+        engine.library->removeListener(&engine.notices);
+        engine.library = nullptr;
+        engine.root->shutdown();
+        EXPECT_EQ(engine.core.events().back(), "loaded null");
+        engine.root->removeListener(&engine.core);
+        engine.root = nullptr;
+        engine.mixer = nullptr;
+        gui.flush();
+        engine.logProvider->stop();
+        engine.voteProvider->Stop();
+        engine.reachability->Close();
+    }
+
     TempHome home;
     HttpTestEnvironment environment;
     OCGuiCallQueue gui;
@@ -174,56 +265,17 @@ TEST_F(EngineEndToEndTest, AStationPlaysLiveThenRecordsItsTitlesAndTheEngineEnds
     stream.blocksPerTitle = 10;
     server.icyStream("/radio", stream);
 
-    IOVCore::GlobalInit();
-    Options::Init("org.orvane.Orvane", "3.2", "0", "Homepage", 25, "en", (home.home() / "Music").string());
-    Options::StorageDirectory(File((home.home() / "storage").string()));
-    std::filesystem::create_directories(home.home() / "storage" / "medias");
-    Options::MinimumRemainingStorage(0);
-    Options::RecordingMode(0);
-    Options::WifiRecordingOnly(false);
-    Options::RemovePartialMedias(false);
-    Options::RemoveShortMedias(false);
-    Options::Volume(1.0f);
-    const std::filesystem::path mainDatabase = Options::DatabaseFile().getFullPathName();
+    const std::filesystem::path mainDatabase = initialiseProgram();
     const std::filesystem::path logDatabase = mainDatabase.parent_path() / "Log.db";
     EXPECT_EQ(mainDatabase.filename(), "Orvane.db");
-    VirtualAudio::reset();
     const AudioObjectID device = VirtualAudio::outputDevice();
-    VirtualAudio::setCapturing(device, true);
     {
-        // What the GUI root builds.
-        ReferenceCountedObjectPtr<BufferPoolHolder> pool(new BufferPoolHolder());
-        ReferenceCountedObjectPtr<LogProvider> logProvider(new LogProvider());
-        ReferenceCountedObjectPtr<VoteProvider> voteProvider(new VoteProvider(
-            "org.orvane.Orvane", "3.2", "direct", "0123456789abcdef", Time(1600000000000LL), Time(1650000000000LL), 3));
-        ReferenceCountedObjectPtr<IAudioMixer> mixer = AudioMixer::New(gui, *pool);
-        auto status = std::make_shared<platform::SettableReachabilityStatusSource>(1);
-        ReferenceCountedObjectPtr<NetworkReachabilityProvider> reachability(new NetworkReachabilityProvider(
-            [status] { return platform::Reachability::reachabilityWithStatusSource(status); }));
-        ReferenceCountedObjectPtr<OVCoreImp> root(
-            new OVCoreImp(gui, pool, logProvider, voteProvider, mixer,
-                          ReferenceCountedObjectPtr<INetworkReachabilityProvider>(reachability.get())));
-        CoreEvents core;
-        root->addListener(&core, gui);
-
-        root->openLibrary(mainDatabase.string());
-        ReferenceCountedObjectPtr<ILibrary> library = root->getLibrary();
-        ASSERT_NE(library, nullptr);
-        LibraryNotices notices;
-        library->addListener(&notices, gui);
-        ASSERT_TRUE(pumpUntil([&] { return notices.loaded && core.events().size() == 2; }));
-
-        auto radio = Radio::New();
-        radio->setName("Loopback FM");
-        // As the directory describes a station with titles: its recordings are cut at title changes.
-        radio->ProvidesMetadata(true);
-        std::vector<RadioStream> streams(1);
-        streams[0].Url(server.url("/radio"));
-        radio->Streams(streams);
-        library->addRadioStation(nullptr, nullptr, false, radio, false, false);
-        ASSERT_TRUE(pumpUntil([&] { return notices.added != nullptr; }));
-        auto* station = dynamic_cast<OVTrackSource*>(notices.added->getData().get());
-        ASSERT_NE(station, nullptr);
+        Engine engine;
+        openEngine(engine, mainDatabase, server.url("/radio"));
+        if (HasFatalFailure())
+            return;
+        OVTrackSource* station = engine.station;
+        ReferenceCountedObjectPtr<OVCoreImp>& root = engine.root;
 
         // Live.
         ITransport* transport = root->getTransport();
@@ -271,24 +323,10 @@ TEST_F(EngineEndToEndTest, AStationPlaysLiveThenRecordsItsTitlesAndTheEngineEnds
         EXPECT_TRUE(transport->getIsRecording());
         EXPECT_TRUE(audibleSecond(device)) << "the growing recording is heard";
 
-        // The end, in the order of the program's quit.
         transport->stop();
-        library->removeListener(&notices);
-        library = nullptr;
-        root->shutdown();
-        EXPECT_EQ(core.events().back(), "loaded null");
-        root->removeListener(&core);
-        root = nullptr;
-        mixer = nullptr;
-        gui.flush();
-        logProvider->stop();
-        voteProvider->Stop();
-        reachability->Close();
+        quitEngine(engine);
     }
-    Options::Close();
-    LocalisedStrings::setCurrentMappings(nullptr);
-    IOVCore::GlobalShutdown();
-    VirtualAudio::reset();
+    finishProgram();
     this->server.reset();
 
     std::vector<std::string> after;
@@ -308,6 +346,66 @@ TEST_F(EngineEndToEndTest, AStationPlaysLiveThenRecordsItsTitlesAndTheEngineEnds
                 left += " \"" + name + "\"";
         return "left:" + left;
     }();
+}
+
+// Plays the station until its bytes stop coming, then stops and quits as the user does: each within 2 s.
+void EngineEndToEndTest::stopAndQuitAfterTheStall(const std::string& streamUrl, const std::atomic<bool>& stalled,
+                                                  bool audible)
+{
+    const std::filesystem::path database = initialiseProgram();
+    {
+        Engine engine;
+        openEngine(engine, database, streamUrl);
+        if (HasFatalFailure())
+            return;
+        ITransport* transport = engine.root->getTransport();
+        transport->setCurrentTrackSource(ReferenceCountedObjectPtr<OVTrackSource>(engine.station), nullptr, -1, true);
+        if (audible)
+            EXPECT_TRUE(audibleSecond(VirtualAudio::outputDevice())) << "the station is heard live";
+        ASSERT_TRUE(pumpUntil([&] { return stalled.load(); }));
+        // What was received has played out: the stream waits for bytes that do not come.
+        pumpUntil([] { return false; }, std::chrono::seconds(2));
+
+        auto started = std::chrono::steady_clock::now();
+        transport->stop();
+        EXPECT_TRUE(pumpUntil([&] { return transport->getIsStopped(); }, std::chrono::seconds(2)));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "stop";
+
+        started = std::chrono::steady_clock::now();
+        quitEngine(engine);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "quit";
+    }
+    finishProgram();
+}
+
+TEST_F(EngineEndToEndTest, AStationThatStallsWhilePlayingStopsAndQuitsAtOnce)
+{
+    LoopbackServer& server = startServer();
+    const std::filesystem::path tone = home.home() / "tone.aac";
+    ffmpeg({ "-f", "lavfi", "-i", "aevalsrc=sin(2*PI*440*t)*0.5|sin(2*PI*440*t)*0.5:s=44100:d=6", "-c:a", "aac",
+             "-b:a", "128k", "-f", "adts", tone.string() });
+    const std::string audio = readFileBytes(tone);
+    std::atomic<bool> stalled { false };
+    // Four seconds of AAC in real time, then the connection stays open and nothing more comes.
+    server.route("/radio",
+                 [&audio, &stalled](const ServerRequest&, ServerReply& out)
+                 {
+                     out.sendStatusLine("ICY 200 OK");
+                     out.sendHeader("Content-Type", "audio/aacp");
+                     out.sendHeader("icy-br", "128");
+                     out.sendHeader("icy-name", "Loopback Radio");
+                     out.endHeaders();
+                     const size_t sent = std::min<size_t>(audio.size(), 4 * 16000);
+                     for (size_t at = 0; at < sent; at += 4000)
+                         if (!out.write(audio.substr(at, std::min<size_t>(4000, sent - at))) || !out.pause(250))
+                             return;
+                     stalled = true;
+                     while (out.pause(20))
+                     {
+                     }
+                 });
+    stopAndQuitAfterTheStall(server.url("/radio"), stalled, true);
+    this->server.reset();
 }
 
 } // namespace

@@ -79,5 +79,14 @@ TEST(UpdateFeedTest, InstallerFileNameIsTheLastPathSegmentOfAWebAddress)
         EXPECT_EQ(UpdateFeed::installerFileName(c.address), c.name) << c.address;
 }
 
+TEST(UpdateFeedTest, OnlyAnHttpsAddressIsDownloadable)
+{
+    for (const char* address : { "https://example.org/Orvane.deb", "HTTPS://example.org/Orvane.deb" })
+        EXPECT_TRUE(UpdateFeed::isDownloadableAddress(address)) << address;
+    for (const char* address : { "http://example.org/Orvane.deb", "ftp://example.org/Orvane.deb", "Orvane.deb", "",
+                                 " https://example.org/Orvane.deb", "https:/example.org/Orvane.deb" })
+        EXPECT_FALSE(UpdateFeed::isDownloadableAddress(address)) << address;
+}
+
 } // namespace
 } // namespace oc

@@ -16,7 +16,12 @@
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorder.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
 #include "support/oc_Fixtures.h"
+#include "oc_core/audio/oc_AudioOutScanner2.h"
+#include "oc_core/audio/oc_AudioStream2Impl.h"
+#include "oc_core/audio/oc_Decoder.h"
+#include "support/oc_HostilePlaylists.h"
 #include "support/oc_HttpTestEnvironment.h"
+#include "support/oc_TestTrackRef.h"
 #include "support/oc_LoopbackServer.h"
 #include "support/oc_TraceCapture.h"
 
@@ -301,6 +306,55 @@ TEST_F(OCHttpShoutcastRecorderTest, TitleChangeIsCutInTheSilenceAndBothMediaMeet
     EXPECT_EQ(rows[0].outOffset, cut);
     EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
     EXPECT_EQ(count("Track"), "2");
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, PlaylistBytesSentAsAacAreRecordedPlayedSearchedAndIndexedWithoutARequest)
+{
+    Decoder::InitDecoders();
+    test::LoopbackServer canary;
+    for (const test::HostilePlaylist& playlist : test::hostilePlaylists(canary.origin()))
+    {
+        SCOPED_TRACE(playlist.name);
+        // Blank lines after it keep it one document: the first media holds the whole of it.
+        std::string audio = playlist.bytes;
+        audio.resize(24 * kMetaint, '\n');
+        // The second title makes the recorder search a cut in the bytes around it.
+        const size_t before = library->calls("finishTrackMedia").size();
+        record(icyBody(audio, { { 0, "Artist One - Song One" }, { 12, "Artist Two - Song Two" } }), true,
+               "audio/aacp");
+        const auto finished = library->calls("finishTrackMedia");
+        ASSERT_EQ(finished.size(), before + 2);
+        for (size_t i = before; i < finished.size(); ++i)
+        {
+            const ReferenceCountedObjectPtr<ITrackMedia> media(finished[i].media.get());
+            ASSERT_EQ(media->getContentType(), "audio/aacp");
+            // Played: the stream primes its decoder and is asked for samples.
+            OrvaAudioBlockPool pool;
+            ReferenceCountedObjectPtr<IAudioStream2> stream =
+                IAudioStream2::New(ReferenceCountedObjectPtr<ITrackRef>(new test::TestTrackRef(media)), pool, false,
+                                   0.0f, 1.0f);
+            auto* impl = dynamic_cast<AudioStream2Impl*>(stream.get());
+            ASSERT_NE(impl, nullptr);
+            impl->PrepareToPlayImpl(44100.0f, 0.0f, nullptr, true);
+            juce::AudioBuffer<float> buffer(2, 512);
+            for (int block = 0; block < 20; ++block)
+            {
+                impl->FillBufferImpl(buffer, true, 512);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            impl->StopListeningToMediaChanges();
+            stream = nullptr;
+            // Indexed, as a finished media is.
+            AudioOutScanner2 scanner;
+            scanner.Start();
+            scanner.Scan(media, AudioOutScanner2::defaultPriority);
+            for (int wait = 0; wait < 500 && scanner.ScansRun() == 0; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            scanner.Stop();
+            EXPECT_EQ(scanner.ScansRun(), 1);
+        }
+    }
+    EXPECT_EQ(canary.requests().size(), 0u);
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, WithoutSplitOneMediaKeepsEverythingAndTheWarningIsSent)

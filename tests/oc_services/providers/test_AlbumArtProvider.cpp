@@ -122,6 +122,27 @@ TEST_F(AlbumArtProviderTest, GifCoverLeavesNothingAndFinishesWithoutArtwork)
     EXPECT_TRUE(filesIn(albums()).empty());
 }
 
+TEST_F(AlbumArtProviderTest, APictureBombOrAnOversizedCoverLeavesNothing)
+{
+    // A 1 × 1 screen holding a 65,535 × 65,535 image, served as a JPEG; and a body over the download cap.
+    std::string bomb = std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13);
+    bomb += std::string(",\x00\x00\x00\x00\xFF\xFF\xFF\xFF\x00\x02\x02\x4C\x01\x00;", 17);
+    std::string oversized = test::FakeAppleMusic::makeCover(300, 300, "png");
+    oversized.resize(16 * 1024 * 1024 + 1, '\0');
+    int64_t album = 20;
+    for (const auto& [type, bytes] : { std::pair<std::string, std::string> { "image/jpeg", bomb },
+                                       std::pair<std::string, std::string> { "image/png", oversized } })
+    {
+        SCOPED_TRACE(type);
+        catalogue.cover(type, bytes);
+        AlbumArtProvider::WorkPtr done = run(++album);
+        ASSERT_NE(done, nullptr);
+        EXPECT_TRUE(done->artworkUrl.empty());
+        EXPECT_TRUE(filesIn(albums()).empty());
+    }
+    EXPECT_EQ(catalogue.coverDownloads(), 2u);
+}
+
 TEST_F(AlbumArtProviderTest, FailedCatalogueCallsComeBackUnfinished)
 {
     struct Case

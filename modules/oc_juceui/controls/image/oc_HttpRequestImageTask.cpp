@@ -1,9 +1,10 @@
 #include "oc_juceui/controls/image/oc_HttpRequestImageTask.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_juceui/controls/image/oc_HttpImageComponent.h"
-#include "oc_juceui/controls/image/oc_ImageHeader.h"
+#include "oc_services/general/oc_ImageHeader.h"
 
 #include <chrono>
 #include <exception>
@@ -29,6 +30,7 @@ HttpRequestImageTask::HttpRequestImageTask(const std::string& url, const File& c
     request.setDelegate(this);
     request.setUrl(url);
     request.setMaximumResponseLength(maximumBodyBytes);
+    request.setTotalTimeoutMs(TransferLimits::imageTimeoutMs);
 }
 
 HttpRequestImageTask::~HttpRequestImageTask() = default;
@@ -42,15 +44,9 @@ juce::Image HttpRequestImageTask::loadFromCache(const File& cacheFile)
 {
     if (!cacheFile.existsAsFile())
         return {};
-    juce::Image loaded;
-    {
-        juce::FileInputStream stream(juce::File(juce::String::fromUTF8(cacheFile.getFullPathName().c_str())));
-        ImageHeader header;
-        // The header is checked first, so that a hostile file cannot make the decoder allocate gigabytes.
-        if (stream.openedOk() && ImageHeader::read(stream, header) && header.width > 0 && header.height > 0 &&
-            header.width <= maximumSide && header.height <= maximumSide && stream.setPosition(0))
-            loaded = juce::ImageFileFormat::loadFrom(stream);
-    }
+    const juce::Image loaded =
+        ImageHeader::loadWithin(juce::File(juce::String::fromUTF8(cacheFile.getFullPathName().c_str())),
+                                { maximumSide, static_cast<juce::int64>(maximumBodyBytes) });
     if (!loaded.isValid())
         cacheFile.deleteFile();
     return loaded;

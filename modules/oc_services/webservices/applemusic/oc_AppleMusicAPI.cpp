@@ -3,6 +3,7 @@
 #include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/crypto/oc_Crypto.h"
 #include "oc_basics/http/oc_OCHttpRequestString.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_JsonUtils.h"
 #include "oc_basics/string/oc_ReplyLimits.h"
@@ -192,6 +193,7 @@ bool AppleMusicAPI::apiCall(const std::map<std::string, std::string>& parameters
         request.setRequestGetParameter(name, value);
     request.setUrl(getWebserviceEndpointUrl(Options::Lang()) + "search");
     request.setMaximumResponseLength(ReplyLimits::maximumBytes);
+    request.setTotalTimeoutMs(TransferLimits::replyTimeoutMs);
     request.setRequestHeader("Authorization", "Bearer " + token);
     request.execute();
     // An abort in the middle of the transfer ends it with a transport error; it is a cancel all the same.

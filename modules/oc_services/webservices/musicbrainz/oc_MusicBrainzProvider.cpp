@@ -3,6 +3,7 @@
 #include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_OCHttpRequestData.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/string/oc_ReplyLimits.h"
 #include "oc_basics/string/oc_StringUtils.h"
@@ -397,6 +398,7 @@ MusicBrainzProvider::Outcome MusicBrainzProvider::request(const std::string& res
     OCHttpRequestData transfer;
     transfer.setUrl(webServiceRoot() + resource);
     transfer.setMaximumResponseLength(ReplyLimits::maximumBytes);
+    transfer.setTotalTimeoutMs(TransferLimits::replyTimeoutMs);
     transfer.setRequestGetParameter("query", query);
     transfer.setDelegate(&delegate);
     transfer.execute();

@@ -2,6 +2,7 @@
 
 #include "oc_basics/containers/oc_Random.h"
 #include "oc_basics/http/oc_OCHttpRequestString.h"
+#include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/string/oc_StringUtils.h"
@@ -164,6 +165,8 @@ bool PiwikTracker::postBulk(const std::vector<Activity>& batch, ThreadWithCallQu
     request.setRequestMethod(IOCHttpRequest::POST);
     request.setRequestPostBody(bulkBody(batch), "application/json");
     request.setDelegate(&delegate);
+    request.setMaximumResponseLength(TransferLimits::acknowledgementBytes);
+    request.setTotalTimeoutMs(TransferLimits::replyTimeoutMs);
     request.execute();
     aborted = delegate.getShouldAbort();
     return !aborted && request.getSuccess();

@@ -2,7 +2,6 @@
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_basics/threads/oc_WaitableEvent.h"
 #include "oc_juceui/controls/image/oc_HttpImageComponent.h"
-#include "oc_juceui/controls/image/oc_ImageHeader.h"
 
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LoopbackServer.h"
@@ -327,41 +326,6 @@ TEST_F(HttpImageComponentTest, AnEmptyPlaceholderFactoryPostsTheResultWithoutOne
     ASSERT_TRUE(waitUntil([&] { return component->getCurrentTask() == nullptr; }));
     EXPECT_FALSE(component->getImage().isValid());
     EXPECT_EQ(component->getPlaceholder(), nullptr);
-}
-
-struct HeaderCase
-{
-    const char* name;
-    std::string bytes;
-    bool readable;
-    int width;
-    int height;
-};
-
-TEST(ImageHeader, ReadsTheDeclaredSizeOfPngJpegAndGif)
-{
-    const juce::uint8 gif[] = { 'G', 'I', 'F', '8', '9', 'a', 0x34, 0x12, 0x02, 0x01, 0, 0, 0 };
-    const HeaderCase cases[] = {
-        { "png", pngBytes(juce::Colours::red, 300, 20), true, 300, 20 },
-        { "jpeg", jpegBytes(juce::Colours::red, 17, 900), true, 17, 900 },
-        { "gif", std::string(reinterpret_cast<const char*>(gif), sizeof(gif)), true, 0x1234, 0x0102 },
-        { "text", "hello, this is no picture", false, 0, 0 },
-        { "cut png", pngBytes(juce::Colours::red).substr(0, 12), false, 0, 0 },
-        { "jpeg without frame", std::string("\xFF\xD8\xFF\xD9", 4), false, 0, 0 },
-        { "empty", "", false, 0, 0 },
-    };
-    for (const HeaderCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        juce::MemoryInputStream stream(c.bytes.data(), c.bytes.size(), false);
-        ImageHeader header;
-        EXPECT_EQ(ImageHeader::read(stream, header), c.readable);
-        if (c.readable)
-        {
-            EXPECT_EQ(header.width, c.width);
-            EXPECT_EQ(header.height, c.height);
-        }
-    }
 }
 
 TEST(RoundImageComponent, DrawsTheImageFittedInsideTheRoundedClipElseThePlaceholder)

@@ -1,4 +1,4 @@
-#include "oc_juceui/controls/image/oc_ImageHeader.h"
+#include "oc_services/general/oc_ImageHeader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,14 +31,78 @@ bool readPng(juce::InputStream& stream, ImageHeader& header)
     return true;
 }
 
+int littleEndian16(const juce::uint8* bytes)
+{
+    return bytes[0] | (bytes[1] << 8);
+}
+
+bool skipExactly(juce::InputStream& stream, int size)
+{
+    juce::uint8 buffer[256];
+    while (size > 0)
+    {
+        const int piece = std::min(size, static_cast<int>(sizeof(buffer)));
+        if (!readExactly(stream, buffer, piece))
+            return false;
+        size -= piece;
+    }
+    return true;
+}
+
+// One data sub-block skipped: its length, or -1 when the stream ends first.
+int skipGifDataBlock(juce::InputStream& stream)
+{
+    juce::uint8 length = 0;
+    if (!readExactly(stream, &length, 1))
+        return -1;
+    return length == 0 || skipExactly(stream, length) ? length : -1;
+}
+
+// As JUCE's loader walks it: false where it stops without a picture.
+bool skipGifExtension(juce::InputStream& stream)
+{
+    juce::uint8 type = 0;
+    if (!readExactly(stream, &type, 1))
+        return false;
+    if (type == 0xF9 && skipGifDataBlock(stream) < 0)
+        return true;
+    int length = 0;
+    do
+        length = skipGifDataBlock(stream);
+    while (length > 0);
+    return length >= 0;
+}
+
+// JUCE sizes the picture from the first image descriptor, walking the blocks before it as below; the logical
+// screen only has to be non-empty.
 bool readGif(juce::InputStream& stream, ImageHeader& header)
 {
-    juce::uint8 bytes[10];
-    if (!readExactly(stream, bytes, sizeof(bytes)))
+    juce::uint8 screen[13];
+    if (!readExactly(stream, screen, sizeof(screen)) || littleEndian16(screen + 6) == 0 ||
+        littleEndian16(screen + 8) == 0)
         return false;
-    header.width = bytes[6] | (bytes[7] << 8);
-    header.height = bytes[8] | (bytes[9] << 8);
-    return true;
+    if ((screen[10] & 0x80) != 0 && !skipExactly(stream, 3 * (2 << (screen[10] & 7))))
+        return false;
+    for (;;)
+    {
+        juce::uint8 block = 0;
+        if (!readExactly(stream, &block, 1) || block == ';')
+            return false;
+        if (block == '!')
+        {
+            if (!skipGifExtension(stream))
+                return false;
+            continue;
+        }
+        if (block != ',')
+            continue;
+        juce::uint8 descriptor[9];
+        if (!readExactly(stream, descriptor, sizeof(descriptor)))
+            return false;
+        header.width = littleEndian16(descriptor + 4);
+        header.height = littleEndian16(descriptor + 6);
+        return true;
+    }
 }
 
 bool isStartOfFrame(juce::uint8 marker)
@@ -97,6 +161,18 @@ bool ImageHeader::read(juce::InputStream& stream, ImageHeader& header)
     if (got >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF)
         return readJpeg(stream, header);
     return false;
+}
+
+juce::Image ImageHeader::loadWithin(const juce::File& file, const Bounds& bounds)
+{
+    if (!file.existsAsFile() || file.getSize() > bounds.maximumBytes)
+        return {};
+    juce::FileInputStream stream(file);
+    ImageHeader header;
+    if (!stream.openedOk() || !read(stream, header) || header.width <= 0 || header.height <= 0 ||
+        header.width > bounds.maximumSide || header.height > bounds.maximumSide || !stream.setPosition(0))
+        return {};
+    return juce::ImageFileFormat::loadFrom(stream);
 }
 
 } // namespace oc

@@ -238,6 +238,38 @@ TEST_F(MusicBrainzProviderTest, AReplyNestedTooDeeplyFindsNoArtist)
     EXPECT_EQ(none.message.rfind("MusicBrainz, no artist candidates found for ", 0), 0u) << none.message;
 }
 
+// Replies that nest deeper than the parser's stack allows, hidden from a guard that would read the text
+// more simply than the parser: in a DOCTYPE's subset (which the parser skips whole, anywhere) and behind a
+// quote in an element name. Each is answered as a failed search, for the artist and the recording page.
+TEST_F(MusicBrainzProviderTest, DeepRepliesHiddenInDoctypesOrQuotedNamesFailTheSearch)
+{
+    auto repeated = [](const std::string& piece, size_t bytes)
+    {
+        std::string text;
+        while (text.size() + piece.size() < bytes)
+            text += piece;
+        return text;
+    };
+    const size_t almostLimit = 4 * 1024 * 1024 - 64;
+    const std::string replies[] = {
+        repeated("<a><!DOCTYPE x [></>]>", almostLimit),
+        "<metadata>" + repeated("<artist-list\">", almostLimit) + "</metadata>",
+    };
+    int64_t id = 10;
+    for (const std::string& reply : replies)
+    {
+        musicBrainz.reply("artist", "Foo", reply);
+        const MusicBrainzMetadata none = search("Foo", "Song", ++id);
+        EXPECT_TRUE(none.artistMBID.empty());
+        EXPECT_EQ(none.message.rfind("MusicBrainz, no artist candidates found for ", 0), 0u) << none.message;
+
+        serveFoo();
+        musicBrainz.reply("recording", strictFooQuery, reply);
+        const MusicBrainzMetadata noRecording = search("Foo", "Yesterday", ++id);
+        EXPECT_TRUE(noRecording.trackMBID.empty()) << noRecording.message;
+    }
+}
+
 TEST_F(MusicBrainzProviderTest, TitleIsAskedWithoutApostrophesFirstAndEscapedQueries)
 {
     musicBrainz.reply("artist", "Foo", Fake::artistList({ { "a1", "Foo", 100 } }));

@@ -3,6 +3,7 @@
 #include "oc_basics/diagnostic/oc_TraceLine.h"
 
 #include "oc_basics/config/oc_DeploymentSettings.h"
+#include "oc_basics/settings/oc_Options.h"
 
 #include <mutex>
 
@@ -52,6 +53,14 @@ const std::string& HttpUtils::UserAgentiTunes()
 {
     static const std::string text = "iTunes/12.1 (Macintosh; OS X 10.9.5) AppleWebKit/537.78.2";
     return text;
+}
+
+std::string HttpUtils::UserAgentApplication()
+{
+    const std::string version = Options::AppVersion();
+    const std::string contact = DeploymentSettings::SupportAddress();
+    return "Orvane" + (version.empty() ? std::string() : "/" + version) +
+           (contact.empty() ? std::string() : " ( " + contact + " )");
 }
 
 std::string HttpUtils::ApiUrl()

@@ -16,6 +16,9 @@ public:
     static const std::string& UserAgentiOSiPadSafari();
     static const std::string& UserAgentWinamp();
     static const std::string& UserAgentiTunes();
+    // Names the program, its version and the deployment's support address, for services that ask their
+    // clients to say who they are: "Orvane/1.2.3 ( support@example.org )".
+    static std::string UserAgentApplication();
 
     // The service origin ("https://host"); the web API and the update feed hang below it.
     static std::string ApiUrl();

@@ -1,9 +1,12 @@
+#include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
 #include "oc_services/webservices/musicbrainz/oc_MusicBrainzProvider.h"
 #include "support/oc_FakeMusicBrainz.h"
 #include "support/oc_ManualClock.h"
+#include "support/oc_ScopedEnvironment.h"
+#include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +124,23 @@ protected:
         return out;
     }
 };
+
+// The service asks its clients to name themselves: every request says Orvane, its version and the
+// deployment's support address, still paced a second apart.
+TEST_F(MusicBrainzProviderTest, RequestsNameTheProgramItsVersionAndTheSupportAddress)
+{
+    test::TempHome home;
+    Options::Init("org.orvane.Orvane", "3.2.1", "0", "Homepage", 25, "en", (home.home() / "Music").string());
+    test::ScopedEnvironment support("ORVANE_SUPPORT_ADDRESS", std::string("radio-help@deployment.test"));
+    search("Nobody", "Song", 1);
+    search("Nobody", "Song", 2);
+    Options::Close();
+    const auto requests = musicBrainz.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests)
+        EXPECT_EQ(request.userAgent, "Orvane/3.2.1 ( radio-help@deployment.test )");
+    EXPECT_GE(requests[1].stamp - requests[0].stamp, 1000u);
+}
 
 TEST_F(MusicBrainzProviderTest, FirstRequestGoesAtOnceAndLaterOnesASecondApart)
 {

@@ -75,14 +75,19 @@ std::string HttpUtils::HomePageUrl(const std::string& language)
 
 std::string HttpUtils::PiwikUrl()
 {
-    return ApiUrl() + "/pa/piwik.php";
+    return DeploymentSettings::HasAnalytics() ? ApiUrl() + "/pa/piwik.php" : std::string();
 }
 
 std::string HttpUtils::StationImagesUrl(const std::string& language)
 {
     static std::once_flag once;
     static std::string url;
-    std::call_once(once, [&] { url = HomePageUrl(language) + "/images/stations"; });
+    std::call_once(once,
+                   [&]
+                   {
+                       const std::string home = HomePageUrl(language);
+                       url = home.empty() ? std::string() : home + "/images/stations";
+                   });
     return url;
 }
 

@@ -137,7 +137,7 @@ void VoteProvider::threadInit()
         // Without its database the provider stays idle; the calls queued for it do nothing.
         traceError(error);
     }
-    if (!StringUtils::ContainsCi(applicationID, productWord))
+    if (!StringUtils::ContainsCi(applicationID, productWord) || !DeploymentSettings::HasAnalytics())
         tracker.setTrackingIsActive(false);
     lastSync = clock.now() - RelativeTime::milliseconds(syncIntervalMs - firstSyncDelayMs);
     worker.interruptionPoint();
@@ -215,12 +215,18 @@ bool VoteProvider::waitUntil(const Time& due)
 
 bool VoteProvider::SyncVotesImpl()
 {
-    WebAPIResult result(true);
-    OCHttpRequestWorkerDelegate delegate(&worker);
-    // An abort in mid-transfer ends as a transport error, not as a cancel: the delegate remembers it
-    // (it consumed the worker's interrupt).
-    if (WebAPI::LogUserActivity(&delegate, result, userActivities) || delegate.getShouldAbort())
-        return true;
+    // Nothing is sent to services the deployment did not set up; what is queued waits for them.
+    if (DeploymentSettings::HasWebService())
+    {
+        WebAPIResult result(true);
+        OCHttpRequestWorkerDelegate delegate(&worker);
+        // An abort in mid-transfer ends as a transport error, not as a cancel: the delegate remembers it
+        // (it consumed the worker's interrupt).
+        if (WebAPI::LogUserActivity(&delegate, result, userActivities) || delegate.getShouldAbort())
+            return true;
+    }
+    if (!DeploymentSettings::HasAnalytics())
+        return worker.interruptionPoint();
     return tracker.performBulkTrack(&worker);
 }
 

@@ -58,7 +58,15 @@ public:
     static constexpr const char* addStationTitle = "Add station";
     static constexpr const char* welcomeTitle = "Welcome to the Orvane Internet Radio Player";
 
-    OrvaneSession();
+    // What the program finds set up: every deployment origin at the web-API fake, or none at all (the
+    // program as it comes, with its built-in settings only).
+    enum class Deployment
+    {
+        fakeServices,
+        builtInOnly,
+    };
+
+    explicit OrvaneSession(Deployment deployment = Deployment::fakeServices);
     ~OrvaneSession();
 
     FakeWebAPI& api() { return webApi; }
@@ -83,8 +91,11 @@ public:
     // Frames captured so far.
     size_t capturedFrames() const;
 
-    // Starts the program; its output goes to "<name>.log" in the runtime folder.
+    // Starts the program; its output goes to "<name>.log" in the runtime folder. A wrapper's command line
+    // (IsolatedNetwork::wrap) runs it inside.
     std::unique_ptr<ChildProcess> launch(const std::string& name);
+    std::unique_ptr<ChildProcess>
+    launch(const std::string& name, const std::function<std::vector<std::string>(std::vector<std::string>)>& wrapper);
     // A window of that title once it is viewable; empty when none is within the time.
     std::optional<unsigned long> waitForWindow(const std::string& title, int timeoutMs = startTimeoutMs);
     bool windowGone(const std::string& title, int timeoutMs = stepTimeoutMs);

@@ -362,6 +362,15 @@ bool OrvaneSession::enterStreamAndValidate(unsigned long dialog, const std::stri
     return click(dialog, size->first - 70, 178);
 }
 
+bool OrvaneSession::screenshotOfScreen(const std::string& step) const
+{
+    const auto file = snapshots / ("e2e-" + step + ".png");
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    commandOutput("import -window root '" + file.string() + "'");
+    return std::filesystem::exists(file);
+}
+
 juce::Image OrvaneSession::screenshot(unsigned long window, const std::string& step) const
 {
     // Runs side by side share the folder and some step names: each writes and reads a file of its own, which

@@ -116,6 +116,8 @@ public:
     // Saves the window's picture as "e2e-<step>.png" in the build folder's snapshot folder and returns it
     // (invalid when the window could not be read).
     juce::Image screenshot(unsigned long window, const std::string& step) const;
+    // The whole screen's picture, every window on it, as "e2e-<step>.png" there; false when it was not taken.
+    bool screenshotOfScreen(const std::string& step) const;
     // Keys ("ctrl+q", "space", "Return") and text to the window that has the keyboard focus, the one the user
     // clicked last. Focus is never forced on a window: that would bypass what the program itself chose.
     static bool pressKeys(const std::string& keys);

@@ -28,11 +28,11 @@ TEST(BuiltInStart, AFirstStartLooksUpNoHostConnectsNowhereAndShowsNoAlert)
 
     auto program = session.launch("built-in", [&](std::vector<std::string> argv) { return network.wrap(argv); });
     const auto window = session.declineWelcomeAndWaitForMainWindow();
-    ASSERT_TRUE(window.has_value()) << program->log();
+    EXPECT_TRUE(window.has_value()) << program->log();
 
     // Within its first quarter of a minute a start used to look the service up four times and show the alert.
     std::this_thread::sleep_for(std::chrono::seconds(15));
-    session.screenshot(*window, "built-in-start");
+    EXPECT_TRUE(session.screenshotOfScreen("built-in-start"));
     EXPECT_FALSE(XWindows::find("Error").has_value()) << "an alert is shown";
     EXPECT_TRUE(program->running()) << program->log();
     program->stop();

@@ -137,7 +137,7 @@ void VoteProvider::threadInit()
         // Without its database the provider stays idle; the calls queued for it do nothing.
         traceError(error);
     }
-    if (!StringUtils::ContainsCi(applicationID, productWord) || !DeploymentSettings::HasAnalytics())
+    if (!StringUtils::ContainsCi(applicationID, productWord))
         tracker.setTrackingIsActive(false);
     lastSync = clock.now() - RelativeTime::milliseconds(syncIntervalMs - firstSyncDelayMs);
     worker.interruptionPoint();
@@ -267,15 +267,16 @@ void VoteProvider::doLogActivity(ActivityType type)
         userActivities.Insert(type);
 }
 
+// Nothing is kept for an analytics that the deployment did not set up.
 void VoteProvider::doTrackPageView(std::string path, std::string actionName)
 {
-    if (opened())
+    if (opened() && DeploymentSettings::HasAnalytics())
         tracker.trackPageView(path, actionName);
 }
 
 void VoteProvider::doTrackGoal(int goal, double revenue)
 {
-    if (opened())
+    if (opened() && DeploymentSettings::HasAnalytics())
         tracker.trackGoal(goal, revenue);
 }
 

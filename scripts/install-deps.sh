@@ -15,6 +15,8 @@ PACKAGES=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
   ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
+  # ip, for the runs inside a network namespace of their own.
+  iproute2
   # The desktop runs: a window manager, an XEmbed tray, and xprop/xwininfo to read what they hold.
   openbox trayer x11-utils
   fonts-open-sans

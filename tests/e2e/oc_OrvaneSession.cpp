@@ -117,7 +117,7 @@ std::string commandOutput(const std::string& command)
     return text;
 }
 
-OrvaneSession::OrvaneSession() : snapshots(sessionSnapshotFolder())
+OrvaneSession::OrvaneSession(Deployment deployment) : snapshots(sessionSnapshotFolder())
 {
     ::chmod(runtime.path().c_str(), 0700);
     auto set = [this](const std::string& name, const std::string& value)
@@ -129,6 +129,11 @@ OrvaneSession::OrvaneSession() : snapshots(sessionSnapshotFolder())
     for (const char* name : { "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN", "ORVANE_APPLE_MUSIC_ORIGIN" })
         set(name, webApi.origin());
     set("ORVANE_ANALYTICS_APP_URL", webApi.loopback().url("/"));
+    if (deployment == Deployment::builtInOnly)
+        for (const char* name : { "ORVANE_SERVICE_ORIGIN", "ORVANE_INTERNATIONAL_ORIGIN", "ORVANE_MUSICBRAINZ_ORIGIN",
+                                  "ORVANE_APPLE_MUSIC_ORIGIN", "ORVANE_ANALYTICS_TOKEN", "ORVANE_ANALYTICS_APP_URL",
+                                  "ORVANE_SUPPORT_ADDRESS" })
+            environment.push_back(std::make_unique<ScopedEnvironment>(name, std::nullopt));
     // The welcome dialog's recommendations and the directory's first page, empty until a test serves more.
     webApi.reply("/radios/get", R"({"s":true,"r":{"t":0,"ti":"Recommended","entries":[]}})");
     serveDirectory({});
@@ -239,8 +244,14 @@ std::vector<float> OrvaneSession::capturedSound(double seconds) const
 
 std::unique_ptr<ChildProcess> OrvaneSession::launch(const std::string& name)
 {
-    return std::make_unique<ChildProcess>(std::vector<std::string> { OC_ORVANE_EXECUTABLE },
-                                          runtime.path() / (name + ".log"));
+    return launch(name, [](std::vector<std::string> argv) { return argv; });
+}
+
+std::unique_ptr<ChildProcess>
+OrvaneSession::launch(const std::string& name,
+                      const std::function<std::vector<std::string>(std::vector<std::string>)>& wrapper)
+{
+    return std::make_unique<ChildProcess>(wrapper({ OC_ORVANE_EXECUTABLE }), runtime.path() / (name + ".log"));
 }
 
 std::optional<unsigned long> OrvaneSession::waitForWindow(const std::string& title, int timeoutMs)
@@ -349,6 +360,15 @@ bool OrvaneSession::enterStreamAndValidate(unsigned long dialog, const std::stri
         return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     return click(dialog, size->first - 70, 178);
+}
+
+bool OrvaneSession::screenshotOfScreen(const std::string& step) const
+{
+    const auto file = snapshots / ("e2e-" + step + ".png");
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    commandOutput("import -window root '" + file.string() + "'");
+    return std::filesystem::exists(file);
 }
 
 juce::Image OrvaneSession::screenshot(unsigned long window, const std::string& step) const

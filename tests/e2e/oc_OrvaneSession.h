@@ -58,7 +58,15 @@ public:
     static constexpr const char* addStationTitle = "Add station";
     static constexpr const char* welcomeTitle = "Welcome to the Orvane Internet Radio Player";
 
-    OrvaneSession();
+    // What the program finds set up: every deployment origin at the web-API fake, or none at all (the
+    // program as it comes, with its built-in settings only).
+    enum class Deployment
+    {
+        fakeServices,
+        builtInOnly,
+    };
+
+    explicit OrvaneSession(Deployment deployment = Deployment::fakeServices);
     ~OrvaneSession();
 
     FakeWebAPI& api() { return webApi; }
@@ -83,8 +91,11 @@ public:
     // Frames captured so far.
     size_t capturedFrames() const;
 
-    // Starts the program; its output goes to "<name>.log" in the runtime folder.
+    // Starts the program; its output goes to "<name>.log" in the runtime folder. A wrapper's command line
+    // (IsolatedNetwork::wrap) runs it inside.
     std::unique_ptr<ChildProcess> launch(const std::string& name);
+    std::unique_ptr<ChildProcess>
+    launch(const std::string& name, const std::function<std::vector<std::string>(std::vector<std::string>)>& wrapper);
     // A window of that title once it is viewable; empty when none is within the time.
     std::optional<unsigned long> waitForWindow(const std::string& title, int timeoutMs = startTimeoutMs);
     bool windowGone(const std::string& title, int timeoutMs = stepTimeoutMs);
@@ -105,6 +116,8 @@ public:
     // Saves the window's picture as "e2e-<step>.png" in the build folder's snapshot folder and returns it
     // (invalid when the window could not be read).
     juce::Image screenshot(unsigned long window, const std::string& step) const;
+    // The whole screen's picture, every window on it, as "e2e-<step>.png" there; false when it was not taken.
+    bool screenshotOfScreen(const std::string& step) const;
     // Keys ("ctrl+q", "space", "Return") and text to the window that has the keyboard focus, the one the user
     // clicked last. Focus is never forced on a window: that would bypass what the program itself chose.
     static bool pressKeys(const std::string& keys);

@@ -2,13 +2,15 @@
 
 // A loopback stand-in for the analytics endpoint "/pa/piwik.php" on a LoopbackServer (for instance the one
 // of a FakeWebAPI, whose origin HttpUtils::PiwikUrl follows). It keeps every bulk body it receives and
-// answers with the status set by setStatus (200 at first).
+// answers with the status set by setStatus (200 at first). While it lives, analytics is set up: the
+// analytics token and application address are set (ORVANE_ANALYTICS_TOKEN, ORVANE_ANALYTICS_APP_URL).
 //
 //     oc::test::FakeAnalytics analytics(api.loopback());
 //     ... sync ...
 //     analytics.bodies()[0];   // {"requests":[...],"token_auth":"..."}
 
 #include "support/oc_LoopbackServer.h"
+#include "support/oc_ScopedEnvironment.h"
 
 #include <mutex>
 #include <string>
@@ -22,7 +24,11 @@ class FakeAnalytics
 public:
     static constexpr const char* path = "/pa/piwik.php";
 
-    explicit FakeAnalytics(LoopbackServer& server) : server(server)
+    static constexpr const char* token = "0123456789abcdef0123456789abcdef";
+
+    explicit FakeAnalytics(LoopbackServer& server)
+        : server(server), tokenSetting("ORVANE_ANALYTICS_TOKEN", std::string(token)),
+          appUrlSetting("ORVANE_ANALYTICS_APP_URL", server.url("/"))
     {
         server.route(path, [this](const ServerRequest& request, ServerReply& out) {
             int reply = 200;
@@ -55,6 +61,8 @@ public:
 
 private:
     LoopbackServer& server;
+    ScopedEnvironment tokenSetting;
+    ScopedEnvironment appUrlSetting;
     mutable std::mutex lock;
     std::vector<std::string> received;
     std::vector<std::string> contentTypes;

@@ -71,6 +71,7 @@ void FakeMusicBrainz::answer(const ServerRequest& request, ServerReply& out)
     if (!logged.resource.empty() && logged.resource.back() == '/')
         logged.resource.pop_back();
     logged.query = request.param("query");
+    logged.userAgent = request.header("user-agent");
     logged.stamp = stamp ? stamp() : 0;
 
     std::string body = emptyList(logged.resource);

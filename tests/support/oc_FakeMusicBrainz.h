@@ -36,6 +36,7 @@ public:
         std::string query;
         uint32_t stamp = 0;
         int status = 0; // 0: dropped without a reply
+        std::string userAgent;
     };
 
     struct Artist

@@ -26,17 +26,19 @@ const Entry& entryFor(DeploymentSettings::Setting setting)
           "LUBW2zCQtK6G1kYO9AoXIKUgZnymiiOFgJTDa9D5EMhHE0GFxB5I3l4apfbDyChRTPq7iEsCzsVkDCttRWcen"
           "tR9WAgDeDGCQ9blBPrefikBs4D1hmNE4RZeBP8Oja4yNPs8O7cKILw9qnqGudbXrP2nemsHDWGiuZGZqJ4TUV"
           "9tPVRHsPGKB0E7d32ojcD27hGL3gqTDSyRuvxlC31vUgOQQHCANc3xfuBxDLUxcsqrfozckkEQTJgTMGf3cLB" },
-        { S::ServiceOrigin, "SERVICE_ORIGIN", "https://www.orvane.de" },
-        { S::InternationalOrigin, "INTERNATIONAL_ORIGIN", "https://www.orvane.com" },
+        // No web service and no web site out of the box: a deployment names its own. Without a service
+        // origin the program asks no web service and no analytics server.
+        { S::ServiceOrigin, "SERVICE_ORIGIN", "" },
+        { S::InternationalOrigin, "INTERNATIONAL_ORIGIN", "" },
         { S::MusicBrainzOrigin, "MUSICBRAINZ_ORIGIN", "https://musicbrainz.org" },
         { S::AppleMusicOrigin, "APPLE_MUSIC_ORIGIN", "https://api.music.apple.com" },
         // Credentials of the catalogue belong to a deployment alone.
         { S::AppleMusicTeamId, "APPLE_MUSIC_TEAM_ID", "" },
         { S::AppleMusicKeyId, "APPLE_MUSIC_KEY_ID", "" },
         { S::AppleMusicPrivateKey, "APPLE_MUSIC_PRIVATE_KEY", "" },
-        // Placeholders: a deployment sets its own token and address.
-        { S::AnalyticsToken, "ANALYTICS_TOKEN", "00000000000000000000000000000000" },
-        { S::AnalyticsAppUrl, "ANALYTICS_APP_URL", "http://desktop.orvane.app/" },
+        // Analytics runs only where a deployment sets its own token and address.
+        { S::AnalyticsToken, "ANALYTICS_TOKEN", "" },
+        { S::AnalyticsAppUrl, "ANALYTICS_APP_URL", "" },
         { S::SupportAddress, "SUPPORT_ADDRESS", "support@orvane.com" },
     };
     for (const Entry& entry : entries)
@@ -57,6 +59,16 @@ std::string DeploymentSettings::get(Setting setting)
 const std::string& DeploymentSettings::defaultValue(Setting setting)
 {
     return entryFor(setting).defaultValue;
+}
+
+bool DeploymentSettings::HasWebService()
+{
+    return !ServiceOrigin().empty();
+}
+
+bool DeploymentSettings::HasAnalytics()
+{
+    return HasWebService() && !AnalyticsToken().empty() && !AnalyticsAppUrl().empty();
 }
 
 std::string DeploymentSettings::environmentVariable(Setting setting)

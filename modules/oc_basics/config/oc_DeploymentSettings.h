@@ -50,6 +50,12 @@ public:
     static std::string AnalyticsToken() { return get(Setting::AnalyticsToken); }
     static std::string AnalyticsAppUrl() { return get(Setting::AnalyticsAppUrl); }
     static std::string SupportAddress() { return get(Setting::SupportAddress); }
+
+    // A web service is set up: its origin is not empty. Without one nothing asks it.
+    static bool HasWebService();
+    // Analytics is set up: a web service, whose host takes the tracking requests, an analytics token and
+    // the application's address. Without all three nothing is tracked or sent.
+    static bool HasAnalytics();
 };
 
 } // namespace oc

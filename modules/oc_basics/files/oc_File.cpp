@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <strings.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -36,6 +37,12 @@ std::string withoutTrailingSeparators(std::string path)
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     return path;
+}
+
+// "." and ".." segments resolved, repeated separators folded, no trailing separator: text only.
+std::string lexicallyNormal(const std::string& path)
+{
+    return withoutTrailingSeparators(std::filesystem::path(path).lexically_normal().string());
 }
 
 bool isDotSegment(const std::string& segment)
@@ -241,18 +248,28 @@ std::string File::addTrailingSeparator(const std::string& path)
 
 bool File::isAChildOf(const File& folder) const
 {
-    if (folder.fullPath.empty())
+    if (folder.fullPath.empty() || fullPath.empty())
         return false;
-    File ancestor = *this;
-    while (folder.fullPath.size() < ancestor.fullPath.size())
-    {
-        ancestor = ancestor.getParentDirectory();
-        if (ancestor == folder)
-            return true;
-        if (ancestor.fullPath == "/" || ancestor.fullPath.find('/') == std::string::npos)
-            break;
-    }
-    return false;
+    const std::string self = lexicallyNormal(fullPath);
+    const std::string base = lexicallyNormal(folder.fullPath);
+    if (base == separatorString)
+        return self.size() > 1 && self[0] == separator;
+    return self.size() > base.size() && self.compare(0, base.size(), base) == 0 && self[base.size()] == separator;
+}
+
+bool File::liesWithin(const File& folder) const
+{
+    namespace fs = std::filesystem;
+    if (folder.fullPath.empty() || fullPath.empty())
+        return false;
+    std::error_code error;
+    const fs::path base = fs::weakly_canonical(fs::path(folder.fullPath), error);
+    if (error)
+        return false;
+    const fs::path self = fs::weakly_canonical(fs::path(fullPath), error);
+    if (error)
+        return false;
+    return createFileWithoutCheckingPath(self.string()).isAChildOf(createFileWithoutCheckingPath(base.string()));
 }
 
 std::string File::getRelativePathFrom(const File& folder) const

@@ -13,7 +13,7 @@ namespace oc
 
 // An absolute UTF-8 file path with the file-system operations the system needs. Not JUCE's File.
 // Paths compare equal ignoring ASCII case; operations that change the file system never rely on that
-// (two names that differ in case are two files here).
+// (two names that differ in case are two files here), nor do the checks whether a path lies in a folder.
 class File
 {
 public:
@@ -75,7 +75,10 @@ public:
     File getParentDirectory() const;
     static bool isAbsolutePath(const std::string& path);
     static std::string addTrailingSeparator(const std::string& path);
+    // Below the folder, both paths with "." and ".." resolved as text; compared exactly (case counts).
     bool isAChildOf(const File& folder) const;
+    // Below the folder on disk: as isAChildOf, with the links of both paths followed first.
+    bool liesWithin(const File& folder) const;
     std::string getRelativePathFrom(const File& folder) const;
 
     // Derived files.

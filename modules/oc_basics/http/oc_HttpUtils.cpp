@@ -3,6 +3,7 @@
 #include "oc_basics/diagnostic/oc_TraceLine.h"
 
 #include "oc_basics/config/oc_DeploymentSettings.h"
+#include "oc_basics/settings/oc_Options.h"
 
 #include <mutex>
 
@@ -54,6 +55,14 @@ const std::string& HttpUtils::UserAgentiTunes()
     return text;
 }
 
+std::string HttpUtils::UserAgentApplication()
+{
+    const std::string version = Options::AppVersion();
+    const std::string contact = DeploymentSettings::SupportAddress();
+    return "Orvane" + (version.empty() ? std::string() : "/" + version) +
+           (contact.empty() ? std::string() : " ( " + contact + " )");
+}
+
 std::string HttpUtils::ApiUrl()
 {
     return DeploymentSettings::ServiceOrigin();
@@ -66,14 +75,19 @@ std::string HttpUtils::HomePageUrl(const std::string& language)
 
 std::string HttpUtils::PiwikUrl()
 {
-    return ApiUrl() + "/pa/piwik.php";
+    return DeploymentSettings::HasAnalytics() ? ApiUrl() + "/pa/piwik.php" : std::string();
 }
 
 std::string HttpUtils::StationImagesUrl(const std::string& language)
 {
     static std::once_flag once;
     static std::string url;
-    std::call_once(once, [&] { url = HomePageUrl(language) + "/images/stations"; });
+    std::call_once(once,
+                   [&]
+                   {
+                       const std::string home = HomePageUrl(language);
+                       url = home.empty() ? std::string() : home + "/images/stations";
+                   });
     return url;
 }
 

@@ -5,8 +5,11 @@
 #include "oc_basics/scripting/oc_DuktapeModuleLoader.h"
 #include "oc_basics/scripting/oc_JavaScriptModule.h"
 #include "oc_basics/scripting/oc_RadioScriptModule.h"
+#include "oc_basics/scripting/oc_ScriptMemoryBudget.h"
 
 #include <duktape.h>
+
+#include <type_traits>
 
 namespace oc
 {
@@ -50,22 +53,43 @@ std::string stringAt(duk_context* context, duk_idx_t index)
 }
 } // namespace
 
+// The heap's user data: the deadline the interpreter polls comes first, where it looks for it.
+struct DuktapeJavaScriptEngineImpl::HeapData
+{
+    explicit HeapData(size_t memoryLimitBytes) : memory(memoryLimitBytes) { deadline.monotonicNanoseconds = 0; }
+
+    oc_duk_deadline deadline;
+    ScriptMemoryBudget memory;
+
+    static ScriptMemoryBudget& memoryOf(void* data) { return static_cast<HeapData*>(data)->memory; }
+    static void* allocate(void* data, duk_size_t size) { return memoryOf(data).allocate(size); }
+    static void* reallocate(void* data, void* block, duk_size_t size)
+    {
+        return memoryOf(data).reallocate(block, size);
+    }
+    static void release(void* data, void* block) { memoryOf(data).release(block); }
+};
+
 // Arms the execution deadline for the outermost script run; nested runs share it.
 class DuktapeJavaScriptEngineImpl::RunningScript
 {
 public:
     explicit RunningScript(DuktapeJavaScriptEngineImpl& engine) : engine(engine)
     {
-        if (engine.runningDepth++ == 0 && engine.executionTimeLimitMs > 0)
-            engine.deadline->monotonicNanoseconds =
+        if (engine.runningDepth++ != 0)
+            return;
+        engine.heap->memory.resetRefused();
+        if (engine.executionTimeLimitMs > 0)
+            engine.heap->deadline.monotonicNanoseconds =
                 monotonicNanoseconds() + static_cast<long long>(engine.executionTimeLimitMs) * 1000000LL;
     }
     ~RunningScript()
     {
         if (--engine.runningDepth == 0)
-            engine.deadline->monotonicNanoseconds = 0;
+            engine.heap->deadline.monotonicNanoseconds = 0;
     }
-    bool timedOut() const { return oc_duk_deadline_passed(engine.deadline.get()) != 0; }
+    bool timedOut() const { return oc_duk_deadline_passed(&engine.heap->deadline) != 0; }
+    bool outOfMemory() const { return engine.heap->memory.refusedSinceReset(); }
 
 private:
     DuktapeJavaScriptEngineImpl& engine;
@@ -74,13 +98,15 @@ private:
 DuktapeJavaScriptEngineImpl::DuktapeJavaScriptEngineImpl() : DuktapeJavaScriptEngineImpl(Configuration()) {}
 
 DuktapeJavaScriptEngineImpl::DuktapeJavaScriptEngineImpl(const Configuration& configuration)
-    : executionTimeLimitMs(configuration.executionTimeLimitMs), deadline(std::make_unique<oc_duk_deadline>())
+    : executionTimeLimitMs(configuration.executionTimeLimitMs),
+      heap(std::make_unique<HeapData>(configuration.memoryLimitBytes))
 {
     // Keeps the radio module's self-registration linked into every program that runs scripts.
     RadioScriptModule::registeredId();
 
-    deadline->monotonicNanoseconds = 0;
-    context = duk_create_heap(nullptr, nullptr, nullptr, deadline.get(), nullptr);
+    // The deadline is the first member: the interpreter reads the user data as one.
+    static_assert(std::is_standard_layout_v<HeapData>);
+    context = duk_create_heap(&HeapData::allocate, &HeapData::reallocate, &HeapData::release, heap.get(), nullptr);
     if (context == nullptr)
         OC_THROW("Failed initializing Duktape javascript context");
     try
@@ -117,6 +143,9 @@ std::string DuktapeJavaScriptEngineImpl::thrownText(bool withStack, const Runnin
     duk_pop(context);
     if (run.timedOut())
         return "Script interrupted: it ran longer than " + std::to_string(executionTimeLimitMs) + " ms (" + text + ")";
+    if (run.outOfMemory())
+        return "Script stopped: it needed more than " + std::to_string(heap->memory.limitBytes()) + " bytes (" + text +
+               ")";
     return text;
 }
 

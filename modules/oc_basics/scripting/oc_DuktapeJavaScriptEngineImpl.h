@@ -4,8 +4,6 @@
 
 #include <memory>
 
-struct oc_duk_deadline;
-
 namespace oc
 {
 
@@ -31,9 +29,10 @@ public:
 
 private:
     class RunningScript;
+    struct HeapData;
 
     const int executionTimeLimitMs;
-    std::unique_ptr<oc_duk_deadline> deadline;
+    std::unique_ptr<HeapData> heap;
     int runningDepth = 0;
     duk_context* context = nullptr;
 

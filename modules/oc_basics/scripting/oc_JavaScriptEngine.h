@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,8 @@ public:
         std::string moduleFolder;
         // A script that runs longer than this is interrupted, so that it cannot hang its thread.
         int executionTimeLimitMs = 5000;
+        // A script whose heap would grow past this many bytes gets an error instead of the memory.
+        size_t memoryLimitBytes = 32 * 1024 * 1024;
     };
 
     static std::unique_ptr<JavaScriptEngine> Create();

@@ -14,8 +14,10 @@ namespace ReplyLimits
 constexpr size_t maximumDepth = 64;
 constexpr size_t maximumBytes = 4 * 1024 * 1024;
 
-// Counted the way the XML parser descends: every start tag that is not self-closing opens a level and
-// every end tag closes one; comments, CDATA, declarations and processing instructions open none.
+// Counted as RapidXml's parse<0> reads the text: the depth of the deepest element, every start tag opening
+// a level and every end tag closing one (a self-closing element is a level deep as well); comments, CDATA,
+// declarations, DOCTYPEs (with their "[...]" subsets) and processing instructions open none, and what the
+// parser skips, this skips alike.
 bool xmlNestingWithinLimit(const std::string& text, size_t limit = maximumDepth);
 // Every "[" and "{" outside a string opens a level, every "]" and "}" closes one.
 bool jsonNestingWithinLimit(const std::string& text, size_t limit = maximumDepth);

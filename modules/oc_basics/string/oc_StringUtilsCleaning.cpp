@@ -246,7 +246,8 @@ std::string StringUtils::CleanUrl(const std::string& url)
     RemoveChars("\r\n", s);
     ReplaceAllCi("http://http://", "http://", s);
     Trim(s);
-    return StartsWithCi(s, "http://") ? s : std::string();
+    // Web addresses only: no local file or other scheme becomes a stream.
+    return StartsWithCi(s, "http://") || StartsWithCi(s, "https://") ? s : std::string();
 }
 
 juce::String StringUtils::CleanUrl(juce::String& url)

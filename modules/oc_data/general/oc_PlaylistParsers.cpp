@@ -30,17 +30,6 @@ void addCandidate(const std::string& candidate, std::vector<std::string>& addres
     addresses.push_back(candidate);
 }
 
-// A PLS "FileN=" value: only web addresses, so that no local file or other scheme becomes a stream.
-std::string fileEntryAddress(const std::string& line)
-{
-    std::string value = line.substr(line.find('=') + 1);
-    StringUtils::RemoveChars("\r\n", value);
-    StringUtils::Trim(value);
-    if (StringUtils::StartsWithCi(value, "http://") || StringUtils::StartsWithCi(value, "https://"))
-        return value;
-    return {};
-}
-
 // Bare ampersands become entities so that the XML parser accepts them.
 std::string withEscapedAmpersands(const std::string& body)
 {
@@ -115,10 +104,10 @@ void ParseM3uPls(const std::string& body, size_t limit, std::vector<std::string>
         if (limitReached(limit, addresses))
             return;
         StringUtils::Trim(line);
-        if (StringUtils::StartsWithCi(line, "http://"))
-            addCandidate(StringUtils::CleanUrl(line), addresses);
+        if (const std::string address = StringUtils::CleanUrl(line); !address.empty())
+            addCandidate(address, addresses);
         else if (StringUtils::StartsWithCi(line, "file") && line.find('=') != std::string::npos)
-            addCandidate(fileEntryAddress(line), addresses);
+            addCandidate(StringUtils::CleanUrl(line.substr(line.find('=') + 1)), addresses); // PLS "FileN="
     }
 }
 

@@ -285,9 +285,10 @@ void Radio::updatePreferedRecordingMode(bool record)
 
 std::string Radio::getLogoUrl() const
 {
-    if (!isPlainFileName(logoRendered))
+    const std::string images = HttpUtils::StationImagesUrl(SystemInfo::getLanguage());
+    if (!isPlainFileName(logoRendered) || images.empty())
         return {};
-    return HttpUtils::StationImagesUrl(SystemInfo::getLanguage()) + "/" + logoRendered;
+    return images + "/" + logoRendered;
 }
 
 File Radio::getLogoPath() const

@@ -2,6 +2,7 @@
 
 #include "oc_basics/database/oc_Database.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_InternedText.h"
@@ -299,11 +300,20 @@ void TrackMediaImpl::removeFiles()
 {
     if (file.getFullPathName().empty())
         return;
+    // The name comes from the database: whatever it holds, nothing outside the storage folder goes.
+    const File storage = SystemInfo::getStorageDirectory();
     // withFileExtension adds a missing dot: all three name the side files.
     for (const File& path :
          { file, file.withFileExtension("sei"), file.withFileExtension(".env"), file.withFileExtension("cue") })
-        if (path.existsAsFile())
+    {
+        if (!path.existsAsFile())
+            continue;
+        if (path.liesWithin(storage))
             path.deleteFile();
+        else
+            CTracer::Instance()->Write(CTracer::WARNING, "TrackMedia: %s is not in the storage folder; it stays",
+                                       path.getFullPathName().c_str());
+    }
 }
 
 ReferenceCountedObjectPtr<ITrackMediaBuffer> TrackMediaImpl::acquireBuffer()

@@ -14,8 +14,6 @@
 
 #include <sqlite3.h>
 
-#include <filesystem>
-#include <system_error>
 
 namespace oc
 {
@@ -37,18 +35,7 @@ const char* const kWithoutReference =
 // whatever a name holds ("..", an absolute path, a linked folder).
 bool liesInMediaFolder(const File& file)
 {
-    namespace fs = std::filesystem;
-    if (file.getFullPathName().empty())
-        return false;
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::path(SystemInfo::getStorageDirectory().getFullPathName()) / "medias", error);
-    if (error)
-        return false;
-    const fs::path path = fs::weakly_canonical(fs::path(file.getFullPathName()), error);
-    if (error)
-        return false;
-    const fs::path relative = path.lexically_relative(folder);
-    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+    return file.liesWithin(SystemInfo::getStorageDirectory().getChildFile("medias"));
 }
 } // namespace
 

@@ -86,7 +86,8 @@ bool AppUpdaterImpl::isAskUserPermitted()
 
 std::string AppUpdaterImpl::feedUrl()
 {
-    return HttpUtils::ApiUrl() + "/updates/orvane_mac.txt";
+    const std::string origin = HttpUtils::ApiUrl();
+    return origin.empty() ? std::string() : origin + "/updates/orvane_mac.txt";
 }
 
 void AppUpdaterImpl::checkForUpdate()
@@ -139,9 +140,16 @@ void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
     setState(Checking);
     notifyStatus();
 
+    const std::string url = feedUrl();
+    if (url.empty())
+    {
+        // No web service set up: there is no feed to ask.
+        failCheck(false);
+        return;
+    }
     AbortRecordingDelegate delegate(worker);
     OCHttpRequestString request;
-    request.setUrl(feedUrl());
+    request.setUrl(url);
     request.setDelegate(&delegate);
     request.setMaximumResponseLength(maximumFeedLength);
     request.setTotalTimeoutMs(transferLimits.feedTimeoutMs);

@@ -172,7 +172,8 @@ std::string commentOf(const ITrackMedia& media)
     std::string comment;
     if (!media.getComments().empty())
         comment = media.getComments() + "\r\n";
-    comment += "Recorded using Orvane Internet Radio Player (" + HttpUtils::HomePageUrl("en") + ") ";
+    const std::string homePage = HttpUtils::HomePageUrl("en");
+    comment += "Recorded using Orvane Internet Radio Player " + (homePage.empty() ? "" : "(" + homePage + ") ");
     if (!media.getFeedName().empty())
         comment += "from " + media.getFeedName() + " ";
     if (!media.getFeedHomepage().empty())

@@ -1,3 +1,4 @@
+#include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/settings/oc_Options.h"
@@ -145,6 +146,12 @@ bool OVListViewImp::doGetPlaylistsLookup(const NodePtr& node)
 
 bool OVListViewImp::runWebLookup(const NodePtr& node, const std::function<bool()>& lookup)
 {
+    // Without a web service the directory has nothing in it: an empty page, not a failed one.
+    if (!DeploymentSettings::HasWebService())
+    {
+        finishWithEmptyResult(node);
+        return false;
+    }
     try
     {
         return lookup();

@@ -215,12 +215,18 @@ bool VoteProvider::waitUntil(const Time& due)
 
 bool VoteProvider::SyncVotesImpl()
 {
-    WebAPIResult result(true);
-    OCHttpRequestWorkerDelegate delegate(&worker);
-    // An abort in mid-transfer ends as a transport error, not as a cancel: the delegate remembers it
-    // (it consumed the worker's interrupt).
-    if (WebAPI::LogUserActivity(&delegate, result, userActivities) || delegate.getShouldAbort())
-        return true;
+    // Nothing is sent to services the deployment did not set up; what is queued waits for them.
+    if (DeploymentSettings::HasWebService())
+    {
+        WebAPIResult result(true);
+        OCHttpRequestWorkerDelegate delegate(&worker);
+        // An abort in mid-transfer ends as a transport error, not as a cancel: the delegate remembers it
+        // (it consumed the worker's interrupt).
+        if (WebAPI::LogUserActivity(&delegate, result, userActivities) || delegate.getShouldAbort())
+            return true;
+    }
+    if (!DeploymentSettings::HasAnalytics())
+        return worker.interruptionPoint();
     return tracker.performBulkTrack(&worker);
 }
 
@@ -261,15 +267,16 @@ void VoteProvider::doLogActivity(ActivityType type)
         userActivities.Insert(type);
 }
 
+// Nothing is kept for an analytics that the deployment did not set up.
 void VoteProvider::doTrackPageView(std::string path, std::string actionName)
 {
-    if (opened())
+    if (opened() && DeploymentSettings::HasAnalytics())
         tracker.trackPageView(path, actionName);
 }
 
 void VoteProvider::doTrackGoal(int goal, double revenue)
 {
-    if (opened())
+    if (opened() && DeploymentSettings::HasAnalytics())
         tracker.trackGoal(goal, revenue);
 }
 

@@ -93,6 +93,12 @@ bool WebAPI::RESTCall(const std::string& path, const Parameters& parameters, IOC
         result = WebAPIResult(false, refusedPathMessage(path));
         return false;
     }
+    if (!DeploymentSettings::HasWebService())
+    {
+        result = WebAPIResult(false, "No web service is set up (" + DeploymentSettings::environmentVariable(
+                                         DeploymentSettings::Setting::ServiceOrigin) + ").");
+        return false;
+    }
     try
     {
         WebAPIRequest request;

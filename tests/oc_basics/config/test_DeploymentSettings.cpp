@@ -14,12 +14,29 @@ TEST(DeploymentSettings, DefaultsHaveTheLengthsTheServiceExpects)
     EXPECT_EQ(DeploymentSettings::defaultValue(Setting::CipherKey).size(), 32u);
     EXPECT_EQ(DeploymentSettings::defaultValue(Setting::CipherIV).size(), 16u);
     EXPECT_EQ(DeploymentSettings::defaultValue(Setting::ScriptHashSuffix).size(), 255u);
-    const std::string token = DeploymentSettings::defaultValue(Setting::AnalyticsToken);
-    EXPECT_EQ(token.size(), 32u);
-    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
-    const std::string appUrl = DeploymentSettings::defaultValue(Setting::AnalyticsAppUrl);
-    EXPECT_EQ(appUrl.rfind("http://", 0), 0u);
-    EXPECT_EQ(appUrl.back(), '/');
+}
+
+// Out of the box the program talks to no service that nobody set up: no web service, web site or analytics.
+// MusicBrainz, a public service, keeps its address.
+TEST(DeploymentSettings, NoWebServiceOrAnalyticsIsBuiltIn)
+{
+    for (const Setting setting :
+         { Setting::ServiceOrigin, Setting::InternationalOrigin, Setting::AnalyticsToken, Setting::AnalyticsAppUrl })
+        EXPECT_EQ(DeploymentSettings::defaultValue(setting), "") << DeploymentSettings::environmentVariable(setting);
+    EXPECT_EQ(DeploymentSettings::defaultValue(Setting::MusicBrainzOrigin), "https://musicbrainz.org");
+
+    test::ScopedEnvironment service("ORVANE_SERVICE_ORIGIN", std::nullopt);
+    test::ScopedEnvironment token("ORVANE_ANALYTICS_TOKEN", std::nullopt);
+    test::ScopedEnvironment address("ORVANE_ANALYTICS_APP_URL", std::nullopt);
+    EXPECT_FALSE(DeploymentSettings::HasWebService());
+    EXPECT_FALSE(DeploymentSettings::HasAnalytics());
+    test::ScopedEnvironment setService("ORVANE_SERVICE_ORIGIN", std::string("https://service.test"));
+    EXPECT_TRUE(DeploymentSettings::HasWebService());
+    EXPECT_FALSE(DeploymentSettings::HasAnalytics());
+    test::ScopedEnvironment setToken("ORVANE_ANALYTICS_TOKEN", std::string("0123456789abcdef0123456789abcdef"));
+    EXPECT_FALSE(DeploymentSettings::HasAnalytics());
+    test::ScopedEnvironment setAddress("ORVANE_ANALYTICS_APP_URL", std::string("http://app.test/"));
+    EXPECT_TRUE(DeploymentSettings::HasAnalytics());
 }
 
 TEST(DeploymentSettings, EnvironmentOverridesTheDefaultWhenSetAndNotEmpty)

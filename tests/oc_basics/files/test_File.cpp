@@ -4,6 +4,8 @@
 #include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,16 +119,77 @@ TEST(File, SplitsPathsIntoParts)
     EXPECT_EQ(File::addTrailingSeparator("/a/"), "/a/");
 }
 
-TEST(File, ComparesIgnoringCaseAndKnowsItsAncestors)
+TEST(File, ComparesIgnoringCase)
 {
     EXPECT_TRUE(File("/A/B") == File("/a/b"));
     EXPECT_FALSE(File("/A/B") != File("/a/b"));
     EXPECT_TRUE(File("/a/b") < File("/a/C"));
-    EXPECT_TRUE(File("/a/b/c.mp3").isAChildOf(File("/A")));
-    EXPECT_TRUE(File("/a/b/c.mp3").isAChildOf(File("/a/b")));
-    EXPECT_FALSE(File("/a/b").isAChildOf(File("/a/b")));
-    EXPECT_FALSE(File("/ab/c").isAChildOf(File("/a")));
-    EXPECT_FALSE(File("/a/b").isAChildOf(File()));
+}
+
+// Whether a path lies in a folder is decided on the resolved text, exactly: on Linux "/A" is another folder.
+TEST(File, KnowsItsAncestorsByTheNormalisedPathExactly)
+{
+    const struct
+    {
+        std::string file, folder;
+        bool child;
+    } cases[] = {
+        { "/a/b/c.mp3", "/a", true },
+        { "/a/b/c.mp3", "/a/b", true },
+        { "/a/b/c.mp3", "/a/b/", true },
+        { "/a/b/c.mp3", "/", true },
+        { "/a/b/c.mp3", "/A", false },
+        { "/A/b/c.mp3", "/a", false },
+        { "/a/b", "/a/b", false },
+        { "/a/b/", "/a/b", false },
+        { "/ab/c", "/a", false },
+        { "/", "/", false },
+        { "/exp/a/../../etc", "/exp", false },
+        { "/exp/a/../../etc/passwd", "/exp", false },
+        { "/exp/../exp/a", "/exp", true },
+        { "/exp/./a", "/exp", true },
+        { "/exp//a", "/exp", true },
+        { "/exp/a/..", "/exp", false },
+        { "/exp/a", "/exp/b/..", true },
+        { "/exp/a", "/other/../exp", true },
+        { "/a/b", "", false },
+        { "", "/a", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(File::createFileWithoutCheckingPath(c.file).isAChildOf(File::createFileWithoutCheckingPath(c.folder)),
+                  c.child)
+            << c.file << " in " << c.folder;
+}
+
+// On disk, links count: a linked folder inside leads outside, and a link to the folder leads in.
+TEST(File, LiesWithinAFolderWithItsLinksFollowed)
+{
+    namespace fs = std::filesystem;
+    test::TempDir dir;
+    const fs::path root = path(dir);
+    fs::create_directories(root / "store/medias");
+    fs::create_directories(root / "elsewhere");
+    fs::create_directory_symlink(root / "elsewhere", root / "store/medias/linked");
+    fs::create_directory_symlink(root / "store", root / "alias");
+    writeText(File((root / "store/medias/a.mp3").string()), "x");
+    writeText(File((root / "elsewhere/b.mp3").string()), "x");
+    const std::string store = (root / "store").string();
+    const struct
+    {
+        std::string file;
+        bool within;
+    } cases[] = {
+        { store + "/medias/a.mp3", true },
+        { store + "/medias/new.mp3", true },
+        { store + "/medias/linked/b.mp3", false },
+        { store + "/medias/../../elsewhere/b.mp3", false },
+        { (root / "alias/medias/a.mp3").string(), true },
+        { (root / "elsewhere/b.mp3").string(), false },
+        { store, false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(File::createFileWithoutCheckingPath(c.file).liesWithin(File(store)), c.within) << c.file;
+    EXPECT_TRUE(File(store + "/medias/a.mp3").liesWithin(File((root / "alias").string())));
 }
 
 TEST(File, GivesRelativePaths)

@@ -1,5 +1,6 @@
 #include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/http/oc_HttpUtils.h"
+#include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,14 @@ TEST(HttpUtils, OriginsComeFromTheDeploymentSettings)
     setenv("ORVANE_SERVICE_ORIGIN", "http://127.0.0.1:1", 1);
     setenv("ORVANE_INTERNATIONAL_ORIGIN", "http://127.0.0.1:2", 1);
     EXPECT_EQ(HttpUtils::ApiUrl(), "http://127.0.0.1:1");
-    EXPECT_EQ(HttpUtils::PiwikUrl(), "http://127.0.0.1:1/pa/piwik.php");
+    // Analytics needs its own token and address besides the service.
+    EXPECT_EQ(HttpUtils::PiwikUrl(), "");
+    {
+        oc::test::ScopedEnvironment token("ORVANE_ANALYTICS_TOKEN", std::string("0123456789abcdef0123456789abcdef"));
+        EXPECT_EQ(HttpUtils::PiwikUrl(), "");
+        oc::test::ScopedEnvironment address("ORVANE_ANALYTICS_APP_URL", std::string("http://app.test/"));
+        EXPECT_EQ(HttpUtils::PiwikUrl(), "http://127.0.0.1:1/pa/piwik.php");
+    }
     EXPECT_EQ(HttpUtils::HomePageUrl("de"), HttpUtils::ApiUrl());
     for (const char* other : { "DE", "deu", "", "en" })
         EXPECT_EQ(HttpUtils::HomePageUrl(other), "http://127.0.0.1:2") << other;
@@ -43,13 +51,17 @@ TEST(HttpUtils, OriginsComeFromTheDeploymentSettings)
     EXPECT_EQ(HttpUtils::StationImagesUrl("de"), "http://127.0.0.1:1/images/stations");
     EXPECT_EQ(HttpUtils::StationImagesUrl("en"), "http://127.0.0.1:1/images/stations");
 
+    // Built in are none: no service, no web site, no analytics.
     unsetenv("ORVANE_SERVICE_ORIGIN");
     setenv("ORVANE_INTERNATIONAL_ORIGIN", "", 1);
-    for (const std::string& origin : { HttpUtils::ApiUrl(), HttpUtils::HomePageUrl("en") })
-    {
-        EXPECT_EQ(origin.rfind("https://", 0), 0u) << origin;
-        EXPECT_NE(origin.back(), '/');
-    }
+    oc::test::ScopedEnvironment token("ORVANE_ANALYTICS_TOKEN", std::string("0123456789abcdef0123456789abcdef"));
+    oc::test::ScopedEnvironment address("ORVANE_ANALYTICS_APP_URL", std::string("http://app.test/"));
+    EXPECT_EQ(HttpUtils::ApiUrl(), "");
+    EXPECT_EQ(HttpUtils::HomePageUrl("de"), "");
+    EXPECT_EQ(HttpUtils::HomePageUrl("en"), "");
+    EXPECT_EQ(HttpUtils::PiwikUrl(), "");
+    EXPECT_FALSE(oc::DeploymentSettings::HasWebService());
+    EXPECT_FALSE(oc::DeploymentSettings::HasAnalytics());
     EXPECT_EQ(oc::DeploymentSettings::environmentVariable(oc::DeploymentSettings::Setting::ServiceOrigin),
               "ORVANE_SERVICE_ORIGIN");
 }

@@ -139,6 +139,39 @@ TEST(JavaScriptEngine, EndlessScriptsAreInterrupted)
     EXPECT_EQ(engine.json("afterwards"), "1");
 }
 
+// Scripts that grow strings, arrays and buffers past the heap's limit fail with an error that says so; the
+// engine goes on running scripts afterwards, with the room the failed ones held given back.
+TEST(JavaScriptEngine, ScriptsOverTheMemoryLimitFailAndTheEngineGoesOn)
+{
+    JavaScriptEngine::Configuration configuration;
+    configuration.memoryLimitBytes = 4 * 1024 * 1024;
+    test::ScriptTestEngine engine(configuration);
+
+    const char* const hungry[] = {
+        "(function () { var s = 'x'; for (;;) s = s + s; })();",
+        "(function () { var a = []; for (var i = 0; ; ++i) a.push({ n: i, t: 'item' + i }); })();",
+        "(function () { var b = []; for (;;) b.push(new ArrayBuffer(256 * 1024)); })();",
+    };
+    for (const char* source : hungry)
+    {
+        SCOPED_TRACE(source);
+        const std::string error = engine.failure(source);
+        EXPECT_EQ(error.rfind("Script stopped: it needed more than 4194304 bytes", 0), 0u) << error;
+        engine.run("var room = new ArrayBuffer(2 * 1024 * 1024).byteLength;");
+    }
+
+    // A script that catches the refusals and keeps what it got is still held at the limit.
+    engine.run("var kept = []; for (var j = 0; j < 64; ++j) {"
+               " try { kept.push(new ArrayBuffer(256 * 1024)); } catch (e) {} }");
+    EXPECT_LT(std::stoi(engine.json("kept.length")), 16);
+    engine.run("kept = undefined;");
+
+    engine.run("function twice(x) { return x * 2; }");
+    std::string out, error;
+    EXPECT_TRUE(engine->call("twice", "21", out, error)) << error;
+    EXPECT_EQ(out, "42");
+}
+
 TEST(JavaScriptEngine, RaiseEventPassesValuesNotSource)
 {
     test::ScriptTestEngine engine;

@@ -171,7 +171,7 @@ TEST(CleanString, JuceFormLowerCasesAllLetters)
                                                    juce::String::fromUTF8("\xC3\xA9T\xC3\x89"), false));
 }
 
-TEST(CleanUrl, AcceptsOnlyHttpAddresses)
+TEST(CleanUrl, AcceptsOnlyHttpAndHttpsAddresses)
 {
     struct Case
     {
@@ -183,8 +183,12 @@ TEST(CleanUrl, AcceptsOnlyHttpAddresses)
         { "HTTP://http://radio.example/", "http://radio.example/" },
         { "Http://Radio.example/", "Http://Radio.example/" },
         { "http://ra\r\ndio/", "http://radio/" },
-        { "https://radio.example/", "" },
+        { "https://radio.example/", "https://radio.example/" },
+        { " HTTPS://Radio.example/s\r\n", "HTTPS://Radio.example/s" },
         { "ftp://radio.example/", "" },
+        { "file:///etc/passwd", "" },
+        { "https:/radio.example/", "" },
+        { "javascript:alert(1)", "" },
         { "radio.example", "" },
         { "", "" },
     };

@@ -377,6 +377,36 @@ TEST_F(TrackMediaTest, RemoveFilesTakesTheFileAndItsSideFiles)
     media->removeFiles(); // nothing left: no error
 }
 
+// A stored name is the database's: one that leads outside the storage folder (absolute, through a linked
+// folder, from the home) leaves the file and its side files where they are, whoever asks for the removal.
+TEST_F(TrackMediaTest, FilesOutsideTheStorageFolderAreNeverRemoved)
+{
+    namespace fs = std::filesystem;
+    const fs::path outside = home.home() / "precious";
+    fs::create_directories(outside);
+    fs::create_directories(storage / "medias");
+    fs::create_directory_symlink(outside, storage / "medias" / "linked");
+    const std::string names[] = { (outside / "a.mp3").string(), "medias/linked/b.mp3", "~/precious/c.mp3" };
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        const std::string stem = fs::path(name).stem().string();
+        for (const char* extension : { ".mp3", ".sei", ".env", ".cue" })
+            test::writeFileBytes(outside / (stem + extension), "mine");
+        {
+            MediaPtr media = TrackMedia::New(0, nullptr, "", "", name, "audio/mpeg");
+            ASSERT_FALSE(media->getFile().getFullPathName().empty());
+            media->removeFiles();
+            // The last reference of a short media would delete it as well.
+            media->setNoTrackLengthCheck(false);
+            media->setWritingHasFinished(true);
+            ASSERT_TRUE(media->shouldBeDeleted());
+        }
+        for (const char* extension : { ".mp3", ".sei", ".env", ".cue" })
+            EXPECT_EQ(test::readFileBytes(outside / (stem + extension)), "mine") << extension;
+    }
+}
+
 TEST_F(TrackMediaTest, TheLastReferenceRemovesTheFilesOfAMediaThatShouldGo)
 {
     std::filesystem::create_directories(storage / "medias");

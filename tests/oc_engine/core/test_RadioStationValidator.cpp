@@ -166,6 +166,58 @@ TEST_F(RadioStationValidatorTest, APlaylistIsFollowedToItsStreamsBestBitrateFirs
                   validating(server.url(kbps128)), filled(audio, server.url(kbps128), "audio/mpeg") }));
 }
 
+// Stations' playlists list https streams: in every format they are followed, over TLS to a server whose
+// certificate the test's own authority signed, and found; addresses of other schemes are not.
+TEST_F(RadioStationValidatorTest, PlaylistsOfHttpsStreamsGiveThoseStreamsInEveryFormat)
+{
+    environment.set("SSL_CERT_FILE", test::LoopbackServer::testCaFile());
+    test::LoopbackServer secure({ .tls = true });
+    test::IcyStream icy;
+    icy.headers = { { "icy-name", "Secure Radio" }, { "icy-br", "96" } };
+    secure.icyStream("/live", icy);
+    const std::string stream = secure.url("/live");
+    ASSERT_EQ(stream.rfind("https://", 0), 0u);
+    const std::string other = "ftp://127.0.0.1:1/x";
+    struct Case
+    {
+        const char* path;
+        const char* contentType;
+        std::string body;
+    } cases[] = {
+        { "/header.m3u", "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Secure\n" + stream + "\n" + other + "\n" },
+        { "/plain.m3u", "audio/x-mpegurl", stream + "\n" },
+        { "/list.pls", "audio/x-scpls", "[playlist]\nNumberOfEntries=1\nFile1=" + stream + "\n" },
+        { "/list.xspf", "application/xspf+xml",
+          "<playlist><trackList><track><location>" + stream + "</location></track></trackList></playlist>" },
+        { "/list.asx", "video/x-ms-asf", "<asx><entry><ref href=\"" + stream + "\"/></entry></asx>" },
+        { "/list.ram", "audio/x-pn-realaudio", stream + "\n" + other + "\n" },
+        { "bare", "audio/x-mpegurl", "  " + stream + "\r\n" + other + "\n  " },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        secure.reply(c.path, 200, c.contentType, c.body);
+        NoticeLog caseLog;
+        test::NoticeQueue caseNotices;
+        // A bare list is the text the user typed in: the validator is given it, not an address.
+        ReferenceCountedObjectPtr<IRadioStationValidator> validator =
+            c.path == std::string("bare") ? IRadioStationValidator::New(c.body, c.contentType)
+                                          : IRadioStationValidator::New(secure.url(c.path));
+        validator->addListener(&caseLog, caseNotices);
+        validator->validateRadioStationAsync();
+        ASSERT_TRUE(caseNotices.waitUntil([&] { return caseLog.finished(); }));
+        validator->stop();
+        validator->removeListener(&caseLog);
+
+        EXPECT_EQ(validator->getResult(), IRadioStationValidator::StreamsFound);
+        const std::vector<RadioStream> streams = validator->getStreams();
+        ASSERT_EQ(streams.size(), 1u);
+        EXPECT_EQ(streams[0].Url(), stream);
+        EXPECT_EQ(streams[0].Bitrate(), 96);
+        EXPECT_EQ(caseLog.notices.back().name, "Secure Radio");
+    }
+}
+
 TEST_F(RadioStationValidatorTest, AnAddressListedTwiceOrInAnotherLetterCaseIsKeptOnce)
 {
     const std::string url = server.url(kbps128);

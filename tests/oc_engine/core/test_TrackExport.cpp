@@ -2,6 +2,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_engine/core/oc_ExportTags.h"
+#include "support/oc_ScopedEnvironment.h"
 #include "support/oc_TraceCapture.h"
 
 #include <taglib/attachedpictureframe.h>
@@ -9,6 +10,8 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/popularimeterframe.h>
+
+#include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +108,17 @@ TEST_F(TrackExportTest, WritesTheMp3RangeWithAnID3v2Tag)
     ASSERT_EQ(marks->marked.size(), 1u);
     EXPECT_EQ(marks->marked[0].first, theTrack.get());
     EXPECT_TRUE(marks->marked[0].second);
+}
+
+TEST_F(TrackExportTest, WritesTheCommentWithoutAWebSiteWhenNoneIsSetUp)
+{
+    test::ScopedEnvironment noSite("ORVANE_INTERNATIONAL_ORIGIN", std::nullopt);
+    auto media = mp3Media();
+    ASSERT_EQ(job({ ref(media, track()) })->exportTrack(false, false, false), TrackExport::done);
+    TagLib::MPEG::File mpeg(target().c_str(), false);
+    EXPECT_EQ(mpeg.ID3v2Tag(false)->comment().to8Bit(true),
+              "Recorded using Orvane Internet Radio Player at " + StringUtils::GetDateTimeString(media->created, "en") +
+                  ".");
 }
 
 TEST_F(TrackExportTest, WritesTheCommentWithoutTheStationWhenThereIsNone)

@@ -1,6 +1,7 @@
 #include "oc_LibraryFixture.h"
 
 #include "oc_basics/settings/oc_Options.h"
+#include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,8 @@ TEST_F(LibraryPropertiesTest, TrackActivityStoresOnlyForStationsWithAServerID)
 
 TEST_F(LibraryPropertiesTest, PageViewGoesToTheActivityTracker)
 {
+    test::ScopedEnvironment token("ORVANE_ANALYTICS_TOKEN", std::string("0123456789abcdef0123456789abcdef"));
+    test::ScopedEnvironment address("ORVANE_ANALYTICS_APP_URL", std::string("http://app.test/"));
     createLoadedLibrary();
     library->trackPageView("/library/favorites", "Favorites");
     ASSERT_TRUE(eventually(

@@ -11,6 +11,8 @@
 #include "oc_services/webservices/oc_WebAPI.h"
 #include "support/oc_FakeWebAPI.h"
 
+#include "support/oc_ScopedEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +231,22 @@ TEST_F(ListViewLookupsTest, AServerPersonalRadioStoresOnlyItsMembersWithAServerI
     EXPECT_EQ(count("SELECT COUNT(*) FROM PersonalRadioFeed F JOIN PersonalRadio P ON P.PersonalRadioID = "
                     "F.PersonalRadioID WHERE P.ServerID = 801"),
               1);
+}
+
+// Without a web service set up the directory screens are empty pages, not failed ones, and ask nothing.
+TEST_F(ListViewLookupsTest, WithoutAWebServiceTheDirectoryLookupsEndEmptyWithoutARequest)
+{
+    start();
+    test::ScopedEnvironment noService("ORVANE_SERVICE_ORIGIN", std::nullopt);
+    api.reply(stationsPath, R"({"s":true,"r":{"t":11,"to":1,"entities":[)" + station(1) + "]}}");
+    for (const auto& node : { nodeOver(stationsLookup()), nodeOver(legacyLookup()) })
+    {
+        const auto outcome = prepare(node);
+        ASSERT_EQ(outcome.name, "finished");
+        ASSERT_NE(outcome.second, nullptr);
+        EXPECT_TRUE(childKinds(outcome.second).empty());
+    }
+    EXPECT_TRUE(api.calls().empty());
 }
 
 // ---- Local lookups

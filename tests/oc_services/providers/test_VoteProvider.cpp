@@ -7,6 +7,7 @@
 #include "oc_services/providers/oc_NetworkReachabilityProvider.h"
 #include "oc_services/webservices/oc_WebAPI.h"
 #include "support/oc_FakeAnalytics.h"
+#include "support/oc_ScopedEnvironment.h"
 #include "support/oc_FakeWebAPI.h"
 #include "support/oc_SteppedClock.h"
 #include "support/oc_TempHome.h"
@@ -111,6 +112,7 @@ protected:
     }
 
     void expectTracking(const std::string& applicationID, size_t bulks);
+    void expectSentWithout(const std::string& unsetVariable, size_t activityCalls);
 
     std::filesystem::path syncFile() const { return home.dataHome() / "Orvane" / "Sync.db"; }
 
@@ -209,6 +211,38 @@ TEST_F(VoteProviderTest, WithoutTheProductWordNoPageViewsAreQueuedButActivitiesA
 TEST_F(VoteProviderTest, TheProductWordCountsInAnyCase)
 {
     expectTracking("org.ORVANE.Desktop", 1);
+}
+
+// Analytics goes out only where the deployment set its token and address, and nothing at all without a
+// web service; no page view is kept for an analytics that is not there.
+void VoteProviderTest::expectSentWithout(const std::string& unsetVariable, size_t activityCalls)
+{
+    api.reply(kActivityPath, R"({"s":true,"m":""})");
+    test::ScopedEnvironment unset(unsetVariable, std::nullopt);
+    start();
+    provider->setTrackingInfo(0, 0);
+    provider->trackPageView("home", "");
+    provider->LogActivity(UserActivityType::StationUnavailable, VoteProvider::StationPtr(new Station(7)));
+    stepTo(2 * kMinute);
+    stop();
+    EXPECT_EQ(api.calls(kActivityPath).size(), activityCalls);
+    EXPECT_TRUE(analytics.bodies().empty());
+    EXPECT_EQ(rowCount("Activity"), 0);
+}
+
+TEST_F(VoteProviderTest, WithoutAnAnalyticsTokenNothingIsTracked)
+{
+    expectSentWithout("ORVANE_ANALYTICS_TOKEN", 1);
+}
+
+TEST_F(VoteProviderTest, WithoutAnAnalyticsAddressNothingIsTracked)
+{
+    expectSentWithout("ORVANE_ANALYTICS_APP_URL", 1);
+}
+
+TEST_F(VoteProviderTest, WithoutAWebServiceNothingIsSent)
+{
+    expectSentWithout("ORVANE_SERVICE_ORIGIN", 0);
 }
 
 TEST_F(VoteProviderTest, AnActivityLoggedDuringAnUploadAbortsItAndThePassRunsAgainAtOnce)

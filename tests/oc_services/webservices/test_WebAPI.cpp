@@ -125,6 +125,19 @@ TEST_F(WebAPITest, ARefusedConnectionGivesTheTransportTextWithoutAResponseCode)
     EXPECT_EQ(message.find("Response code"), std::string::npos) << message;
 }
 
+TEST_F(WebAPITest, WithoutAServiceOriginNothingIsAskedAndTheCallSaysSo)
+{
+    test::ScopedEnvironment origin("ORVANE_SERVICE_ORIGIN", std::nullopt);
+    for (const char* path : { "/api/x", "/radios/get" })
+    {
+        api.reply(path, R"({"s":true})");
+        const WebAPIResult result = call(path);
+        EXPECT_FALSE(result.getSuccess());
+        EXPECT_EQ(result.getMessage(), "No web service is set up (ORVANE_SERVICE_ORIGIN).");
+    }
+    EXPECT_TRUE(api.loopback().requests().empty());
+}
+
 TEST_F(WebAPITest, TheGermanTableGivesTheGermanTexts)
 {
     LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(StringTables::stringsde_txt.text()), false));

@@ -2,6 +2,7 @@
 
 #include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/http/oc_OCHttpRequestData.h"
 #include "oc_basics/http/oc_TransferLimits.h"
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
@@ -397,6 +398,8 @@ MusicBrainzProvider::Outcome MusicBrainzProvider::request(const std::string& res
     OCHttpRequestWorkerDelegate delegate(&thread);
     OCHttpRequestData transfer;
     transfer.setUrl(webServiceRoot() + resource);
+    // The service asks every client to name itself and a contact; anonymous ones it throttles or blocks.
+    transfer.setUserAgent(HttpUtils::UserAgentApplication());
     transfer.setMaximumResponseLength(ReplyLimits::maximumBytes);
     transfer.setTotalTimeoutMs(TransferLimits::replyTimeoutMs);
     transfer.setRequestGetParameter("query", query);

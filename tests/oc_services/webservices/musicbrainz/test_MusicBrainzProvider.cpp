@@ -1,9 +1,12 @@
+#include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/threads/oc_ThreadPool.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
 #include "oc_services/webservices/musicbrainz/oc_MusicBrainzProvider.h"
 #include "support/oc_FakeMusicBrainz.h"
 #include "support/oc_ManualClock.h"
+#include "support/oc_ScopedEnvironment.h"
+#include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,23 @@ protected:
     }
 };
 
+// The service asks its clients to name themselves: every request says Orvane, its version and the
+// deployment's support address, still paced a second apart.
+TEST_F(MusicBrainzProviderTest, RequestsNameTheProgramItsVersionAndTheSupportAddress)
+{
+    test::TempHome home;
+    Options::Init("org.orvane.Orvane", "3.2.1", "0", "Homepage", 25, "en", (home.home() / "Music").string());
+    test::ScopedEnvironment support("ORVANE_SUPPORT_ADDRESS", std::string("radio-help@deployment.test"));
+    search("Nobody", "Song", 1);
+    search("Nobody", "Song", 2);
+    Options::Close();
+    const auto requests = musicBrainz.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& request : requests)
+        EXPECT_EQ(request.userAgent, "Orvane/3.2.1 ( radio-help@deployment.test )");
+    EXPECT_GE(requests[1].stamp - requests[0].stamp, 1000u);
+}
+
 TEST_F(MusicBrainzProviderTest, FirstRequestGoesAtOnceAndLaterOnesASecondApart)
 {
     search("Nobody", "Song", 1);
@@ -236,6 +256,38 @@ TEST_F(MusicBrainzProviderTest, AReplyNestedTooDeeplyFindsNoArtist)
     const MusicBrainzMetadata none = search("Foo", "Song", 1);
     EXPECT_TRUE(none.artistMBID.empty());
     EXPECT_EQ(none.message.rfind("MusicBrainz, no artist candidates found for ", 0), 0u) << none.message;
+}
+
+// Replies that nest deeper than the parser's stack allows, hidden from a guard that would read the text
+// more simply than the parser: in a DOCTYPE's subset (which the parser skips whole, anywhere) and behind a
+// quote in an element name. Each is answered as a failed search, for the artist and the recording page.
+TEST_F(MusicBrainzProviderTest, DeepRepliesHiddenInDoctypesOrQuotedNamesFailTheSearch)
+{
+    auto repeated = [](const std::string& piece, size_t bytes)
+    {
+        std::string text;
+        while (text.size() + piece.size() < bytes)
+            text += piece;
+        return text;
+    };
+    const size_t almostLimit = 4 * 1024 * 1024 - 64;
+    const std::string replies[] = {
+        repeated("<a><!DOCTYPE x [></>]>", almostLimit),
+        "<metadata>" + repeated("<artist-list\">", almostLimit) + "</metadata>",
+    };
+    int64_t id = 10;
+    for (const std::string& reply : replies)
+    {
+        musicBrainz.reply("artist", "Foo", reply);
+        const MusicBrainzMetadata none = search("Foo", "Song", ++id);
+        EXPECT_TRUE(none.artistMBID.empty());
+        EXPECT_EQ(none.message.rfind("MusicBrainz, no artist candidates found for ", 0), 0u) << none.message;
+
+        serveFoo();
+        musicBrainz.reply("recording", strictFooQuery, reply);
+        const MusicBrainzMetadata noRecording = search("Foo", "Yesterday", ++id);
+        EXPECT_TRUE(noRecording.trackMBID.empty()) << noRecording.message;
+    }
 }
 
 TEST_F(MusicBrainzProviderTest, TitleIsAskedWithoutApostrophesFirstAndEscapedQueries)

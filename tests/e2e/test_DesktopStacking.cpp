@@ -149,10 +149,7 @@ protected:
 
     void addStationDialogLiesAbove(const std::string& desktop, const std::function<std::vector<unsigned long>()>& stack)
     {
-        const bool viaSide = std::getenv("PB_SIDE") != nullptr;
-    if (viaSide)
-        ASSERT_TRUE(OrvaneSession::click(*mainWindow, 81, 255));
-    const auto dialog = viaSide ? session.waitForWindow(OrvaneSession::addStationTitle, 10000) : session.openAddStationDialog(*mainWindow);
+        const auto dialog = session.openAddStationDialog(*mainWindow);
         ASSERT_TRUE(dialog) << program->log();
         EXPECT_TRUE(waitUntil([&] { return isAbove(stack(), *dialog, *mainWindow); }, OrvaneSession::stepTimeoutMs))
             << "the add-station dialog lies below the main window";

@@ -160,6 +160,8 @@ protected:
         ASSERT_NE(source, nullptr);
         for (const ReferenceCountedObjectPtr<IAudioStream2>& stream : { source->getStream(), source->getNextStream() })
         {
+            if (stream == nullptr && next == nullptr)
+                continue;
             ASSERT_NE(dynamic_cast<AudioStream2Impl*>(stream.get()), nullptr);
             streams.emplace_back(dynamic_cast<AudioStream2Impl*>(stream.get()));
         }
@@ -313,16 +315,8 @@ TEST_F(MixerPlaybackTest, AStreamPausedWithFramesPendingLastReportsPaused)
         std::vector<bool> reports;
     } mixerReports;
     mixer->AddListener(&mixerReports, &events);
-    mixer->setCurrentTrackRef(recordedTrack(Recordings::instance().get("stereo44.mp3"), 2, {}), nullptr, 0.0f, 0.0f,
-                              true, -1, 1.0f);
-    mixer->waitForManagerThread();
-    Planar first;
-    renderOne(first);
-    mixer->waitForManagerThread();
-    source = dynamic_cast<AudioSourceImpl*>(mixer->currentSource().get());
-    ASSERT_NE(source, nullptr);
-    streams.emplace_back(dynamic_cast<AudioStream2Impl*>(source->getStream().get()));
-    ASSERT_NE(streams.front(), nullptr);
+    start(recordedTrack(Recordings::instance().get("stereo44.mp3"), 2, {}), nullptr);
+    ASSERT_FALSE(streams.empty());
     test::StreamEvents streamReports;
     ManualCallQueue streamEvents { "stream events" };
     streams.front()->addListener(&streamReports, &streamEvents);

@@ -85,8 +85,9 @@ protected:
         return count;
     }
 
-    // The device's cycles at the pace of a sound card, for `seconds`, with the message loop running.
-    void playInRealTime(double seconds, std::vector<float>& heard)
+    // The device's cycles at the pace of a sound card (or `speed` times as fast), for `seconds` of sound, with the
+    // message loop running.
+    void playInRealTime(double seconds, std::vector<float>& heard, double speed = 1.0)
     {
         const auto start = std::chrono::steady_clock::now();
         const int buffers = static_cast<int>(seconds * deviceRate / 512.0);
@@ -96,7 +97,7 @@ protected:
             gui.flush();
             juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
             std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
-                                                      (i + 1) * 512.0 * 1e6 / deviceRate)));
+                                                      (i + 1) * 512.0 * 1e6 / deviceRate / speed)));
         }
     }
 
@@ -216,19 +217,7 @@ TEST_F(TransportIcecastPositionsTest, AJumpBackOnATrackStillBeingRecordedLandsTh
     ASSERT_TRUE(pumpUntil([&] { return refCount(list) >= 1 && transport->getCurrentTrackRef() != nullptr; }));
     const auto growing = refAt(list, 0);
     std::vector<float> heard;
-    const auto playAtThreeTimes = [&](double seconds)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        const int buffers = static_cast<int>(seconds * deviceRate / 512.0);
-        for (int i = 0; i < buffers && !HasFatalFailure(); ++i)
-        {
-            renderInto(heard);
-            gui.flush();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-            std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
-                                                      (i + 1) * 512.0 * 1e6 / deviceRate / 3.0)));
-        }
-    };
+    const auto playAtThreeTimes = [&](double seconds) { playInRealTime(seconds, heard, 3.0); };
     const auto seconds = [&] { return static_cast<double>(transport->getCurrentFrame()) / deviceRate; };
     for (int i = 0; i < 60 && seconds() < 42.0; ++i)
         playAtThreeTimes(1.0);

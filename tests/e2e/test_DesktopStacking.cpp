@@ -237,12 +237,24 @@ TEST_F(DesktopStacking, UnderOpenboxTheFirstClickOnRecordAfterAddingAStationOpen
     ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 50, size->second - 44));
     ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
 
-    // The new station's page: its Record button is the second of the row under the station's name.
+    // The new station's page, as soon as it shows the station's name: its Record button is the second of the row
+    // under the name.
+    const auto pageShown = [&]
+    {
+        saveScreen("record-after-add-page");
+        const juce::Image screen = juce::ImageFileFormat::loadFrom(
+            juce::File(juce::String((snapshots / "e2e-stacking-record-after-add-page.png").string())));
+        const auto position = XWindows::position(*mainWindow);
+        return screen.isValid() && position
+               && areaHasInk(screen, { position->first + 351, position->second + 112, 100, 16 });
+    };
+    ASSERT_TRUE(waitUntil(pageShown, OrvaneSession::stepTimeoutMs)) << program->log();
     const size_t shownBefore = shownWindowsOf(program->pid()).size();
     ASSERT_TRUE(xdotool({ "mousemove", "--window", std::to_string(*mainWindow), "450", "271", "click", "1" }));
     const bool menuOpened = waitUntil([&] { return shownWindowsOf(program->pid()).size() > shownBefore; }, 3000);
     saveScreen("record-after-add-first-click");
     EXPECT_TRUE(menuOpened) << "the first click on Record opened no menu";
+
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     EXPECT_TRUE(waitUntil([&] { return shownWindowsOf(program->pid()).size() == shownBefore; }, 5000));
 }

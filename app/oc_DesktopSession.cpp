@@ -1,5 +1,7 @@
 #include "app/oc_DesktopSession.h"
 
+#include "oc_basics/files/oc_File.h"
+
 #include "launchservices/oc_InstanceLock.h"
 
 #include <juce_events/juce_events.h>
@@ -37,13 +39,16 @@ DesktopSession::Launch DesktopSession::claimOrHandOver(const std::string& comman
     {
         if (platform::SingleInstance::sendToRunningInstance(instanceName, commandLine))
             return Launch::handedOver;
-        auto lock = std::make_unique<platform::InstanceLock>(instanceName);
-        // Without a runtime folder there is neither a lock nor a socket: nothing to ask.
+        // Without a runtime folder the lock lies beside the library, and there is no socket to ask.
+        auto lock = std::make_unique<platform::InstanceLock>(
+            instanceName, File::getSpecialLocation(File::userApplicationDataDirectory).getFullPathName());
         if (!lock->isHeldElsewhere())
         {
             heldLock = std::move(lock);
             return Launch::run;
         }
+        if (lock->isFallback())
+            return Launch::runningWithoutSocket;
         // An instance that is still starting holds the lock before it listens.
         if (std::chrono::steady_clock::now() >= giveUp)
             return Launch::unanswered;

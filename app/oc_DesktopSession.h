@@ -21,7 +21,10 @@ public:
     {
         run,        // no instance of this user runs: this launch is the one (it holds the instance lock)
         handedOver, // the running instance took the command line: this launch ends
-        unanswered  // an instance holds the lock but does not answer: this launch ends with a message
+        unanswered, // an instance holds the lock but does not answer: this launch ends with a message
+        // without a runtime folder an instance holds the lock beside the library and has no socket to hand
+        // over to: this launch ends with a message
+        runningWithoutSocket
     };
     // One instance per user, decided by the user's own runtime folder only (never one for the whole machine).
     static Launch claimOrHandOver(const std::string& commandLine);

@@ -74,6 +74,10 @@ int main(int argc, char* argv[])
     case oc::DesktopSession::Launch::unanswered:
         std::fprintf(stderr, "Orvane is already running for this user but does not answer; end it first.\n");
         return 1;
+    case oc::DesktopSession::Launch::runningWithoutSocket:
+        std::fprintf(stderr, "Orvane is already running for this user. Without XDG_RUNTIME_DIR this launch can't "
+                             "bring its window to the front; use the running one.\n");
+        return 1;
     case oc::DesktopSession::Launch::run:
         break;
     }

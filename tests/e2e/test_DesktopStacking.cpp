@@ -1,7 +1,10 @@
 #include "oc_OrvaneSession.h"
 
 #include "app/oc_XWindows.h"
+#include "oc_basics/settings/oc_Options.h"
 #include "support/oc_ChildProcess.h"
+#include "support/oc_Fixtures.h"
+#include "support/oc_IcecastServer.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +184,79 @@ TEST_F(DesktopStacking, WithoutAWindowManagerTheAlertAndTheDialogOpenAboveTheMai
 {
     startAndCheckTheAlert("bare", rootStacking);
     addStationDialogLiesAbove("bare", rootStacking);
+}
+
+// The windows of the program that are shown, a menu's among them.
+std::vector<unsigned long> shownWindowsOf(pid_t pid)
+{
+    std::vector<unsigned long> ids;
+    std::istringstream lines(commandOutput("xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null"));
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.empty())
+            ids.push_back(std::stoul(line));
+    return ids;
+}
+
+// Right after "Add station" has closed its dialog (the station suggested to the directory too, which shows a
+// progress window on the way), the first click on the new station page's Record button opens the record menu,
+// under openbox, which hands the focus back to the main window in its own time. The click comes at once, with no
+// rest over the button, as a hurried hand gives it.
+TEST_F(DesktopStacking, UnderOpenboxTheFirstClickOnRecordAfterAddingAStationOpensItsMenu)
+{
+    Openbox openbox(session.home().home() / "openbox.log");
+    ASSERT_TRUE(openbox.isRunning());
+    const std::filesystem::path tone = session.home().home() / "tone.mp3";
+    ffmpeg({ "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=10", "-c:a", "libmp3lame", "-b:a",
+             "128k", "-write_xing", "0", "-id3v2_version", "0", tone.string() });
+    IcecastServer icecast;
+    icecast.startSource("/jazz", tone, { "Icecast Jazz", "Jazz Blues", "https://jazz.example.org" });
+    session.presetSettings([] { Options::DidRunOnce(true); });
+    program = session.launch("record-after-add");
+    mainWindow = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(mainWindow) << program->log();
+    // The fixture's directory does not answer: its alert goes first.
+    const auto alert = session.waitForWindow(alertTitle);
+    ASSERT_TRUE(alert) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*alert, "record-after-add-alert"));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+    ASSERT_TRUE(session.windowGone(alertTitle));
+
+    const auto dialog = session.openAddStationDialog(*mainWindow);
+    ASSERT_TRUE(dialog) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*dialog, "record-after-add-dialog"));
+    ASSERT_TRUE(OrvaneSession::enterStreamAndValidate(*dialog, icecast.url("/jazz")));
+    const auto size = XWindows::size(*dialog);
+    ASSERT_TRUE(size);
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*dialog, "record-after-add-validated"), { 165, 124, 200, 18 }); },
+                          OrvaneSession::stepTimeoutMs));
+    // The loopback address is not suggested unless asked for: the check box under the homepage asks.
+    ASSERT_TRUE(OrvaneSession::click(*dialog, 175, 358));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    session.screenshot(*dialog, "record-after-add-suggest");
+    ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 50, size->second - 44));
+    ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
+
+    // The new station's page, as soon as it shows the station's name: its Record button is the second of the row
+    // under the name.
+    const auto pageShown = [&]
+    {
+        saveScreen("record-after-add-page");
+        const juce::Image screen = juce::ImageFileFormat::loadFrom(
+            juce::File(juce::String((snapshots / "e2e-stacking-record-after-add-page.png").string())));
+        const auto position = XWindows::position(*mainWindow);
+        return screen.isValid() && position
+               && areaHasInk(screen, { position->first + 351, position->second + 112, 100, 16 });
+    };
+    ASSERT_TRUE(waitUntil(pageShown, OrvaneSession::stepTimeoutMs)) << program->log();
+    const size_t shownBefore = shownWindowsOf(program->pid()).size();
+    ASSERT_TRUE(xdotool({ "mousemove", "--window", std::to_string(*mainWindow), "450", "271", "click", "1" }));
+    const bool menuOpened = waitUntil([&] { return shownWindowsOf(program->pid()).size() > shownBefore; }, 3000);
+    saveScreen("record-after-add-first-click");
+    EXPECT_TRUE(menuOpened) << "the first click on Record opened no menu";
+
+    ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
+    EXPECT_TRUE(waitUntil([&] { return shownWindowsOf(program->pid()).size() == shownBefore; }, 5000));
 }
 
 } // namespace

@@ -552,5 +552,71 @@ TEST_F(ListenAndRecord, AKillWhileRecordingKeepsTheFinishedSongsAndTheInterrupte
     quitWithCtrlQ(*again, *restarted);
 }
 
+// The mount's sound tells where in it one listens: second n of its minute is a tone of 300 + 20 n Hz.
+int listenSecondOfMinute(const std::vector<float>& samples)
+{
+    return static_cast<int>(std::lround((listenToneFrequency(samples) - 300.0) / 20.0));
+}
+
+// Seconds from `from` to `to` within the mount's looped minute.
+int listenSecondsBetween(int from, int to)
+{
+    return ((to - from) % 60 + 60) % 60;
+}
+
+// A station heard while "Record & split" records it: its track is still being written, and Alt+Left (the medium
+// jump, 30 s) moves back that far in it, not to live.
+TEST_F(ListenAndRecord, AltLeftOnATrackStillBeingRecordedGoesThirtySecondsBack)
+{
+    const auto minute = makeFixture("minute.mp3", "aevalsrc=exprs='0.5*sin(2*PI*(300+20*floor(t))*t)':s=44100:d=60");
+    IcecastServer icecast;
+    IcecastServer::SourceInfo info;
+    info.name = "Minute Radio";
+    info.readRate = 4.0;
+    icecast.startSource("/minute", minute, info);
+    session.serveDirectory({ { 913, "Minute Radio", icecast.url("/minute") } });
+    auto program = session.launch("jump-back");
+    const auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "jump-directory"), { 330, 185, 90, 55 }); },
+                          OrvaneSession::stepTimeoutMs));
+
+    // "Record & split": the recording plays from its start while the mount sends four times as fast, so that
+    // what is heard falls behind what is written; 35 s in, the track is still being written.
+    const size_t clickedAt = session.capturedFrames();
+    ASSERT_TRUE(chooseRecordItem(*window, "Down", "jump-record-menu"));
+    ASSERT_TRUE(waitUntil([&] { return !listenRecordedTracks(session.database()).empty(); }, OrvaneSession::stepTimeoutMs))
+        << program->log();
+    ASSERT_TRUE(waitUntil([&] { return session.capturedFrames() > clickedAt + 35 * 44100; }, 60000)) << program->log();
+    ASSERT_GT(listenLevel(session.capturedSound(0.5)), listenAudibleLevel) << program->log();
+    session.screenshot(*window, "jump-playing");
+
+    const struct
+    {
+        const char* keys;
+        int seconds;
+    } jumps[] = { { "alt+Left", 30 } };
+    for (const auto& jump : jumps)
+    {
+        SCOPED_TRACE(jump.keys);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const size_t before = session.capturedFrames();
+        const int heardBefore = listenSecondOfMinute(session.capturedSound(0.4));
+        ASSERT_TRUE(OrvaneSession::pressKeys(jump.keys));
+        // The seek's fade-in is over, and a whole second of the new place heard.
+        ASSERT_TRUE(waitUntil([&] { return session.capturedFrames() > before + 2 * 44100; }, OrvaneSession::stepTimeoutMs));
+        const int heardAfter = listenSecondOfMinute(session.capturedSound(0.4));
+        const int elapsed = static_cast<int>((session.capturedFrames() - before) / 44100);
+        // Back by the jump, forward by what was heard since.
+        const int moved = listenSecondsBetween(heardAfter, heardBefore + elapsed);
+        RecordProperty(std::string("jump_") + std::to_string(jump.seconds) + "_moved_back", moved);
+        std::printf("[ %s ] heard second %d, then %d %d s later: %d s back\n", jump.keys, heardBefore, heardAfter,
+                    elapsed, moved);
+        EXPECT_NEAR(moved, jump.seconds, 2);
+    }
+    session.screenshot(*window, "jump-after");
+    quitWithCtrlQ(*program, *window);
+}
+
 } // namespace
 } // namespace oc::test

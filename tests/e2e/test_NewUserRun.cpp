@@ -4,6 +4,7 @@
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "support/oc_Fixtures.h"
+#include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -297,6 +298,34 @@ TEST_F(NewUserRun, AnUnusableStorageFolderGivesTheStartUpMessageAndLosesNoSettin
     EXPECT_EQ(kept(), before);
     EXPECT_EQ(session.storedSetting("StorageDirectory"), unusable.string());
     EXPECT_FALSE(std::filesystem::exists(unusable));
+}
+
+// Without XDG_RUNTIME_DIR there is no instance socket: the instance lock lies beside the library, so a second
+// program of the same user (one HOME) ends at once with a message and never opens the library the first uses.
+TEST_F(NewUserRun, ASecondProgramWithoutARuntimeFolderLeavesTheLibraryToTheFirst)
+{
+    session.presetSettings([] { Options::DidRunOnce(true); });
+    ScopedEnvironment noRuntimeFolder("XDG_RUNTIME_DIR", std::nullopt);
+    auto first = session.launch("no-runtime-first");
+    const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << first->log();
+    ASSERT_TRUE(waitUntil([&] { return session.eventLogHolds(OrvaneSession::startedMessage()); },
+                          OrvaneSession::stepTimeoutMs));
+    const auto starts = [&]
+    {
+        return queryFirstText(session.eventLog(),
+                              "SELECT COUNT(*) FROM Log WHERE Message = '" + OrvaneSession::startedMessage() + "'");
+    };
+    ASSERT_EQ(starts(), "1");
+
+    auto second = session.launch("no-runtime-second");
+    ASSERT_TRUE(second->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << "the second program runs as well";
+    EXPECT_EQ(second->exitStatus(), std::optional<int>(1)) << second->log();
+    EXPECT_NE(second->log().find("already running"), std::string::npos) << second->log();
+    EXPECT_EQ(starts(), "1");
+    EXPECT_TRUE(first->running());
+    session.screenshot(*window, "no-runtime-first");
+    quitWithCtrlQ(*first, *window, "no-runtime-quit");
 }
 
 } // namespace

@@ -253,7 +253,8 @@ void IcecastServer::writeConfig(int port, bool changeOwner) const
 
 void IcecastServer::startSource(const std::string& mount, const std::filesystem::path& fixture, const SourceInfo& info)
 {
-    std::vector<std::string> argv { "ffmpeg",       "-nostdin", "-hide_banner", "-loglevel",      "error", "-re",
+    std::vector<std::string> argv { "ffmpeg",       "-nostdin", "-hide_banner", "-loglevel",      "error",
+                                    "-readrate",    std::to_string(info.readRate),
                                     "-stream_loop", "-1",       "-i",           fixture.string(), "-c",    "copy" };
     // An ".aac" fixture is sent as ADTS AAC, anything else as MP3.
     if (fixture.extension() == ".aac")

@@ -37,6 +37,8 @@ public:
         std::string name = "Icecast Test Radio";
         std::string genre;
         std::string url;
+        // How many times real time the fixture is sent at (ffmpeg's -readrate); 1 is real time.
+        double readRate = 1.0;
     };
 
     // Starts the server; throws std::runtime_error (with Icecast's log) when it does not come up.

@@ -132,9 +132,27 @@ void Database::OpenForUseImpl(const std::string& path, int targetVersion)
         Upgrade(targetVersion);
         return;
     }
+    openRefusingUnusable(path, targetVersion, false);
+    Upgrade(targetVersion);
+}
+
+void Database::CheckImpl(const std::string& path, int targetVersion)
+{
+    if (!fileExists(path))
+        throw DatabaseFileError(DatabaseFileError::Reason::damaged, path, "there is no such file");
+    openRefusingUnusable(path, targetVersion, true);
+    CloseImpl();
+}
+
+// Nothing is written until the file has shown that it is ours and not newer than this build.
+void Database::openRefusingUnusable(const std::string& path, int targetVersion, bool readOnly)
+{
     try
     {
-        OpenImpl(path);
+        if (readOnly)
+            openReadOnly(path);
+        else
+            OpenImpl(path);
     }
     catch (const OrvaException& error)
     {
@@ -142,7 +160,6 @@ void Database::OpenForUseImpl(const std::string& path, int targetVersion)
             throw;
         throw DatabaseFileError(DatabaseFileError::Reason::damaged, path, error.what());
     }
-    // Nothing below writes until the file has shown that it is ours and not newer than this build.
     refuseDamaged(path);
     const long long stored = DBVersion();
     if (stored > targetVersion)
@@ -152,7 +169,6 @@ void Database::OpenForUseImpl(const std::string& path, int targetVersion)
                                 "version " + std::to_string(stored) + ", this version knows up to "
                                     + std::to_string(targetVersion));
     }
-    Upgrade(targetVersion);
 }
 
 void Database::refuseDamaged(const std::string& path)
@@ -187,10 +203,21 @@ void Database::OpenImpl(const std::string& path)
 {
     CloseImpl();
     restrictToOwner(path);
+    openConnection(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+}
+
+// Neither its modes nor its contents change: a file only looked at.
+void Database::openReadOnly(const std::string& path)
+{
+    CloseImpl();
+    openConnection(path, SQLITE_OPEN_READONLY);
+}
+
+void Database::openConnection(const std::string& path, int flags)
+{
     sqlite3* db = nullptr;
     // Serialized mode: one connection is shared by several threads.
-    const int code =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int code = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (code != SQLITE_OK)
     {
         const std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);

@@ -37,6 +37,9 @@ public:
     // newer version wrote (stored version above targetVersion), is refused with DatabaseFileError before
     // anything is written to it.
     void OpenForUseImpl(const std::string& path, int targetVersion);
+    // Refuses the existing file as OpenForUseImpl would (a missing one as damaged), having opened it read-only;
+    // the file and its modes stay as they were and the connection is closed again.
+    void CheckImpl(const std::string& path, int targetVersion);
     void OpenImpl(const std::string& path);
     void CloseImpl();
     bool IsOpen() const { return connection != nullptr; }
@@ -129,6 +132,9 @@ protected:
 private:
     // Throws DatabaseFileError when the open file is not an intact database with a Property table.
     void refuseDamaged(const std::string& path);
+    void openRefusingUnusable(const std::string& path, int targetVersion, bool readOnly);
+    void openReadOnly(const std::string& path);
+    void openConnection(const std::string& path, int flags);
     [[noreturn]] void failStatement(sqlite3_stmt** stmt, const char* format, int code);
     int parameterIndex(sqlite3_stmt** stmt, const char* name);
     bool stepProperty(const std::string& key, sqlite3_stmt** stmt);

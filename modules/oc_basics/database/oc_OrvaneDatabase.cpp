@@ -33,6 +33,12 @@ ReferenceCountedObjectPtr<OrvaneDatabase> OrvaneDatabase::Open(const std::string
     return db;
 }
 
+void OrvaneDatabase::Check(const std::string& path, int targetVersion)
+{
+    ReferenceCountedObjectPtr<OrvaneDatabase> db(new OrvaneDatabase());
+    db->CheckImpl(path, targetVersion);
+}
+
 ReferenceCountedObjectPtr<OrvaneDatabase> OrvaneDatabase::Create(const std::string& path)
 {
     ReferenceCountedObjectPtr<OrvaneDatabase> db(new OrvaneDatabase());

@@ -17,6 +17,8 @@ public:
     // Opens the file for use: creates a new one, upgrades an older one to targetVersion, and refuses a damaged
     // or newer one with DatabaseFileError, leaving it as it was.
     static ReferenceCountedObjectPtr<OrvaneDatabase> Open(const std::string& path, int targetVersion = kCurrentVersion);
+    // Throws DatabaseFileError where Open would refuse the file (or it is missing), without writing to it.
+    static void Check(const std::string& path, int targetVersion = kCurrentVersion);
     // Opens a further connection to a file that is already set up.
     static ReferenceCountedObjectPtr<OrvaneDatabase> Create(const std::string& path);
 

@@ -306,6 +306,7 @@ void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioO
             current->sampleRate = decodeAhead->SampleRate();
     }
     updateResamplerRate();
+    thread.wake();
 }
 
 void AudioStream2Impl::prepareAheadImpl(float rate)
@@ -329,7 +330,11 @@ void AudioStream2Impl::startAudibleImpl(float rate, float fadeInSeconds, bool pl
     if (deviceRate.load() != rate)
         updateDeviceSampleRateImpl(rate);
     fade.FadeIn(fadeInSeconds * rate);
-    playFlag = play;
+    if (play != playFlag.load())
+    {
+        playFlag = play;
+        thread.wake();
+    }
 }
 
 void AudioStream2Impl::updateReplayGain(bool dynamic, float preamp)
@@ -401,11 +406,21 @@ void AudioStream2Impl::PlayImpl(bool play)
     thread.wake();
 }
 
+// The last report always tells the flag as it stands: one set without a report (by the mixer's preparation
+// or start of the stream) or a report dropped from a full relay is told here.
 void AudioStream2Impl::deliverPlayReports()
 {
     int64_t play = 0;
     while (playReports.pop(play))
-        listeners.queue(&IAudioStream2::Listener::OnPlay, static_cast<IAudioStream2*>(this), play != 0);
+    {
+        lastPlayReport = play != 0;
+        listeners.queue(&IAudioStream2::Listener::OnPlay, static_cast<IAudioStream2*>(this), lastPlayReport);
+    }
+    const bool flag = playFlag.load();
+    if (flag == lastPlayReport)
+        return;
+    lastPlayReport = flag;
+    listeners.queue(&IAudioStream2::Listener::OnPlay, static_cast<IAudioStream2*>(this), flag);
 }
 
 void AudioStream2Impl::FadeInImpl(float seconds)

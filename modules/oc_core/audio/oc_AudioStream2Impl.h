@@ -175,6 +175,8 @@ private:
     PositionRelay positions;
     // Play changes made on the audio side (1 play, 0 pause), told to the listeners by the stream's thread.
     PositionRelay playReports;
+    // The stream's thread: the play state its listeners heard last.
+    bool lastPlayReport = true;
     bool listening = false;
     bool readerListening = false;
     // The stream's thread: opened, but the conversion waits for the decoder's format.

@@ -52,6 +52,8 @@ private:
     void InitResampleContext();
     void setUp(int channels, int sampleRate);
     void warmUp();
+    void flush();
+    int prependFlushed(OrvaAudioBlock& block, int needed);
     bool needsSetUp();
     void convert(OrvaAudioBlock& block);
 
@@ -66,6 +68,12 @@ private:
     int inputSampleRate;
     // Output frames of the warm-up's silence that the filter still holds: the next blocks drop them.
     int64_t warmUpFrames = 0;
+    // What the old conversion still held when the output rate changed: played before the new conversion's
+    // frames, so that the sound before the change ends as one conversion of it would.
+    std::vector<float> flushed[2];
+    int flushedFrames = 0;
+    // A block of the media went through the conversion since it was set up: a warm-up alone holds no sound.
+    bool converting = false;
 };
 
 FFmpegResamplerImpl::FFmpegResamplerImpl(IGaplessDecoder* gaplessSource, OrvaAudioBlockPool& blockPool, int channels,
@@ -97,10 +105,11 @@ void FFmpegResamplerImpl::UpdateSampleRate(float sampleRate)
     const int rate = static_cast<int>(sampleRate);
     if (rate == outputSampleRate)
         return;
-    outputSampleRate = rate;
     // With the input known the new rate is set up here, not by the first block the audio thread converts.
     if (initialized)
     {
+        flush();
+        outputSampleRate = rate;
         try
         {
             setUp(inputChannels, inputSampleRate);
@@ -113,8 +122,31 @@ void FFmpegResamplerImpl::UpdateSampleRate(float sampleRate)
         }
         return;
     }
+    outputSampleRate = rate;
     swr_free(&context);
     context = allocateContext();
+}
+
+// Off the audio thread: the frames the filter holds back at the old rate, taken out before it goes.
+void FFmpegResamplerImpl::flush()
+{
+    if (!converting)
+        return;
+    const int64_t held = swr_get_delay(context, outputSampleRate) + 16;
+    for (std::vector<float>& channel : flushed)
+        channel.resize(static_cast<size_t>(flushedFrames + held));
+    uint8_t* out[2] = { reinterpret_cast<uint8_t*>(flushed[0].data() + flushedFrames),
+                        reinterpret_cast<uint8_t*>(flushed[1].data() + flushedFrames) };
+    const int converted = swr_convert(context, out, static_cast<int>(held), nullptr, 0);
+    if (converted <= 0)
+        return;
+    // A warm-up's silence that no block has pushed out yet is no sound of the media.
+    const int silent = static_cast<int>(std::min<int64_t>(warmUpFrames, converted));
+    for (std::vector<float>& channel : flushed)
+        std::copy(channel.begin() + flushedFrames + silent, channel.begin() + flushedFrames + converted,
+                  channel.begin() + flushedFrames);
+    flushedFrames += converted - silent;
+    warmUpFrames = 0;
 }
 
 void FFmpegResamplerImpl::Prepare(int channels, long sampleRate)
@@ -162,8 +194,8 @@ void FFmpegResamplerImpl::warmUp()
 int FFmpegResamplerImpl::OutputCapacity() const
 {
     const int rate = inputSampleRate > 0 ? inputSampleRate : outputSampleRate;
-    return static_cast<int>(
-        av_rescale_rnd(largestDecodedFrames + filterDelayFrames, outputSampleRate, rate, AV_ROUND_UP));
+    return flushedFrames + static_cast<int>(av_rescale_rnd(largestDecodedFrames + filterDelayFrames,
+                                                           outputSampleRate, rate, AV_ROUND_UP));
 }
 
 void FFmpegResamplerImpl::InitResampleContext()
@@ -182,6 +214,7 @@ void FFmpegResamplerImpl::setUp(int channels, int sampleRate)
     inputChannels = channels;
     inputSampleRate = sampleRate;
     warmUpFrames = 0;
+    converting = false;
     // A one-channel block has no second plane to read, whatever the source says of its format.
     const bool mono = inputChannels == 1;
     AVChannelLayout inLayout {};
@@ -214,20 +247,36 @@ void FFmpegResamplerImpl::convert(OrvaAudioBlock& block)
     const int64_t delay = swr_get_delay(context, inputSampleRate);
     const int needed = static_cast<int>(
         av_rescale_rnd(delay + input->Fill(), outputSampleRate, inputSampleRate, AV_ROUND_UP));
-    if (block.Capacity() < needed || block.NumberOfChannels() != outputChannels)
-        block.Resize(outputChannels, needed);
-    const int converted =
-        swr_convert(context, reinterpret_cast<uint8_t**>(const_cast<float**>(block.Channels())), block.Capacity(),
+    const int before = prependFlushed(block, needed);
+    converting = true;
+    float* out[2] = { block.Channel(0) + before, block.Channel(1) + before };
+    int converted =
+        swr_convert(context, reinterpret_cast<uint8_t**>(out), block.Capacity() - before,
                     const_cast<const uint8_t**>(reinterpret_cast<uint8_t**>(const_cast<float**>(input->Channels()))),
                     input->Fill());
-    block.Update(input->StartFrame(), converted > 0 ? converted : 0, input->InputStart(), input->InputEnd(),
-                 input->SampleRate(), input->BitsPerSample(), input->Tag());
-    if (warmUpFrames > 0 && converted > 0)
-    {
-        const int dropped = static_cast<int>(std::min<int64_t>(warmUpFrames, converted));
+    converted = std::max(converted, 0);
+    // The warm-up's silence comes out first: it is taken out from behind the flushed frames.
+    const int dropped = static_cast<int>(std::min<int64_t>(warmUpFrames, converted));
+    warmUpFrames -= dropped;
+    if (dropped > 0 && before > 0)
+        for (float* channel : out)
+            std::copy(channel + dropped, channel + converted, channel);
+    block.Update(input->StartFrame(), before + converted - (before > 0 ? dropped : 0), input->InputStart(),
+                 input->InputEnd(), input->SampleRate(), input->BitsPerSample(), input->Tag());
+    if (before == 0 && dropped > 0)
         block.Advance(dropped);
-        warmUpFrames -= dropped;
-    }
+}
+
+// Sizes the block for the flushed frames and what this conversion gives, and puts the flushed ones first.
+int FFmpegResamplerImpl::prependFlushed(OrvaAudioBlock& block, int needed)
+{
+    const int before = flushedFrames;
+    if (block.Capacity() < before + needed || block.NumberOfChannels() != outputChannels)
+        block.Resize(outputChannels, before + needed);
+    for (int c = 0; c < outputChannels && before > 0; ++c)
+        std::copy(flushed[c].begin(), flushed[c].begin() + before, block.Channel(c));
+    flushedFrames = 0;
+    return before;
 }
 
 void FFmpegResamplerImpl::Read(OrvaAudioBlock& block)

@@ -170,6 +170,7 @@ private:
     void raiseBufferingChanged(bool value);
     // Makes the media of ref the watched one.
     void watchMediaOf(const RefPtr& ref);
+    static bool stillWritten(const RefPtr& ref);
     // Flags from the stream record of the current source; true when any changed.
     bool updateStreamingState();
     bool isConfirmedWithSource() const;

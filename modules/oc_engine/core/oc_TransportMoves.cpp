@@ -1,6 +1,7 @@
 #include "oc_engine/core/oc_TransportImpl.h"
 
 #include "oc_core/audio/oc_IAudioMixer.h"
+#include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_TrackList.h"
 
@@ -170,9 +171,17 @@ void TransportImpl::jump(int seconds)
     int64_t target = currentFrame + static_cast<int64_t>(seconds) * sampleRate;
     if (target < 0)
         target = 0;
-    else if (target > outSample)
+    else if (target > outSample && !stillWritten(s->currentTrackRef))
         target = endOfMedia;
     mixer.setPlayPos(s->currentTrackRef, target);
+}
+
+// A media the recorder still writes has no out point yet: a target is clamped by the stream to what has been
+// written (a target past it is the live end), never taken for one past the end.
+bool TransportImpl::stillWritten(const RefPtr& ref)
+{
+    const auto media = ref != nullptr ? ref->getITrackMedia() : nullptr;
+    return media != nullptr && !media->getWritingHasFinished();
 }
 
 bool TransportImpl::canJumpToLive()

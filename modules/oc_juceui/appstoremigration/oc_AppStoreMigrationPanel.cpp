@@ -1,7 +1,10 @@
 #include "oc_juceui/appstoremigration/oc_AppStoreMigrationPanel.h"
 
+#include "oc_basics/database/oc_OrvaneDatabase.h"
+#include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/string/oc_StringUtils.h"
 #include "oc_engine/core/oc_FolderSizeCalculator.h"
 #include "oc_juceui/appstoremigration/oc_AppStoreMigrationHelper.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
@@ -99,7 +102,7 @@ AppStoreMigrationPanel::AppStoreMigrationPanel(CalculatorFactory factory)
     }
     targetDir = Options::StorageDirectory();
     updateUI();
-    startSizeCalculation();
+    startAppStoreSizeCalculation();
 }
 
 AppStoreMigrationPanel::~AppStoreMigrationPanel()
@@ -128,7 +131,7 @@ juce::DialogWindow* AppStoreMigrationPanel::launchAsync(juce::Colour background)
     return options.launchAsync();
 }
 
-void AppStoreMigrationPanel::startSizeCalculation()
+void AppStoreMigrationPanel::startAppStoreSizeCalculation()
 {
     if (!mediaDir.hasWriteAccess())
         return;
@@ -225,14 +228,14 @@ void AppStoreMigrationPanel::buttonClicked(juce::Button* button)
             && chosen == installDir)
         {
             mediaDir = AppStoreStorageDirectory();
-            startSizeCalculation();
+            startAppStoreSizeCalculation();
         }
     }
     else if (button == &mediaAccessButton)
     {
         if (AskForAndStartFolderAccess(mediaBookmarkKey, mediaDir, allow, allow, allowMessage, false, chosen)
             && chosen == mediaDir)
-            startSizeCalculation();
+            startAppStoreSizeCalculation();
     }
     else if (button == &targetAccessButton)
         AskForAndStartFolderAccess(newStorageBookmarkKey, targetDir, allow, allow, allowMessage, false, chosen);
@@ -265,11 +268,14 @@ void AppStoreMigrationPanel::buttonClicked(juce::Button* button)
     updateUI();
 }
 
-// Nothing is closed or moved when the move could delete what this edition keeps; a failure leaves the
-// dialog open with this edition's settings as they were.
+// Nothing is closed or moved when the move could delete what this edition keeps, or when the other edition's
+// database is one this edition could not open; a failure leaves the dialog open with this edition's settings
+// as they were.
 void AppStoreMigrationPanel::migrate()
 {
     using namespace AppStoreMigrationHelper;
+    if (refuseUnusableStoreDatabase())
+        return;
     const File appData = Options::AppDataDirectory();
     bool moved = false;
     if (MigrationIsSafe(installDir, mediaDir, appData, Options::StorageDirectory()))
@@ -297,6 +303,36 @@ void AppStoreMigrationPanel::migrate()
     Options::StorageDirectory(targetDir);
     Options::Save();
     end(dataMoved);
+}
+
+// A newer or damaged database would replace this edition's and then refuse to open at every start.
+bool AppStoreMigrationPanel::refuseUnusableStoreDatabase()
+{
+    const std::string database = installDir.getChildFile("Orvane.db").getFullPathName();
+    std::string text;
+    try
+    {
+        OrvaneDatabase::Check(database);
+        return false;
+    }
+    catch (const DatabaseFileError& error)
+    {
+        text = Resources::Translate(error.reason() == DatabaseFileError::Reason::newerVersion
+                                        ? "Library From Newer Version Desc"
+                                        : "Library Damaged Desc");
+        StringUtils::ReplaceAll("{file}", database, text);
+        CTracer::Instance()->Write(CTracer::ERROR, "The store edition's library is refused: %s", error.what());
+    }
+    catch (const std::exception& error)
+    {
+        text = Resources::Translate("File copying failed desc");
+        CTracer::Instance()->Write(CTracer::ERROR, "The store edition's library can't be read: %s", error.what());
+    }
+    juce::AlertWindow::showMessageBox(juce::MessageBoxIconType::WarningIcon,
+                                      Resources::JuceTranslate("File copying failed"), juce::String::fromUTF8(text.c_str()),
+                                      Resources::JuceTranslate("OK"), this);
+    updateUI();
+    return true;
 }
 
 void AppStoreMigrationPanel::end(int result)

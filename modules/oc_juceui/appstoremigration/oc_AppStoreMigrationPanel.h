@@ -51,11 +51,13 @@ public:
     int64_t getFreeBytes() const { return freeBytes; }
 
 private:
-    void startSizeCalculation();
+    void startAppStoreSizeCalculation();
     void stopListening();
     void updateUI();
     void updateSizeUsedUI();
     void migrate();
+    // True when the other edition's database is refused, which is then said.
+    bool refuseUnusableStoreDatabase();
     void end(int result);
     bool idle() const { return calculator == nullptr; }
 

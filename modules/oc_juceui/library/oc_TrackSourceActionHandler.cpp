@@ -41,9 +41,27 @@ juce::String nameOf(const OVTrackSource& source)
     return juce::String::fromUTF8(source.getName().c_str());
 }
 
+// A menu or call-out closes at once while no window of the program is active. Right after a dialog went, the
+// window manager may not have handed the focus back to the window yet: the click's window asks for it and the
+// menu waits until it has it, a moment at most.
+void waitForActiveWindow(juce::Component* clicked)
+{
+    if (clicked == nullptr || juce::Process::isForegroundProcess())
+        return;
+    if (auto* window = clicked->getTopLevelComponent(); window != nullptr && window->isShowing())
+        window->toFront(true);
+    const juce::uint32 giveUp = juce::Time::getMillisecondCounter() + 500;
+    while (!juce::Process::isForegroundProcess() && juce::Time::getMillisecondCounter() < giveUp)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+}
+
 // Runs the menu modally at the button; 0 when it was dismissed.
 int showAt(juce::PopupMenu menu, juce::Button* button)
 {
+    const juce::Component::SafePointer<juce::Button> target(button);
+    waitForActiveWindow(button);
+    if (button != nullptr && target == nullptr)
+        return 0;
     juce::PopupMenu::Options options;
     if (button != nullptr)
         options = options.withTargetComponent(button);
@@ -53,6 +71,10 @@ int showAt(juce::PopupMenu menu, juce::Button* button)
 void launchAt(std::unique_ptr<juce::Component> content, juce::Button* button)
 {
     if (content == nullptr)
+        return;
+    const juce::Component::SafePointer<juce::Button> target(button);
+    waitForActiveWindow(button);
+    if (button != nullptr && target == nullptr)
         return;
     const juce::Rectangle<int> area = button != nullptr ? button->getScreenBounds() : juce::Rectangle<int>();
     juce::CallOutBox::launchAsynchronously(std::move(content), area, nullptr);

@@ -55,27 +55,42 @@ protected:
     TempDir dir;
 };
 
+// Open refuses the file for use; Check refuses it the same way without opening it for writing, so that its
+// modes stay as well (the store edition's library before it is moved in).
 TEST_P(DatabaseRefusalTest, IsRefusedBeforeAnythingIsWrittenAndNamesTheFile)
 {
     const auto path = dir / "Orvane.db";
     GetParam().make(path);
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
     const std::string before = bytesOf(path);
 
-    try
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        { "Check", [&] { OrvaneDatabase::Check(path.string()); } },
+        { "Open", [&] { OrvaneDatabase::Open(path.string()); } },
+    };
+    for (const auto& [way, call] : ways)
     {
-        OrvaneDatabase::Open(path.string());
-        FAIL() << "opened";
-    }
-    catch (const DatabaseFileError& error)
-    {
-        EXPECT_EQ(error.reason(), GetParam().reason);
-        EXPECT_EQ(error.path(), path.string());
-        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
-    }
+        SCOPED_TRACE(way);
+        try
+        {
+            call();
+            ADD_FAILURE() << "taken";
+        }
+        catch (const DatabaseFileError& error)
+        {
+            EXPECT_EQ(error.reason(), GetParam().reason);
+            EXPECT_EQ(error.path(), path.string());
+            EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos) << error.what();
+        }
 
-    EXPECT_TRUE(bytesOf(path) == before) << "the file changed";
-    for (const char* sibling : { "Orvane.db-journal", "Orvane.db-wal", "Orvane.db-shm" })
-        EXPECT_FALSE(std::filesystem::exists(dir / sibling)) << sibling;
+        EXPECT_TRUE(bytesOf(path) == before) << "the file changed";
+        for (const char* sibling : { "Orvane.db-journal", "Orvane.db-wal", "Orvane.db-shm" })
+            EXPECT_FALSE(std::filesystem::exists(dir / sibling)) << sibling;
+        if (std::string(way) == "Check")
+        {
+            EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0644));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -134,6 +149,28 @@ TEST(DatabaseOpenForUse, NewAndCurrentFilesOpenAndAFileOfThisVersionKeepsItsRows
     const auto db = OrvaneDatabase::Open(path.string());
     EXPECT_EQ(db->DBVersion(), OrvaneDatabase::kCurrentVersion);
     EXPECT_EQ(db->ExecGetInt("SELECT COUNT(*) FROM Track"), 2000);
+}
+
+// A file Open would take passes the check unchanged: an older one is not upgraded by it; a missing one fails.
+TEST(DatabaseCheck, AnUsableFilePassesUnchangedAndAMissingOneIsRefused)
+{
+    TempDir dir;
+    const auto path = dir / "Orvane.db";
+    makeLibrary(path);
+    SqlProbe(path).exec("UPDATE Property SET IntValue=20 WHERE KeyName='DBVersion'");
+    const std::string before = bytesOf(path);
+    EXPECT_NO_THROW(OrvaneDatabase::Check(path.string()));
+    EXPECT_TRUE(bytesOf(path) == before) << "the file changed";
+    try
+    {
+        OrvaneDatabase::Check((dir / "none.db").string());
+        ADD_FAILURE() << "taken";
+    }
+    catch (const DatabaseFileError& error)
+    {
+        EXPECT_EQ(error.reason(), DatabaseFileError::Reason::damaged);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "none.db"));
 }
 
 TEST(DatabaseOpenForUse, AFileAtTheTargetVersionOfAnOlderCallerIsNotNewer)

@@ -212,6 +212,30 @@ TEST_F(AudioStreamTest, APausedStreamDeliversItsPendingFramesAndClearsTheRest)
     EXPECT_EQ(events.of("play").back().a, 0);
 }
 
+// The mixer prepares and starts a stream with its own play state: the last report the stream's listeners
+// hear is that state, as after a pause, not the play flag a stream starts with.
+TEST_F(AudioStreamTest, APausedPreparationIsTheLastPlayReport)
+{
+    for (const bool viaStart : { false, true })
+    {
+        SCOPED_TRACE(viaStart ? "started paused" : "prepared paused");
+        events.events.clear();
+        AudioStream2Impl& stream = make(finished("stereo44.mp3"), false);
+        if (viaStart)
+        {
+            stream.prepareAheadImpl(deviceRate);
+            stream.startAudibleImpl(deviceRate, 0.0f, false);
+        }
+        else
+            stream.PrepareToPlayImpl(deviceRate, 0.0f, nullptr, false);
+        ASSERT_TRUE(waitUntilDecodedAhead(stream));
+        juce::AudioBuffer<float> buffer(2, 512);
+        EXPECT_EQ(stream.FillBufferImpl(buffer, true, 512), 0);
+        ASSERT_TRUE(test::waitFor([&] { return events.of("play").size() >= 2; }, &queue));
+        EXPECT_EQ(events.of("play").back().a, 0);
+    }
+}
+
 TEST_F(AudioStreamTest, SeekingAfterTheEndClearsItAndFadesInOverAQuarterSecond)
 {
     AudioStream2Impl& stream = make(finished("stereo44.mp3"));

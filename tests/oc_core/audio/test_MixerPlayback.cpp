@@ -19,6 +19,7 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 namespace oc
 {
@@ -159,6 +160,8 @@ protected:
         ASSERT_NE(source, nullptr);
         for (const ReferenceCountedObjectPtr<IAudioStream2>& stream : { source->getStream(), source->getNextStream() })
         {
+            if (stream == nullptr && next == nullptr)
+                continue;
             ASSERT_NE(dynamic_cast<AudioStream2Impl*>(stream.get()), nullptr);
             streams.emplace_back(dynamic_cast<AudioStream2Impl*>(stream.get()));
         }
@@ -300,6 +303,39 @@ TEST_F(MixerPlaybackTest, ACrossfadeRampsBothStreamsLinearlyOverFourSecondsThenT
     EXPECT_EQ(source->getReferenceCount(), 1);
     EXPECT_EQ(streams[0]->getReferenceCount(), 1);
     EXPECT_TRUE(streams[0]->EOS());
+}
+
+// Paused by the mixer while its pending block still holds frames, a stream keeps them for the resumption;
+// the last play report its listeners and the mixer's listeners (the transport) hear says paused.
+TEST_F(MixerPlaybackTest, AStreamPausedWithFramesPendingLastReportsPaused)
+{
+    struct PlayReports : IAudioMixerListener
+    {
+        void OnAudioMixerPlayChanged(bool play) override { reports.push_back(play); }
+        std::vector<bool> reports;
+    } mixerReports;
+    mixer->AddListener(&mixerReports, &events);
+    start(recordedTrack(Recordings::instance().get("stereo44.mp3"), 2, {}), nullptr);
+    ASSERT_FALSE(streams.empty());
+    test::StreamEvents streamReports;
+    ManualCallQueue streamEvents { "stream events" };
+    streams.front()->addListener(&streamReports, &streamEvents);
+    for (int i = 0; i < 20 && streams.front()->CurrentBufferFill() == 0; ++i)
+        renderPaced();
+    ASSERT_GT(streams.front()->CurrentBufferFill(), 0);
+
+    mixer->SetPlay(false);
+    mixer->waitForManagerThread();
+    for (int i = 0; i < 4; ++i)
+        renderPaced();
+    ASSERT_TRUE(test::waitFor([&] { return streamReports.of("play").size() >= 2; }, &streamEvents));
+    EXPECT_EQ(streamReports.of("play").back().a, 0);
+    events.synchronize();
+    ASSERT_FALSE(mixerReports.reports.empty());
+    EXPECT_FALSE(mixerReports.reports.back());
+    streams.front()->removeListener(&streamReports);
+    mixer->RemoveListener(&mixerReports);
+    mixer->waitForManagerThread();
 }
 
 } // namespace

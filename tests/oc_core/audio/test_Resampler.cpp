@@ -15,6 +15,7 @@ extern "C"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <vector>
@@ -100,8 +101,8 @@ void readAll(IResampler& resampler, size_t count, Output& out)
     }
 }
 
-// The same input converted by libswresample in one call.
-std::vector<float> convertInOnePiece(int frames, long inputRate, int outputRate, int channel)
+// The same input converted by libswresample in one call; flushed, what the filter holds back comes out too.
+std::vector<float> convertInOnePiece(int frames, long inputRate, int outputRate, int channel, bool flush = false)
 {
     std::vector<float> left(static_cast<size_t>(frames));
     std::vector<float> right(static_cast<size_t>(frames));
@@ -126,7 +127,13 @@ std::vector<float> convertInOnePiece(int frames, long inputRate, int outputRate,
     uint8_t* outPlanes[2] = { reinterpret_cast<uint8_t*>(outLeft.data()), reinterpret_cast<uint8_t*>(outRight.data()) };
     const uint8_t* inPlanes[2] = { reinterpret_cast<const uint8_t*>(left.data()),
                                    reinterpret_cast<const uint8_t*>(right.data()) };
-    const int converted = swr_convert(context, outPlanes, capacity, inPlanes, frames);
+    int converted = swr_convert(context, outPlanes, capacity, inPlanes, frames);
+    if (flush && converted >= 0)
+    {
+        uint8_t* rest[2] = { reinterpret_cast<uint8_t*>(outLeft.data() + converted),
+                             reinterpret_cast<uint8_t*>(outRight.data() + converted) };
+        converted += std::max(swr_convert(context, rest, capacity - converted, nullptr, 0), 0);
+    }
     swr_free(&context);
     std::vector<float>& chosen = channel == 0 ? outLeft : outRight;
     chosen.resize(static_cast<size_t>(converted));
@@ -285,6 +292,67 @@ TEST(FFmpegResampler, FollowsRateChangesOfSourceAndOutput)
         readAll(*resampler, 10, second);
         // The first block after a new set-up holds the new filter's delay back.
         EXPECT_NEAR(static_cast<double>(second.left.size()) / (10 * 1152), c.expectedRatio, 0.02);
+    }
+}
+
+// At a new output rate the old conversion is flushed first: up to the change, what is played is exactly one
+// continuous conversion of everything before it, and the new rate's frames follow.
+TEST(FFmpegResampler, TheSoundBeforeAChangeOfOutputRateEndsAsOneContinuousConversion)
+{
+    struct Case
+    {
+        const char* what;
+        float firstRate;
+        float secondRate;
+        bool prepared;
+    };
+    const Case cases[] = {
+        { "48 kHz, then 96 kHz", 48000.0f, 96000.0f, false },
+        { "48 kHz, then 44.1 kHz", 48000.0f, 44100.0f, false },
+        { "prepared, 48 kHz, then 96 kHz", 48000.0f, 96000.0f, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        OrvaAudioBlockPool pool;
+        BlockSource source(std::vector<BlockSource::Spec>(20, { 2, 1152, 44100 }));
+        auto resampler = FFmpegResampler::New(&source, pool, 2, 44100);
+        if (c.prepared)
+            resampler->Prepare(2, 44100);
+        resampler->UpdateSampleRate(c.firstRate);
+        Output first;
+        readAll(*resampler, 10, first);
+        resampler->UpdateSampleRate(c.secondRate);
+        // The flushed frames come with the first block after the change, in a block of the size the resampler
+        // asks for, without a heap call on the audio thread.
+        OrvaAudioBlock block(2, resampler->OutputCapacity());
+        test::CallCounts counts;
+        {
+            test::CountingScope counting(counts);
+            resampler->Read(block);
+        }
+        EXPECT_EQ(counts.allocations, 0);
+        Output second;
+        second.left.assign(block.Channel(0), block.Channel(0) + block.Fill());
+        second.right.assign(block.Channel(1), block.Channel(1) + block.Fill());
+        readAll(*resampler, 9, second);
+
+        const std::vector<float> left = convertInOnePiece(10 * 1152, 44100, static_cast<int>(c.firstRate), 0, true);
+        const std::vector<float> right = convertInOnePiece(10 * 1152, 44100, static_cast<int>(c.firstRate), 1, true);
+        ASSERT_GT(first.left.size() + second.left.size(), left.size());
+        std::vector<float> playedLeft = first.left;
+        std::vector<float> playedRight = first.right;
+        const size_t rest = left.size() - first.left.size();
+        playedLeft.insert(playedLeft.end(), second.left.begin(), second.left.begin() + static_cast<long>(rest));
+        playedRight.insert(playedRight.end(), second.right.begin(), second.right.begin() + static_cast<long>(rest));
+        // A prepared conversion starts its filter on silence: its first few frames differ from a new one's.
+        const long from = c.prepared ? 64 : 0;
+        const auto after = [from](const std::vector<float>& v) { return std::vector<float>(v.begin() + from, v.end()); };
+        EXPECT_LT(maxDifference(after(playedLeft), after(left), left.size() - from), 1e-5);
+        EXPECT_LT(maxDifference(after(playedRight), after(right), right.size() - from), 1e-5);
+        // Then the new rate, the held-back frames of its own filter aside.
+        const double afterChange = static_cast<double>(second.left.size() - rest);
+        EXPECT_NEAR(afterChange / (10 * 1152), c.secondRate / 44100.0, 0.02);
     }
 }
 

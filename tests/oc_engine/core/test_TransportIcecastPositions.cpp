@@ -85,8 +85,9 @@ protected:
         return count;
     }
 
-    // The device's cycles at the pace of a sound card, for `seconds`, with the message loop running.
-    void playInRealTime(double seconds, std::vector<float>& heard)
+    // The device's cycles at the pace of a sound card (or `speed` times as fast), for `seconds` of sound, with the
+    // message loop running.
+    void playInRealTime(double seconds, std::vector<float>& heard, double speed = 1.0)
     {
         const auto start = std::chrono::steady_clock::now();
         const int buffers = static_cast<int>(seconds * deviceRate / 512.0);
@@ -96,7 +97,7 @@ protected:
             gui.flush();
             juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
             std::this_thread::sleep_until(start + std::chrono::microseconds(static_cast<int64_t>(
-                                                      (i + 1) * 512.0 * 1e6 / deviceRate)));
+                                                      (i + 1) * 512.0 * 1e6 / deviceRate / speed)));
         }
     }
 
@@ -108,14 +109,15 @@ protected:
         pumpUntil([&] { return !transport->getIsRecording(station); }, std::chrono::seconds(20));
     }
 
-    ReferenceCountedObjectPtr<OVTrackSource> icecastStation(ReferenceCountedObjectPtr<TrackList>& list)
+    ReferenceCountedObjectPtr<OVTrackSource> icecastStation(ReferenceCountedObjectPtr<TrackList>& list,
+                                                            const std::string& mount = "/radio")
     {
         const auto stored = storedStation("Icecast FM", 41);
         EXPECT_TRUE(waitForLoaded());
         const auto station = own(ReferenceCountedObjectPtr<OVTrackSource>(stored.get()), &list);
         auto* radio = dynamic_cast<Radio*>(station.get());
         std::vector<RadioStream> streams(1);
-        streams[0].Url(icecast.url("/radio"));
+        streams[0].Url(icecast.url(mount));
         // A short search window, so that the cut is made a few seconds after the title change.
         streams[0].SearchWindowLength(4000);
         if (radio != nullptr)
@@ -194,6 +196,52 @@ TEST_F(TransportIcecastPositionsTest, ListeningBehindLiveWhileTheTitleChangesRep
             EXPECT_EQ(p.out, firstOut);
         }
     transport->removeTransportListener(&reports);
+    stopRecording(station);
+}
+
+// A track the recorder still writes has no out point yet: a jump back lands that many seconds back, not at
+// live. The source sends four times as fast as real time and the device plays at three times, so the
+// listener stays behind live while the recording grows past 40 s in a few seconds.
+TEST_F(TransportIcecastPositionsTest, AJumpBackOnATrackStillBeingRecordedLandsThatFarBack)
+{
+    IcecastServer::SourceInfo info;
+    info.name = "Icecast FM";
+    info.readRate = 4.0;
+    icecast.startSource("/fast", fixture, info);
+    ReferenceCountedObjectPtr<TrackList> list;
+    const auto station = icecastStation(list, "/fast");
+    ASSERT_NE(list, nullptr);
+    library->startRecordingTrackSources({ station }, false, true, false);
+    ASSERT_TRUE(pumpUntil([&] { return transport->getIsRecording(station); }));
+    transport->setCurrentTrackSource(station, nullptr, -1, true);
+    ASSERT_TRUE(pumpUntil([&] { return refCount(list) >= 1 && transport->getCurrentTrackRef() != nullptr; }));
+    const auto growing = refAt(list, 0);
+    std::vector<float> heard;
+    const auto playAtThreeTimes = [&](double seconds) { playInRealTime(seconds, heard, 3.0); };
+    const auto seconds = [&] { return static_cast<double>(transport->getCurrentFrame()) / deviceRate; };
+    for (int i = 0; i < 60 && seconds() < 42.0; ++i)
+        playAtThreeTimes(1.0);
+    ASSERT_GE(seconds(), 42.0);
+    ASSERT_EQ(transport->getCurrentTrackRef().get(), growing.get());
+    ASSERT_FALSE(growing->getITrackMedia()->getWritingHasFinished());
+
+    for (const int back : { 10, 30 })
+    {
+        SCOPED_TRACE(back);
+        const double before = seconds();
+        transport->jump(-back);
+        // The stream reports a backward move at once; a buffer later the position is that of the new place.
+        playAtThreeTimes(0.5);
+        const double landed = seconds();
+        EXPECT_NEAR(landed, before - back, 2.0) << "from " << before << " s";
+        EXPECT_EQ(transport->getCurrentTrackRef().get(), growing.get());
+    }
+    // Past what has been written, a jump forward goes to live: the end of what is written.
+    const double before = seconds();
+    transport->jump(120);
+    playAtThreeTimes(0.5);
+    EXPECT_GT(seconds(), before + 30.0) << "from " << before << " s";
+    EXPECT_EQ(transport->getCurrentTrackRef().get(), growing.get());
     stopRecording(station);
 }
 

@@ -335,6 +335,33 @@ TEST_F(TransportMovesTest, JumpsAndSeeksStayWithinTheMedia)
     }
 }
 
+// A media still being written has no out point yet (-1): a jump within it goes where it says, and the
+// stream clamps a target past what has been written to live. Once finished, the out point bounds it again.
+TEST_F(TransportMovesTest, JumpsOnAMediaStillBeingWrittenAreNotTakenForThePastEnd)
+{
+    const auto source = namedPlaylist("Growing");
+    const auto list = lists.make(source);
+    const auto media = mediaWith(source, 0, -1, true);
+    const auto a = addTitled(list, "A", media);
+    play(source, list, a, true, false);
+    prepared(a, -1);
+    position(a, 60 * movesRate);
+    gui.flush();
+    mixer.newCalls();
+    transport->jump(-10);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos A " + std::to_string(50 * movesRate) });
+    transport->jump(-30);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos A " + std::to_string(30 * movesRate) });
+    transport->jump(30);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos A " + std::to_string(90 * movesRate) });
+    transport->jump(-120);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos A 0" });
+
+    media->setWritingHasFinished(true);
+    transport->jump(30);
+    EXPECT_EQ(mixer.newCalls(), Strings { "pos A end" });
+}
+
 // A stream that knows its extent before the mixer confirms it (the current one while it is set up, the
 // next one prepared to follow) still gives the transport that extent once it plays, so jumps work.
 TEST_F(TransportMovesTest, AnExtentReportedBeforeTheConfirmationIsKeptForIt)

@@ -346,6 +346,92 @@ TEST_F(AppStoreMigrationTest, AStorageFolderThatIsThisEditionsOwnIsRefusedAndNot
     }
 }
 
+// A database this edition could not open (a newer one, a damaged one) would replace this edition's and then
+// refuse every start: the move is refused before anything is closed, moved or deleted, and says why.
+TEST_F(AppStoreMigrationTest, ANewerOrDamagedStoreDatabaseIsRefusedWithItsMessageAndNothingChanges)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const fs::path&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "newer",
+          [](const fs::path& db)
+          {
+              sqlite3* handle = nullptr;
+              ASSERT_EQ(sqlite3_open(db.string().c_str(), &handle), SQLITE_OK);
+              EXPECT_EQ(sqlite3_exec(handle, "UPDATE Property SET IntValue = 99 WHERE KeyName = 'DBVersion'", nullptr,
+                                     nullptr, nullptr),
+                        SQLITE_OK);
+              sqlite3_close(handle);
+          },
+          "Library From Newer Version Desc" },
+        { "a damaged page",
+          [](const fs::path& db)
+          {
+              std::string bytes = migrationReadFile(db);
+              ASSERT_GT(bytes.size(), 8192u);
+              for (size_t i = 4096 + 100; i < 8192; ++i)
+                  bytes[i] = static_cast<char>(i * 7);
+              migrationWriteFile(db, bytes);
+          },
+          "Library Damaged Desc" },
+        { "not a database", [](const fs::path& db) { migrationWriteFile(db, std::string(20000, 'x')); },
+          "Library Damaged Desc" },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const fs::path elsewhere = home.home() / "Store recordings";
+        makeOtherEdition(elsewhere);
+        c.spoil(otherData() / "Orvane.db");
+        auto* panel = open();
+        ASSERT_TRUE(pump([&] { return !panel->isCalculating(); }));
+        ASSERT_TRUE(panel->getMigrateButton().isEnabled());
+        const std::string ownDatabase = migrationReadFile(appData() / "Orvane.db");
+        const std::string otherDatabase = migrationReadFile(otherData() / "Orvane.db");
+
+        std::vector<juce::String> texts;
+        struct Reader : juce::Timer
+        {
+            std::vector<juce::String>& texts;
+            explicit Reader(std::vector<juce::String>& list) : texts(list) { startTimer(10); }
+            void timerCallback() override
+            {
+                auto* modal = juce::ModalComponentManager::getInstance();
+                for (int i = 0; i < modal->getNumModalComponents(); ++i)
+                    if (auto* alert = dynamic_cast<juce::AlertWindow*>(modal->getModalComponent(i)))
+                        texts.push_back(alert->getDescription());
+            }
+        } reader(texts);
+        const auto alerts = pressAnsweringAlerts(panel->getMigrateButton());
+        ASSERT_EQ(alerts.size(), 1u);
+        EXPECT_EQ(alerts[0], Resources::JuceTranslate("File copying failed"));
+        ASSERT_FALSE(texts.empty());
+        juce::String expected = Resources::JuceTranslate(c.message);
+        expected = expected.replace("{file}", juce::String((otherData() / "Orvane.db").string()));
+        // The alert describes itself as "<title>. <message>".
+        EXPECT_TRUE(texts.front().endsWith(". " + expected)) << texts.front();
+        EXPECT_NE(dialog, nullptr);
+        EXPECT_FALSE(result.has_value());
+
+        // Neither edition's files changed, and this edition's settings are still its own.
+        EXPECT_EQ(migrationReadFile(appData() / "Orvane.db"), ownDatabase);
+        EXPECT_EQ(migrationReadFile(appData() / "Sync.db"), "this edition's sync");
+        EXPECT_EQ(migrationReadFile(otherData() / "Orvane.db"), otherDatabase);
+        EXPECT_EQ(migrationReadFile(otherData() / "Sync.db"), "store sync");
+        EXPECT_EQ(migrationReadFile(elsewhere / "medias" / "2026" / "one.mp3"), std::string(4000, 'a'));
+        EXPECT_EQ(migrationReadFile(elsewhere / "albums" / "cover.jpg"), "jpeg");
+        EXPECT_FALSE(fs::exists(storage / "medias"));
+        EXPECT_EQ(fs::path(Options::StorageDirectory().getFullPathName()), storage);
+        closeDialog();
+        fs::remove_all(otherData());
+        fs::remove_all(elsewhere);
+    }
+}
+
 TEST(AppStoreMigrationSafetyTest, TheMoveIsRefusedWhereItWouldDeleteThisEditionsData)
 {
     const File appData("/home/u/.local/share/Orvane"), storage("/home/u/Music/Orvane");

@@ -172,20 +172,20 @@ const ITrack::GenreList& Track::getGenreList() const
     return genres;
 }
 
-std::string Track::getColumnString(int column) const
+std::string Track::getColumnString(TrackColumn::Id column) const
 {
     switch (column)
     {
-    case 0:
+    case TrackColumn::album:
         return album != nullptr ? album->getName() : std::string();
-    case 1:
+    case TrackColumn::artist:
         return artist != nullptr ? artist->Name() : std::string();
-    case 2:
+    case TrackColumn::title:
         return title;
-    case 3:
+    case TrackColumn::titleAndArtist:
     {
-        std::string text = getColumnString(2);
-        const std::string artistName = getColumnString(1);
+        std::string text = getColumnString(TrackColumn::title);
+        const std::string artistName = getColumnString(TrackColumn::artist);
         if (!text.empty() && !artistName.empty())
             text += " - ";
         return text + artistName;

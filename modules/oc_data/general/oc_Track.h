@@ -39,7 +39,7 @@ public:
     const std::string& getShopUrl() const override;
     bool getAlreadyExported() const override { return alreadyExported; }
     bool getMetadataSearchPerformed() const override { return metadataSearchPerformed; }
-    std::string getColumnString(int column) const override;
+    std::string getColumnString(TrackColumn::Id column) const override;
 
     void setTrackID(int64_t id) { trackID = id; }
     void setTitle(const std::string& text)

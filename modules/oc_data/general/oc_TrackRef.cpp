@@ -77,40 +77,40 @@ void TrackRef::setPinned(bool flag)
 
 namespace
 {
-std::string trackColumn(const TrackRef::TrackPtr& track, int column)
+std::string trackColumn(const TrackRef::TrackPtr& track, TrackColumn::Id column)
 {
     return track != nullptr ? track->getColumnString(column) : std::string();
 }
 } // namespace
 
-std::string TrackRef::getColumnString(int column) const
+std::string TrackRef::getColumnString(TrackRefColumn::Id column) const
 {
     // Track lists read these for every row they show: take only the pointer the column needs.
     switch (column)
     {
-    case 1:
-        return trackColumn(getTrack(), 2);
-    case 3:
-        return trackColumn(getTrack(), 1);
-    case 4:
-        return trackColumn(getTrack(), 0);
-    case 6:
-        return trackColumn(getTrack(), 3);
+    case TrackRefColumn::title:
+        return trackColumn(getTrack(), TrackColumn::title);
+    case TrackRefColumn::artist:
+        return trackColumn(getTrack(), TrackColumn::artist);
+    case TrackRefColumn::album:
+        return trackColumn(getTrack(), TrackColumn::album);
+    case TrackRefColumn::titleAndArtist:
+        return trackColumn(getTrack(), TrackColumn::titleAndArtist);
     default:
         break;
     }
     const TrackMediaPtr media = getTrackMedia();
     switch (column)
     {
-    case 2:
+    case TrackRefColumn::duration:
         return media != nullptr && media->getWritingHasFinished()
                    ? StringUtils::GetDurationString(media->getLengthInSeconds())
                    : std::string();
-    case 5:
+    case TrackRefColumn::station:
         return media != nullptr ? media->getFeedName() : std::string();
-    case 7:
+    case TrackRefColumn::stationHomepage:
         return media != nullptr ? media->getFeedHomepage() : std::string();
-    case 8:
+    case TrackRefColumn::created:
         return media != nullptr ? StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage())
                                 : std::string();
     default:

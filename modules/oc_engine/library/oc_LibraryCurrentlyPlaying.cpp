@@ -27,7 +27,8 @@ void LibraryImp::doUpdateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> r
         return;
     UserNotificationCenter& center = UserNotificationCenter::defaultCenter();
     if (center.isAvailable())
-        center.deliver(ref->getColumnString(1), ref->getColumnString(3) + "\n" + ref->getColumnString(5));
+        center.deliver(ref->getColumnString(TrackRefColumn::title),
+                       ref->getColumnString(TrackRefColumn::artist) + "\n" + ref->getColumnString(TrackRefColumn::station));
 }
 
 } // namespace oc

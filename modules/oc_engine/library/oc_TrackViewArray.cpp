@@ -138,7 +138,7 @@ std::vector<uint32_t> trackViewOrder(const std::vector<TrackViewImp::ItemImp*>& 
             key = trackViewNumberKey(recordingTimeKey(ref));
         else
         {
-            texts[i] = ref.getColumnString(sortColumnId);
+            texts[i] = ref.getColumnString(TrackRefColumn::Id(sortColumnId));
             key = trackViewTextPrefix(texts[i]);
         }
         keyed[i] = { ascending ? key : ~key, i };

@@ -1,5 +1,6 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_data/general/oc_NodeKind.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
@@ -141,7 +142,7 @@ MainPanel::PageMaker MainPanel::createBrowsePage(int32_t kind, const ReferenceCo
             {
                 auto trackView = lib->createITrackView(view, view.getIMixer());
                 if (trackView != nullptr)
-                    trackView->filterAndSort("", false, 1, true);
+                    trackView->filterAndSort("", false, TrackRefColumn::title, true);
                 return screens.createBrowseAllTracksPanel(view, lib, listView(), trackView, lookup);
             };
         break;

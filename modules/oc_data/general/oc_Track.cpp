@@ -174,24 +174,34 @@ const ITrack::GenreList& Track::getGenreList() const
 
 std::string Track::getColumnString(TrackColumn::Id column) const
 {
+    std::string text;
+    appendColumnString(column, text);
+    return text;
+}
+
+void Track::appendColumnString(TrackColumn::Id column, std::string& text) const
+{
+    static const std::string none;
+    const std::string& artistName = artist != nullptr ? artist->Name() : none;
     switch (column)
     {
     case TrackColumn::album:
-        return album != nullptr ? album->getName() : std::string();
+        text += album != nullptr ? album->getName() : none;
+        break;
     case TrackColumn::artist:
-        return artist != nullptr ? artist->Name() : std::string();
+        text += artistName;
+        break;
     case TrackColumn::title:
-        return title;
+        text += title;
+        break;
     case TrackColumn::titleAndArtist:
-    {
-        std::string text = getColumnString(TrackColumn::title);
-        const std::string artistName = getColumnString(TrackColumn::artist);
-        if (!text.empty() && !artistName.empty())
+        text += title;
+        if (!title.empty() && !artistName.empty())
             text += " - ";
-        return text + artistName;
-    }
+        text += artistName;
+        break;
     default:
-        return {};
+        break;
     }
 }
 

@@ -40,6 +40,8 @@ public:
     bool getAlreadyExported() const override { return alreadyExported; }
     bool getMetadataSearchPerformed() const override { return metadataSearchPerformed; }
     std::string getColumnString(TrackColumn::Id column) const override;
+    // Appends what getColumnString gives, without a string of its own.
+    void appendColumnString(TrackColumn::Id column, std::string& text) const;
 
     void setTrackID(int64_t id) { trackID = id; }
     void setTitle(const std::string& text)

@@ -77,44 +77,68 @@ void TrackRef::setPinned(bool flag)
 
 namespace
 {
-std::string trackColumn(const TrackRef::TrackPtr& track, TrackColumn::Id column)
+// The track's column of a reference's column; false for the media's columns and unknown numbers.
+bool trackColumnOf(TrackRefColumn::Id column, TrackColumn::Id& trackColumn)
 {
-    return track != nullptr ? track->getColumnString(column) : std::string();
+    switch (column)
+    {
+    case TrackRefColumn::title:
+        trackColumn = TrackColumn::title;
+        return true;
+    case TrackRefColumn::artist:
+        trackColumn = TrackColumn::artist;
+        return true;
+    case TrackRefColumn::album:
+        trackColumn = TrackColumn::album;
+        return true;
+    case TrackRefColumn::titleAndArtist:
+        trackColumn = TrackColumn::titleAndArtist;
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
 
 std::string TrackRef::getColumnString(TrackRefColumn::Id column) const
 {
-    // Track lists read these for every row they show: take only the pointer the column needs.
-    switch (column)
+    std::string text;
+    appendColumnString(column, text);
+    return text;
+}
+
+void TrackRef::appendColumnString(TrackRefColumn::Id column, std::string& text) const
+{
+    TrackColumn::Id trackColumn = TrackColumn::title;
+    if (trackColumnOf(column, trackColumn))
     {
-    case TrackRefColumn::title:
-        return trackColumn(getTrack(), TrackColumn::title);
-    case TrackRefColumn::artist:
-        return trackColumn(getTrack(), TrackColumn::artist);
-    case TrackRefColumn::album:
-        return trackColumn(getTrack(), TrackColumn::album);
-    case TrackRefColumn::titleAndArtist:
-        return trackColumn(getTrack(), TrackColumn::titleAndArtist);
-    default:
-        break;
+        // Track lists read these for every row they sort: the lock keeps the track alive while its text is
+        // copied, without counting it up and down.
+        std::lock_guard<SpinLock> guard(pointerLock);
+        if (track != nullptr)
+            track->appendColumnString(trackColumn, text);
+        return;
     }
     const TrackMediaPtr media = getTrackMedia();
+    if (media == nullptr)
+        return;
     switch (column)
     {
     case TrackRefColumn::duration:
-        return media != nullptr && media->getWritingHasFinished()
-                   ? StringUtils::GetDurationString(media->getLengthInSeconds())
-                   : std::string();
+        if (media->getWritingHasFinished())
+            text += StringUtils::GetDurationString(media->getLengthInSeconds());
+        break;
     case TrackRefColumn::station:
-        return media != nullptr ? media->getFeedName() : std::string();
+        text += media->getFeedName();
+        break;
     case TrackRefColumn::stationHomepage:
-        return media != nullptr ? media->getFeedHomepage() : std::string();
+        text += media->getFeedHomepage();
+        break;
     case TrackRefColumn::created:
-        return media != nullptr ? StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage())
-                                : std::string();
+        text += StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage());
+        break;
     default:
-        return {};
+        break;
     }
 }
 

@@ -65,6 +65,8 @@ public:
     bool getIsDuplicateInTrackList() const override { return duplicate.load(); }
     // Empty for a number TrackRefColumn does not list, and for the media's columns without a media.
     std::string getColumnString(TrackRefColumn::Id column) const override;
+    // Appends what getColumnString gives, without a string of its own.
+    void appendColumnString(TrackRefColumn::Id column, std::string& text) const;
 
     const ReferenceCountedObjectPtr<TrackList>& getTrackList() const { return trackList; }
     TrackPtr getTrack() const;

@@ -73,8 +73,13 @@ TEST(Track, ColumnsShowAlbumArtistTitleAndTitleWithArtist)
         if (!c.album.empty())
             track->setAlbum(albumNamed(c.album));
         for (int column = TrackColumn::album; column <= TrackColumn::titleAndArtist + 1; ++column)
+        {
             EXPECT_EQ(track->getColumnString(TrackColumn::Id(column)), c.columns[column])
                 << c.title << "/" << c.artist << " " << column;
+            std::string gathered = "x";
+            track->appendColumnString(TrackColumn::Id(column), gathered);
+            EXPECT_EQ(gathered, "x" + c.columns[column]) << c.title << "/" << c.artist << " " << column;
+        }
         EXPECT_EQ(track->getColumnString(TrackColumn::Id(-1)), "");
     }
 }

@@ -101,6 +101,11 @@ TEST_F(TrackRefTest, ColumnsOfTrackAndMedia)
     {
         EXPECT_EQ(ref->getColumnString(c.column), c.text) << c.column;
         EXPECT_EQ(bare->getColumnString(c.column), c.withoutMedia) << c.column;
+        // The sorts gather the texts of many rows in one string.
+        std::string gathered = "before|";
+        ref->appendColumnString(c.column, gathered);
+        bare->appendColumnString(c.column, gathered);
+        EXPECT_EQ(gathered, "before|" + c.text + c.withoutMedia) << c.column;
     }
     EXPECT_FALSE(ref->getColumnString(TrackRefColumn::created).empty());
 }

@@ -261,7 +261,6 @@ void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
-
 // A page of the list in artist order, from the order the list keeps: once made, no page sorts again.
 void BM_SortedPageFromList(benchmark::State& state)
 {
@@ -270,7 +269,8 @@ void BM_SortedPageFromList(benchmark::State& state)
     {
         std::vector<std::array<std::string, kPageColumns.size()>> page;
         page.reserve(kPageSize);
-        for (const TrackList::TrackRefPtr& ref : list->getColumnOrderPage(TrackRefColumn::artist, kPageStart, kPageSize))
+        for (const TrackList::TrackRefPtr& ref :
+             list->getColumnOrderPage(TrackRefColumn::artist, kPageStart, kPageSize))
         {
             page.emplace_back();
             for (size_t c = 0; c < kPageColumns.size(); ++c)
@@ -304,7 +304,8 @@ void BM_WholeSortedListFromList(benchmark::State& state)
         rows.reserve(kTracks);
         TrackList::SharedState::ReadAccess access(list->getState());
         for (const TrackRef* ref : *list->getTrackRefsInColumnOrder(access, TrackRefColumn::artist))
-            rows.emplace_back(ref->getColumnString(TrackRefColumn::title), ref->getColumnString(TrackRefColumn::artist));
+            rows.emplace_back(ref->getColumnString(TrackRefColumn::title),
+                              ref->getColumnString(TrackRefColumn::artist));
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetItemsProcessed(state.iterations() * kTracks);

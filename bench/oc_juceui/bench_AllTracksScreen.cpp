@@ -180,7 +180,8 @@ public:
     double secondsOfRowBuilding()
     {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(TrackViewImp::createArray(lookup->getTrackList(), "", false, TrackRefColumn::artist, true, nullptr));
+        benchmark::DoNotOptimize(
+            TrackViewImp::createArray(lookup->getTrackList(), "", false, TrackRefColumn::artist, true, nullptr));
         return secondsSince(start);
     }
 

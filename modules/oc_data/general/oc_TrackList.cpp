@@ -198,8 +198,7 @@ TrackList::TrackRefPtr TrackList::insertTrackRefAfter(const TrackRefPtr& ref, co
 }
 
 TrackList::TrackRefPtr TrackList::addTrackByColumnID(const TrackRef::TrackPtr& track,
-                                                     const TrackRef::TrackMediaPtr& media,
-                                                     TrackRefColumn::Id column)
+                                                     const TrackRef::TrackMediaPtr& media, TrackRefColumn::Id column)
 {
     return insertTrackRefByColumnID(new TrackRef(this, track, media), column);
 }
@@ -390,7 +389,7 @@ void TrackList::removeListener(Listener* listener)
 }
 
 TrackList::ColumnOrder TrackList::getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked,
-                                                           TrackRefColumn::Id column) const
+                                                            TrackRefColumn::Id column) const
 {
     // Both counts are read before the walk: a change made meanwhile leaves the order stale, never wrongly kept.
     const uint64_t listChanges = changes.load();

@@ -149,8 +149,7 @@ void orderTrackViewPrefixRuns(std::vector<TrackViewKeyedRow>& rows, const TrackV
 }
 
 // True when every row's key, and its text where the column has texts, is not before its predecessor's.
-bool trackViewRowsInOrder(const std::vector<TrackViewKeyedRow>& rows, const TrackViewColumnTexts& texts,
-                          bool ascending)
+bool trackViewRowsInOrder(const std::vector<TrackViewKeyedRow>& rows, const TrackViewColumnTexts& texts, bool ascending)
 {
     for (size_t i = 1; i < rows.size(); ++i)
     {

@@ -34,8 +34,8 @@ struct TrackTableColumn
 };
 
 constexpr TrackTableColumn trackTableColumns[] = {
-    { TrackRefColumn::title, "", 180 },     { TrackRefColumn::duration, "Length", 50 },
-    { TrackRefColumn::artist, "Artist", 120 }, { TrackRefColumn::station, "Source", 180 },
+    { TrackRefColumn::title, "", 180 },           { TrackRefColumn::duration, "Length", 50 },
+    { TrackRefColumn::artist, "Artist", 120 },    { TrackRefColumn::station, "Source", 180 },
     { TrackRefColumn::created, "Recorded", 100 },
 };
 
@@ -274,7 +274,8 @@ void TrackListBox::deleteKeyPressed(int)
     juce::String message;
     if (candidates.size() == 1)
         message = Resources::JuceTranslate("Remove Confirm One")
-                      .replace("{what}", juce::String::fromUTF8(first->getColumnString(TrackRefColumn::titleAndArtist).c_str()));
+                      .replace("{what}",
+                               juce::String::fromUTF8(first->getColumnString(TrackRefColumn::titleAndArtist).c_str()));
     else
         message = Resources::JuceTranslate("Remove Confirm Multiple")
                       .replace("{what}", juce::String(static_cast<int>(candidates.size())) + " " +

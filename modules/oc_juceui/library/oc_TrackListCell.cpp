@@ -89,8 +89,9 @@ void TrackListCell::fill(ITrackView::Item& entry, bool selected)
     text.setFont(lookAndFeel.getRegularTextFont());
     text.setColour(LabelButton::textColourId,
                    selected ? lookAndFeel.getHighlightTextColour() : lookAndFeel.getPrimaryTextColor());
-    text.setButtonText(reference != nullptr ? juce::String::fromUTF8(reference->getColumnString(TrackRefColumn::Id(columnId)).c_str())
-                                            : juce::String());
+    text.setButtonText(reference != nullptr
+                           ? juce::String::fromUTF8(reference->getColumnString(TrackRefColumn::Id(columnId)).c_str())
+                           : juce::String());
 
     const juce::Colour iconColour = selected ? lookAndFeel.getHighlightTextColour() : lookAndFeel.getSecondaryTextColor();
     for (Icon* icon : icons())

@@ -33,9 +33,10 @@ void TrackInfoEditPanel::launchAsync(CoreView&, ReferenceCountedObjectPtr<ILibra
 {
     if (references.empty())
         return;
-    const juce::String title = references.size() == 1
-                                   ? juce::String::fromUTF8(references.front()->getColumnString(TrackRefColumn::titleAndArtist).c_str())
-                                   : Resources::JuceTranslate("Multiple Tracks");
+    const juce::String title =
+        references.size() == 1
+            ? juce::String::fromUTF8(references.front()->getColumnString(TrackRefColumn::titleAndArtist).c_str())
+            : Resources::JuceTranslate("Multiple Tracks");
     auto* panel = new TrackInfoEditPanel(std::move(library), std::move(references));
     panel->setSize(580, 610);
     juce::DialogWindow::LaunchOptions options;

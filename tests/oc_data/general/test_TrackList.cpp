@@ -264,8 +264,10 @@ TEST_F(TrackListTest, ColumnOrderSortsByteByByteAndKeepsListOrderForEqualTexts)
                               { "Five", "Abba" }, { "Six", "Ab" } };
     for (const auto& row : rows)
         list->addTrack(test::trackOf(row[0], row[1]), test::mediaOf(list->getCount() + 1));
-    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Four", "Six", "Three", "Five", "One", "Two" }));
-    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::title), (Titles { "Five", "Four", "One", "Six", "Three", "Two" }));
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist),
+              (Titles { "Four", "Six", "Three", "Five", "One", "Two" }));
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::title),
+              (Titles { "Five", "Four", "One", "Six", "Three", "Two" }));
     EXPECT_EQ(titlesOf(*list), (Titles { "One", "Two", "Three", "Four", "Five", "Six" })) << "the list stays";
 
     struct Case
@@ -304,11 +306,14 @@ TEST_F(TrackListTest, KeptColumnOrderIsMadeAgainAfterTheListOrATextChanges)
     EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::title), (Titles { "Aardvark", "Alpha" })) << "a title changed";
 
     const RefPtr added = list->addTrack(test::trackOf("Gamma", "A"), test::mediaOf(3));
-    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Gamma", "Alpha", "Aardvark" })) << "a reference added";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Gamma", "Alpha", "Aardvark" }))
+        << "a reference added";
     list->removeTrackRef(added);
-    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Alpha", "Aardvark" })) << "a reference removed";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Alpha", "Aardvark" }))
+        << "a reference removed";
     refAt(*list, 0)->setTrack(test::trackOf("Zulu", "Z"));
-    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Aardvark", "Zulu" })) << "a reference repointed";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Aardvark", "Zulu" }))
+        << "a reference repointed";
 }
 
 TEST_F(TrackListTest, RemovingTheCurrentReferenceMakesTheNextOneCurrent)

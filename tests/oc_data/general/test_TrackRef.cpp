@@ -137,9 +137,10 @@ TEST_F(TrackRefTest, DateColumnUsesTheGermanFormInGerman)
             const Time created(2024, 2, 9, 14, 5, 6);
             media->setCreated(created);
             const RefPtr ref = list->addTrack(test::trackOf("A"), media);
-            const bool german = SystemInfo::getLanguage() == "de" &&
-                                ref->getColumnString(TrackRefColumn::created) == StringUtils::GetDateTimeString(created, "de") &&
-                                ref->getColumnString(TrackRefColumn::created).rfind("09.03.2024 ", 0) == 0;
+            const bool german =
+                SystemInfo::getLanguage() == "de" &&
+                ref->getColumnString(TrackRefColumn::created) == StringUtils::GetDateTimeString(created, "de") &&
+                ref->getColumnString(TrackRefColumn::created).rfind("09.03.2024 ", 0) == 0;
             list->clear();
             std::_Exit(german ? 0 : 1);
         },

@@ -55,7 +55,9 @@ class ExportTrackRef : public ITrackRef
 public:
     ExportTrackRef(ReferenceCountedObjectPtr<ITrackMedia> media, ReferenceCountedObjectPtr<Track> track,
                    const std::string& artist, const std::string& album, const std::string& title)
-        : media(std::move(media)), track(std::move(track)), columns { { TrackRefColumn::title, title }, { TrackRefColumn::artist, artist }, { TrackRefColumn::album, album } }
+        : media(std::move(media)), track(std::move(track)), columns { { TrackRefColumn::title, title },
+                                                                      { TrackRefColumn::artist, artist },
+                                                                      { TrackRefColumn::album, album } }
     {
     }
 

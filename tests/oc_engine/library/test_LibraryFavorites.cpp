@@ -92,7 +92,8 @@ TEST_F(LibraryFavoritesTest, OnlyAFavoritesLookupFilters)
     const std::vector<std::string> all({ "BLUE SKY", "Green Radio", "Night Blues" });
     EXPECT_EQ(childNames(favorites(library->getFavoritesNode(), 0)), all);
     // Kind 17 without being a lookup has no filter text to offer.
-    EXPECT_EQ(childNames(favorites(OVNode::New(OVNodeData::New(NodeKind::favoritesLookup, "blue", "", "", "")), 0)), all);
+    EXPECT_EQ(childNames(favorites(OVNode::New(OVNodeData::New(NodeKind::favoritesLookup, "blue", "", "", "")), 0)),
+              all);
     EXPECT_EQ(childNames(favorites(nullptr, 0)), all);
 }
 

@@ -1,10 +1,10 @@
+#include "oc_TrackMediaScenario.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
-#include "oc_TrackMediaScenario.h"
 
 #include <gtest/gtest.h>
 

@@ -97,14 +97,43 @@ TEST_F(MainMenusTest, OnlyTheDesktopLookupsOfTheBrowseScreensHaveTheirDefaults)
 TEST_F(MainMenusTest, TabletAndPhoneMenusSkipTheirLeadingSeparator)
 {
     auto tablet = open(7);
-    EXPECT_EQ(kindsOf(*tablet), (std::vector<int32_t> { NodeKind::browseFavorites, NodeKind::browseRecentlyPlayed, NodeKind::separator, NodeKind::browseRadioStations, NodeKind::browseStationLists, NodeKind::browsePlaylists, NodeKind::browseAllTracks, NodeKind::separator, NodeKind::suggestRadio, NodeKind::giveFeedback, NodeKind::separator, NodeKind::sleepTimer, NodeKind::settings, NodeKind::helpAndAbout }));
+    EXPECT_EQ(kindsOf(*tablet),
+              (std::vector<int32_t> { NodeKind::browseFavorites, NodeKind::browseRecentlyPlayed, NodeKind::separator,
+                                      NodeKind::browseRadioStations, NodeKind::browseStationLists,
+                                      NodeKind::browsePlaylists, NodeKind::browseAllTracks, NodeKind::separator,
+                                      NodeKind::suggestRadio, NodeKind::giveFeedback, NodeKind::separator,
+                                      NodeKind::sleepTimer, NodeKind::settings, NodeKind::helpAndAbout }));
     EXPECT_EQ(tablet->getIOVNode().get() != nullptr
                   ? dynamic_cast<OVNode*>(tablet->getIOVNode().get())->getChildren().size()
                   : 0,
               15u);
 
     auto phone = open(6);
-    EXPECT_EQ(kindsOf(*phone), (std::vector<int32_t> { NodeKind::browseFavorites, NodeKind::browseRecentlyPlayed, NodeKind::separator, NodeKind::browseRadioStations, NodeKind::browseRadioStations, NodeKind::browseRadioStations, NodeKind::browseRadioStations, NodeKind::radioStationsNavigation, NodeKind::separator, NodeKind::browseStationLists, NodeKind::browseStationLists, NodeKind::browseStationLists, NodeKind::stationListsNavigation, NodeKind::separator, NodeKind::browsePlaylists, NodeKind::playlistsNavigation, NodeKind::separator, NodeKind::allTracks, NodeKind::separator, NodeKind::giveFeedback, NodeKind::suggestRadio, NodeKind::separator, NodeKind::sleepTimer, NodeKind::settings, NodeKind::helpAndAbout }));
+    EXPECT_EQ(kindsOf(*phone), (std::vector<int32_t> { NodeKind::browseFavorites,
+                                                       NodeKind::browseRecentlyPlayed,
+                                                       NodeKind::separator,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::radioStationsNavigation,
+                                                       NodeKind::separator,
+                                                       NodeKind::browseStationLists,
+                                                       NodeKind::browseStationLists,
+                                                       NodeKind::browseStationLists,
+                                                       NodeKind::stationListsNavigation,
+                                                       NodeKind::separator,
+                                                       NodeKind::browsePlaylists,
+                                                       NodeKind::playlistsNavigation,
+                                                       NodeKind::separator,
+                                                       NodeKind::allTracks,
+                                                       NodeKind::separator,
+                                                       NodeKind::giveFeedback,
+                                                       NodeKind::suggestRadio,
+                                                       NodeKind::separator,
+                                                       NodeKind::sleepTimer,
+                                                       NodeKind::settings,
+                                                       NodeKind::helpAndAbout }));
     EXPECT_EQ(dynamic_cast<OVNode*>(phone->getIOVNode().get())->getChildren().size(), 26u);
     // Entry 19 of the table is the library's own all-tracks node.
     EXPECT_EQ(phone->getEntry(17)->getIOVNode().get(), library->getAllTracksNode().get());
@@ -158,7 +187,12 @@ TEST_F(MainMenusTest, TrackSourceSelectionListsThirteenEntries)
 {
     auto view = open(5);
     EXPECT_EQ(view->getIOVNode()->getData()->getName(), Resources::Translate("Library"));
-    EXPECT_EQ(kindsOf(*view), (std::vector<int32_t> { NodeKind::separator, NodeKind::allFavorites, NodeKind::allRecentlyPlayed, NodeKind::separator, NodeKind::yourRadioStations, NodeKind::yourPersonalRadios, NodeKind::yourPlaylists, NodeKind::separator, NodeKind::serverLookup, NodeKind::serverLookup, NodeKind::serverLookup, NodeKind::serverLookup, NodeKind::serverLookup }));
+    EXPECT_EQ(kindsOf(*view),
+              (std::vector<int32_t> { NodeKind::separator, NodeKind::allFavorites, NodeKind::allRecentlyPlayed,
+                                      NodeKind::separator, NodeKind::yourRadioStations, NodeKind::yourPersonalRadios,
+                                      NodeKind::yourPlaylists, NodeKind::separator, NodeKind::serverLookup,
+                                      NodeKind::serverLookup, NodeKind::serverLookup, NodeKind::serverLookup,
+                                      NodeKind::serverLookup }));
     EXPECT_EQ(view->getEntry(1)->getName(), Resources::Translate("Favorites"));
     EXPECT_EQ(view->getEntry(4)->getName(), Resources::Translate("Your Radio Stations"));
     EXPECT_EQ(view->getEntry(5)->getName(), Resources::Translate("Personal Radios"));

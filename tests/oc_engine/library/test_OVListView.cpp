@@ -97,8 +97,8 @@ TEST_F(OVListViewTest, RowsAreDerivedFromTheNodeDataByKind)
 
     auto root = withChildren(plainNode(NodeKind::plain, "Root"),
                              { nodeOver(station), nodeOver(personalRadio), nodeOver(playlist), ownPlaylists,
-                               plainNode(NodeKind::yourPlaylists, "Playlists", "Playlists@2x.png"), nodeOver(withSubtext),
-                               nodeOver(withoutSubtext), plainNode(NodeKind::separator, ""),
+                               plainNode(NodeKind::yourPlaylists, "Playlists", "Playlists@2x.png"),
+                               nodeOver(withSubtext), nodeOver(withoutSubtext), plainNode(NodeKind::separator, ""),
                                plainNode(NodeKind::settings, "Settings", "Settings@2x.png"),
                                plainNode(NodeKind::radioStation, "Not a station", "x.png"),
                                plainNode(NodeKind::playlist, "Not a playlist", "y.png"), namedFeedback, bare });
@@ -192,7 +192,8 @@ TEST_F(OVListViewTest, ANamelessFirstSeparatorIsNotListedButItsChildrenAre)
     createLoadedLibrary();
     auto x = plainNode(NodeKind::settings, "x");
     auto y = plainNode(NodeKind::settings, "y");
-    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"), { withChildren(plainNode(NodeKind::separator, ""), { x }), y }));
+    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"),
+                                  { withChildren(plainNode(NodeKind::separator, ""), { x }), y }));
     ASSERT_EQ(view->getEntryCount(), 2u);
     EXPECT_EQ(view->getEntry(0)->getIOVNode().get(), x.get());
     EXPECT_EQ(view->getEntry(1)->getIOVNode().get(), y.get());
@@ -400,7 +401,8 @@ TEST_F(OVListViewTest, AChangedStationReDerivesOnlyItsRow)
     createLoadedLibrary();
     const auto stations = libraryStations();
     ASSERT_EQ(stations.size(), 2u);
-    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"), { nodeOver(stations[0]), nodeOver(stations[1]) }));
+    auto view =
+        open(withChildren(plainNode(NodeKind::plain, "Root"), { nodeOver(stations[0]), nodeOver(stations[1]) }));
     ListViewRecorder recorder;
     view->addListener(&recorder);
     pump();

@@ -254,16 +254,26 @@ INSTANTIATE_TEST_SUITE_P(
     Columns, TrackViewSortTest,
     ::testing::Values(
         SortCase { "list order", TrackRefColumn::listOrder, true, { "b-hour", "a-short", "C-recording", "d-none" } },
-        SortCase { "list order even descending", TrackRefColumn::listOrder, false, { "b-hour", "a-short", "C-recording", "d-none" } },
-        SortCase { "title, bytes: upper case first", TrackRefColumn::title, true, { "C-recording", "a-short", "b-hour", "d-none" } },
+        SortCase { "list order even descending",
+                   TrackRefColumn::listOrder,
+                   false,
+                   { "b-hour", "a-short", "C-recording", "d-none" } },
+        SortCase { "title, bytes: upper case first",
+                   TrackRefColumn::title,
+                   true,
+                   { "C-recording", "a-short", "b-hour", "d-none" } },
         SortCase { "title descending", TrackRefColumn::title, false, { "d-none", "b-hour", "a-short", "C-recording" } },
         // Not by text, where "1:00:00" comes before "59:59"; a media being written (or none) comes first.
         SortCase { "duration", TrackRefColumn::duration, true, { "C-recording", "d-none", "a-short", "b-hour" } },
-        SortCase { "duration descending", TrackRefColumn::duration, false, { "b-hour", "a-short", "C-recording", "d-none" } },
+        SortCase {
+            "duration descending", TrackRefColumn::duration, false, { "b-hour", "a-short", "C-recording", "d-none" } },
         SortCase { "artist", TrackRefColumn::artist, true, { "d-none", "C-recording", "b-hour", "a-short" } },
         // A reference without media is the earliest and does not crash the sort.
         SortCase { "recording time", TrackRefColumn::created, true, { "d-none", "a-short", "C-recording", "b-hour" } },
-        SortCase { "recording time descending", TrackRefColumn::created, false, { "b-hour", "C-recording", "a-short", "d-none" } }),
+        SortCase { "recording time descending",
+                   TrackRefColumn::created,
+                   false,
+                   { "b-hour", "C-recording", "a-short", "d-none" } }),
     [](const ::testing::TestParamInfo<SortCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(TrackViewTest, DurationSortIsStableAgainstEqualDurationsWithEqualKeys)
@@ -310,7 +320,8 @@ TEST_F(TrackViewTest, ManyRowsSortByWholeKeysEqualKeysInListOrder)
                          {
                              const TrackRow& left = rows[c.ascending ? a : b];
                              const TrackRow& right = rows[c.ascending ? b : a];
-                             return c.column == TrackRefColumn::title ? left.title < right.title : durationOf(left) < durationOf(right);
+                             return c.column == TrackRefColumn::title ? left.title < right.title
+                                                                      : durationOf(left) < durationOf(right);
                          });
         show(list, "", false, c.column, c.ascending);
         ASSERT_EQ(view->getEntryCount(), static_cast<int>(rows.size()));

@@ -33,7 +33,9 @@ class ExportFlowRef : public ITrackRef
 public:
     ExportFlowRef(ReferenceCountedObjectPtr<ITrackMedia> media, const std::string& title, const std::string& artist,
                   const std::string& album)
-        : media(std::move(media)), columns { { TrackRefColumn::title, title }, { TrackRefColumn::artist, artist }, { TrackRefColumn::album, album } }
+        : media(std::move(media)), columns { { TrackRefColumn::title, title },
+                                             { TrackRefColumn::artist, artist },
+                                             { TrackRefColumn::album, album } }
     {
     }
     int64_t getTrackRefID() const override { return 1; }

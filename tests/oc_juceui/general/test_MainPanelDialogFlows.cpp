@@ -28,8 +28,8 @@ class ExportRef : public ITrackRef
 public:
     ExportRef(ReferenceCountedObjectPtr<ITrackMedia> media, const std::string& title)
         : media(std::move(media)), columns { { TrackRefColumn::title, title },
-                   { TrackRefColumn::artist, "Tester" },
-                   { TrackRefColumn::titleAndArtist, title + " - Tester" } }
+                                             { TrackRefColumn::artist, "Tester" },
+                                             { TrackRefColumn::titleAndArtist, title + " - Tester" } }
     {
     }
     int64_t getTrackRefID() const override { return 1; }

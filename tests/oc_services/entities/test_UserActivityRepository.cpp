@@ -56,7 +56,9 @@ public:
     bool getIsDuplicateInTrackList() const override { return false; }
     std::string getColumnString(TrackRefColumn::Id column) const override
     {
-        return column == TrackRefColumn::title ? "The Title" : column == TrackRefColumn::artist ? "The Artist" : "column " + std::to_string(column);
+        return column == TrackRefColumn::title    ? "The Title"
+               : column == TrackRefColumn::artist ? "The Artist"
+                                                  : "column " + std::to_string(column);
     }
 
 private:

@@ -503,7 +503,7 @@ std::pair<double, double> startupListWork(const TempHome& home)
     if (list == nullptr)
         return { -1.0, -1.0 };
     start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(TrackViewImp::createArray(list, "", false, 1, true, nullptr));
+    benchmark::DoNotOptimize(TrackViewImp::createArray(list, "", false, TrackRefColumn::title, true, nullptr));
     const double rows = since(start);
     list->setCurrentTrackRef(nullptr);
     return { load, rows };

@@ -46,7 +46,9 @@ constexpr int kAlbums = 10000;
 constexpr int kPageStart = 50000;
 constexpr int kPageSize = 50;
 // Title, duration, artist, album, source.
-constexpr std::array<int, 5> kPageColumns { 1, 2, 3, 4, 5 };
+constexpr std::array<TrackRefColumn::Id, 5> kPageColumns { TrackRefColumn::title, TrackRefColumn::duration,
+                                                           TrackRefColumn::artist, TrackRefColumn::album,
+                                                           TrackRefColumn::station };
 
 // A library file and storage folder in a fresh temporary folder, removed at the end of the run.
 class BenchLibrary
@@ -259,8 +261,6 @@ void BM_AllTracksFirstLoadPlainQueries(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kTracks);
 }
 
-constexpr int kArtistColumn = 3;
-
 // A page of the list in artist order, from the order the list keeps: once made, no page sorts again.
 void BM_SortedPageFromList(benchmark::State& state)
 {
@@ -269,7 +269,8 @@ void BM_SortedPageFromList(benchmark::State& state)
     {
         std::vector<std::array<std::string, kPageColumns.size()>> page;
         page.reserve(kPageSize);
-        for (const TrackList::TrackRefPtr& ref : list->getColumnOrderPage(kArtistColumn, kPageStart, kPageSize))
+        for (const TrackList::TrackRefPtr& ref :
+             list->getColumnOrderPage(TrackRefColumn::artist, kPageStart, kPageSize))
         {
             page.emplace_back();
             for (size_t c = 0; c < kPageColumns.size(); ++c)
@@ -302,8 +303,9 @@ void BM_WholeSortedListFromList(benchmark::State& state)
         std::vector<std::pair<std::string, std::string>> rows;
         rows.reserve(kTracks);
         TrackList::SharedState::ReadAccess access(list->getState());
-        for (const TrackRef* ref : *list->getTrackRefsInColumnOrder(access, kArtistColumn))
-            rows.emplace_back(ref->getColumnString(1), ref->getColumnString(kArtistColumn));
+        for (const TrackRef* ref : *list->getTrackRefsInColumnOrder(access, TrackRefColumn::artist))
+            rows.emplace_back(ref->getColumnString(TrackRefColumn::title),
+                              ref->getColumnString(TrackRefColumn::artist));
         benchmark::DoNotOptimize(rows.data());
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
@@ -319,7 +321,7 @@ void BM_ArtistOrderMadeAgain(benchmark::State& state)
         ColumnTextRevision::changed();
         state.ResumeTiming();
         TrackList::SharedState::ReadAccess access(list->getState());
-        benchmark::DoNotOptimize(list->getTrackRefsInColumnOrder(access, kArtistColumn)->data());
+        benchmark::DoNotOptimize(list->getTrackRefsInColumnOrder(access, TrackRefColumn::artist)->data());
     }
     state.SetItemsProcessed(state.iterations() * kTracks);
 }

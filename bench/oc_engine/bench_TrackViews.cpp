@@ -96,26 +96,40 @@ void measure(benchmark::State& state, const std::function<void(const BenchList&)
 
 void BM_TrackViewArraySortedByTitle(benchmark::State& state)
 {
-    measure(state, [](const BenchList& bench)
-            { benchmark::DoNotOptimize(TrackViewImp::createArray(bench.list, "", false, 1, true, nullptr)); });
+    measure(state,
+            [](const BenchList& bench) {
+                benchmark::DoNotOptimize(
+                    TrackViewImp::createArray(bench.list, "", false, TrackRefColumn::title, true, nullptr));
+            });
 }
 
 void BM_TrackViewArraySortedByDuration(benchmark::State& state)
 {
-    measure(state, [](const BenchList& bench)
-            { benchmark::DoNotOptimize(TrackViewImp::createArray(bench.list, "", false, 2, true, nullptr)); });
+    measure(state,
+            [](const BenchList& bench)
+            {
+                benchmark::DoNotOptimize(
+                    TrackViewImp::createArray(bench.list, "", false, TrackRefColumn::duration, true, nullptr));
+            });
 }
 
 void BM_TrackViewArrayFilteredByA(benchmark::State& state)
 {
-    measure(state, [](const BenchList& bench)
-            { benchmark::DoNotOptimize(TrackViewImp::createArray(bench.list, "A", false, 0, true, nullptr)); });
+    measure(state,
+            [](const BenchList& bench)
+            {
+                benchmark::DoNotOptimize(
+                    TrackViewImp::createArray(bench.list, "A", false, TrackRefColumn::listOrder, true, nullptr));
+            });
 }
 
 void BM_SectionsByTitle(benchmark::State& state)
 {
-    measure(state, [](const BenchList& bench)
-            { benchmark::DoNotOptimize(SectionedTrackViewImpl::buildSections(bench.list, "", false, 2, true)); });
+    measure(state,
+            [](const BenchList& bench) {
+                benchmark::DoNotOptimize(
+                    SectionedTrackViewImpl::buildSections(bench.list, "", false, TrackColumn::title, true));
+            });
 }
 
 // The rows of a bench list in an in-memory SQLite table, made once per size.

@@ -161,7 +161,7 @@ public:
     std::unique_ptr<ListeningComponent> createScreen()
     {
         auto trackView = library->createITrackView(*coreView, coreView->getIMixer());
-        trackView->filterAndSort("", false, 1, true);
+        trackView->filterAndSort("", false, TrackRefColumn::title, true);
         auto screen = ShellScreens::get().createBrowseAllTracksPanel(
             *coreView, library, library->createIListView(*coreView, page, false), trackView, lookup);
         // As the main panel places a new page at once.
@@ -180,7 +180,8 @@ public:
     double secondsOfRowBuilding()
     {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(TrackViewImp::createArray(lookup->getTrackList(), "", false, 3, true, nullptr));
+        benchmark::DoNotOptimize(
+            TrackViewImp::createArray(lookup->getTrackList(), "", false, TrackRefColumn::artist, true, nullptr));
         return secondsSince(start);
     }
 

@@ -25,7 +25,7 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int) const override { return {}; }
+    std::string getColumnString(TrackRefColumn::Id) const override { return {}; }
 
 private:
     const ReferenceCountedObjectPtr<ITrackMedia> media;

@@ -3,6 +3,7 @@
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
 #include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
+#include "oc_data/general/oc_TrackColumn.h"
 
 #include <cstdint>
 #include <map>
@@ -38,8 +39,8 @@ public:
     virtual const std::string& getShopUrl() const = 0;
     virtual bool getAlreadyExported() const = 0;
     virtual bool getMetadataSearchPerformed() const = 0;
-    // 0 album, 1 artist, 2 title, 3 "title - artist"; empty for any other column.
-    virtual std::string getColumnString(int column) const = 0;
+    // Empty for a number TrackColumn does not list.
+    virtual std::string getColumnString(TrackColumn::Id column) const = 0;
 };
 
 } // namespace oc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 
 #include <cstdint>
 #include <string>
@@ -27,8 +28,8 @@ public:
     virtual int32_t getPos() const = 0;
     virtual bool getPinned() const = 0;
     virtual bool getIsDuplicateInTrackList() const = 0;
-    // The text of a column of the track tables (1 title, 2 duration, 3 artist, 4 album, ...).
-    virtual std::string getColumnString(int column) const = 0;
+    // The text of a column of the track tables.
+    virtual std::string getColumnString(TrackRefColumn::Id column) const = 0;
 };
 
 } // namespace oc

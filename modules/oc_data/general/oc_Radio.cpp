@@ -299,28 +299,28 @@ File Radio::getLogoPath() const
     return storage.getChildFile("stations").getChildFile(logoRendered);
 }
 
-std::string Radio::getColumnString(int column) const
+std::string Radio::getColumnString(RadioColumn::Id column) const
 {
     switch (column)
     {
-    case 1:
+    case RadioColumn::name:
         return getName();
-    case 2:
+    case RadioColumn::genres:
         return getGenres();
-    case 3:
+    case RadioColumn::bitRate:
         // A station whose rate is not known shows no figure rather than "0 kbps".
         return bitrate > 0 ? std::to_string(bitrate) + " kbps" : std::string();
-    case 4:
+    case RadioColumn::format:
         return format == FeedFormat::MP3 ? "MP3" : format == FeedFormat::AAC ? "AAC" : std::string();
-    case 5:
+    case RadioColumn::formatAndBitRate:
     {
-        const std::string formatText = getColumnString(4);
-        const std::string rateText = getColumnString(3);
+        const std::string formatText = getColumnString(RadioColumn::format);
+        const std::string rateText = getColumnString(RadioColumn::bitRate);
         if (formatText.empty() || rateText.empty())
             return formatText.empty() ? rateText : formatText;
         return formatText + " " + rateText;
     }
-    case 6:
+    case RadioColumn::description:
         return description;
     default:
         return {};

@@ -4,6 +4,7 @@
 #include "oc_basics/threads/oc_RecursiveMutex.h"
 #include "oc_core/io/oc_FeedFormat.h"
 #include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_data/general/oc_RadioColumn.h"
 #include "oc_data/general/oc_RadioGenre.h"
 #include "oc_data/general/oc_RadioLanguage.h"
 #include "oc_data/general/oc_RadioPlaylist.h"
@@ -128,8 +129,7 @@ public:
     std::string getLogoUrl() const;
     File getLogoPath() const;
 
-    // 1 name, 2 genres, 3 bit rate, 4 format, 5 format and bit rate, 6 description; otherwise empty.
-    std::string getColumnString(int column) const;
+    std::string getColumnString(RadioColumn::Id column) const;
 
     // Adds the upload form of the station to the object under "radio"; the recorder scripts are left out.
     void ToJson(rapidjson::Value& json, rapidjson::MemoryPoolAllocator<rapidjson::CrtAllocator>& allocator) const;

@@ -172,26 +172,36 @@ const ITrack::GenreList& Track::getGenreList() const
     return genres;
 }
 
-std::string Track::getColumnString(int column) const
+std::string Track::getColumnString(TrackColumn::Id column) const
 {
+    std::string text;
+    appendColumnString(column, text);
+    return text;
+}
+
+void Track::appendColumnString(TrackColumn::Id column, std::string& text) const
+{
+    static const std::string none;
+    const std::string& artistName = artist != nullptr ? artist->Name() : none;
     switch (column)
     {
-    case 0:
-        return album != nullptr ? album->getName() : std::string();
-    case 1:
-        return artist != nullptr ? artist->Name() : std::string();
-    case 2:
-        return title;
-    case 3:
-    {
-        std::string text = getColumnString(2);
-        const std::string artistName = getColumnString(1);
-        if (!text.empty() && !artistName.empty())
+    case TrackColumn::album:
+        text += album != nullptr ? album->getName() : none;
+        break;
+    case TrackColumn::artist:
+        text += artistName;
+        break;
+    case TrackColumn::title:
+        text += title;
+        break;
+    case TrackColumn::titleAndArtist:
+        text += title;
+        if (!title.empty() && !artistName.empty())
             text += " - ";
-        return text + artistName;
-    }
+        text += artistName;
+        break;
     default:
-        return {};
+        break;
     }
 }
 

@@ -39,7 +39,9 @@ public:
     const std::string& getShopUrl() const override;
     bool getAlreadyExported() const override { return alreadyExported; }
     bool getMetadataSearchPerformed() const override { return metadataSearchPerformed; }
-    std::string getColumnString(int column) const override;
+    std::string getColumnString(TrackColumn::Id column) const override;
+    // Appends what getColumnString gives, without a string of its own.
+    void appendColumnString(TrackColumn::Id column, std::string& text) const;
 
     void setTrackID(int64_t id) { trackID = id; }
     void setTitle(const std::string& text)

@@ -198,12 +198,12 @@ TrackList::TrackRefPtr TrackList::insertTrackRefAfter(const TrackRefPtr& ref, co
 }
 
 TrackList::TrackRefPtr TrackList::addTrackByColumnID(const TrackRef::TrackPtr& track,
-                                                     const TrackRef::TrackMediaPtr& media, int column)
+                                                     const TrackRef::TrackMediaPtr& media, TrackRefColumn::Id column)
 {
     return insertTrackRefByColumnID(new TrackRef(this, track, media), column);
 }
 
-TrackList::TrackRefPtr TrackList::insertTrackRefByColumnID(const TrackRefPtr& ref, int column)
+TrackList::TrackRefPtr TrackList::insertTrackRefByColumnID(const TrackRefPtr& ref, TrackRefColumn::Id column)
 {
     if (ref == nullptr)
         return nullptr;
@@ -388,7 +388,8 @@ void TrackList::removeListener(Listener* listener)
     listeners.remove(listener);
 }
 
-TrackList::ColumnOrder TrackList::getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked, int column) const
+TrackList::ColumnOrder TrackList::getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked,
+                                                            TrackRefColumn::Id column) const
 {
     // Both counts are read before the walk: a change made meanwhile leaves the order stale, never wrongly kept.
     const uint64_t listChanges = changes.load();
@@ -415,7 +416,8 @@ TrackList::ColumnOrder TrackList::getTrackRefsInColumnOrder(const SharedState::R
     return order;
 }
 
-std::vector<TrackList::TrackRefPtr> TrackList::getColumnOrderPage(int column, size_t start, size_t count) const
+std::vector<TrackList::TrackRefPtr> TrackList::getColumnOrderPage(TrackRefColumn::Id column, size_t start,
+                                                                  size_t count) const
 {
     ReadState s(state);
     const ColumnOrder order = getTrackRefsInColumnOrder(s, column);

@@ -90,10 +90,11 @@ public:
     // that is not in this list, or is the reference being moved, appends at the end instead.
     TrackRefPtr insertTrackRefAfter(const TrackRefPtr& ref, const TrackRefPtr& after, bool move);
     // A new reference (pos 0) in order of the column text.
-    TrackRefPtr addTrackByColumnID(const TrackRef::TrackPtr& track, const TrackRef::TrackMediaPtr& media, int column);
+    TrackRefPtr addTrackByColumnID(const TrackRef::TrackPtr& track, const TrackRef::TrackMediaPtr& media,
+                                   TrackRefColumn::Id column);
     // Links ref in front of the first reference whose column text is not less, byte by byte; positions
     // stay. A reference already linked into a list is left where it is.
-    TrackRefPtr insertTrackRefByColumnID(const TrackRefPtr& ref, int column);
+    TrackRefPtr insertTrackRefByColumnID(const TrackRefPtr& ref, TrackRefColumn::Id column);
 
     // The reference that followed a removed current one becomes current.
     bool removeTrackRef(const TrackRefPtr& ref);
@@ -120,9 +121,9 @@ public:
     // changes, so asking again, for a page or for the whole list, costs no sorting. The pointers are the
     // list's own references: use them only while `locked` is held.
     using ColumnOrder = std::shared_ptr<const std::vector<TrackRef*>>;
-    ColumnOrder getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked, int column) const;
+    ColumnOrder getTrackRefsInColumnOrder(const SharedState::ReadAccess& locked, TrackRefColumn::Id column) const;
     // `count` references from `start` of that order (fewer at its end).
-    std::vector<TrackRefPtr> getColumnOrderPage(int column, size_t start, size_t count) const;
+    std::vector<TrackRefPtr> getColumnOrderPage(TrackRefColumn::Id column, size_t start, size_t count) const;
 
     // "TRACKS", "TRACKS (12)" or "TRACKS (3 / 12)".
     std::string getDescription() const;

@@ -77,44 +77,68 @@ void TrackRef::setPinned(bool flag)
 
 namespace
 {
-std::string trackColumn(const TrackRef::TrackPtr& track, int column)
+// The track's column of a reference's column; false for the media's columns and unknown numbers.
+bool trackColumnOf(TrackRefColumn::Id column, TrackColumn::Id& trackColumn)
 {
-    return track != nullptr ? track->getColumnString(column) : std::string();
+    switch (column)
+    {
+    case TrackRefColumn::title:
+        trackColumn = TrackColumn::title;
+        return true;
+    case TrackRefColumn::artist:
+        trackColumn = TrackColumn::artist;
+        return true;
+    case TrackRefColumn::album:
+        trackColumn = TrackColumn::album;
+        return true;
+    case TrackRefColumn::titleAndArtist:
+        trackColumn = TrackColumn::titleAndArtist;
+        return true;
+    default:
+        return false;
+    }
 }
 } // namespace
 
-std::string TrackRef::getColumnString(int column) const
+std::string TrackRef::getColumnString(TrackRefColumn::Id column) const
 {
-    // Track lists read these for every row they show: take only the pointer the column needs.
-    switch (column)
+    std::string text;
+    appendColumnString(column, text);
+    return text;
+}
+
+void TrackRef::appendColumnString(TrackRefColumn::Id column, std::string& text) const
+{
+    TrackColumn::Id trackColumn = TrackColumn::title;
+    if (trackColumnOf(column, trackColumn))
     {
-    case 1:
-        return trackColumn(getTrack(), 2);
-    case 3:
-        return trackColumn(getTrack(), 1);
-    case 4:
-        return trackColumn(getTrack(), 0);
-    case 6:
-        return trackColumn(getTrack(), 3);
-    default:
-        break;
+        // Track lists read these for every row they sort: the lock keeps the track alive while its text is
+        // copied, without counting it up and down.
+        std::lock_guard<SpinLock> guard(pointerLock);
+        if (track != nullptr)
+            track->appendColumnString(trackColumn, text);
+        return;
     }
     const TrackMediaPtr media = getTrackMedia();
+    if (media == nullptr)
+        return;
     switch (column)
     {
-    case 2:
-        return media != nullptr && media->getWritingHasFinished()
-                   ? StringUtils::GetDurationString(media->getLengthInSeconds())
-                   : std::string();
-    case 5:
-        return media != nullptr ? media->getFeedName() : std::string();
-    case 7:
-        return media != nullptr ? media->getFeedHomepage() : std::string();
-    case 8:
-        return media != nullptr ? StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage())
-                                : std::string();
+    case TrackRefColumn::duration:
+        if (media->getWritingHasFinished())
+            text += StringUtils::GetDurationString(media->getLengthInSeconds());
+        break;
+    case TrackRefColumn::station:
+        text += media->getFeedName();
+        break;
+    case TrackRefColumn::stationHomepage:
+        text += media->getFeedHomepage();
+        break;
+    case TrackRefColumn::created:
+        text += StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage());
+        break;
     default:
-        return {};
+        break;
     }
 }
 

@@ -45,7 +45,7 @@ public:
         bool getPinnedOnly() const { return pinnedOnly; }
 
     private:
-        bool matchesColumn(const ITrackRef& ref, int column) const;
+        bool matchesColumn(const ITrackRef& ref, TrackRefColumn::Id column) const;
 
         std::string text;
         std::string upperText; // made once, not per row
@@ -63,9 +63,10 @@ public:
     int32_t getPos() const override { return pos.load(); }
     bool getPinned() const override { return pinned.load(); }
     bool getIsDuplicateInTrackList() const override { return duplicate.load(); }
-    // 1 title, 2 duration of a finished media, 3 artist, 4 album, 5 feed name, 6 "title - artist",
-    // 7 feed homepage, 8 creation date of the media; empty for any other column.
-    std::string getColumnString(int column) const override;
+    // Empty for a number TrackRefColumn does not list, and for the media's columns without a media.
+    std::string getColumnString(TrackRefColumn::Id column) const override;
+    // Appends what getColumnString gives, without a string of its own.
+    void appendColumnString(TrackRefColumn::Id column, std::string& text) const;
 
     const ReferenceCountedObjectPtr<TrackList>& getTrackList() const { return trackList; }
     TrackPtr getTrack() const;

@@ -38,7 +38,7 @@ size_t sharedStart(const std::vector<std::string>& texts)
 }
 } // namespace
 
-std::vector<TrackRef*> orderTrackRefsByColumnText(const std::vector<TrackRef*>& refs, int column)
+std::vector<TrackRef*> orderTrackRefsByColumnText(const std::vector<TrackRef*>& refs, TrackRefColumn::Id column)
 {
     struct Keyed
     {
@@ -67,10 +67,21 @@ std::vector<TrackRef*> orderTrackRefsByColumnText(const std::vector<TrackRef*>& 
     return ordered;
 }
 
-bool isKeptColumn(int column)
+bool isKeptColumn(TrackRefColumn::Id column)
 {
-    // 2 (duration) and 8 (recording time) change while a recording is written.
-    return column == 1 || column == 3 || column == 4 || column == 5 || column == 6 || column == 7;
+    // The duration and the recording time change while a recording is written.
+    switch (column)
+    {
+    case TrackRefColumn::title:
+    case TrackRefColumn::artist:
+    case TrackRefColumn::album:
+    case TrackRefColumn::station:
+    case TrackRefColumn::titleAndArtist:
+    case TrackRefColumn::stationHomepage:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace oc

@@ -4,13 +4,6 @@
 namespace oc
 {
 
-namespace
-{
-constexpr int titleColumn = 1;
-constexpr int artistColumn = 3;
-constexpr int stationColumn = 5;
-} // namespace
-
 TrackRef::Filter::Filter(const std::string& text, bool pinnedOnly)
     : text(text), upperText(text), pinnedOnly(pinnedOnly)
 {
@@ -23,10 +16,11 @@ bool TrackRef::Filter::operator()(const ITrackRef& ref) const
         return true;
     if (text.empty())
         return false;
-    return !(matchesColumn(ref, titleColumn) || matchesColumn(ref, artistColumn) || matchesColumn(ref, stationColumn));
+    return !(matchesColumn(ref, TrackRefColumn::title) || matchesColumn(ref, TrackRefColumn::artist) ||
+             matchesColumn(ref, TrackRefColumn::station));
 }
 
-bool TrackRef::Filter::matchesColumn(const ITrackRef& ref, int column) const
+bool TrackRef::Filter::matchesColumn(const ITrackRef& ref, TrackRefColumn::Id column) const
 {
     std::string value = ref.getColumnString(column);
     return StringUtils::Contains(StringUtils::ToUpperCase(value), upperText);

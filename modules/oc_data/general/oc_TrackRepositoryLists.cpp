@@ -35,9 +35,6 @@ const char* const TrackRepository::m_insertTrackRef =
 
 namespace
 {
-// Title, the column the all-tracks list is ordered by.
-constexpr int kTitleColumn = 1;
-
 int64_t trackIDOf(const TrackRef& ref)
 {
     const TrackRef::TrackPtr track = ref.getTrack();
@@ -363,7 +360,7 @@ TrackRepository::TrackRefPtr TrackRepository::addToAllTracksTrackList(const Trac
                        0, false);
         return nullptr;
     }
-    const TrackRefPtr ref = cached->second->addTrackByColumnID(track, media, kTitleColumn);
+    const TrackRefPtr ref = cached->second->addTrackByColumnID(track, media, TrackRefColumn::title);
     insert(ref);
     return ref;
 }

@@ -29,7 +29,7 @@ ITrack* boundTrack(duk_context* context, ITrackMedia*& media)
 }
 
 // Returns 1 with the track column on the stack, or nothing without media or track.
-duk_ret_t pushTrackColumn(duk_context* context, int column)
+duk_ret_t pushTrackColumn(duk_context* context, TrackColumn::Id column)
 {
     ITrackMedia* media = nullptr;
     const ITrack* track = boundTrack(context, media);
@@ -42,17 +42,17 @@ duk_ret_t pushTrackColumn(duk_context* context, int column)
 
 duk_ret_t getArtist(duk_context* context)
 {
-    return pushTrackColumn(context, 1);
+    return pushTrackColumn(context, TrackColumn::artist);
 }
 
 duk_ret_t getAlbum(duk_context* context)
 {
-    return pushTrackColumn(context, 0);
+    return pushTrackColumn(context, TrackColumn::album);
 }
 
 duk_ret_t getTitle(duk_context* context)
 {
-    return pushTrackColumn(context, 2);
+    return pushTrackColumn(context, TrackColumn::title);
 }
 
 duk_ret_t getFeedName(duk_context* context)

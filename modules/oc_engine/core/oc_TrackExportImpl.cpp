@@ -220,9 +220,9 @@ File TrackExport::getExportFilename(const File& exportFolder, int filenameTempla
                                    exportFolder.getFullPathName().c_str());
         return {};
     }
-    const std::string artist = legalPart(ref->getColumnString(3));
-    const std::string album = legalPart(ref->getColumnString(4));
-    const std::string title = legalPart(ref->getColumnString(1));
+    const std::string artist = legalPart(ref->getColumnString(TrackRefColumn::artist));
+    const std::string album = legalPart(ref->getColumnString(TrackRefColumn::album));
+    const std::string title = legalPart(ref->getColumnString(TrackRefColumn::title));
 
     const ReferenceCountedObjectPtr<ITrackMedia> media = ref->getITrackMedia();
     // Each part is capped, the whole name is not: the parts together may exceed what the file system keeps.
@@ -350,9 +350,9 @@ bool TrackExportImpl::writeTarget(const ITrackRef& ref, const ITrackMedia& media
 bool TrackExportImpl::tag(const ITrackRef& ref, const ITrackMedia& media, const File& file)
 {
     ExportTags tags;
-    tags.artist = ref.getColumnString(3);
-    tags.album = ref.getColumnString(4);
-    tags.title = ref.getColumnString(1);
+    tags.artist = ref.getColumnString(TrackRefColumn::artist);
+    tags.album = ref.getColumnString(TrackRefColumn::album);
+    tags.title = ref.getColumnString(TrackRefColumn::title);
     tags.comment = commentOf(media);
     const ReferenceCountedObjectPtr<ITrack> track = ref.getITrack();
     if (track)

@@ -26,8 +26,11 @@ void LibraryImp::doUpdateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> r
     if (ref == nullptr || frame != 0 || ref->getITrack() == nullptr || !Options::ShowNotifications())
         return;
     UserNotificationCenter& center = UserNotificationCenter::defaultCenter();
-    if (center.isAvailable())
-        center.deliver(ref->getColumnString(1), ref->getColumnString(3) + "\n" + ref->getColumnString(5));
+    if (!center.isAvailable())
+        return;
+    const std::string details =
+        ref->getColumnString(TrackRefColumn::artist) + "\n" + ref->getColumnString(TrackRefColumn::station);
+    center.deliver(ref->getColumnString(TrackRefColumn::title), details);
 }
 
 } // namespace oc

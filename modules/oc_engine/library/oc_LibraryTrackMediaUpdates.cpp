@@ -27,7 +27,7 @@ constexpr auto finishedListeningActivity = static_cast<UserActivityType::eUserAc
 
 std::string songName(const ReferenceCountedObjectPtr<Track>& track)
 {
-    return track != nullptr ? track->getColumnString(3) : std::string();
+    return track != nullptr ? track->getColumnString(TrackColumn::titleAndArtist) : std::string();
 }
 
 // Only a relative name below "medias" without a step upwards: the cue sheet lands next to a recording.

@@ -11,10 +11,6 @@ namespace oc
 
 namespace
 {
-// The genres and the format with bit rate of a station row.
-constexpr int radioGenresColumn = 2;
-constexpr int radioFormatColumn = 5;
-
 bool isTrackAction(int32_t kind)
 {
     return (kind >= NodeKind::trackPlayNext && kind <= NodeKind::trackEditInfos)
@@ -30,8 +26,8 @@ bool isCommandWithoutDisclosure(int32_t kind)
 
 void prepareStation(OVListViewImp::EntryImp& entry, const Radio& radio)
 {
-    entry.description1 = radio.getColumnString(radioGenresColumn);
-    entry.description2 = radio.getColumnString(radioFormatColumn);
+    entry.description1 = radio.getColumnString(RadioColumn::genres);
+    entry.description2 = radio.getColumnString(RadioColumn::formatAndBitRate);
     entry.showIcon = false;
     entry.favorite = radio.getFavorite();
     entry.showDisclosureButton = false;

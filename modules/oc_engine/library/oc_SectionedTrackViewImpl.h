@@ -4,6 +4,7 @@
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_core/audio/oc_IAudioMixerListener.h"
+#include "oc_data/general/oc_TrackColumn.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_engine/library/oc_ILibrary.h"
 #include "oc_engine/library/oc_MixerListenerRelay.h"
@@ -114,7 +115,7 @@ private:
     ThreadWithCallQueue worker { "SectionedTrackView" };
     std::string filterBy;
     bool pinnedOnly = false;
-    int sortColumnId = 2;
+    int sortColumnId = TrackColumn::title;
     bool sortAscending = true;
     bool registeredWithLibrary = false;
     bool registeredWithMixer = false;

@@ -58,7 +58,7 @@ void appendSection(std::vector<ISectionedTrackView::Section>& sections,
 std::string SectionedTrackViewImpl::Compare::columnKey(const ITrackRef& ref, int sortColumnId)
 {
     const ReferenceCountedObjectPtr<ITrack> track = ref.getITrack();
-    std::string text = track != nullptr ? track->getColumnString(sortColumnId) : std::string();
+    std::string text = track != nullptr ? track->getColumnString(TrackColumn::Id(sortColumnId)) : std::string();
     return StringUtils::Trim(text);
 }
 

@@ -55,7 +55,8 @@ Selection readSelection(const std::vector<TrackActions::RefPtr>& refs)
     }
     const TrackActions::RefPtr& first = refs.front();
     selection.owner = ownerOf(first);
-    selection.title = refs.size() > 1 ? Resources::Translate("Multiple Tracks") : first->getColumnString(6);
+    selection.title = refs.size() > 1 ? Resources::Translate("Multiple Tracks")
+                                      : first->getColumnString(TrackRefColumn::titleAndArtist);
     selection.firstHasShopUrl = hasShopUrl(first);
     return selection;
 }

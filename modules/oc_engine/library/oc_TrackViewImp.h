@@ -153,7 +153,7 @@ private:
     ReferenceCountedObjectPtr<ITrackRef> currentTrackRef;
     std::string filterBy;
     bool pinnedOnly = false;
-    int sortColumnId = 0;
+    int sortColumnId = TrackRefColumn::listOrder;
     bool sortAscending = true;
     bool registeredWithMixer = false;
     bool registeredWithLibrary = false;

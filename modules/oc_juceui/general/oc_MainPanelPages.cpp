@@ -4,6 +4,7 @@
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_engine/library/oc_IOVListView.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_CoreView.h"
@@ -141,7 +142,7 @@ MainPanel::PageMaker MainPanel::createBrowsePage(int32_t kind, const ReferenceCo
             {
                 auto trackView = lib->createITrackView(view, view.getIMixer());
                 if (trackView != nullptr)
-                    trackView->filterAndSort("", false, 1, true);
+                    trackView->filterAndSort("", false, TrackRefColumn::title, true);
                 return screens.createBrowseAllTracksPanel(view, lib, listView(), trackView, lookup);
             };
         break;

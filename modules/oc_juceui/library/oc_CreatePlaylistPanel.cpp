@@ -55,7 +55,8 @@ juce::String CreatePlaylistPanel::confirmation() const
             .replace("{playlist}", name);
     if (refs.size() == 1 && refs.front() != nullptr)
         return Resources::JuceTranslate("Appended {track} to {playlist}")
-            .replace("{track}", juce::String::fromUTF8(refs.front()->getColumnString(6).c_str()))
+            .replace("{track}",
+                     juce::String::fromUTF8(refs.front()->getColumnString(TrackRefColumn::titleAndArtist).c_str()))
             .replace("{playlist}", name);
     return {};
 }

@@ -23,9 +23,12 @@ InternetRadioPanel::InternetRadioPanel(CoreView& coreView, ReferenceCountedObjec
     if (const Radio* radio = station())
     {
         homepage.setButtonText(juce::String::fromUTF8(radio->Homepage().c_str()));
-        description.setText(juce::String::fromUTF8(radio->getColumnString(6).c_str()), juce::dontSendNotification);
-        genres.setText(juce::String::fromUTF8(radio->getColumnString(2).c_str()), juce::dontSendNotification);
-        format.setText(juce::String::fromUTF8(radio->getColumnString(5).c_str()), juce::dontSendNotification);
+        description.setText(juce::String::fromUTF8(radio->getColumnString(RadioColumn::description).c_str()),
+                            juce::dontSendNotification);
+        genres.setText(juce::String::fromUTF8(radio->getColumnString(RadioColumn::genres).c_str()),
+                       juce::dontSendNotification);
+        format.setText(juce::String::fromUTF8(radio->getColumnString(RadioColumn::formatAndBitRate).c_str()),
+                       juce::dontSendNotification);
     }
     setLogo(false);
     updatePanel(false);

@@ -32,8 +32,9 @@ void PersonalRadioFeedListBoxEntry::setStation(ReferenceCountedObjectPtr<Radio> 
 {
     station = std::move(shown);
     const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
-    const std::string name = station != nullptr ? station->getColumnString(1) : std::string();
-    const std::string detail = station != nullptr ? station->getColumnString(5) : std::string();
+    const std::string name = station != nullptr ? station->getColumnString(RadioColumn::name) : std::string();
+    const std::string detail =
+        station != nullptr ? station->getColumnString(RadioColumn::formatAndBitRate) : std::string();
     nameLabel.setText(juce::String::fromUTF8(name.c_str()), juce::dontSendNotification);
     nameLabel.setColour(juce::Label::textColourId, theme.getPrimaryTextColor());
     detailLabel.setText(juce::String::fromUTF8(detail.c_str()), juce::dontSendNotification);

@@ -66,7 +66,7 @@ TrackActionPanel::TrackActionPanel(CoreView& view, const Refs& references, NodeP
 {
     setUp();
     if (!refs.empty() && refs.front() != nullptr)
-        title = juce::String::fromUTF8(refs.front()->getColumnString(6).c_str());
+        title = juce::String::fromUTF8(refs.front()->getColumnString(TrackRefColumn::titleAndArtist).c_str());
     const auto lib = library();
     if (lib == nullptr)
         return;

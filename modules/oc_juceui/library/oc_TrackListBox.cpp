@@ -34,7 +34,9 @@ struct TrackTableColumn
 };
 
 constexpr TrackTableColumn trackTableColumns[] = {
-    { 1, "", 180 }, { 2, "Length", 50 }, { 3, "Artist", 120 }, { 5, "Source", 180 }, { 8, "Recorded", 100 },
+    { TrackRefColumn::title, "", 180 },           { TrackRefColumn::duration, "Length", 50 },
+    { TrackRefColumn::artist, "Artist", 120 },    { TrackRefColumn::station, "Source", 180 },
+    { TrackRefColumn::created, "Recorded", 100 },
 };
 
 } // namespace
@@ -272,7 +274,8 @@ void TrackListBox::deleteKeyPressed(int)
     juce::String message;
     if (candidates.size() == 1)
         message = Resources::JuceTranslate("Remove Confirm One")
-                      .replace("{what}", juce::String::fromUTF8(first->getColumnString(6).c_str()));
+                      .replace("{what}",
+                               juce::String::fromUTF8(first->getColumnString(TrackRefColumn::titleAndArtist).c_str()));
     else
         message = Resources::JuceTranslate("Remove Confirm Multiple")
                       .replace("{what}", juce::String(static_cast<int>(candidates.size())) + " " +

@@ -83,20 +83,21 @@ void TrackListCell::showIcon(Icon& icon, juce::Drawable* image, const juce::Stri
 void TrackListCell::fill(ITrackView::Item& entry, bool selected)
 {
     OVLookAndFeelBase& lookAndFeel = OVLookAndFeelBase::of(owner);
-    const bool titleColumn = columnId == 1;
+    const bool titleColumn = columnId == TrackRefColumn::title;
     text.setClickable(titleColumn);
     text.setInterceptsMouseClicks(titleColumn, false);
     text.setFont(lookAndFeel.getRegularTextFont());
     text.setColour(LabelButton::textColourId,
                    selected ? lookAndFeel.getHighlightTextColour() : lookAndFeel.getPrimaryTextColor());
-    text.setButtonText(reference != nullptr ? juce::String::fromUTF8(reference->getColumnString(columnId).c_str())
-                                            : juce::String());
+    text.setButtonText(reference != nullptr
+                           ? juce::String::fromUTF8(reference->getColumnString(TrackRefColumn::Id(columnId)).c_str())
+                           : juce::String());
 
     const juce::Colour iconColour = selected ? lookAndFeel.getHighlightTextColour() : lookAndFeel.getSecondaryTextColor();
     for (Icon* icon : icons())
         icon->setVisible(false);
     const auto media = reference != nullptr ? reference->getITrackMedia() : nullptr;
-    if (columnId == 2)
+    if (columnId == TrackRefColumn::duration)
     {
         if (media != nullptr && !media->getWritingHasFinished())
             showIcon(streaming, OVLookAndFeel::getIcons().createStreamingIcon(iconColour), "The track is currently streaming");
@@ -162,7 +163,7 @@ void TrackListCell::resized()
     auto place = [height](juce::Component& icon, int x, int size) { icon.setBounds(x, (height - size) / 2, size, size); };
     int left = 4;
     int right = width - 4;
-    if (columnId == 2)
+    if (columnId == TrackRefColumn::duration)
     {
         if (streaming.isVisible())
         {

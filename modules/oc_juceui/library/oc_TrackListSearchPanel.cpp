@@ -1,6 +1,7 @@
 #include "oc_juceui/library/oc_TrackListSearchPanel.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
@@ -78,7 +79,7 @@ void TrackListSearchPanel::resetSearchSettings()
 void TrackListSearchPanel::refresh()
 {
     if (trackView != nullptr)
-        trackView->filterAndSort(searchText, pinnedOnly, 0, true);
+        trackView->filterAndSort(searchText, pinnedOnly, TrackRefColumn::listOrder, true);
 }
 
 void TrackListSearchPanel::cancelSearch()

@@ -131,7 +131,9 @@ void MiniTrackListEntry::fill(const ITrackView::Item& entry)
     const auto track = trackRef != nullptr ? trackRef->getITrack() : nullptr;
 
     fillPicture(track);
-    titleLabel.setText(trackRef != nullptr ? juce::String::fromUTF8(trackRef->getColumnString(6).c_str()) : juce::String(),
+    titleLabel.setText(trackRef != nullptr
+                           ? juce::String::fromUTF8(trackRef->getColumnString(TrackRefColumn::titleAndArtist).c_str())
+                           : juce::String(),
                        juce::dontSendNotification);
     titleLabel.setColour(juce::Label::textColourId, textColour);
     stateIcons().fillTrack(trackRef.get(), track.get(), iconColour);
@@ -146,7 +148,8 @@ void MiniTrackListEntry::fill(const ITrackView::Item& entry)
 void MiniTrackListEntry::fillMediaLine(const ITrackView::Item& entry, juce::Colour iconColour)
 {
     const auto media = trackRef->getITrackMedia();
-    stationLabel.setText(juce::String::fromUTF8(trackRef->getColumnString(5).c_str()), juce::dontSendNotification);
+    stationLabel.setText(juce::String::fromUTF8(trackRef->getColumnString(TrackRefColumn::station).c_str()),
+                         juce::dontSendNotification);
     stationLabel.setColour(juce::Label::textColourId, iconColour);
     stationLabel.setVisible(true);
     stateIcons().fillMedia(*media, iconColour, true);

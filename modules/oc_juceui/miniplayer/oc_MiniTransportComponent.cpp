@@ -262,7 +262,8 @@ void MiniTransportComponent::updateView()
     const bool stationLive = t != nullptr && t->getCurrentIsRadioStation() && t->getIsLive();
     if (currentTrackRef != nullptr && currentTrack != nullptr && currentMedia != nullptr)
     {
-        liveTitle.setText(juce::String::fromUTF8(currentTrack->getColumnString(3).c_str()), juce::dontSendNotification);
+        liveTitle.setText(juce::String::fromUTF8(currentTrack->getColumnString(TrackColumn::titleAndArtist).c_str()),
+                          juce::dontSendNotification);
         liveTitle.setVisible(stationLive);
     }
     else

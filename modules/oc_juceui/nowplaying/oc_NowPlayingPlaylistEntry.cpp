@@ -174,7 +174,8 @@ void NowPlayingPlaylistEntry::fill()
 void NowPlayingPlaylistEntry::fillMediaLine(bool playing, juce::Colour secondary)
 {
     const auto media = reference->getITrackMedia();
-    stationLabel.setText(juce::String::fromUTF8(reference->getColumnString(5).c_str()), juce::dontSendNotification);
+    stationLabel.setText(juce::String::fromUTF8(reference->getColumnString(TrackRefColumn::station).c_str()),
+                         juce::dontSendNotification);
     stationLabel.setColour(juce::Label::textColourId, secondary);
     stationLabel.setVisible(true);
     // The loudspeaker stands in for the play status while the track plays.

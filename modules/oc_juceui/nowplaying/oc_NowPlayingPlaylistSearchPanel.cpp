@@ -1,6 +1,7 @@
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistSearchPanel.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
@@ -146,7 +147,7 @@ void NowPlayingPlaylistSearchPanel::resetSearchSettings()
 
 void NowPlayingPlaylistSearchPanel::resetSortColumn()
 {
-    sortColumnId = isAllTracks ? 1 : 0;
+    sortColumnId = isAllTracks ? TrackRefColumn::title : TrackRefColumn::listOrder;
     ascending = true;
     searchAllButton.setVisible(!isAllTracks);
     searchPinnedButton.setVisible(!isAllTracks);
@@ -172,13 +173,13 @@ void NowPlayingPlaylistSearchPanel::buttonClicked(juce::Button* button)
     else if (button == &searchPinnedButton)
         pinnedOnly = true;
     else if (button == &sortByListButton)
-        sortColumnId = 0;
+        sortColumnId = TrackRefColumn::listOrder;
     else if (button == &sortByTitleButton)
-        sortColumnId = 1;
+        sortColumnId = TrackRefColumn::title;
     else if (button == &sortByArtistButton)
-        sortColumnId = 3;
+        sortColumnId = TrackRefColumn::artist;
     else if (button == &sortByRecordedButton)
-        sortColumnId = 8;
+        sortColumnId = TrackRefColumn::created;
     else
         return;
     refresh();

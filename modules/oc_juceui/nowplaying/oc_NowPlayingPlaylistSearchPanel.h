@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_juceui/controls/buttons/oc_OVTextButton.h"
 #include "oc_juceui/controls/buttons/oc_OVToggleButton.h"
 #include "oc_juceui/controls/labels/oc_HighlightedTextEditor.h"
@@ -66,7 +67,7 @@ private:
 
     CoreView& view;
     bool pinnedOnly = false;
-    int sortColumnId = 0;
+    int sortColumnId = TrackRefColumn::listOrder;
     bool ascending = true;
     bool isAllTracks = false;
     HighlightedTextEditor searchField;

@@ -612,11 +612,14 @@ void TransportPanel::updateView()
     if (currentTrackRef != nullptr && playingTrack != nullptr && currentMedia != nullptr)
     {
         picture = albumPictureOf(playingTrack.get());
-        currentTrack.titleButton.setButtonText(juce::String::fromUTF8(playingTrack->getColumnString(2).c_str()));
-        currentTrack.artistLabel.setText(juce::String::fromUTF8(playingTrack->getColumnString(1).c_str()),
-                                         juce::dontSendNotification);
-        currentTrack.stationLabel.setText(juce::String::fromUTF8(currentTrackRef->getColumnString(5).c_str()),
-                                          juce::dontSendNotification);
+        currentTrack.titleButton.setButtonText(
+            juce::String::fromUTF8(playingTrack->getColumnString(TrackColumn::title).c_str()));
+        currentTrack.artistLabel.setText(
+            juce::String::fromUTF8(playingTrack->getColumnString(TrackColumn::artist).c_str()),
+            juce::dontSendNotification);
+        currentTrack.stationLabel.setText(
+            juce::String::fromUTF8(currentTrackRef->getColumnString(TrackRefColumn::station).c_str()),
+            juce::dontSendNotification);
         currentTrack.streamIsPlaying = true;
         const bool live = t != nullptr && t->getIsLive();
         currentTrack.trackComplete = live ? currentMedia->getWritingHasFinished() : true;

@@ -33,9 +33,10 @@ void TrackInfoEditPanel::launchAsync(CoreView&, ReferenceCountedObjectPtr<ILibra
 {
     if (references.empty())
         return;
-    const juce::String title = references.size() == 1
-                                   ? juce::String::fromUTF8(references.front()->getColumnString(6).c_str())
-                                   : Resources::JuceTranslate("Multiple Tracks");
+    const juce::String title =
+        references.size() == 1
+            ? juce::String::fromUTF8(references.front()->getColumnString(TrackRefColumn::titleAndArtist).c_str())
+            : Resources::JuceTranslate("Multiple Tracks");
     auto* panel = new TrackInfoEditPanel(std::move(library), std::move(references));
     panel->setSize(580, 610);
     juce::DialogWindow::LaunchOptions options;
@@ -227,9 +228,9 @@ void TrackInfoEditPanel::fillInfoRows()
                                   StringUtils::GetDateTimeString(media->getCreated(), Options::Lang()).c_str()),
                               juce::dontSendNotification);
     }
-    sourceLink.setButtonText(juce::String::fromUTF8(ref.getColumnString(5).c_str()));
+    sourceLink.setButtonText(juce::String::fromUTF8(ref.getColumnString(TrackRefColumn::station).c_str()));
     // The homepage comes from the web directory or a stream's headers: it is never handed to a shell.
-    homepage = ref.getColumnString(7);
+    homepage = ref.getColumnString(TrackRefColumn::stationHomepage);
     sourceLink.changeWidthToFitText();
 }
 

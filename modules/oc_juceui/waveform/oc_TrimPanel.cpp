@@ -106,7 +106,9 @@ TrimPanel::TrimPanel(CoreView& coreView, ReferenceCountedObjectPtr<ITrackRef> re
         addAndMakeVisible(*button);
     }
 
-    titleLabel.setText(juce::String::fromUTF8(trackRef != nullptr ? trackRef->getColumnString(6).c_str() : ""),
+    titleLabel.setText(juce::String::fromUTF8(trackRef != nullptr
+                                                  ? trackRef->getColumnString(TrackRefColumn::titleAndArtist).c_str()
+                                                  : ""),
                        juce::dontSendNotification);
     zoomLabel.setText(Resources::JuceTranslate("Zoom"), juce::dontSendNotification);
     addAndMakeVisible(titleLabel);

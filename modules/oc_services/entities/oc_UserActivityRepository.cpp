@@ -15,8 +15,6 @@ namespace oc
 namespace
 {
 constexpr int kMinimumTrackSeconds = 60;
-constexpr int kTitleColumn = 1;
-constexpr int kArtistColumn = 3;
 
 int32_t wholeSecondsOf(const ReferenceCountedObjectPtr<ITrackMedia>& media)
 {
@@ -151,8 +149,8 @@ void UserActivityRepository::Insert(UserActivityType::eUserActivityType type,
         activity.FeedID(feed->getServerID());
     }
     activity.Timestamp(Time::getCurrentTime());
-    activity.TitleArtist(trackRef->getColumnString(kArtistColumn));
-    activity.TitleName(trackRef->getColumnString(kTitleColumn));
+    activity.TitleArtist(trackRef->getColumnString(TrackRefColumn::artist));
+    activity.TitleName(trackRef->getColumnString(TrackRefColumn::title));
     activity.TitleMBID(artistMBIDOf(*trackRef));
     Insert(activity);
 }

@@ -18,7 +18,6 @@ namespace
 {
 constexpr const char* applicationName = "Orvane";
 constexpr int lowestPriority = 0;
-constexpr int trackRefTitleAndArtistColumn = 6;
 } // namespace
 
 LogProvider::LogProvider(Clock& clock) : worker("LogProvider Worker"), clock(clock) {}
@@ -173,7 +172,7 @@ void LogProvider::logTrackRefEvent(const TrackRefPtr& ref, Log::Category categor
 {
     if (ref == nullptr)
         return;
-    const std::string track = ref->getColumnString(trackRefTitleAndArtistColumn);
+    const std::string track = ref->getColumnString(TrackRefColumn::titleAndArtist);
     log(category, ownerName(ref), message(key, { { "{track}", track } }, tail));
 }
 

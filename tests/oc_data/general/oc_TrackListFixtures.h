@@ -51,12 +51,12 @@ public:
     void onTrackRefAdded(ReferenceCountedObjectPtr<ITrackRef> ref, int32_t index,
                          ReferenceCountedObjectPtr<ITrackRef> neighbour) override
     {
-        lines.push_back("added " + ref->getColumnString(1) + " " + std::to_string(index) + " " +
-                        (neighbour != nullptr ? neighbour->getColumnString(1) : std::string("-")));
+        lines.push_back("added " + ref->getColumnString(TrackRefColumn::title) + " " + std::to_string(index) + " " +
+                        (neighbour != nullptr ? neighbour->getColumnString(TrackRefColumn::title) : std::string("-")));
     }
     void onTrackRefRemoved(ReferenceCountedObjectPtr<ITrackRef> ref, int32_t index) override
     {
-        lines.push_back("removed " + ref->getColumnString(1) + " " + std::to_string(index));
+        lines.push_back("removed " + ref->getColumnString(TrackRefColumn::title) + " " + std::to_string(index));
     }
 
     // Delivers what is queued and hands out what arrived since the last call.
@@ -111,7 +111,7 @@ protected:
         std::vector<std::string> titles;
         TrackList::SharedState::ReadAccess state(list.getState());
         for (const TrackRef& ref : state->trackRefs)
-            titles.push_back(ref.getColumnString(1));
+            titles.push_back(ref.getColumnString(TrackRefColumn::title));
         return titles;
     }
 

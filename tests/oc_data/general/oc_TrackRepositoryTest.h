@@ -33,7 +33,7 @@ class RecordingRemovalLog : public TrackRefRemovalLog
 public:
     void logTrackRefRemoved(const ReferenceCountedObjectPtr<ITrackRef>& ref, const std::string& reason) override
     {
-        lines.push_back(ref->getColumnString(1) + "|" + reason);
+        lines.push_back(ref->getColumnString(TrackRefColumn::title) + "|" + reason);
     }
 
     std::vector<std::string> lines;
@@ -165,7 +165,7 @@ protected:
         std::vector<std::string> titles;
         TrackList::SharedState::ReadAccess state(list.getState());
         for (const TrackRef& ref : state->trackRefs)
-            titles.push_back(ref.getColumnString(1));
+            titles.push_back(ref.getColumnString(TrackRefColumn::title));
         return titles;
     }
 

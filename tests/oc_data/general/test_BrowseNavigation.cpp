@@ -110,7 +110,7 @@ TEST(OVBrowseNavigation, BuilderSetsKindAndValueAfterwards)
     EXPECT_EQ(navigation->getKind(), NodeKind::favoritesNavigation);
 
     const auto plain = OVBrowseNavigation::New(NodeKind::logNavigation, 2, "Everything", "", "", "");
-    EXPECT_EQ(plain->getKind(), 90);
+    EXPECT_EQ(plain->getKind(), NodeKind::logNavigation);
     EXPECT_EQ(plain->getNavigationKind(), 2);
     EXPECT_EQ(plain->getValue(), 0);
 }
@@ -120,7 +120,7 @@ TEST(OVBrowseNodeData, HoldsItsParameterNodeData)
     auto lookup = OVNodeData::New(NodeKind::favoritesLookup, "", "", "", "");
     const auto entry =
         OVBrowseNodeData::New(NodeKind::browseFavorites, lookup, "Favorites", "FavoriteRadios", "Tip", "Label");
-    EXPECT_EQ(entry->getKind(), 14);
+    EXPECT_EQ(entry->getKind(), NodeKind::browseFavorites);
     EXPECT_EQ(entry->getParams().get(), lookup.get());
     EXPECT_EQ(entry->getName(), "Favorites");
     EXPECT_EQ(entry->getIcon(), "FavoriteRadios");
@@ -130,7 +130,7 @@ TEST(OVBrowseNodeData, HoldsItsParameterNodeData)
 
     const auto json = test::parsedJson(R"({"tx": "Log", "l": "Log"})");
     const auto fromJson = OVBrowseNodeData::New(NodeKind::browseLog, lookup, json);
-    EXPECT_EQ(fromJson->getKind(), 89);
+    EXPECT_EQ(fromJson->getKind(), NodeKind::browseLog);
     EXPECT_EQ(fromJson->getParams().get(), lookup.get());
     EXPECT_EQ(fromJson->getName(), "Log");
     EXPECT_EQ(fromJson->getIcon(), "Log");

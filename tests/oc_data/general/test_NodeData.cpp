@@ -14,8 +14,8 @@ namespace oc
 TEST(OVNodeDataJson, ReadsItsFourTextsAndIgnoresOtherKeys)
 {
     const auto json = test::parsedJson(R"({"t": 0, "tx": "Favorites", "ic": "x", "al": "y"})");
-    const OVNodeData data(0, json);
-    EXPECT_EQ(data.getKind(), 0);
+    const OVNodeData data(NodeKind::plain, json);
+    EXPECT_EQ(data.getKind(), NodeKind::plain);
     EXPECT_EQ(data.getName(), "Favorites");
     EXPECT_EQ(data.getIcon(), "");
     EXPECT_EQ(data.getTooltip(), "");
@@ -28,32 +28,43 @@ TEST(OVNodeDataJson, KindIsTheArgumentAndUnusableTextsAreEmpty)
 {
     const auto json = test::parsedJson(R"({"t": 1, "tx": null, "l": 7, "tt": "Tip", "al": ["a"]})");
     const OVNodeData data(NodeKind::groupHeader, json);
-    EXPECT_EQ(data.getKind(), 13);
+    EXPECT_EQ(data.getKind(), NodeKind::groupHeader);
     EXPECT_EQ(data.getName(), "");
     EXPECT_EQ(data.getIcon(), "");
     EXPECT_EQ(data.getTooltip(), "Tip");
     EXPECT_EQ(data.getAccessibilityLabel(), "");
 
     const auto notAnObject = test::parsedJson(R"(["tx", "Name"])");
-    EXPECT_EQ(OVNodeData(0, notAnObject).getName(), "");
+    EXPECT_EQ(OVNodeData(NodeKind::plain, notAnObject).getName(), "");
 }
 
 TEST(OVNodeDataJson, NameIsTakenUntranslatedWithItsBytes)
 {
     LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string("\"Settings\" = \"Einstellungen\""), false));
     const auto json = test::parsedJson(R"({"tx": "Settings", "l": "Ra\u00e4dio", "tt": "a\"b"})");
-    const OVNodeData data(0, json);
+    const OVNodeData data(NodeKind::plain, json);
     EXPECT_EQ(data.getName(), "Settings");
     EXPECT_EQ(data.getIcon(), std::string("Ra\xC3\xA4") + "dio");
     EXPECT_EQ(data.getTooltip(), "a\"b");
     LocalisedStrings::setCurrentMappings(nullptr);
 }
 
+// The settings keep the current source's kind and the track-list rows their owner's: these numbers are stored.
+TEST(NodeKind, TrackSourceKindsKeepTheirStoredNumbers)
+{
+    EXPECT_EQ(NodeKind::radioStation, 1);
+    EXPECT_EQ(NodeKind::personalRadio, 4);
+    EXPECT_EQ(NodeKind::playlist, 5);
+    EXPECT_EQ(NodeKind::allTracks, 62);
+}
+
 TEST(OVNodeData, OnlyTrackSourceKindsAreTrackSources)
 {
-    for (int32_t kind : { 1, 4, 5, 62 })
+    for (int32_t kind : { NodeKind::radioStation, NodeKind::personalRadio, NodeKind::playlist, NodeKind::allTracks })
         EXPECT_TRUE(OVNodeData::New(kind, "", "", "", "")->isTrackSource()) << kind;
-    for (int32_t kind : { 0, 2, 3, 6, 11, 20, -1, -62, 61, 63 })
+    for (int32_t kind : { NodeKind::plain, NodeKind::serverLookup, NodeKind::separator, NodeKind::allFavorites,
+                          NodeKind::radioStationsLookup, NodeKind::localLookup, -1, -NodeKind::allTracks,
+                          NodeKind::yourPlaylists, NodeKind::selectionFavorites })
         EXPECT_FALSE(OVNodeData::New(kind, "", "", "", "")->isTrackSource()) << kind;
 }
 

@@ -314,23 +314,23 @@ TEST(RadioColumns, TextsPerColumn)
            Case { FeedFormat::Ogg, "", "128 kbps" }, Case { FeedFormat::Unknown, "", "128 kbps" } })
     {
         radio->Format(c.format);
-        EXPECT_EQ(radio->getColumnString(4), c.four);
-        EXPECT_EQ(radio->getColumnString(5), c.five);
+        EXPECT_EQ(radio->getColumnString(RadioColumn::format), c.four);
+        EXPECT_EQ(radio->getColumnString(RadioColumn::formatAndBitRate), c.five);
     }
-    EXPECT_EQ(radio->getColumnString(1), "Name");
-    EXPECT_EQ(radio->getColumnString(2), "Rock");
-    EXPECT_EQ(radio->getColumnString(3), "128 kbps");
-    EXPECT_EQ(radio->getColumnString(6), "About");
-    EXPECT_EQ(radio->getColumnString(0), "");
-    EXPECT_EQ(radio->getColumnString(7), "");
+    EXPECT_EQ(radio->getColumnString(RadioColumn::name), "Name");
+    EXPECT_EQ(radio->getColumnString(RadioColumn::genres), "Rock");
+    EXPECT_EQ(radio->getColumnString(RadioColumn::bitRate), "128 kbps");
+    EXPECT_EQ(radio->getColumnString(RadioColumn::description), "About");
+    EXPECT_EQ(radio->getColumnString(RadioColumn::Id(0)), "");
+    EXPECT_EQ(radio->getColumnString(RadioColumn::Id(7)), "");
 
     // A rate that is not known shows no figure, never "0 kbps".
     radio->Bitrate(0);
     for (const Case& c : { Case { FeedFormat::MP3, "MP3", "MP3" }, Case { FeedFormat::Unknown, "", "" } })
     {
         radio->Format(c.format);
-        EXPECT_EQ(radio->getColumnString(3), "");
-        EXPECT_EQ(radio->getColumnString(5), c.five);
+        EXPECT_EQ(radio->getColumnString(RadioColumn::bitRate), "");
+        EXPECT_EQ(radio->getColumnString(RadioColumn::formatAndBitRate), c.five);
     }
 }
 

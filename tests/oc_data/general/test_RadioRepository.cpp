@@ -1,4 +1,5 @@
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVPersonalRadioRepository.h"
 #include "oc_data/general/oc_OVPlaylistRepository.h"
@@ -252,7 +253,7 @@ TEST_F(RadioRepositoryTest, PlaylistsListOnlyStartedOnesAndRecentsOncePlayed)
     bool tracksOnly = false, live = true, split = false;
     hiddenLoaded->getResumePlayModeFlags(tracksOnly, live, split);
     EXPECT_TRUE(tracksOnly && !live && split);
-    EXPECT_EQ(hiddenLoaded->getKind(), 5);
+    EXPECT_EQ(hiddenLoaded->getKind(), NodeKind::playlist);
 
     fresh.deletePlaylist(hiddenLoaded);
     EXPECT_EQ(fresh.getPlaylistByID(hidden->getID()), nullptr);
@@ -284,14 +285,15 @@ std::string refusal(const std::string& text)
 TEST(NodeDataFactory, PlainEntriesTranslateTheNameAndReadIconAndTooltip)
 {
     auto node = fromJson(R"({"t": 0, "tx": "Favorites", "ic": "x", "al": "y"})");
-    EXPECT_EQ(node->getKind(), 0);
+    EXPECT_EQ(node->getKind(), NodeKind::plain);
     EXPECT_EQ(node->getName(), Resources::Translate("Favorites"));
     EXPECT_EQ(node->getIcon(), "x");
     EXPECT_EQ(node->getTooltip(), "y");
     EXPECT_EQ(node->getAccessibilityLabel(), "");
-    for (const int kind : { 3, 59, 61, 63, 68 })
+    for (const int kind : { NodeKind::separator, NodeKind::yourPersonalRadios, NodeKind::yourPlaylists,
+                            NodeKind::selectionFavorites, NodeKind::suggestRadio })
         EXPECT_EQ(fromJson(R"({"t": )" + std::to_string(kind) + "}")->getKind(), kind);
-    EXPECT_EQ(fromJson(R"({"tx": "a"})")->getKind(), 0);
+    EXPECT_EQ(fromJson(R"({"tx": "a"})")->getKind(), NodeKind::plain);
 }
 
 TEST(NodeDataFactory, StationsAndPersonalRadiosAreTheirSubclasses)
@@ -300,7 +302,7 @@ TEST(NodeDataFactory, StationsAndPersonalRadiosAreTheirSubclasses)
     EXPECT_NE(dynamic_cast<OVPersonalRadio*>(fromJson(R"({"t": 4})").get()), nullptr);
     rapidjson::Document json;
     json.Parse(R"({"t": 61, "tx": "P"})");
-    EXPECT_EQ(OVNode::New(json)->getData()->getKind(), 61);
+    EXPECT_EQ(OVNode::New(json)->getData()->getKind(), NodeKind::yourPlaylists);
 }
 
 TEST(NodeDataFactory, RefusedKindsCarryTheirTexts)

@@ -43,9 +43,9 @@ TEST(Track, ANewTrackHasNoGenreArtistOrAlbumAndIsShownByItsTitle)
     EXPECT_EQ(track->getTrackMediaByID(1), nullptr);
 
     track->setTitle("Sinnerman");
-    EXPECT_EQ(track->getColumnString(0), "");
-    EXPECT_EQ(track->getColumnString(1), "");
-    EXPECT_EQ(track->getColumnString(3), "Sinnerman");
+    EXPECT_EQ(track->getColumnString(TrackColumn::album), "");
+    EXPECT_EQ(track->getColumnString(TrackColumn::artist), "");
+    EXPECT_EQ(track->getColumnString(TrackColumn::titleAndArtist), "Sinnerman");
 }
 
 TEST(Track, ColumnsShowAlbumArtistTitleAndTitleWithArtist)
@@ -53,7 +53,7 @@ TEST(Track, ColumnsShowAlbumArtistTitleAndTitleWithArtist)
     struct Case
     {
         std::string title, artist, album;
-        std::vector<std::string> columns; // 0 to 4
+        std::vector<std::string> columns; // album, artist, title, title and artist, one number past them
     };
     const std::vector<Case> cases = {
         { "Sinnerman", "", "", { "", "", "Sinnerman", "Sinnerman", "" } },
@@ -72,9 +72,15 @@ TEST(Track, ColumnsShowAlbumArtistTitleAndTitleWithArtist)
             track->setArtist(artistNamed(c.artist));
         if (!c.album.empty())
             track->setAlbum(albumNamed(c.album));
-        for (int column = 0; column < 5; ++column)
-            EXPECT_EQ(track->getColumnString(column), c.columns[column]) << c.title << "/" << c.artist << " " << column;
-        EXPECT_EQ(track->getColumnString(-1), "");
+        for (int column = TrackColumn::album; column <= TrackColumn::titleAndArtist + 1; ++column)
+        {
+            EXPECT_EQ(track->getColumnString(TrackColumn::Id(column)), c.columns[column])
+                << c.title << "/" << c.artist << " " << column;
+            std::string gathered = "x";
+            track->appendColumnString(TrackColumn::Id(column), gathered);
+            EXPECT_EQ(gathered, "x" + c.columns[column]) << c.title << "/" << c.artist << " " << column;
+        }
+        EXPECT_EQ(track->getColumnString(TrackColumn::Id(-1)), "");
     }
 }
 

@@ -200,11 +200,11 @@ TEST_F(TrackListTest, OrderedInsertionComparesColumnTextsByteByByte)
     test::TrackListNotices notices;
     list->addListener(&notices, notices.queue);
 
-    const RefPtr c = list->addTrackByColumnID(test::trackOf("C"), test::mediaOf(3), 1);
+    const RefPtr c = list->addTrackByColumnID(test::trackOf("C"), test::mediaOf(3), TrackRefColumn::title);
     EXPECT_EQ(list->getIndexOf(c.get()), 1);
     EXPECT_EQ(positionsOf(*list), (Positions { 1, 0, 2 })) << "positions stay";
 
-    const RefPtr b = list->addTrackByColumnID(test::trackOf("B"), test::mediaOf(4), 1);
+    const RefPtr b = list->addTrackByColumnID(test::trackOf("B"), test::mediaOf(4), TrackRefColumn::title);
     EXPECT_EQ(list->getIndexOf(b.get()), 0) << "equal texts go in front";
 
     struct Case
@@ -216,7 +216,7 @@ TEST_F(TrackListTest, OrderedInsertionComparesColumnTextsByteByByte)
     const Case cases[] = { { "\xC3\x84rger", 4 }, { "Zebra", 4 }, { "", 0 }, { "Da", 5 }, { "D", 4 } };
     for (const Case& k : cases)
     {
-        const RefPtr ref = list->addTrackByColumnID(test::trackOf(k.title), test::mediaOf(5), 1);
+        const RefPtr ref = list->addTrackByColumnID(test::trackOf(k.title), test::mediaOf(5), TrackRefColumn::title);
         EXPECT_EQ(list->getIndexOf(ref.get()), k.index) << k.title;
     }
     EXPECT_EQ(titlesOf(*list), (Titles { "", "B", "B", "C", "D", "D", "Da", "Zebra", "\xC3\x84rger" }));
@@ -232,28 +232,28 @@ TEST_F(TrackListTest, OrderedInsertionComparesColumnTextsByteByByte)
 TEST_F(TrackListTest, OrderedInsertionSortsByAnyColumnAndLeavesLinkedReferencesAlone)
 {
     ListPtr list = newList();
-    list->addTrackByColumnID(test::trackOf("One", "Zed"), test::mediaOf(1), 3);
-    list->addTrackByColumnID(test::trackOf("Two", "Abba"), test::mediaOf(2), 3);
+    list->addTrackByColumnID(test::trackOf("One", "Zed"), test::mediaOf(1), TrackRefColumn::artist);
+    list->addTrackByColumnID(test::trackOf("Two", "Abba"), test::mediaOf(2), TrackRefColumn::artist);
     EXPECT_EQ(titlesOf(*list), (Titles { "Two", "One" }));
 
     const RefPtr linked = refAt(*list, 1);
-    EXPECT_EQ(list->insertTrackRefByColumnID(linked, 3).get(), linked.get());
+    EXPECT_EQ(list->insertTrackRefByColumnID(linked, TrackRefColumn::artist).get(), linked.get());
     EXPECT_EQ(list->getCount(), 2);
     EXPECT_EQ(titlesOf(*list), (Titles { "Two", "One" }));
 
     ListPtr sorted = newList();
     const RefPtr made = new TrackRef(sorted, test::trackOf("Own"), test::mediaOf(3));
-    EXPECT_EQ(sorted->insertTrackRefByColumnID(made, 1).get(), made.get());
+    EXPECT_EQ(sorted->insertTrackRefByColumnID(made, TrackRefColumn::title).get(), made.get());
     EXPECT_EQ(sorted->getIndexOf(made.get()), 0);
 }
 
 // The titles of a column order, read under the list's lock.
-Titles titlesInColumnOrder(const TrackList& list, int column)
+Titles titlesInColumnOrder(const TrackList& list, TrackRefColumn::Id column)
 {
     TrackList::SharedState::ReadAccess state(list.getState());
     Titles titles;
     for (const TrackRef* ref : *list.getTrackRefsInColumnOrder(state, column))
-        titles.push_back(ref->getColumnString(1));
+        titles.push_back(ref->getColumnString(TrackRefColumn::title));
     return titles;
 }
 
@@ -264,8 +264,10 @@ TEST_F(TrackListTest, ColumnOrderSortsByteByByteAndKeepsListOrderForEqualTexts)
                               { "Five", "Abba" }, { "Six", "Ab" } };
     for (const auto& row : rows)
         list->addTrack(test::trackOf(row[0], row[1]), test::mediaOf(list->getCount() + 1));
-    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Four", "Six", "Three", "Five", "One", "Two" }));
-    EXPECT_EQ(titlesInColumnOrder(*list, 1), (Titles { "Five", "Four", "One", "Six", "Three", "Two" }));
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist),
+              (Titles { "Four", "Six", "Three", "Five", "One", "Two" }));
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::title),
+              (Titles { "Five", "Four", "One", "Six", "Three", "Two" }));
     EXPECT_EQ(titlesOf(*list), (Titles { "One", "Two", "Three", "Four", "Five", "Six" })) << "the list stays";
 
     struct Case
@@ -278,8 +280,8 @@ TEST_F(TrackListTest, ColumnOrderSortsByteByByteAndKeepsListOrderForEqualTexts)
     for (const Case& page : pages)
     {
         Titles titles;
-        for (const RefPtr& ref : list->getColumnOrderPage(3, page.start, page.count))
-            titles.push_back(ref->getColumnString(1));
+        for (const RefPtr& ref : list->getColumnOrderPage(TrackRefColumn::artist, page.start, page.count))
+            titles.push_back(ref->getColumnString(TrackRefColumn::title));
         EXPECT_EQ(titles, page.titles) << page.start << "+" << page.count;
     }
 }
@@ -293,22 +295,25 @@ TEST_F(TrackListTest, KeptColumnOrderIsMadeAgainAfterTheListOrATextChanges)
     TrackList::ColumnOrder first;
     {
         TrackList::SharedState::ReadAccess state(list->getState());
-        first = list->getTrackRefsInColumnOrder(state, 3);
-        EXPECT_EQ(list->getTrackRefsInColumnOrder(state, 3), first) << "kept";
+        first = list->getTrackRefsInColumnOrder(state, TrackRefColumn::artist);
+        EXPECT_EQ(list->getTrackRefsInColumnOrder(state, TrackRefColumn::artist), first) << "kept";
     }
-    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Beta", "Alpha" }));
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Beta", "Alpha" }));
 
     beta->getArtist()->Name("D");
-    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Alpha", "Beta" })) << "an artist renamed";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Alpha", "Beta" })) << "an artist renamed";
     beta->setTitle("Aardvark");
-    EXPECT_EQ(titlesInColumnOrder(*list, 1), (Titles { "Aardvark", "Alpha" })) << "a title changed";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::title), (Titles { "Aardvark", "Alpha" })) << "a title changed";
 
     const RefPtr added = list->addTrack(test::trackOf("Gamma", "A"), test::mediaOf(3));
-    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Gamma", "Alpha", "Aardvark" })) << "a reference added";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Gamma", "Alpha", "Aardvark" }))
+        << "a reference added";
     list->removeTrackRef(added);
-    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Alpha", "Aardvark" })) << "a reference removed";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Alpha", "Aardvark" }))
+        << "a reference removed";
     refAt(*list, 0)->setTrack(test::trackOf("Zulu", "Z"));
-    EXPECT_EQ(titlesInColumnOrder(*list, 3), (Titles { "Aardvark", "Zulu" })) << "a reference repointed";
+    EXPECT_EQ(titlesInColumnOrder(*list, TrackRefColumn::artist), (Titles { "Aardvark", "Zulu" }))
+        << "a reference repointed";
 }
 
 TEST_F(TrackListTest, RemovingTheCurrentReferenceMakesTheNextOneCurrent)
@@ -361,7 +366,7 @@ TEST_F(TrackListTest, ReferencesAreFoundAndRemovedByTheirMedia)
     list->setCurrentTrackRef(first);
     EXPECT_TRUE(list->removeTrackRefByTrackMediaID(7));
     EXPECT_EQ(titlesOf(*list), (Titles { "none", "B", "C" }));
-    EXPECT_EQ(list->getCurrentTrackRef()->getColumnString(1), "B");
+    EXPECT_EQ(list->getCurrentTrackRef()->getColumnString(TrackRefColumn::title), "B");
     EXPECT_FALSE(list->removeTrackRefByTrackMediaID(9));
     EXPECT_FALSE(list->removeTrackRefByTrackMediaID(0)) << "a reference without media has no ID";
 }

@@ -80,29 +80,34 @@ TEST_F(TrackRefTest, ColumnsOfTrackAndMedia)
 
     struct Case
     {
-        int column;
+        TrackRefColumn::Id column;
         std::string text;
         std::string withoutMedia;
     };
     const Case cases[] = {
-        { 1, "Title", "Title" },
-        { 2, "", "" },
-        { 3, "Artist", "Artist" },
-        { 4, "Album", "" },
-        { 5, "Radio One", "" },
-        { 6, "Title - Artist", "Title - Artist" },
-        { 7, "http://radio.example", "" },
-        { 8, StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage()), "" },
-        { 0, "", "" },
-        { 9, "", "" },
-        { -1, "", "" },
+        { TrackRefColumn::title, "Title", "Title" },
+        { TrackRefColumn::duration, "", "" },
+        { TrackRefColumn::artist, "Artist", "Artist" },
+        { TrackRefColumn::album, "Album", "" },
+        { TrackRefColumn::station, "Radio One", "" },
+        { TrackRefColumn::titleAndArtist, "Title - Artist", "Title - Artist" },
+        { TrackRefColumn::stationHomepage, "http://radio.example", "" },
+        { TrackRefColumn::created, StringUtils::GetDateTimeString(media->getCreated(), SystemInfo::getLanguage()), "" },
+        { TrackRefColumn::listOrder, "", "" },
+        { TrackRefColumn::Id(9), "", "" },
+        { TrackRefColumn::Id(-1), "", "" },
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(ref->getColumnString(c.column), c.text) << c.column;
         EXPECT_EQ(bare->getColumnString(c.column), c.withoutMedia) << c.column;
+        // The sorts gather the texts of many rows in one string.
+        std::string gathered = "before|";
+        ref->appendColumnString(c.column, gathered);
+        bare->appendColumnString(c.column, gathered);
+        EXPECT_EQ(gathered, "before|" + c.text + c.withoutMedia) << c.column;
     }
-    EXPECT_FALSE(ref->getColumnString(8).empty());
+    EXPECT_FALSE(ref->getColumnString(TrackRefColumn::created).empty());
 }
 
 TEST_F(TrackRefTest, DurationOnlyOnceTheMediaIsWritten)
@@ -112,12 +117,12 @@ TEST_F(TrackRefTest, DurationOnlyOnceTheMediaIsWritten)
     const RefPtr ref = list->addTrack(test::trackOf("A"), media);
     media->setBegin(0, 0, 0, 2, 44100);
     media->setOutSample(205 * 44100);
-    EXPECT_EQ(ref->getColumnString(2), "") << "while it is written";
+    EXPECT_EQ(ref->getColumnString(TrackRefColumn::duration), "") << "while it is written";
 
     finish205Seconds(*media);
-    EXPECT_EQ(ref->getColumnString(2), "03:25");
+    EXPECT_EQ(ref->getColumnString(TrackRefColumn::duration), "03:25");
     media->setOutSample(3725 * 44100);
-    EXPECT_EQ(ref->getColumnString(2), "1:02:05");
+    EXPECT_EQ(ref->getColumnString(TrackRefColumn::duration), "1:02:05");
 }
 
 // The language is read once per process: the German form is checked in a fresh copy of this program.
@@ -132,9 +137,10 @@ TEST_F(TrackRefTest, DateColumnUsesTheGermanFormInGerman)
             const Time created(2024, 2, 9, 14, 5, 6);
             media->setCreated(created);
             const RefPtr ref = list->addTrack(test::trackOf("A"), media);
-            const bool german = SystemInfo::getLanguage() == "de" &&
-                                ref->getColumnString(8) == StringUtils::GetDateTimeString(created, "de") &&
-                                ref->getColumnString(8).rfind("09.03.2024 ", 0) == 0;
+            const bool german =
+                SystemInfo::getLanguage() == "de" &&
+                ref->getColumnString(TrackRefColumn::created) == StringUtils::GetDateTimeString(created, "de") &&
+                ref->getColumnString(TrackRefColumn::created).rfind("09.03.2024 ", 0) == 0;
             list->clear();
             std::_Exit(german ? 0 : 1);
         },
@@ -149,7 +155,7 @@ TEST_F(TrackRefTest, TrackAndMediaCanBeReplacedWhileHeld)
     ref->setTrack(test::trackOf("new"));
     ref->setTrackMedia(test::mediaOf(2));
     EXPECT_EQ(held->getTitle(), "old") << "a reader's copy stays valid";
-    EXPECT_EQ(ref->getColumnString(1), "new");
+    EXPECT_EQ(ref->getColumnString(TrackRefColumn::title), "new");
     EXPECT_EQ(ref->getTrackMedia()->getTrackMediaID(), 2);
 }
 

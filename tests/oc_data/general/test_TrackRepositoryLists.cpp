@@ -45,7 +45,7 @@ protected:
     std::string currentTitleOf(const ListPtr& list)
     {
         const RefPtr current = list->getCurrentTrackRef();
-        return current != nullptr ? current->getColumnString(1) : "none";
+        return current != nullptr ? current->getColumnString(TrackRefColumn::title) : "none";
     }
 };
 

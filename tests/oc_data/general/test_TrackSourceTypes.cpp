@@ -1,3 +1,4 @@
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
@@ -52,9 +53,11 @@ TEST(RadioStream, ProbeSettersAreCopiedWithTheValue)
 
 TEST(TrackSourceKind, OnlyTheFourSourceKindsAreTrackSources)
 {
-    for (int32_t kind : { 1, 4, 5, 62 })
+    for (int32_t kind : { TrackSourceKind::radioStation, TrackSourceKind::personalRadio, TrackSourceKind::playlist,
+                          TrackSourceKind::allTracks })
         EXPECT_TRUE(TrackSourceKind::isTrackSource(kind)) << kind;
-    for (int32_t kind : { 0, 2, 3, 6, 11, 20, -1, 63 })
+    for (int32_t kind : { NodeKind::plain, NodeKind::serverLookup, NodeKind::separator, NodeKind::allFavorites,
+                          NodeKind::radioStationsLookup, NodeKind::localLookup, -1, NodeKind::selectionFavorites })
         EXPECT_FALSE(TrackSourceKind::isTrackSource(kind)) << kind;
 }
 
@@ -77,11 +80,11 @@ TEST(OVTrackSource, IdentityAndKindTests)
 
 TEST(OVNodeData, CopyTakesTheDisplayFieldsAndKeepsTheKind)
 {
-    auto target = OVNodeData::New(3, "a", "b", "c", "d");
-    auto source = OVNodeData::New(13, "Name", "Icon", "Tip", "Label");
+    auto target = OVNodeData::New(NodeKind::separator, "a", "b", "c", "d");
+    auto source = OVNodeData::New(NodeKind::groupHeader, "Name", "Icon", "Tip", "Label");
     source->setIsSecondary(true);
     target->copy(ReferenceCountedObjectPtr<IOVNodeData>(source));
-    EXPECT_EQ(target->getKind(), 3);
+    EXPECT_EQ(target->getKind(), NodeKind::separator);
     EXPECT_EQ(target->getName(), "Name");
     EXPECT_EQ(target->getAccessibilityLabel(), "Label");
     EXPECT_TRUE(target->getIsSecondary());

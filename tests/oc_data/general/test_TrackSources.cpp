@@ -42,7 +42,7 @@ TEST(OVTrackSourceJson, ReadsServerIdTimesAndGenresAfterTheNodeTexts)
 {
     const auto station = sourceFromJson(
         NodeKind::radioStation, R"({"tx": "Jazz FM", "l": "logo", "id": 42, "cr": 100, "lc": 200, "st": "Rock Pop"})");
-    EXPECT_EQ(station->getKind(), 1);
+    EXPECT_EQ(station->getKind(), NodeKind::radioStation);
     EXPECT_EQ(station->getName(), "Jazz FM");
     EXPECT_EQ(station->getIcon(), "logo");
     EXPECT_EQ(station->getServerID(), 42);
@@ -154,10 +154,10 @@ TEST(OVTrackSource, KindTestsAskTheKind)
     {
         const auto made = source(kind, 1);
         EXPECT_TRUE(made->isTrackSource()) << kind;
-        EXPECT_EQ(made->isRadioStation(), kind == 1) << kind;
-        EXPECT_EQ(made->isPersonalRadio(), kind == 4) << kind;
-        EXPECT_EQ(made->isPlaylist(), kind == 5) << kind;
-        EXPECT_EQ(made->isAllTracks(), kind == 62) << kind;
+        EXPECT_EQ(made->isRadioStation(), kind == NodeKind::radioStation) << kind;
+        EXPECT_EQ(made->isPersonalRadio(), kind == NodeKind::personalRadio) << kind;
+        EXPECT_EQ(made->isPlaylist(), kind == NodeKind::playlist) << kind;
+        EXPECT_EQ(made->isAllTracks(), kind == NodeKind::allTracks) << kind;
         EXPECT_EQ(made->getFeedCount(), 0) << kind;
         EXPECT_EQ(made->getAccessibilityLabel(), "") << kind;
     }
@@ -198,7 +198,7 @@ TEST_F(AllTracksTrackSourceTest, IsTheFixedSourceOfKind62)
 {
     Options::setLanguageStrings("en");
     const auto all = AllTracksTrackSource::New();
-    EXPECT_EQ(all->getKind(), 62);
+    EXPECT_EQ(all->getKind(), NodeKind::allTracks);
     EXPECT_EQ(all->getID(), 9223372036854775806LL);
     EXPECT_EQ(AllTracksTrackSource::Identifier(), 0x7FFFFFFFFFFFFFFELL);
     EXPECT_EQ(all->getName(), "Tracks");

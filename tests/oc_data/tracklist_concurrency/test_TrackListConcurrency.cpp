@@ -32,7 +32,7 @@ public:
                          ReferenceCountedObjectPtr<ITrackRef>) override
     {
         ++added;
-        touched += ref->getColumnString(1).size();
+        touched += ref->getColumnString(TrackRefColumn::title).size();
     }
     void onTrackRefRemoved(ReferenceCountedObjectPtr<ITrackRef>, int32_t) override { ++removed; }
 
@@ -112,7 +112,7 @@ ReadResult readList(const TrackList& list, NoticeCounter& notices, const std::at
             const MediaPtr media = current->getTrackMedia();
             if (track != nullptr && media != nullptr && !track->getTitle().empty() && media->getTrackMediaID() > 0)
                 ++result.currentReads;
-            current->getColumnString(6);
+            current->getColumnString(TrackRefColumn::titleAndArtist);
             current->getPos();
             current->getPinned();
         }

@@ -55,7 +55,9 @@ class ExportTrackRef : public ITrackRef
 public:
     ExportTrackRef(ReferenceCountedObjectPtr<ITrackMedia> media, ReferenceCountedObjectPtr<Track> track,
                    const std::string& artist, const std::string& album, const std::string& title)
-        : media(std::move(media)), track(std::move(track)), columns { { 1, title }, { 3, artist }, { 4, album } }
+        : media(std::move(media)), track(std::move(track)), columns { { TrackRefColumn::title, title },
+                                                                      { TrackRefColumn::artist, artist },
+                                                                      { TrackRefColumn::album, album } }
     {
     }
 
@@ -66,7 +68,7 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int column) const override
+    std::string getColumnString(TrackRefColumn::Id column) const override
     {
         const auto found = columns.find(column);
         return found == columns.end() ? std::string() : found->second;
@@ -74,7 +76,7 @@ public:
 
     ReferenceCountedObjectPtr<ITrackMedia> media;
     ReferenceCountedObjectPtr<Track> track;
-    std::map<int, std::string> columns;
+    std::map<TrackRefColumn::Id, std::string> columns;
 };
 
 class ExportedMarks : public NullLibrary

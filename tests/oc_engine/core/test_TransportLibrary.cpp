@@ -38,7 +38,7 @@ public:
     }
     static std::string title(const ReferenceCountedObjectPtr<ITrackRef>& ref)
     {
-        return ref == nullptr ? "null" : ref->getColumnString(1);
+        return ref == nullptr ? "null" : ref->getColumnString(TrackRefColumn::title);
     }
     EventLog calls;
 };

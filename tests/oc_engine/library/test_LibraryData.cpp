@@ -116,7 +116,7 @@ TEST_F(LibraryDataTest, FavoritesAndAllTracksFromTheLibrary)
 {
     createLibrary();
     const auto favorites = library->getFavoritesNode();
-    EXPECT_EQ(favorites->getData()->getKind(), 6);
+    EXPECT_EQ(favorites->getData()->getKind(), NodeKind::allFavorites);
     EXPECT_EQ(favorites->getData()->getName(), Resources::Translate("Favorites"));
     EXPECT_TRUE(favorites->getChildren().empty());
 
@@ -124,7 +124,7 @@ TEST_F(LibraryDataTest, FavoritesAndAllTracksFromTheLibrary)
     ASSERT_TRUE(allTracks->getData()->isTrackSource());
     const auto* source = dynamic_cast<const OVTrackSource*>(allTracks->getData().get());
     ASSERT_NE(source, nullptr);
-    EXPECT_EQ(source->getKind(), 62);
+    EXPECT_EQ(source->getKind(), NodeKind::allTracks);
     EXPECT_EQ(source->getID(), 9223372036854775806LL);
     EXPECT_TRUE(allTracks->getChildren().empty());
 }

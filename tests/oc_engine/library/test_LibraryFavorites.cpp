@@ -1,6 +1,7 @@
 #include "oc_LibraryFixture.h"
 #include "oc_StoredSources.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_engine/library/oc_TrackSourceOrder.h"
@@ -91,7 +92,8 @@ TEST_F(LibraryFavoritesTest, OnlyAFavoritesLookupFilters)
     const std::vector<std::string> all({ "BLUE SKY", "Green Radio", "Night Blues" });
     EXPECT_EQ(childNames(favorites(library->getFavoritesNode(), 0)), all);
     // Kind 17 without being a lookup has no filter text to offer.
-    EXPECT_EQ(childNames(favorites(OVNode::New(OVNodeData::New(17, "blue", "", "", "")), 0)), all);
+    EXPECT_EQ(childNames(favorites(OVNode::New(OVNodeData::New(NodeKind::favoritesLookup, "blue", "", "", "")), 0)),
+              all);
     EXPECT_EQ(childNames(favorites(nullptr, 0)), all);
 }
 
@@ -176,7 +178,7 @@ TEST_F(LibraryFavoritesTest, SelectionListsStartWithTheNewItemOnlyWhenAsked)
     auto personal = answer([&] { library->getPersonalRadioSelection(this, nullptr, true); });
     ASSERT_EQ(personal->getChildren().size(), 1u);
     const auto item = personal->getChildren().begin()->getData();
-    EXPECT_EQ(item->getKind(), 71);
+    EXPECT_EQ(item->getKind(), NodeKind::newPersonalRadio);
     EXPECT_EQ(item->getName(), Resources::Translate("New Personal Radio..."));
     EXPECT_EQ(item->getIcon(), "pluslight@2x.png");
     EXPECT_EQ(personal->getData(), library->getPersonalRadioSelectionNode()->getData());
@@ -185,7 +187,7 @@ TEST_F(LibraryFavoritesTest, SelectionListsStartWithTheNewItemOnlyWhenAsked)
     auto playlists = answer([&] { library->getPlaylistSelection(this, nullptr, true); });
     ASSERT_EQ(playlists->getChildren().size(), 2u);
     const auto newPlaylist = playlists->getChildren().begin()->getData();
-    EXPECT_EQ(newPlaylist->getKind(), 72);
+    EXPECT_EQ(newPlaylist->getKind(), NodeKind::newPlaylist);
     EXPECT_EQ(newPlaylist->getName(), Resources::Translate("New Playlist..."));
     EXPECT_EQ(newPlaylist->getIcon(), "");
     EXPECT_EQ(childNames(playlists)[1], "Mix");

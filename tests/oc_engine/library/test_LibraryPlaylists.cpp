@@ -1,10 +1,11 @@
+#include "oc_StoredSources.h"
+#include "oc_TrackMediaScenario.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
-#include "oc_StoredSources.h"
-#include "oc_TrackMediaScenario.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST_F(LibraryPlaylistsTest, AddPlaylistAnnouncesAppendsWithDuplicatesThenLoadsA
     for (const auto& r : refs)
         r->getITrackMedia()->setNoTrackLengthCheck(false);
     int context = 0;
-    const auto requestNode = OVNode::New(OVNodeData::New(61, "Playlists", "", "", ""));
+    const auto requestNode = OVNode::New(OVNodeData::New(NodeKind::yourPlaylists, "Playlists", "", "", ""));
     library->addPlaylist(&context, ListNodePtr(requestNode.get()), false, "Mix", { ref(0), ref(0), ref(1) }, true, true);
     settle();
     EXPECT_EQ(names(), std::vector<std::string>({ "onLibraryDataAdded", "onLibraryAddTrackRef",
@@ -224,8 +225,10 @@ TEST_F(LibraryPlaylistsTest, TrackSourceOfANodeIsAnsweredWithItsListOrWithNothin
     const auto allTracksNode = library->getAllTracksNode();
     const std::vector<Case> cases {
         { "no node", nullptr, false },
-        { "plain data of a playlist's kind", ListNodePtr(OVNode::New(OVNodeData::New(5, "Fake", "", "", "")).get()), false },
-        { "a list node", ListNodePtr(OVNode::New(OVNodeData::New(61, "Playlists", "", "", "")).get()), false },
+        { "plain data of a playlist's kind",
+          ListNodePtr(OVNode::New(OVNodeData::New(NodeKind::playlist, "Fake", "", "", "")).get()), false },
+        { "a list node",
+          ListNodePtr(OVNode::New(OVNodeData::New(NodeKind::yourPlaylists, "Playlists", "", "", "")).get()), false },
         { "the station", ListNodePtr(OVNode::New(station.get()).get()), true },
         { "all tracks", ListNodePtr(allTracksNode.get()), true },
     };

@@ -1,9 +1,10 @@
+#include "oc_TrackMediaScenario.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
-#include "oc_TrackMediaScenario.h"
 
 #include <gtest/gtest.h>
 
@@ -241,7 +242,7 @@ TEST_F(LibraryTrackRefRemovalTest, RemoveFromLibraryLoadsEveryListOfTheMediaFrom
         emptyReasons += (emptyReasons.empty() ? "" : ", ") + LibraryEventRecorder::describeRef(RefPtr(wantedRef)) + ": ";
     }
     std::sort(kinds.begin(), kinds.end());
-    EXPECT_EQ(kinds, std::vector<int>({ 5, 5, 62 }));
+    EXPECT_EQ(kinds, std::vector<int>({ NodeKind::playlist, NodeKind::playlist, NodeKind::allTracks }));
     std::sort(lists.begin(), lists.end());
     EXPECT_EQ(std::unique(lists.begin(), lists.end()), lists.end());
     EXPECT_NE(std::find(lists.begin(), lists.end(), static_cast<ITrackList*>(one.get())), lists.end());

@@ -387,7 +387,7 @@ TEST_F(ListViewLookupsTest, TwoSelectionsInOneDrainInterruptTheFirstAndPrepareTh
     // Both reach the worker while it is still in the stalled request. Should the worker take the first one
     // alone after all, that one stalls too and the second interrupts it: the outcome is the same.
     const auto first = nodeOver(legacyLookup("/stall"));
-    const auto second = plainNode(69, "second");
+    const auto second = plainNode(NodeKind::settings, "second");
     view->selectNode(first.get());
     view->selectNode(second.get());
     ASSERT_TRUE(pumpUntil([&] { return recorder.count("finished") == 1; }));

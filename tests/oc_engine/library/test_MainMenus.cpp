@@ -97,15 +97,43 @@ TEST_F(MainMenusTest, OnlyTheDesktopLookupsOfTheBrowseScreensHaveTheirDefaults)
 TEST_F(MainMenusTest, TabletAndPhoneMenusSkipTheirLeadingSeparator)
 {
     auto tablet = open(7);
-    EXPECT_EQ(kindsOf(*tablet), (std::vector<int32_t> { 14, 15, 3, 8, 9, 10, 16, 3, 68, 67, 3, 86, 69, 87 }));
+    EXPECT_EQ(kindsOf(*tablet),
+              (std::vector<int32_t> { NodeKind::browseFavorites, NodeKind::browseRecentlyPlayed, NodeKind::separator,
+                                      NodeKind::browseRadioStations, NodeKind::browseStationLists,
+                                      NodeKind::browsePlaylists, NodeKind::browseAllTracks, NodeKind::separator,
+                                      NodeKind::suggestRadio, NodeKind::giveFeedback, NodeKind::separator,
+                                      NodeKind::sleepTimer, NodeKind::settings, NodeKind::helpAndAbout }));
     EXPECT_EQ(tablet->getIOVNode().get() != nullptr
                   ? dynamic_cast<OVNode*>(tablet->getIOVNode().get())->getChildren().size()
                   : 0,
               15u);
 
     auto phone = open(6);
-    EXPECT_EQ(kindsOf(*phone), (std::vector<int32_t> { 14, 15, 3, 8, 8, 8, 8, 52, 3, 9, 9, 9, 53, 3, 10, 54, 3, 62, 3,
-                                                       67, 68, 3, 86, 69, 87 }));
+    EXPECT_EQ(kindsOf(*phone), (std::vector<int32_t> { NodeKind::browseFavorites,
+                                                       NodeKind::browseRecentlyPlayed,
+                                                       NodeKind::separator,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::browseRadioStations,
+                                                       NodeKind::radioStationsNavigation,
+                                                       NodeKind::separator,
+                                                       NodeKind::browseStationLists,
+                                                       NodeKind::browseStationLists,
+                                                       NodeKind::browseStationLists,
+                                                       NodeKind::stationListsNavigation,
+                                                       NodeKind::separator,
+                                                       NodeKind::browsePlaylists,
+                                                       NodeKind::playlistsNavigation,
+                                                       NodeKind::separator,
+                                                       NodeKind::allTracks,
+                                                       NodeKind::separator,
+                                                       NodeKind::giveFeedback,
+                                                       NodeKind::suggestRadio,
+                                                       NodeKind::separator,
+                                                       NodeKind::sleepTimer,
+                                                       NodeKind::settings,
+                                                       NodeKind::helpAndAbout }));
     EXPECT_EQ(dynamic_cast<OVNode*>(phone->getIOVNode().get())->getChildren().size(), 26u);
     // Entry 19 of the table is the library's own all-tracks node.
     EXPECT_EQ(phone->getEntry(17)->getIOVNode().get(), library->getAllTracksNode().get());
@@ -159,7 +187,12 @@ TEST_F(MainMenusTest, TrackSourceSelectionListsThirteenEntries)
 {
     auto view = open(5);
     EXPECT_EQ(view->getIOVNode()->getData()->getName(), Resources::Translate("Library"));
-    EXPECT_EQ(kindsOf(*view), (std::vector<int32_t> { 3, 6, 7, 3, 60, 59, 61, 3, 2, 2, 2, 2, 2 }));
+    EXPECT_EQ(kindsOf(*view),
+              (std::vector<int32_t> { NodeKind::separator, NodeKind::allFavorites, NodeKind::allRecentlyPlayed,
+                                      NodeKind::separator, NodeKind::yourRadioStations, NodeKind::yourPersonalRadios,
+                                      NodeKind::yourPlaylists, NodeKind::separator, NodeKind::serverLookup,
+                                      NodeKind::serverLookup, NodeKind::serverLookup, NodeKind::serverLookup,
+                                      NodeKind::serverLookup }));
     EXPECT_EQ(view->getEntry(1)->getName(), Resources::Translate("Favorites"));
     EXPECT_EQ(view->getEntry(4)->getName(), Resources::Translate("Your Radio Stations"));
     EXPECT_EQ(view->getEntry(5)->getName(), Resources::Translate("Personal Radios"));
@@ -178,14 +211,14 @@ TEST_F(MainMenusTest, TreesWithoutANodeGiveAnEmptyViewThatStillWorks)
         auto view = open(tree);
         EXPECT_EQ(view->getIOVNode(), nullptr) << tree;
         EXPECT_EQ(view->getEntryCount(), 0u) << tree;
-        EXPECT_EQ(view->getChildIOVNodeByKind(3), nullptr) << tree;
+        EXPECT_EQ(view->getChildIOVNodeByKind(NodeKind::separator), nullptr) << tree;
 
         ListViewRecorder recorder;
         view->addListener(&recorder);
         const auto settings = plainNode(NodeKind::settings, "Settings");
         view->selectNode(settings);
         EXPECT_TRUE(pumpUntil([&] { return recorder.count("finished") == 1; })) << tree;
-        view->setNode(withChildren(plainNode(0, "Root"), { settings }));
+        view->setNode(withChildren(plainNode(NodeKind::plain, "Root"), { settings }));
         EXPECT_EQ(view->getEntryCount(), 1u) << tree;
         EXPECT_EQ(view->getSelectedNode(), nullptr) << tree;
         view->removeListener(&recorder);

@@ -95,10 +95,10 @@ TEST_F(OVListViewTest, RowsAreDerivedFromTheNodeDataByKind)
     auto bare = OVNode::New(nullptr);
     bare->setName("Bare");
 
-    auto root = withChildren(plainNode(0, "Root"),
+    auto root = withChildren(plainNode(NodeKind::plain, "Root"),
                              { nodeOver(station), nodeOver(personalRadio), nodeOver(playlist), ownPlaylists,
-                               plainNode(NodeKind::yourPlaylists, "Playlists", "Playlists@2x.png"), nodeOver(withSubtext),
-                               nodeOver(withoutSubtext), plainNode(NodeKind::separator, ""),
+                               plainNode(NodeKind::yourPlaylists, "Playlists", "Playlists@2x.png"),
+                               nodeOver(withSubtext), nodeOver(withoutSubtext), plainNode(NodeKind::separator, ""),
                                plainNode(NodeKind::settings, "Settings", "Settings@2x.png"),
                                plainNode(NodeKind::radioStation, "Not a station", "x.png"),
                                plainNode(NodeKind::playlist, "Not a playlist", "y.png"), namedFeedback, bare });
@@ -173,7 +173,7 @@ TEST_F(OVListViewTest, ChildrenAreInterleavedWithTheirGrandchildren)
     auto later = plainNode(NodeKind::separator, "");
     auto deeper = plainNode(NodeKind::settings, "too deep");
     d->addChild(deeper);
-    auto view = open(withChildren(plainNode(0, "Root"), { section, withChildren(c, { d }), later }));
+    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"), { section, withChildren(c, { d }), later }));
 
     std::vector<IOVNode*> listed;
     for (size_t index = 0; index < view->getEntryCount(); ++index)
@@ -192,7 +192,8 @@ TEST_F(OVListViewTest, ANamelessFirstSeparatorIsNotListedButItsChildrenAre)
     createLoadedLibrary();
     auto x = plainNode(NodeKind::settings, "x");
     auto y = plainNode(NodeKind::settings, "y");
-    auto view = open(withChildren(plainNode(0, "Root"), { withChildren(plainNode(NodeKind::separator, ""), { x }), y }));
+    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"),
+                                  { withChildren(plainNode(NodeKind::separator, ""), { x }), y }));
     ASSERT_EQ(view->getEntryCount(), 2u);
     EXPECT_EQ(view->getEntry(0)->getIOVNode().get(), x.get());
     EXPECT_EQ(view->getEntry(1)->getIOVNode().get(), y.get());
@@ -368,8 +369,8 @@ TEST_F(OVListViewTest, AStationIsPreparedForTheViewThatAskedOnly)
     createLoadedLibrary();
     const auto station = libraryStations().at(0);
     const auto node = nodeOver(station);
-    auto asking = open(withChildren(plainNode(0, "Root"), { node }));
-    auto other = open(withChildren(plainNode(0, "Root"), {}));
+    auto asking = open(withChildren(plainNode(NodeKind::plain, "Root"), { node }));
+    auto other = open(withChildren(plainNode(NodeKind::plain, "Root"), {}));
     ListViewRecorder askingEvents;
     ListViewRecorder otherEvents;
     asking->addListener(&askingEvents);
@@ -400,7 +401,8 @@ TEST_F(OVListViewTest, AChangedStationReDerivesOnlyItsRow)
     createLoadedLibrary();
     const auto stations = libraryStations();
     ASSERT_EQ(stations.size(), 2u);
-    auto view = open(withChildren(plainNode(0, "Root"), { nodeOver(stations[0]), nodeOver(stations[1]) }));
+    auto view =
+        open(withChildren(plainNode(NodeKind::plain, "Root"), { nodeOver(stations[0]), nodeOver(stations[1]) }));
     ListViewRecorder recorder;
     view->addListener(&recorder);
     pump();
@@ -436,7 +438,7 @@ TEST_F(OVListViewTest, ASourceAboutToGoIsRemovedFromTheListedTree)
     auto second = withChildren(plainNode(NodeKind::giveFeedback, "second"), { sharedUnderSecond });
     auto directFirst = nodeOver(direct);
     auto directSecond = nodeOver(direct);
-    auto view = open(withChildren(plainNode(0, "Root"), { first, second, directFirst, directSecond }));
+    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"), { first, second, directFirst, directSecond }));
     ListViewRecorder recorder;
     view->addListener(&recorder);
     view->selectNode(sharedUnderSecond.get());
@@ -469,7 +471,7 @@ TEST_F(OVListViewTest, AStationThatStopsGetsOneMoreUpdateThenNone)
     createLoadedLibrary();
     auto alpha = Radio::New();
     auto beta = Radio::New();
-    auto view = open(withChildren(plainNode(0, "Root"), { nodeOver(alpha), nodeOver(beta) }));
+    auto view = open(withChildren(plainNode(NodeKind::plain, "Root"), { nodeOver(alpha), nodeOver(beta) }));
     ListViewRecorder recorder;
     view->addListener(&recorder);
     pump();

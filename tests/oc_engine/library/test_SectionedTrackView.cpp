@@ -116,12 +116,12 @@ TEST_F(SectionedTrackViewTest, NothingHappensBeforeItIsOpened)
 {
     EXPECT_EQ(library->listenerCount(), 0u);
     EXPECT_EQ(mixer->getListenerCount(), 0u);
-    view->filterAndSort("x", true, 1, false);
+    view->filterAndSort("x", true, TrackColumn::artist, false);
     gui.flush();
     EXPECT_EQ(view->getNumberOfSections(), 0u);
     EXPECT_EQ(view->getFilterBy(), "x");
     EXPECT_TRUE(view->getPinnedOnly());
-    EXPECT_EQ(view->getSortColumnId(), 1);
+    EXPECT_EQ(view->getSortColumnId(), TrackColumn::artist);
     EXPECT_FALSE(view->getSortAscending());
 }
 
@@ -137,7 +137,7 @@ TEST_F(SectionedTrackViewTest, EachLetterHeadsOneSectionWhateverItsCase)
 {
     openWith({ { "berry" }, { "apple" }, { "Banana" } });
     EXPECT_EQ(layout(), "A: apple | B: Banana berry");
-    resort("", false, 2, false);
+    resort("", false, TrackColumn::title, false);
     EXPECT_EQ(layout(), "B: berry Banana | A: apple");
 }
 
@@ -164,11 +164,11 @@ TEST_F(SectionedTrackViewTest, DigitsOtherLettersAndEmptyTitlesGoIntoTwoTrailing
 TEST_F(SectionedTrackViewTest, SortsByTheColumnOfTheTrack)
 {
     openWith({ { "one", "Miles", "Kind" }, { "two", "", "Blue" }, { "three", "Ann", "" } });
-    resort("", false, 1, true); // artist
+    resort("", false, TrackColumn::artist, true);
     EXPECT_EQ(layout(), "A: three | M: one | #: two");
-    resort("", false, 0, true); // list order, letters of the album
+    resort("", false, TrackColumn::album, true); // list order, letters of the album
     EXPECT_EQ(layout(), "K: one | B: two | #: three");
-    resort("", false, 3, true); // "title - artist"
+    resort("", false, TrackColumn::titleAndArtist, true);
     EXPECT_EQ(layout(), "O: one | T: three two");
     resort("", false, 9, true); // no such column: no text at all
     EXPECT_EQ(layout(), "#: one two three");
@@ -177,7 +177,7 @@ TEST_F(SectionedTrackViewTest, SortsByTheColumnOfTheTrack)
 TEST_F(SectionedTrackViewTest, FilteredOutReferencesHaveNoPosition)
 {
     openWith({ { "apple" }, { "banana", "", "", "", 180, true, 0, true } });
-    resort("", true, 2, true);
+    resort("", true, TrackColumn::title, true);
     EXPECT_EQ(layout(), "B: banana");
     ISectionedTrackView::Position position { 7, 7 };
     EXPECT_FALSE(view->getPosition(refs[0], position));
@@ -189,7 +189,7 @@ TEST_F(SectionedTrackViewTest, FilteredOutReferencesHaveNoPosition)
 
 TEST_F(SectionedTrackViewTest, SettingsMadeBeforeTheListArrivesAreUsedByTheFirstBuild)
 {
-    view->filterAndSort("an", false, 2, false);
+    view->filterAndSort("an", false, TrackColumn::title, false);
     openWith({ { "apple" }, { "banana" }, { "mango" } });
     EXPECT_EQ(layout(), "M: mango | B: banana");
 }
@@ -219,7 +219,7 @@ TEST_F(SectionedTrackViewTest, LibraryChangesRebuildTheSections)
                   ReferenceCountedObjectPtr<IOVNode>(), ReferenceCountedObjectPtr<OVTrackSource>(),
                   TrackList::New(AllTracksTrackSource::New()));
     gui.flush();
-    resort("", false, 2, true);
+    resort("", false, TrackColumn::title, true);
     EXPECT_EQ(layout(), "A: apple | C: cherry");
 }
 
@@ -232,7 +232,7 @@ TEST_F(SectionedTrackViewTest, ClosedWithoutStoppingItOpensAgainWithItsSections)
     EXPECT_EQ(layout(), "A: apple");
     view->aboutToOpen();
     EXPECT_EQ(library->listenerCount(), 1u);
-    resort("", false, 2, true);
+    resort("", false, TrackColumn::title, true);
     EXPECT_EQ(layout(), "A: apple");
 }
 

@@ -259,7 +259,8 @@ TEST_F(TrackActionsTest, EdgeCases)
         SCOPED_TRACE(c.name);
         const auto refs = c.selection(*this);
         const auto root = actions(refs, c.playing(*this));
-        const std::string rootName = c.rootKey == nullptr ? refs.front()->getColumnString(6)
+        const std::string rootName = c.rootKey == nullptr
+                                         ? refs.front()->getColumnString(TrackRefColumn::titleAndArtist)
                                      : c.rootKey[0] == '\0' ? std::string()
                                                             : Resources::Translate(c.rootKey);
         EXPECT_EQ(root->getData()->getName(), rootName);

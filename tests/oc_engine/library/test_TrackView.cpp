@@ -227,7 +227,7 @@ TEST_F(TrackViewTest, EmptyFilterKeepsEveryRowPinnedOnlyKeepsThePinned)
 struct SortCase
 {
     const char* name;
-    int column;
+    TrackRefColumn::Id column;
     bool ascending;
     std::vector<std::string> expected;
 
@@ -253,24 +253,34 @@ TEST_P(TrackViewSortTest, OrdersRowsByTheColumn)
 INSTANTIATE_TEST_SUITE_P(
     Columns, TrackViewSortTest,
     ::testing::Values(
-        SortCase { "list order", 0, true, { "b-hour", "a-short", "C-recording", "d-none" } },
-        SortCase { "list order even descending", 0, false, { "b-hour", "a-short", "C-recording", "d-none" } },
-        SortCase { "title, bytes: upper case first", 1, true, { "C-recording", "a-short", "b-hour", "d-none" } },
-        SortCase { "title descending", 1, false, { "d-none", "b-hour", "a-short", "C-recording" } },
+        SortCase { "list order", TrackRefColumn::listOrder, true, { "b-hour", "a-short", "C-recording", "d-none" } },
+        SortCase { "list order even descending",
+                   TrackRefColumn::listOrder,
+                   false,
+                   { "b-hour", "a-short", "C-recording", "d-none" } },
+        SortCase { "title, bytes: upper case first",
+                   TrackRefColumn::title,
+                   true,
+                   { "C-recording", "a-short", "b-hour", "d-none" } },
+        SortCase { "title descending", TrackRefColumn::title, false, { "d-none", "b-hour", "a-short", "C-recording" } },
         // Not by text, where "1:00:00" comes before "59:59"; a media being written (or none) comes first.
-        SortCase { "duration", 2, true, { "C-recording", "d-none", "a-short", "b-hour" } },
-        SortCase { "duration descending", 2, false, { "b-hour", "a-short", "C-recording", "d-none" } },
-        SortCase { "artist", 3, true, { "d-none", "C-recording", "b-hour", "a-short" } },
+        SortCase { "duration", TrackRefColumn::duration, true, { "C-recording", "d-none", "a-short", "b-hour" } },
+        SortCase {
+            "duration descending", TrackRefColumn::duration, false, { "b-hour", "a-short", "C-recording", "d-none" } },
+        SortCase { "artist", TrackRefColumn::artist, true, { "d-none", "C-recording", "b-hour", "a-short" } },
         // A reference without media is the earliest and does not crash the sort.
-        SortCase { "recording time", 8, true, { "d-none", "a-short", "C-recording", "b-hour" } },
-        SortCase { "recording time descending", 8, false, { "b-hour", "C-recording", "a-short", "d-none" } }),
+        SortCase { "recording time", TrackRefColumn::created, true, { "d-none", "a-short", "C-recording", "b-hour" } },
+        SortCase { "recording time descending",
+                   TrackRefColumn::created,
+                   false,
+                   { "b-hour", "C-recording", "a-short", "d-none" } }),
     [](const ::testing::TestParamInfo<SortCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(TrackViewTest, DurationSortIsStableAgainstEqualDurationsWithEqualKeys)
 {
     // Equal keys have no defined order: only the partition matters.
     auto list = playlistWith({ { "x", "", "", "", 200 }, { "y", "", "", "", 100 }, { "z", "", "", "", 200 } });
-    show(list, "", false, 2, true);
+    show(list, "", false, TrackRefColumn::duration, true);
     const auto rows = titles();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0], "y");
@@ -295,10 +305,11 @@ TEST_F(TrackViewTest, ManyRowsSortByWholeKeysEqualKeysInListOrder)
     const auto durationOf = [](const TrackRow& row) { return row.finished ? static_cast<double>(row.seconds) : -1.0; };
     struct Case
     {
-        int column;
+        TrackRefColumn::Id column;
         bool ascending;
     };
-    for (const Case c : { Case { 1, true }, Case { 1, false }, Case { 2, true }, Case { 2, false } })
+    for (const Case c : { Case { TrackRefColumn::title, true }, Case { TrackRefColumn::title, false },
+                          Case { TrackRefColumn::duration, true }, Case { TrackRefColumn::duration, false } })
     {
         SCOPED_TRACE("column " + std::to_string(c.column) + (c.ascending ? " ascending" : " descending"));
         std::vector<size_t> expected(rows.size());
@@ -309,7 +320,8 @@ TEST_F(TrackViewTest, ManyRowsSortByWholeKeysEqualKeysInListOrder)
                          {
                              const TrackRow& left = rows[c.ascending ? a : b];
                              const TrackRow& right = rows[c.ascending ? b : a];
-                             return c.column == 1 ? left.title < right.title : durationOf(left) < durationOf(right);
+                             return c.column == TrackRefColumn::title ? left.title < right.title
+                                                                      : durationOf(left) < durationOf(right);
                          });
         show(list, "", false, c.column, c.ascending);
         ASSERT_EQ(view->getEntryCount(), static_cast<int>(rows.size()));
@@ -348,7 +360,7 @@ TEST_F(TrackViewTest, RowsAlreadyInTheColumnsOrderKeepListOrderAndARowOutOfPlace
             rows.push_back({ inByteOrder[title] });
         const size_t first = refs.size();
         auto list = playlistWith(rows);
-        show(list, "", false, 1, c.ascending);
+        show(list, "", false, TrackRefColumn::title, c.ascending);
         ASSERT_EQ(view->getEntryCount(), static_cast<int>(rows.size()));
         for (size_t i = 0; i < c.expectedRows.size(); ++i)
             EXPECT_EQ(view->getEntry(static_cast<int>(i))->getITrackRef().get(), refs[first + c.expectedRows[i]].get())
@@ -359,7 +371,7 @@ TEST_F(TrackViewTest, RowsAlreadyInTheColumnsOrderKeepListOrderAndARowOutOfPlace
 TEST_F(TrackViewTest, PlayingMarkFollowsTheMixer)
 {
     auto list = playlistWith({ { "a" }, { "b" }, { "c" } });
-    show(list, "", false, 1, false);
+    show(list, "", false, TrackRefColumn::title, false);
     ASSERT_EQ(view->getCurrentEntryIndex(), -1);
 
     recorder.events.clear();
@@ -440,15 +452,15 @@ TEST_F(TrackViewTest, TwoQuickFilterAndSortsDeliverTwoArraysTheSecondCurrent)
     show(list);
     recorder.events.clear();
     recorder.shown.clear();
-    view->filterAndSort("an", false, 0, true);
-    view->filterAndSort("", false, 1, false);
+    view->filterAndSort("an", false, TrackRefColumn::listOrder, true);
+    view->filterAndSort("", false, TrackRefColumn::title, false);
     ASSERT_TRUE(pumpUntil([&] { return recorder.refreshCount() == 2; }));
     EXPECT_EQ(recorder.events, std::vector<std::string>({ "refresh(1)", "refresh(1)" }));
     EXPECT_EQ(recorder.shown[0], std::vector<std::string>({ "banana" }));
     EXPECT_EQ(recorder.shown[1], std::vector<std::string>({ "cherry", "banana", "apple" }));
     EXPECT_EQ(titles(), recorder.shown[1]);
     EXPECT_EQ(view->getFilterBy(), "");
-    EXPECT_EQ(view->getSortColumnId(), 1);
+    EXPECT_EQ(view->getSortColumnId(), TrackRefColumn::title);
     EXPECT_FALSE(view->getSortAscending());
 }
 
@@ -470,7 +482,7 @@ TEST_F(TrackViewTest, ASecondRefreshKeepsTheRowsAndANewListenerIsRefreshedAtOnce
 TEST_F(TrackViewTest, ChangedTracksMediaAlbumsAndArtistsRedrawTheirRowsWithoutRebuild)
 {
     auto list = playlistWith({ { "a", "One", "Red" }, { "b", "Two", "Blue" }, { "c", "One", "Green" } });
-    show(list, "", false, 1, false); // rows c, b, a
+    show(list, "", false, TrackRefColumn::title, false); // rows c, b, a
     auto trackOfA = refs[0]->getTrack();
     recorder.events.clear();
     library->post(&ILibrary::Listener::onLibraryTrackUpdated, ReferenceCountedObjectPtr<ITrack>(trackOfA));

@@ -1,5 +1,6 @@
 #include "oc_DialogFixture.h"
 
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
 #include "oc_juceui/dialogs/oc_FavoritesManagerPanel.h"
@@ -45,7 +46,7 @@ protected:
     {
         auto lookup = FavoritesLookup::New("", "", "", "");
         lookup->initDefaults();
-        auto root = OVNode::New(OVNodeData::New(0, "", "", "", ""));
+        auto root = OVNode::New(OVNodeData::New(NodeKind::plain, "", "", "", ""));
         auto view = library->createIListView(*coreView, ReferenceCountedObjectPtr<IOVNode>(root.get()), false);
         auto made = ShellScreens::get().createFavoritesManagerPanel(*coreView, view, lookup);
         manager.reset(dynamic_cast<FavoritesManagerPanel*>(made.release()));
@@ -233,7 +234,7 @@ TEST_F(FavoritesManagerTest, EveryStartedQueryIsFinishedAlsoWhenTheManagerCloses
         SCOPED_TRACE(flushes);
         auto lookup = FavoritesLookup::New("", "", "", "");
         lookup->initDefaults();
-        auto root = OVNode::New(OVNodeData::New(0, "", "", "", ""));
+        auto root = OVNode::New(OVNodeData::New(NodeKind::plain, "", "", "", ""));
         auto view = library->createIListView(*coreView, ReferenceCountedObjectPtr<IOVNode>(root.get()), false);
         auto panel = std::make_unique<FavoritesManagerPanel>(*coreView, view, lookup);
         panel->setSize(560, 640);

@@ -33,7 +33,9 @@ class ExportFlowRef : public ITrackRef
 public:
     ExportFlowRef(ReferenceCountedObjectPtr<ITrackMedia> media, const std::string& title, const std::string& artist,
                   const std::string& album)
-        : media(std::move(media)), columns { { 1, title }, { 3, artist }, { 4, album } }
+        : media(std::move(media)), columns { { TrackRefColumn::title, title },
+                                             { TrackRefColumn::artist, artist },
+                                             { TrackRefColumn::album, album } }
     {
     }
     int64_t getTrackRefID() const override { return 1; }
@@ -43,7 +45,7 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int column) const override
+    std::string getColumnString(TrackRefColumn::Id column) const override
     {
         const auto found = columns.find(column);
         return found == columns.end() ? std::string() : found->second;
@@ -51,7 +53,7 @@ public:
 
 private:
     ReferenceCountedObjectPtr<ITrackMedia> media;
-    std::map<int, std::string> columns;
+    std::map<TrackRefColumn::Id, std::string> columns;
 };
 
 // Writes down the message of every conflict question while it is on the screen.

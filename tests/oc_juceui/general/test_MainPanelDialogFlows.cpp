@@ -27,7 +27,9 @@ class ExportRef : public ITrackRef
 {
 public:
     ExportRef(ReferenceCountedObjectPtr<ITrackMedia> media, const std::string& title)
-        : media(std::move(media)), columns { { 1, title }, { 3, "Tester" }, { 6, title + " - Tester" } }
+        : media(std::move(media)), columns { { TrackRefColumn::title, title },
+                                             { TrackRefColumn::artist, "Tester" },
+                                             { TrackRefColumn::titleAndArtist, title + " - Tester" } }
     {
     }
     int64_t getTrackRefID() const override { return 1; }
@@ -37,7 +39,7 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int column) const override
+    std::string getColumnString(TrackRefColumn::Id column) const override
     {
         const auto found = columns.find(column);
         return found == columns.end() ? std::string() : found->second;
@@ -45,7 +47,7 @@ public:
 
 private:
     ReferenceCountedObjectPtr<ITrackMedia> media;
-    std::map<int, std::string> columns;
+    std::map<TrackRefColumn::Id, std::string> columns;
 };
 
 class MainPanelDialogFlowTest : public test::ShellFixture

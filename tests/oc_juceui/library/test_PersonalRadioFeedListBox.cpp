@@ -79,7 +79,7 @@ TEST_F(PersonalRadioFeedListBoxTest, RowsListTheStationsByNameAndRemoveTakesOneO
     PersonalRadioFeedListBoxEntry* first = rowAt(*list, 0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getStation(), alpha);
-    EXPECT_EQ(first->getDetailLabel().getText(), juce::String(alpha->getColumnString(5)));
+    EXPECT_EQ(first->getDetailLabel().getText(), juce::String(alpha->getColumnString(RadioColumn::formatAndBitRate)));
     EXPECT_TRUE(first->getDetailLabel().getText().contains("64")) << first->getDetailLabel().getText();
     EXPECT_EQ(first->getNameLabel().findColour(juce::Label::textColourId), theme->getPrimaryTextColor());
     EXPECT_EQ(first->getDetailLabel().findColour(juce::Label::textColourId), theme->getSecondaryTextColor());

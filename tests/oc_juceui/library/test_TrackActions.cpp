@@ -273,7 +273,7 @@ TEST_F(TrackActionTest, TheCallOutTakesItsHeightFromTheActionListAndItsTitleFrom
     EXPECT_EQ(panel->getPreferedHeight(), 105 + 22 * panel->getActionCount());
     EXPECT_EQ(panel->getBounds().getWidth(), 320);
     EXPECT_EQ(panel->getHeight(), panel->getPreferedHeight());
-    EXPECT_EQ(panel->getTitle(), juce::String(ref->getColumnString(6)));
+    EXPECT_EQ(panel->getTitle(), juce::String(ref->getColumnString(TrackRefColumn::titleAndArtist)));
     ASSERT_NE(page(*panel, 0), nullptr);
     EXPECT_EQ(TrackActionHeader::getStackContentTitle(page(*panel, 0)), panel->getTitle());
     EXPECT_EQ(panel->getHeader().getBounds(), juce::Rectangle<int>(0, 0, 320, 45));
@@ -425,9 +425,9 @@ TEST_F(TrackActionTest, NewPlaylistThenReturnCreatesItAndConfirmsAndReturnAgainC
     ASSERT_TRUE(pumpUntil([&] { return create->isDone(); }));
     EXPECT_EQ(create->getLabel().getText(),
               Resources::JuceTranslate("Appended {track} to {playlist}")
-                  .replace("{track}", juce::String(ref->getColumnString(6)))
+                  .replace("{track}", juce::String(ref->getColumnString(TrackRefColumn::titleAndArtist)))
                   .replace("{playlist}", "Evening"));
-    EXPECT_TRUE(juce::String(ref->getColumnString(6)).contains("Alpha"));
+    EXPECT_TRUE(juce::String(ref->getColumnString(TrackRefColumn::titleAndArtist)).contains("Alpha"));
     EXPECT_FALSE(create->getEditor().isVisible());
     ASSERT_TRUE(pumpUntil([&] { return addedData.added.size() > added; }));
     EXPECT_EQ(addedData.added.back()->getData()->getName(), "Evening");
@@ -569,7 +569,7 @@ TEST_F(TrackActionTest, TheDirectFormShowsThePreparedNodeAndClosingEarlyDetaches
     EXPECT_EQ(panel->getHeight(), 390);
     ASSERT_TRUE(pumpUntil([&] { return panel->getStack().getStackSize() == 1 && !panel->isWaitingForNode(); }));
     EXPECT_EQ(kindOf(*page(*panel, 0)->getListView()->getEntry(0)), NodeKind::newPlaylist);
-    EXPECT_EQ(panel->getTitle(), juce::String(ref->getColumnString(6)));
+    EXPECT_EQ(panel->getTitle(), juce::String(ref->getColumnString(TrackRefColumn::titleAndArtist)));
     endModals();
     ASSERT_TRUE(callOutClosed());
 

@@ -400,7 +400,7 @@ TEST_F(TrackListBoxTest, ARefreshKeepsTheSameTracksSelectedAndFilteredOnesLoseTh
     view->setListener(&plain);
     table->selectRow(0);
     table->selectRow(2, false, false);
-    view->filterAndSort("", false, 1, true);
+    view->filterAndSort("", false, TrackRefColumn::title, true);
     ASSERT_TRUE(pumpUntil([&] { return rowTitles() == names({ "Alpha", "Bravo", "Charlie", "Delta" }); }));
     std::vector<int> selected;
     for (int row = 0; row < table->getNumRows(); ++row)
@@ -408,7 +408,7 @@ TEST_F(TrackListBoxTest, ARefreshKeepsTheSameTracksSelectedAndFilteredOnesLoseTh
             selected.push_back(row);
     EXPECT_EQ(selected, std::vector<int>({ 2, 3 }));
 
-    view->filterAndSort("Del", false, 1, true);
+    view->filterAndSort("Del", false, TrackRefColumn::title, true);
     ASSERT_TRUE(pumpUntil([&] { return rowTitles() == names({ "Delta" }); }));
     EXPECT_EQ(table->getNumSelectedRows(), 1);
     EXPECT_TRUE(table->isRowSelected(0));

@@ -79,7 +79,7 @@ TEST_F(NowPlayingSearchTest, OnAllTracksTheRecordedSortShowsAndTheListIsSortedBy
     EXPECT_FALSE(search->searchPinnedButton.isVisible());
     EXPECT_TRUE(search->sortByTitleButton.getToggleState());
     EXPECT_EQ(hidden.hides, 1);
-    EXPECT_EQ(trackView->getSortColumnId(), 1);
+    EXPECT_EQ(trackView->getSortColumnId(), TrackRefColumn::title);
     EXPECT_TRUE(titlesBecome({ "Alpha", "Bravo", "Charlie" }));
     EXPECT_EQ(search->sortByTitleButton.getX(), 20);
     EXPECT_EQ(search->sortByArtistButton.getX(), search->sortByTitleButton.getRight());
@@ -100,7 +100,7 @@ TEST_F(NowPlayingSearchTest, EveryKeystrokeFiltersAndEscapeClearsSendsAndHides)
     EXPECT_TRUE(titlesBecome({ "Charlie" }));
     search->sortByArtistButton.triggerClick();
     pumpBriefly();
-    EXPECT_EQ(trackView->getSortColumnId(), 3);
+    EXPECT_EQ(trackView->getSortColumnId(), TrackRefColumn::artist);
     EXPECT_TRUE(trackView->getSortAscending());
     search->searchPinnedButton.triggerClick();
     pumpBriefly();
@@ -112,7 +112,7 @@ TEST_F(NowPlayingSearchTest, EveryKeystrokeFiltersAndEscapeClearsSendsAndHides)
     EXPECT_TRUE(search->getSearchField().getText().isEmpty());
     EXPECT_EQ(trackView->getFilterBy(), "");
     EXPECT_FALSE(trackView->getPinnedOnly());
-    EXPECT_EQ(trackView->getSortColumnId(), 0);
+    EXPECT_EQ(trackView->getSortColumnId(), TrackRefColumn::listOrder);
     EXPECT_TRUE(search->sortByListButton.getToggleState());
     EXPECT_TRUE(search->searchAllButton.getToggleState());
     EXPECT_TRUE(titlesBecome({ "Bravo", "Alpha", "Charlie" }));
@@ -130,11 +130,11 @@ TEST_F(NowPlayingSearchTest, AChangeOfTheAllTracksFlagResetsOnlyTheSortAndHides)
     EXPECT_EQ(hidden.hides, 2);
     EXPECT_EQ(search->getSearchField().getText(), "a");
     EXPECT_TRUE(search->getPinnedOnly());
-    EXPECT_EQ(search->getSortColumnId(), 0);
+    EXPECT_EQ(search->getSortColumnId(), TrackRefColumn::listOrder);
     EXPECT_TRUE(search->sortByListButton.getToggleState());
     EXPECT_EQ(trackView->getFilterBy(), "a");
     EXPECT_TRUE(trackView->getPinnedOnly());
-    EXPECT_EQ(trackView->getSortColumnId(), 0);
+    EXPECT_EQ(trackView->getSortColumnId(), TrackRefColumn::listOrder);
 }
 
 class NowPlayingPanelTest : public RecordingsFixture

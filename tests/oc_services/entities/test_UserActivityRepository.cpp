@@ -54,9 +54,11 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int column) const override
+    std::string getColumnString(TrackRefColumn::Id column) const override
     {
-        return column == 1 ? "The Title" : column == 3 ? "The Artist" : "column " + std::to_string(column);
+        return column == TrackRefColumn::title    ? "The Title"
+               : column == TrackRefColumn::artist ? "The Artist"
+                                                  : "column " + std::to_string(column);
     }
 
 private:

@@ -84,9 +84,9 @@ public:
     int32_t getPos() const override { return 0; }
     bool getPinned() const override { return false; }
     bool getIsDuplicateInTrackList() const override { return false; }
-    std::string getColumnString(int column) const override
+    std::string getColumnString(TrackRefColumn::Id column) const override
     {
-        return column == 6 ? text : "column " + std::to_string(column);
+        return column == TrackRefColumn::titleAndArtist ? text : "column " + std::to_string(column);
     }
 
 private:

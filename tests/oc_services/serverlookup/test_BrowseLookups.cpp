@@ -3,6 +3,7 @@
 #include "oc_basics/localisation/oc_LocalisedStrings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_services/serverlookup/oc_AllTracksLookup.h"
 #include "oc_services/serverlookup/oc_FavoritesLookup.h"
 #include "oc_services/serverlookup/oc_LogLookup.h"
@@ -131,7 +132,7 @@ TEST_F(BrowseLookupTest, LegacyLookupReadsMissingValuesAsDefaults)
 {
     const auto json = parse(R"({"tx":"Old","st":"Sub","si":true,"in":true,"a":{"u":"/radios/get","p":{"tx":"rock"}}})");
     auto lookup = ServerLookup::New(json);
-    EXPECT_EQ(lookup->getKind(), 2);
+    EXPECT_EQ(lookup->getKind(), NodeKind::serverLookup);
     EXPECT_EQ(lookup->getUrl(), "/radios/get");
     EXPECT_EQ(lookup->getSubtext(), "Sub");
     EXPECT_TRUE(lookup->getShowIcon());

@@ -1,6 +1,7 @@
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksNavigationPanel.h"
 
 #include "oc_data/general/oc_NodeKind.h"
+#include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksEntries.h"
 
 #include <algorithm>
@@ -66,15 +67,15 @@ int BrowseAllTracksNavigationPanel::columnOfSortChoice(int sortBy)
     switch (sortBy)
     {
     case 0:
-        return 1;
+        return TrackRefColumn::title;
     case 1:
-        return 3;
+        return TrackRefColumn::artist;
     case 2:
-        return 8;
+        return TrackRefColumn::created;
     case 3:
-        return 5;
+        return TrackRefColumn::station;
     default:
-        return 0;
+        return TrackRefColumn::listOrder;
     }
 }
 

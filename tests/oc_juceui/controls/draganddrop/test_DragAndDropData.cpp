@@ -1,4 +1,5 @@
 #include "oc_data/general/oc_ITrackRef.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
 
@@ -21,7 +22,7 @@ using juce::DragAndDropData;
 class Station : public OVTrackSource
 {
 public:
-    Station() : OVTrackSource(1, "station", "", "") {}
+    Station() : OVTrackSource(NodeKind::radioStation, "station", "", "") {}
     void getResumePlayModeFlags(bool& tracksOnly, bool& live, bool& split) const override
     {
         tracksOnly = live = split = false;

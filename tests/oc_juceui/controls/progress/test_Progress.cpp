@@ -1,5 +1,6 @@
 #include "../buttons/oc_ButtonTestSupport.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
 #include "oc_juceui/controls/progress/oc_StreamingStateButton.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
@@ -112,7 +113,7 @@ IStreamManager::ActiveTrackSource entry(ReferenceCountedObjectPtr<OVTrackSource>
 class Station : public OVTrackSource
 {
 public:
-    Station() : OVTrackSource(1, "station", "", "") {}
+    Station() : OVTrackSource(NodeKind::radioStation, "station", "", "") {}
     void getResumePlayModeFlags(bool& tracksOnly, bool& live, bool& split) const override
     {
         tracksOnly = live = split = false;

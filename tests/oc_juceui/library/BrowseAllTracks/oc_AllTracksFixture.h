@@ -142,7 +142,7 @@ protected:
     {
         prepareAllTracksPage();
         auto real = library->createITrackView(*coreView, core().getIMixerPtr());
-        real->filterAndSort("", false, 1, true);
+        real->filterAndSort("", false, TrackRefColumn::title, true);
         watched = new WatchedTrackView(real);
         auto made = ShellScreens::get().createBrowseAllTracksPanel(*coreView, library,
                                                                    library->createIListView(*coreView, page, false),
@@ -178,7 +178,7 @@ protected:
         std::vector<std::string> shown;
         auto view = table().getTrackView();
         for (int i = 0; view != nullptr && i < view->getEntryCount(); ++i)
-            shown.push_back(view->getEntry(i)->getITrackRef()->getColumnString(1));
+            shown.push_back(view->getEntry(i)->getITrackRef()->getColumnString(TrackRefColumn::title));
         return shown;
     }
 
@@ -187,7 +187,7 @@ protected:
         std::vector<std::string> shown;
         auto view = table().getTrackView();
         for (int i = 0; view != nullptr && i < view->getEntryCount(); ++i)
-            shown.push_back(view->getEntry(i)->getITrackRef()->getColumnString(5));
+            shown.push_back(view->getEntry(i)->getITrackRef()->getColumnString(TrackRefColumn::station));
         return shown;
     }
 

@@ -86,7 +86,7 @@ TEST_F(AllTracksFromTheShellTest, TracksFromTheMenuOpensTheScreenAndOpensAgainWi
     EXPECT_TRUE(rowNamed("Sort By Title")->getToggleState());
     EXPECT_FALSE(rowNamed("Sort By Artist")->getToggleState());
     EXPECT_EQ(searchRow()->getTextField().getText(), "");
-    EXPECT_EQ(table().getTrackView()->getSortColumnId(), 1);
+    EXPECT_EQ(table().getTrackView()->getSortColumnId(), TrackRefColumn::title);
     EXPECT_EQ(table().getTrackView()->getFilterBy(), "");
     EXPECT_TRUE(loadingBarIdle());
     EXPECT_TRUE(requestsBalanced());

@@ -46,7 +46,7 @@ TEST_F(BrowseAllTracksScreenTest, OpensTitledTracksSortedByTitleWithOnlyTitleCho
     // shell's sort by title.
     pumpBriefly();
     EXPECT_TRUE(watched->requests.empty());
-    EXPECT_EQ(table().getTrackView()->getSortColumnId(), 1);
+    EXPECT_EQ(table().getTrackView()->getSortColumnId(), TrackRefColumn::title);
     EXPECT_TRUE(table().getTrackView()->getSortAscending());
     EXPECT_TRUE(requestsBalanced());
 }
@@ -183,7 +183,7 @@ TEST_F(BrowseAllTracksScreenTest, ClosingBeforeTheAnswerFinishesTheRequestOnceAn
     {
         SCOPED_TRACE(round);
         auto trackView = library->createITrackView(*coreView, core().getIMixerPtr());
-        trackView->filterAndSort("", false, 1, true);
+        trackView->filterAndSort("", false, TrackRefColumn::title, true);
         auto made = ShellScreens::get().createBrowseAllTracksPanel(
             *coreView, library, library->createIListView(*coreView, page, false), trackView, params);
         auto* made_ = dynamic_cast<BrowseAllTracksPanel*>(made.get());

@@ -3,14 +3,12 @@
 namespace oc
 {
 
-namespace
-{
 // Translucent white text and lines on near-black, the accent a translucent green.
-ThemePalette darkPalette()
+ThemePalette OVLookAndFeel::palette()
 {
     using C = ThemeColour;
-    ThemePalette palette;
-    palette.set({
+    ThemePalette dark;
+    dark.set({
         { C::background, juce::Colour(30, 30, 30) },
         { C::background2, juce::Colour(29, 31, 35) },
         { C::primaryText, juce::Colour::fromRGBA(255, 255, 255, 216) },
@@ -65,16 +63,21 @@ ThemePalette darkPalette()
         { C::drawableButtonText, C::secondaryText },
         { C::headerButtonText, juce::Colour(48, 48, 48) },
     });
-    palette.setStates(C::navigationEntryOnFill, C::navigationEntryOnOverFill, C::navigationEntryOnDownFill, 0.2f)
+    dark.setStates(C::navigationEntryOnFill, C::navigationEntryOnOverFill, C::navigationEntryOnDownFill, 0.2f)
         .setStates(C::navigationEntryOnStroke, C::navigationEntryOnOverStroke, C::navigationEntryOnDownStroke, 0.2f)
         .setStates(C::primaryIconNormalFill, C::primaryIconOverFill, C::primaryIconDownFill, 0.4f)
         .setStates(C::secondaryIconNormalFill, C::secondaryIconOverFill, C::secondaryIconDownFill, 0.4f)
         .setStates(C::primaryButtonFill, C::primaryButtonOverFill, C::primaryButtonDownFill, 0.2f)
         .setStates(C::primaryButtonStroke, C::primaryButtonOverStroke, C::primaryButtonDownStroke, 0.2f)
         .setStates(C::secondaryButtonFill, C::secondaryButtonOverFill, C::secondaryButtonDownFill, 0.2f);
-    palette.metrics = { 18.0f, false, 66, 52, true, true };
+    dark.metrics = { .tertiaryHeaderPoints = 18.0f,
+                     .underlinePrimaryHeader = false,
+                     .threeLinesNavigationEntryHeight = 66,
+                     .captionNavigationEntryHeight = 52,
+                     .backgroundImage = true,
+                     .fadingTitleSeparator = true };
     // The folder chooser (and any label left at its default colour) reads light on the dark dialog.
-    palette.ownJuceColours = {
+    dark.ownJuceColours = {
         { juce::ComboBox::backgroundColourId, C::secondaryButtonFill },
         { juce::TextEditor::backgroundColourId, C::nowPlayingBackground },
         { juce::Label::textColourId, C::dialogPrimaryText },
@@ -88,11 +91,9 @@ ThemePalette darkPalette()
         { juce::FileBrowserComponent::filenameBoxBackgroundColourId, C::nowPlayingBackground },
         { juce::FileBrowserComponent::filenameBoxTextColourId, C::textEditorText },
     };
-    return palette;
+    return dark;
 }
-} // namespace
-
-OVLookAndFeel::OVLookAndFeel() : OVLookAndFeelBase(darkPalette()) {}
+OVLookAndFeel::OVLookAndFeel() : OVLookAndFeelBase(palette()) {}
 
 const OVIcons& OVLookAndFeel::getIcons()
 {

@@ -12,6 +12,9 @@ class OVLookAndFeel : public OVLookAndFeelBase
 public:
     OVLookAndFeel();
 
+    // Translucent white text and lines on near-black, the accent a translucent green.
+    static ThemePalette palette();
+
     // Created on first use, from any thread; every icon of the program comes from it.
     static const OVIcons& getIcons();
 

@@ -3,16 +3,14 @@
 namespace oc
 {
 
-namespace
-{
 // Grey text on white, the accent an opaque green; the buttons keep the shared colours.
-ThemePalette lightPalette()
+ThemePalette OVLookAndFeelLight::palette()
 {
     using C = ThemeColour;
     const juce::Colour none = juce::Colours::transparentBlack;
     const juce::Colour accent(63, 180, 135), paleAccent(246, 252, 249);
-    ThemePalette palette;
-    palette.set({
+    ThemePalette light;
+    light.set({
         { C::background, juce::Colours::white },
         { C::background2, juce::Colour(246, 248, 246) },
         { C::primaryText, juce::Colour(51, 51, 51) },
@@ -71,11 +69,9 @@ ThemePalette lightPalette()
         { C::headerButtonText, juce::Colours::black },
     });
     // The combo-box and editor backgrounds stay JUCE's version-2 ones.
-    palette.ownJuceColours = { { juce::TreeView::dragAndDropIndicatorColourId, C::highlightBackground } };
-    return palette;
+    light.ownJuceColours = { { juce::TreeView::dragAndDropIndicatorColourId, C::highlightBackground } };
+    return light;
 }
-} // namespace
-
-OVLookAndFeelLight::OVLookAndFeelLight() : OVLookAndFeelBase(lightPalette()) {}
+OVLookAndFeelLight::OVLookAndFeelLight() : OVLookAndFeelBase(palette()) {}
 
 } // namespace oc

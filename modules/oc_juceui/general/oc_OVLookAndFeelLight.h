@@ -10,6 +10,9 @@ class OVLookAndFeelLight : public OVLookAndFeelBase
 {
 public:
     OVLookAndFeelLight();
+
+    // Grey text on white, the accent an opaque green; the buttons keep the shared colours.
+    static ThemePalette palette();
 };
 
 } // namespace oc

@@ -5,7 +5,10 @@ namespace oc
 
 namespace
 {
-constexpr std::size_t indexOf(ThemeColour role) { return static_cast<std::size_t>(role); }
+constexpr std::size_t indexOf(ThemeColour role)
+{
+    return static_cast<std::size_t>(role);
+}
 constexpr int deepestShade = 16;
 } // namespace
 
@@ -22,10 +25,18 @@ juce::Colour ThemeShade::applyTo(juce::Colour colour) const
     {
         switch (step)
         {
-        case Step::darker: colour = colour.darker(amount); break;
-        case Step::brighter: colour = colour.brighter(amount); break;
-        case Step::alpha: colour = colour.withAlpha(amount); break;
-        case Step::contrasting: colour = colour.contrasting(amount); break;
+        case Step::darker:
+            colour = colour.darker(amount);
+            break;
+        case Step::brighter:
+            colour = colour.brighter(amount);
+            break;
+        case Step::alpha:
+            colour = colour.withAlpha(amount);
+            break;
+        case Step::contrasting:
+            colour = colour.contrasting(amount);
+            break;
         }
     }
     return colour;

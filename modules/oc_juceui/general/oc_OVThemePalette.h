@@ -139,7 +139,10 @@ private:
     std::vector<std::pair<Step, float>> steps;
 };
 
-inline ThemeShade shadeOf(ThemeColour from) { return ThemeShade(from); }
+inline ThemeShade shadeOf(ThemeColour from)
+{
+    return ThemeShade(from);
+}
 
 // What a role is: a colour of its own, or a shade of another role.
 struct ThemeEntry

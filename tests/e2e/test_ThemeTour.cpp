@@ -20,7 +20,7 @@ namespace
 constexpr int tourTopBarY = 56;
 const std::pair<const char*, int> tourScreens[] = {
     { "favorites", 322 }, { "recently-played", 418 }, { "station-lists", 661 }, { "playlists", 743 },
-    { "tracks", 806 },    { "recording", 907 },        { "log", 969 },           { "radio-stations", 560 },
+    { "tracks", 806 },    { "recording", 907 },       { "log", 969 },           { "radio-stations", 560 },
 };
 constexpr int tourStationsX = 74, tourStationsY = 223;
 constexpr int tourCardX = 288, tourCardY = 300;
@@ -41,6 +41,19 @@ bool tourSamePixels(const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// Whether the page below the top bar changed, away from the pointer, whose hover changes the picture at once.
+bool tourPageChanged(const juce::Image& a, const juce::Image& b, juce::Point<int> pointer)
+{
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+        return true;
+    const juce::Rectangle<int> hover = juce::Rectangle<int>(80, 80).withCentre(pointer);
+    for (int y = 95; y < a.getHeight(); y += 2)
+        for (int x = 0; x < a.getWidth(); x += 2)
+            if (!hover.contains(x, y) && a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return true;
+    return false;
+}
+
 bool tourHasLightAndDark(const juce::Image& image)
 {
     bool light = false, dark = false;
@@ -54,7 +67,10 @@ bool tourHasLightAndDark(const juce::Image& image)
     return light && dark;
 }
 
-void tourPause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void tourPause(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 // The program's screens and dialogs in one theme, each shot once it has stopped changing, so that two builds
 // can be compared picture by picture ("theme-<theme>-<screen>.png" in the snapshot folder).
@@ -80,6 +96,24 @@ protected:
         return last;
     }
 
+    // A click that changes the page; clicked again while a loaded machine has not yet taken it.
+    bool clickUntilChanged(unsigned long window, int x, int y)
+    {
+        const juce::Image before = session.screenshot(window, "theme-" + theme() + "-before-click");
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (!OrvaneSession::click(window, x, y))
+                return false;
+            for (int wait = 0; wait < 25; ++wait)
+            {
+                tourPause(200);
+                if (tourPageChanged(session.screenshot(window, "theme-" + theme() + "-after-click"), before, { x, y }))
+                    return true;
+            }
+        }
+        return false;
+    }
+
     OrvaneSession session;
 };
 
@@ -101,12 +135,12 @@ TEST_P(ThemeTour, EveryScreenAndDialogPaintsInTheTheme)
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "home")));
     for (const auto& [screen, x] : tourScreens)
     {
-        ASSERT_TRUE(OrvaneSession::click(*window, x, tourTopBarY));
+        ASSERT_TRUE(clickUntilChanged(*window, x, tourTopBarY)) << screen;
         EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, screen))) << screen;
     }
-    ASSERT_TRUE(OrvaneSession::click(*window, tourStationsX, tourStationsY));
+    ASSERT_TRUE(clickUntilChanged(*window, tourStationsX, tourStationsY));
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "my-stations")));
-    ASSERT_TRUE(OrvaneSession::click(*window, tourCardX, tourCardY));
+    ASSERT_TRUE(clickUntilChanged(*window, tourCardX, tourCardY));
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "station-page")));
 
     ASSERT_TRUE(OrvaneSession::click(*window, tourTitleX, tourTitleY));

@@ -18,6 +18,10 @@ namespace
 // radio-stations screen's navigation column, its first card's name, and the page title, a click on which
 // starts nothing.
 constexpr int tourTopBarY = 56;
+// A page's title, where the screens differ; the radio-stations screen's results; the station page's title.
+const juce::Rectangle<int> tourPageTitle { 0, 100, 300, 36 };
+const juce::Rectangle<int> tourResults { 250, 95, 1000, 300 };
+const juce::Rectangle<int> tourStationTitle { 330, 95, 400, 40 };
 const std::pair<const char*, int> tourScreens[] = {
     { "favorites", 322 }, { "recently-played", 418 }, { "station-lists", 661 }, { "playlists", 743 },
     { "tracks", 806 },    { "recording", 907 },       { "log", 969 },           { "radio-stations", 560 },
@@ -41,15 +45,15 @@ bool tourSamePixels(const juce::Image& a, const juce::Image& b)
     return true;
 }
 
-// Whether the page below the top bar changed, away from the pointer, whose hover changes the picture at once.
-bool tourPageChanged(const juce::Image& a, const juce::Image& b, juce::Point<int> pointer)
+// Whether the area of the window changed between the two pictures.
+bool tourAreaChanged(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
 {
     if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
         return true;
-    const juce::Rectangle<int> hover = juce::Rectangle<int>(80, 80).withCentre(pointer);
-    for (int y = 95; y < a.getHeight(); y += 2)
-        for (int x = 0; x < a.getWidth(); x += 2)
-            if (!hover.contains(x, y) && a.getPixelAt(x, y) != b.getPixelAt(x, y))
+    area = area.getIntersection(a.getBounds());
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
                 return true;
     return false;
 }
@@ -96,8 +100,8 @@ protected:
         return last;
     }
 
-    // A click that changes the page; clicked again while a loaded machine has not yet taken it.
-    bool clickUntilChanged(unsigned long window, int x, int y)
+    // A click that changes the area of the page; clicked again while a loaded machine has not yet taken it.
+    bool clickUntilChanged(unsigned long window, int x, int y, juce::Rectangle<int> watched)
     {
         const juce::Image before = session.screenshot(window, "theme-" + theme() + "-before-click");
         for (int attempt = 0; attempt < 3; ++attempt)
@@ -107,7 +111,7 @@ protected:
             for (int wait = 0; wait < 25; ++wait)
             {
                 tourPause(200);
-                if (tourPageChanged(session.screenshot(window, "theme-" + theme() + "-after-click"), before, { x, y }))
+                if (tourAreaChanged(session.screenshot(window, "theme-" + theme() + "-after-click"), before, watched))
                     return true;
             }
         }
@@ -135,12 +139,12 @@ TEST_P(ThemeTour, EveryScreenAndDialogPaintsInTheTheme)
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "home")));
     for (const auto& [screen, x] : tourScreens)
     {
-        ASSERT_TRUE(clickUntilChanged(*window, x, tourTopBarY)) << screen;
+        EXPECT_TRUE(clickUntilChanged(*window, x, tourTopBarY, tourPageTitle)) << screen;
         EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, screen))) << screen;
     }
-    ASSERT_TRUE(clickUntilChanged(*window, tourStationsX, tourStationsY));
+    ASSERT_TRUE(clickUntilChanged(*window, tourStationsX, tourStationsY, tourResults));
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "my-stations")));
-    ASSERT_TRUE(clickUntilChanged(*window, tourCardX, tourCardY));
+    ASSERT_TRUE(clickUntilChanged(*window, tourCardX, tourCardY, tourStationTitle));
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "station-page")));
 
     ASSERT_TRUE(OrvaneSession::click(*window, tourTitleX, tourTitleY));

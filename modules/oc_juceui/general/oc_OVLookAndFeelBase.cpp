@@ -184,6 +184,7 @@ void OVLookAndFeelBase::drawNavigationEntryBackground(juce::Graphics& g, juce::R
     g.strokePath(path, juce::PathStrokeType(1.0f));
 }
 
+// Every colour getter reads its role of the palette; a table, one getter a line.
 // clang-format off
 juce::Colour OVLookAndFeelBase::getTitlebarBackgroundColour() const { return getThemeColour(ThemeColour::titlebarBackground); }
 juce::Colour OVLookAndFeelBase::getTitlebarSeparatorColour() const { return getThemeColour(ThemeColour::titlebarSeparator); }

@@ -20,12 +20,12 @@ constexpr float miniLiveTitleHeight = 13.5f;
 } // namespace
 
 MiniTransportComponent::MiniTransportComponent(CoreView& coreView)
-    : previousButton("Previous", &OVIcons::createPlayPreviousIcon),
+    : TransportBinding(coreView, seekBar),
+      previousButton("Previous", &OVIcons::createPlayPreviousIcon),
       nextButton("Next", &OVIcons::createPlayNextIcon),
       stopButton("Stop", &OVIcons::createStopIcon),
       jumpToLiveButton("Jump to live", &OVIcons::createJumpToLiveIcon),
       searchButton("Search Button", &OVIcons::createSearchIcon),
-      TransportBinding(coreView, seekBar),
       volume(coreView, false),
       seekBar(coreView)
 {

@@ -158,14 +158,14 @@ void TransportPanel::CurrentTrackComponent::mouseDrag(const juce::MouseEvent& ev
 // ---- the bar ----
 
 TransportPanel::TransportPanel(CoreView& coreView, NowPlayingPlaylist& list)
-    : previousButton("Previous", &OVIcons::createPlayPreviousIcon),
+    : TransportBinding(coreView, seekBar),
+      previousButton("Previous", &OVIcons::createPlayPreviousIcon),
       nextButton("Next", &OVIcons::createPlayNextIcon),
       addToPlaylistButton("Add to playlist", &OVIcons::createAddToPlaylistIcon),
       trackActionButton("Track Action Menu", &OVIcons::createMenuWithLinesIcon),
       stopButton("Stop", &OVIcons::createStopIcon),
       jumpToLiveButton("Jump to live", &OVIcons::createJumpToLiveIcon),
       volume(coreView, true),
-      TransportBinding(coreView, seekBar),
       seekBar(coreView),
       currentTrack(coreView),
       playlist(list)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 namespace oc::test
@@ -36,12 +37,14 @@ const SeededStation tourStation { "Theme FM",
 
 bool tourSamePixels(const juce::Image& a, const juce::Image& b)
 {
-    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds())
+    if (!a.isValid() || !b.isValid() || a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
         return false;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
-                return false;
+    const juce::Image::BitmapData left(a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData right(b, juce::Image::BitmapData::readOnly);
+    const size_t rowBytes = static_cast<size_t>(left.width * left.pixelStride);
+    for (int y = 0; y < left.height; ++y)
+        if (std::memcmp(left.getLinePointer(y), right.getLinePointer(y), rowBytes) != 0)
+            return false;
     return true;
 }
 

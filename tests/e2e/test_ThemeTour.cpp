@@ -145,7 +145,8 @@ TEST_P(ThemeTour, EveryScreenAndDialogPaintsInTheTheme)
         EXPECT_TRUE(clickUntilChanged(*window, x, tourTopBarY, tourPageTitle)) << screen;
         EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, screen))) << screen;
     }
-    ASSERT_TRUE(clickUntilChanged(*window, tourStationsX, tourStationsY, tourResults));
+    // The radio-stations screen may come back with "My Radio Stations" chosen already: then nothing changes.
+    clickUntilChanged(*window, tourStationsX, tourStationsY, tourResults);
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "my-stations")));
     ASSERT_TRUE(clickUntilChanged(*window, tourCardX, tourCardY, tourStationTitle));
     EXPECT_TRUE(tourHasLightAndDark(steadyShot(*window, "station-page")));

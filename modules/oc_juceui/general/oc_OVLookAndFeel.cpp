@@ -1,66 +1,99 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 
-#include "oc_juceui/general/oc_OVColourIds.h"
-
 namespace oc
 {
 
-namespace
+// Translucent white text and lines on near-black, the accent a translucent green.
+ThemePalette OVLookAndFeel::palette()
 {
-void drawFadingHairLine(juce::Graphics& g, juce::Colour colour, float y, int width, int height)
-{
-    const float middle = static_cast<float>(height) / 2.0f;
-    juce::ColourGradient gradient(colour.withAlpha(0.0f), 0.0f, middle, colour.withAlpha(0.0f),
-                                  static_cast<float>(width), middle, false);
-    gradient.addColour(0.5, colour.withAlpha(1.0f));
-    g.setGradientFill(gradient);
-    g.drawLine(0.0f, y, static_cast<float>(width), y, 0.5f);
-}
-} // namespace
-
-OVLookAndFeel::OVLookAndFeel()
-{
-    setColour(juce::AlertWindow::backgroundColourId, juce::Colour(30, 30, 30));
-    setColour(juce::AlertWindow::textColourId, getDialogPrimaryTextColour());
-    setColour(mainBackgroundColourId, getBackgroundColor());
-    setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
-    setColour(juce::ComboBox::textColourId, getPrimaryTextColor());
-    setColour(juce::ComboBox::backgroundColourId, getSecondaryButtonFillColour());
-    setColour(juce::ComboBox::arrowColourId, getSecondaryButtonFillColour().brighter(0.4f));
-    setColour(juce::ComboBox::buttonColourId, getSeparatorColour());
-    setColour(juce::ComboBox::outlineColourId, getSeparatorColour());
-    setColour(juce::PopupMenu::textColourId, getDialogPrimaryTextColour());
-    setColour(juce::PopupMenu::backgroundColourId, getNowPlayingBackgroundColour());
-    setColour(juce::PopupMenu::highlightedTextColourId, getHighlightTextColour());
-    setColour(juce::PopupMenu::highlightedBackgroundColourId, getHighlightBackgroundColour());
-    setColour(juce::TextEditor::textColourId, getTextEditorTextColour());
-    setColour(juce::TextEditor::backgroundColourId, getNowPlayingBackgroundColour());
-    setColour(juce::TextEditor::highlightColourId, getHighlightBackgroundColour());
-    setColour(juce::TextEditor::highlightedTextColourId, getHighlightTextColour());
-    setColour(juce::TextEditor::outlineColourId, getSeparatorColour());
-    setColour(juce::TextEditor::focusedOutlineColourId, getSeparatorColour());
-    setColour(juce::DrawableButton::textColourId, getSecondaryTextColor());
-    setColour(juce::DrawableButton::textColourOnId, getHighlightTextColour());
-    setColour(juce::DrawableButton::backgroundOnColourId, getHighlightBackgroundColour());
-    setColour(juce::TextButton::textColourOffId, getPrimaryTextColor());
-    setColour(juce::TextButton::textColourOnId, getHighlightTextColour());
-    setColour(juce::CaretComponent::caretColourId, getCaretColour());
-    setColour(juce::Slider::trackColourId, getTitlebarButtonNormalFillColour());
-    setColour(juce::Slider::thumbColourId, getPrimaryHeaderColour());
-    setColour(juce::ScrollBar::thumbColourId, getScrollbarColour());
-    setColour(headerButtonTextColourId, juce::Colour(48, 48, 48));
+    using C = ThemeColour;
+    ThemePalette dark;
+    dark.set({
+        { C::background, juce::Colour(30, 30, 30) },
+        { C::background2, juce::Colour(29, 31, 35) },
+        { C::primaryText, juce::Colour::fromRGBA(255, 255, 255, 216) },
+        { C::secondaryText, juce::Colour::fromRGBA(255, 255, 255, 140) },
+        { C::highlightText, C::primaryText },
+        { C::highlightBackground, juce::Colour::fromRGBA(63, 180, 135, 160) },
+        { C::separator, juce::Colour::fromRGBA(255, 255, 255, 25) },
+        { C::nowPlayingBackground, juce::Colour(50, 50, 50) },
+        { C::nowPlayingSeparator, juce::Colours::black },
+        { C::titlebarBackground, C::background },
+        { C::titlebarSeparator, C::separator },
+        { C::titlebarText, C::primaryText },
+        { C::titlebarTextInactive, C::primaryText },
+        { C::titlebarButtonOutline, juce::Colour(180, 181, 180) },
+        { C::titlebarButtonNormalFill, juce::Colour(180, 181, 180) },
+        { C::titlebarButtonMouseOverFill, juce::Colour(131, 132, 131) },
+        { C::titlebarButtonMouseDownFill, juce::Colour(93, 94, 93) },
+        { C::dialogBackground, C::background },
+        { C::dialogPrimaryText, C::primaryText },
+        { C::dialogSecondaryText, C::secondaryText },
+        { C::dialogCaptionText, C::primaryText },
+        { C::primaryHeader, C::primaryText },
+        { C::secondaryHeader, juce::Colour(237, 237, 237) },
+        { C::tertiaryHeader, C::primaryHeader },
+        { C::listEntryFill, juce::Colour::fromRGBA(151, 255, 199, 54) },
+        { C::listEntryStroke, juce::Colour::fromRGBA(151, 255, 199, 54) },
+        { C::listEntryOverFill, C::listEntryOnFill },
+        { C::listEntryOverStroke, C::listEntryOnStroke },
+        { C::listEntryPlayingFill, C::separator },
+        { C::navigationEntryOverStroke, C::navigationEntryOnStroke },
+        { C::navigationEntryOverFill, C::navigationEntryOnFill },
+        { C::navigationEntryDownStroke, shadeOf(C::navigationEntryOverStroke).darker(0.2f) },
+        { C::navigationEntryDownFill, shadeOf(C::navigationEntryOnOverFill).darker(0.2f) },
+        { C::textEditorPlaceholder, shadeOf(C::secondaryText).withAlpha(0.15f) },
+        { C::scrollbar, juce::Colour(38, 35, 38).contrasting(1.0f).withAlpha(0.13f) },
+        { C::dragAndDropFeedback, juce::Colour::fromRGBA(151, 255, 199, 54).brighter(0.4f) },
+        { C::primaryIconNormalFill, juce::Colours::white },
+        { C::primaryIconNormalStroke, C::primaryText },
+        { C::primaryIconOnNormalStroke, C::primaryIconNormalStroke },
+        { C::secondaryIconNormalFill, juce::Colour(160, 161, 160) },
+        { C::primaryButtonText, C::highlightText },
+        { C::primaryButtonStroke, C::highlightBackground },
+        { C::secondaryButtonText, juce::Colour::fromRGBA(255, 255, 255, 216) },
+        { C::secondaryButtonFill, juce::Colour::fromRGBA(255, 255, 255, 63) },
+        { C::secondaryButtonStroke, shadeOf(C::secondaryButtonFill).darker(0.2f) },
+        { C::secondaryButtonOverStroke, shadeOf(C::secondaryButtonOverFill).darker(0.2f) },
+        { C::secondaryButtonDownStroke, shadeOf(C::secondaryButtonDownFill).darker(0.2f) },
+        { C::placeholderStroke, juce::Colours::white },
+        { C::overlayMenuBackground, juce::Colour::fromRGBA(0, 0, 0, 224) },
+        { C::popupMenuBackground, C::nowPlayingBackground },
+        { C::comboBoxArrow, shadeOf(C::secondaryButtonFill).brighter(0.4f) },
+        { C::drawableButtonText, C::secondaryText },
+        { C::headerButtonText, juce::Colour(48, 48, 48) },
+    });
+    dark.setStates(C::navigationEntryOnFill, C::navigationEntryOnOverFill, C::navigationEntryOnDownFill, 0.2f)
+        .setStates(C::navigationEntryOnStroke, C::navigationEntryOnOverStroke, C::navigationEntryOnDownStroke, 0.2f)
+        .setStates(C::primaryIconNormalFill, C::primaryIconOverFill, C::primaryIconDownFill, 0.4f)
+        .setStates(C::secondaryIconNormalFill, C::secondaryIconOverFill, C::secondaryIconDownFill, 0.4f)
+        .setStates(C::primaryButtonFill, C::primaryButtonOverFill, C::primaryButtonDownFill, 0.2f)
+        .setStates(C::primaryButtonStroke, C::primaryButtonOverStroke, C::primaryButtonDownStroke, 0.2f)
+        .setStates(C::secondaryButtonFill, C::secondaryButtonOverFill, C::secondaryButtonDownFill, 0.2f);
+    dark.metrics = { .tertiaryHeaderPoints = 18.0f,
+                     .underlinePrimaryHeader = false,
+                     .threeLinesNavigationEntryHeight = 66,
+                     .captionNavigationEntryHeight = 52,
+                     .backgroundImage = true,
+                     .fadingTitleSeparator = true };
     // The folder chooser (and any label left at its default colour) reads light on the dark dialog.
-    setColour(juce::Label::textColourId, getDialogPrimaryTextColour());
-    setColour(juce::FileChooserDialogBox::titleTextColourId, getDialogPrimaryTextColour());
-    setColour(juce::DirectoryContentsDisplayComponent::textColourId, getDialogPrimaryTextColour());
-    setColour(juce::DirectoryContentsDisplayComponent::highlightColourId, getHighlightBackgroundColour());
-    setColour(juce::DirectoryContentsDisplayComponent::highlightedTextColourId, getHighlightTextColour());
-    setColour(juce::FileBrowserComponent::currentPathBoxBackgroundColourId, getNowPlayingBackgroundColour());
-    setColour(juce::FileBrowserComponent::currentPathBoxTextColourId, getTextEditorTextColour());
-    setColour(juce::FileBrowserComponent::currentPathBoxArrowColourId, getDialogPrimaryTextColour());
-    setColour(juce::FileBrowserComponent::filenameBoxBackgroundColourId, getNowPlayingBackgroundColour());
-    setColour(juce::FileBrowserComponent::filenameBoxTextColourId, getTextEditorTextColour());
+    dark.ownJuceColours = {
+        { juce::ComboBox::backgroundColourId, C::secondaryButtonFill },
+        { juce::TextEditor::backgroundColourId, C::nowPlayingBackground },
+        { juce::Label::textColourId, C::dialogPrimaryText },
+        { juce::FileChooserDialogBox::titleTextColourId, C::dialogPrimaryText },
+        { juce::DirectoryContentsDisplayComponent::textColourId, C::dialogPrimaryText },
+        { juce::DirectoryContentsDisplayComponent::highlightColourId, C::highlightBackground },
+        { juce::DirectoryContentsDisplayComponent::highlightedTextColourId, C::highlightText },
+        { juce::FileBrowserComponent::currentPathBoxBackgroundColourId, C::nowPlayingBackground },
+        { juce::FileBrowserComponent::currentPathBoxTextColourId, C::textEditorText },
+        { juce::FileBrowserComponent::currentPathBoxArrowColourId, C::dialogPrimaryText },
+        { juce::FileBrowserComponent::filenameBoxBackgroundColourId, C::nowPlayingBackground },
+        { juce::FileBrowserComponent::filenameBoxTextColourId, C::textEditorText },
+    };
+    return dark;
 }
+OVLookAndFeel::OVLookAndFeel() : OVLookAndFeelBase(palette()) {}
 
 const OVIcons& OVLookAndFeel::getIcons()
 {
@@ -121,532 +154,6 @@ juce::Colour OVLookAndFeel::getLightThemePrimaryHeaderColor()
 juce::Colour OVLookAndFeel::getLightThemeButtonBackgroundColor()
 {
     return juce::Colour(106, 105, 106);
-}
-
-void OVLookAndFeel::drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
-                                       const juce::Image& image)
-{
-    if (useImage && image.isValid())
-    {
-        g.fillAll(juce::Colours::black);
-        g.drawImage(image, juce::Rectangle<int>(0, 0, width, height).toFloat(),
-                    juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
-        return;
-    }
-    g.fillAll(panel.findColour(mainBackgroundColourId));
-}
-
-// x is not used: the lines always run across the whole width.
-void OVLookAndFeel::drawDialogTitleSeparator(juce::Graphics& g, int x, int y, int width, int height)
-{
-    drawFadingHairLine(g, juce::Colour(96, 96, 96), static_cast<float>(y) - 1.0f, width, height);
-    drawFadingHairLine(g, juce::Colours::white, static_cast<float>(y) - 0.5f, width, height);
-}
-
-juce::Colour OVLookAndFeel::getTitlebarBackgroundColour() const
-{
-    return getBackgroundColor();
-}
-
-juce::Colour OVLookAndFeel::getTitlebarSeparatorColour() const
-{
-    return getSeparatorColour();
-}
-
-juce::Colour OVLookAndFeel::getTitlebarTextColour() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getTitlebarTextColourInactive() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getTitlebarButtonOutlineColour() const
-{
-    return juce::Colour(180, 181, 180);
-}
-
-juce::Colour OVLookAndFeel::getTitlebarButtonNormalFillColour() const
-{
-    return juce::Colour(180, 181, 180);
-}
-
-juce::Colour OVLookAndFeel::getTitlebarButtonMouseOverFillColour() const
-{
-    return juce::Colour(131, 132, 131);
-}
-
-juce::Colour OVLookAndFeel::getTitlebarButtonMouseDownFillColour() const
-{
-    return juce::Colour(93, 94, 93);
-}
-
-juce::Colour OVLookAndFeel::getRecordingNormalFillColour() const
-{
-    return juce::Colour(238, 93, 107);
-}
-
-juce::Colour OVLookAndFeel::getRecordingOverFillColour() const
-{
-    return getRecordingNormalFillColour().darker(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getRecordingDownFillColour() const
-{
-    return getRecordingOverFillColour().darker(0.4f).darker(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getRecordingDisabledFillColour() const
-{
-    return getRecordingNormalFillColour().withAlpha(0.2f);
-}
-
-float OVLookAndFeel::getDisabledAlpha() const
-{
-    return 0.2f;
-}
-
-juce::Colour OVLookAndFeel::getDialogBackgroundColour() const
-{
-    return getBackgroundColor();
-}
-
-juce::Colour OVLookAndFeel::getDialogStrokeColour() const
-{
-    return juce::Colours::black;
-}
-
-juce::Colour OVLookAndFeel::getDialogPrimaryTextColour() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getDialogSecondaryTextColour() const
-{
-    return getSecondaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getDialogCaptionTextColour() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Font OVLookAndFeel::getDialogCaptionFont() const
-{
-    return getBoldBigTextFont();
-}
-
-juce::Font OVLookAndFeel::getPrimaryHeaderFont() const
-{
-    return pointFont(21.0f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryHeaderColour() const
-{
-    return getPrimaryTextColor();
-}
-
-bool OVLookAndFeel::getUnderlinePrimaryHeader() const
-{
-    return false;
-}
-
-juce::Font OVLookAndFeel::getSecondaryHeaderFont() const
-{
-    return pointFont(getTextFontSize(), juce::Font::italic);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryHeaderColour() const
-{
-    return juce::Colour(237, 237, 237);
-}
-
-bool OVLookAndFeel::getCapitalizeSecondaryHeaders() const
-{
-    return true;
-}
-
-juce::Font OVLookAndFeel::getTertiaryHeaderFont() const
-{
-    return pointFont(18.0f);
-}
-
-juce::Colour OVLookAndFeel::getTertiaryHeaderColour() const
-{
-    return getPrimaryHeaderColour();
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundFillColour() const
-{
-    return juce::Colour::fromRGBA(151, 255, 199, 54);
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundStrokeColour() const
-{
-    return juce::Colour::fromRGBA(151, 255, 199, 54);
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundOverFillColour() const
-{
-    return getListEntryBackgroundOnFillColour();
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundOverStrokeColour() const
-{
-    return getListEntryBackgroundOnStrokeColour();
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundOnFillColour() const
-{
-    return getHighlightBackgroundColour();
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundOnStrokeColour() const
-{
-    return getHighlightBackgroundColour();
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundPlayingFillColour() const
-{
-    return getSeparatorColour();
-}
-
-juce::Colour OVLookAndFeel::getListEntryBackgroundPlayingStrokeColour() const
-{
-    return getListEntryBackgroundPlayingFillColour();
-}
-
-int OVLookAndFeel::getTableHeaderHeight() const
-{
-    return 30;
-}
-
-int OVLookAndFeel::getTableRowHeight() const
-{
-    return 30;
-}
-
-juce::Font OVLookAndFeel::getTableHeaderFont() const
-{
-    return pointFont(getTableHeaderFontSize(), juce::Font::italic);
-}
-
-float OVLookAndFeel::getTableHeaderFontSize() const
-{
-    return getTextFontSize();
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderTextColour() const
-{
-    return getSecondaryHeaderColour();
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderBackgroundColour() const
-{
-    return getBackgroundColor();
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderOverBackgroundColour() const
-{
-    return getBackgroundColor();
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderDownBackgroundColour() const
-{
-    return getBackgroundColor();
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderVerticalSeparatorColour() const
-{
-    return juce::Colours::transparentBlack;
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderHorizontalSeparatorColour() const
-{
-    return getSeparatorColour().brighter(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getTableHeaderSortArrowColour() const
-{
-    return juce::Colour::fromRGBA(0, 0, 0, 153);
-}
-
-bool OVLookAndFeel::getCapitalizeTableHeaders() const
-{
-    return true;
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryBackgroundStrokeColour() const
-{
-    return juce::Colours::transparentBlack;
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryBackgroundFillColour() const
-{
-    return juce::Colours::transparentBlack;
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOverBackgroundStrokeColour() const
-{
-    return getNavigationEntryOnBackgroundStrokeColour();
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOverBackgroundFillColour() const
-{
-    return getNavigationEntryOnBackgroundFillColour();
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryDownBackgroundStrokeColour() const
-{
-    return getNavigationEntryOverBackgroundStrokeColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryDownBackgroundFillColour() const
-{
-    return getNavigationEntryOnOverBackgroundFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOnBackgroundStrokeColour() const
-{
-    return getNavigationEntryOnBackgroundFillColour();
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOnBackgroundFillColour() const
-{
-    return getHighlightBackgroundColour();
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOnOverBackgroundStrokeColour() const
-{
-    return getNavigationEntryOnBackgroundStrokeColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOnOverBackgroundFillColour() const
-{
-    return getNavigationEntryOnBackgroundFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOnDownBackgroundStrokeColour() const
-{
-    return getNavigationEntryOnOverBackgroundStrokeColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getNavigationEntryOnDownBackgroundFillColour() const
-{
-    return getNavigationEntryOnOverBackgroundFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getBackgroundColor() const
-{
-    return juce::Colour(30, 30, 30);
-}
-
-juce::Colour OVLookAndFeel::getBackgroundColour2() const
-{
-    return juce::Colour(29, 31, 35);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryTextColor() const
-{
-    return juce::Colour::fromRGBA(255, 255, 255, 216);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryTextColor() const
-{
-    return juce::Colour::fromRGBA(255, 255, 255, 140);
-}
-
-juce::Colour OVLookAndFeel::getHighlightTextColour() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getHighlightBackgroundColour() const
-{
-    return juce::Colour::fromRGBA(63, 180, 135, 160);
-}
-
-juce::Colour OVLookAndFeel::getNowPlayingBackgroundColour() const
-{
-    return juce::Colour(50, 50, 50);
-}
-
-juce::Colour OVLookAndFeel::getNowPlayingSeparatorColour() const
-{
-    return juce::Colours::black;
-}
-
-juce::Colour OVLookAndFeel::getSeparatorColour() const
-{
-    return juce::Colour::fromRGBA(255, 255, 255, 25);
-}
-
-juce::Colour OVLookAndFeel::getTextEditorTextColour() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getTextEditorPlaceholderColour() const
-{
-    return getSecondaryTextColor().withAlpha(0.15f);
-}
-
-juce::Colour OVLookAndFeel::getCaretColour() const
-{
-    return juce::Colour(63, 180, 135);
-}
-
-juce::Colour OVLookAndFeel::getScrollbarColour() const
-{
-    return juce::Colour(38, 35, 38).contrasting(1.0f).withAlpha(0.13f);
-}
-
-juce::Colour OVLookAndFeel::getDragAndDropFeedbackColour() const
-{
-    return juce::Colour::fromRGBA(151, 255, 199, 54).brighter(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryIconNormalFillColour() const
-{
-    return juce::Colour(255, 255, 255);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryIconNormalStrokeColour() const
-{
-    return getPrimaryTextColor();
-}
-
-juce::Colour OVLookAndFeel::getPrimaryIconOverFillColour() const
-{
-    return juce::Colour(255, 255, 255).darker(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryIconDownFillColour() const
-{
-    return juce::Colour(255, 255, 255).darker(0.4f).darker(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryIconOnNormalStrokeColour() const
-{
-    return getPrimaryIconNormalStrokeColour();
-}
-
-juce::Colour OVLookAndFeel::getSecondaryIconNormalFillColour() const
-{
-    return juce::Colour(160, 161, 160);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryIconOverFillColour() const
-{
-    return getSecondaryIconNormalFillColour().darker(0.4f);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryIconDownFillColour() const
-{
-    return getSecondaryIconNormalFillColour().darker(0.4f).darker(0.4f);
-}
-
-// A shade just off the background, so that the drawing in the stroke colour shows on it.
-juce::Colour OVLookAndFeel::getPlaceholderBackgroundColor() const
-{
-    return getBackgroundColor().contrasting(0.06f);
-}
-
-juce::Colour OVLookAndFeel::getPlaceholderStrokeColor() const
-{
-    return juce::Colour(255, 255, 255);
-}
-
-juce::Colour OVLookAndFeel::getOverlayMenuBackgroundColor() const
-{
-    return juce::Colour::fromRGBA(0, 0, 0, 224);
-}
-
-juce::Colour OVLookAndFeel::getOverlayMenuStrokeColor() const
-{
-    return getSeparatorColour();
-}
-
-int OVLookAndFeel::getThreeLinesNavigationEntryHeight() const
-{
-    return 66;
-}
-
-int OVLookAndFeel::getCaptionNavigationEntryHeight() const
-{
-    return 52;
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonTextColour() const
-{
-    return getHighlightTextColour();
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonFillColour() const
-{
-    return getHighlightBackgroundColour();
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonStrokeColour() const
-{
-    return getHighlightBackgroundColour();
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonOverFillColour() const
-{
-    return getPrimaryButtonFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonOverStrokeColour() const
-{
-    return getPrimaryButtonStrokeColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonDownFillColour() const
-{
-    return getPrimaryButtonOverFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getPrimaryButtonDownStrokeColour() const
-{
-    return getPrimaryButtonOverStrokeColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonTextColour() const
-{
-    return juce::Colour::fromRGBA(255, 255, 255, 216);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonFillColour() const
-{
-    return juce::Colour::fromRGBA(255, 255, 255, 63);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonStrokeColour() const
-{
-    return getSecondaryButtonFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonOverFillColour() const
-{
-    return getSecondaryButtonFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonOverStrokeColour() const
-{
-    return getSecondaryButtonOverFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonDownFillColour() const
-{
-    return getSecondaryButtonOverFillColour().darker(0.2f);
-}
-
-juce::Colour OVLookAndFeel::getSecondaryButtonDownStrokeColour() const
-{
-    return getSecondaryButtonDownFillColour().darker(0.2f);
 }
 
 } // namespace oc

@@ -58,11 +58,58 @@ std::unique_ptr<juce::Drawable> createResourceImage(const juce::String& name)
 }
 } // namespace
 
-OVLookAndFeelBase::OVLookAndFeelBase()
+OVLookAndFeelBase::OVLookAndFeelBase(const ThemePalette& palette)
+    : colours(palette.resolve()), metrics(palette.metrics)
 {
     setColour(labelButtonTextColourId, OVLookAndFeel::getHeaderButtonLightBorderColor());
     setColour(headerButtonGradientStartColourId, OVLookAndFeel::getHeaderButtonLightGradientStartColor());
     setColour(headerButtonGradientStopColourId, OVLookAndFeel::getHeaderButtonLightGradientStopColor());
+    setJuceColours(palette);
+}
+
+// JUCE's own components take the theme through their colour ids; what a theme leaves unset keeps
+// the version-2 default.
+void OVLookAndFeelBase::setJuceColours(const ThemePalette& palette)
+{
+    using C = ThemeColour;
+    const std::pair<int, C> shared[] = {
+        { juce::AlertWindow::backgroundColourId, C::background },
+        { juce::AlertWindow::textColourId, C::dialogPrimaryText },
+        { mainBackgroundColourId, C::background },
+        { juce::ComboBox::textColourId, C::primaryText },
+        { juce::ComboBox::arrowColourId, C::comboBoxArrow },
+        { juce::ComboBox::buttonColourId, C::separator },
+        { juce::ComboBox::outlineColourId, C::separator },
+        { juce::PopupMenu::textColourId, C::primaryText },
+        { juce::PopupMenu::backgroundColourId, C::popupMenuBackground },
+        { juce::PopupMenu::highlightedTextColourId, C::highlightText },
+        { juce::PopupMenu::highlightedBackgroundColourId, C::highlightBackground },
+        { juce::TextEditor::textColourId, C::textEditorText },
+        { juce::TextEditor::highlightColourId, C::highlightBackground },
+        { juce::TextEditor::highlightedTextColourId, C::highlightText },
+        { juce::TextEditor::outlineColourId, C::separator },
+        { juce::TextEditor::focusedOutlineColourId, C::separator },
+        { juce::DrawableButton::textColourId, C::drawableButtonText },
+        { juce::DrawableButton::textColourOnId, C::highlightText },
+        { juce::DrawableButton::backgroundOnColourId, C::highlightBackground },
+        { juce::TextButton::textColourOffId, C::primaryText },
+        { juce::TextButton::textColourOnId, C::highlightText },
+        { juce::CaretComponent::caretColourId, C::caret },
+        { juce::Slider::trackColourId, C::titlebarButtonNormalFill },
+        { juce::Slider::thumbColourId, C::primaryHeader },
+        { juce::ScrollBar::thumbColourId, C::scrollbar },
+        { headerButtonTextColourId, C::headerButtonText },
+    };
+    setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    for (const auto& [id, role] : shared)
+        setColour(id, getThemeColour(role));
+    for (const auto& [id, role] : palette.ownJuceColours)
+        setColour(id, getThemeColour(role));
+}
+
+juce::Colour OVLookAndFeelBase::getThemeColour(ThemeColour role) const
+{
+    return colours[static_cast<std::size_t>(role)];
 }
 
 OVLookAndFeelBase::~OVLookAndFeelBase() = default;
@@ -137,79 +184,166 @@ void OVLookAndFeelBase::drawNavigationEntryBackground(juce::Graphics& g, juce::R
     g.strokePath(path, juce::PathStrokeType(1.0f));
 }
 
-juce::Colour OVLookAndFeelBase::getFavoriteBackgroundColour() const
+// Every colour getter reads its role of the palette; a table, one getter a line.
+// clang-format off
+juce::Colour OVLookAndFeelBase::getTitlebarBackgroundColour() const { return getThemeColour(ThemeColour::titlebarBackground); }
+juce::Colour OVLookAndFeelBase::getTitlebarSeparatorColour() const { return getThemeColour(ThemeColour::titlebarSeparator); }
+juce::Colour OVLookAndFeelBase::getTitlebarTextColour() const { return getThemeColour(ThemeColour::titlebarText); }
+juce::Colour OVLookAndFeelBase::getTitlebarTextColourInactive() const { return getThemeColour(ThemeColour::titlebarTextInactive); }
+juce::Colour OVLookAndFeelBase::getTitlebarButtonOutlineColour() const { return getThemeColour(ThemeColour::titlebarButtonOutline); }
+juce::Colour OVLookAndFeelBase::getTitlebarButtonNormalFillColour() const { return getThemeColour(ThemeColour::titlebarButtonNormalFill); }
+juce::Colour OVLookAndFeelBase::getTitlebarButtonMouseOverFillColour() const { return getThemeColour(ThemeColour::titlebarButtonMouseOverFill); }
+juce::Colour OVLookAndFeelBase::getTitlebarButtonMouseDownFillColour() const { return getThemeColour(ThemeColour::titlebarButtonMouseDownFill); }
+juce::Colour OVLookAndFeelBase::getRecordingNormalFillColour() const { return getThemeColour(ThemeColour::recordingNormalFill); }
+juce::Colour OVLookAndFeelBase::getRecordingOverFillColour() const { return getThemeColour(ThemeColour::recordingOverFill); }
+juce::Colour OVLookAndFeelBase::getRecordingDownFillColour() const { return getThemeColour(ThemeColour::recordingDownFill); }
+juce::Colour OVLookAndFeelBase::getRecordingDisabledFillColour() const { return getThemeColour(ThemeColour::recordingDisabledFill); }
+juce::Colour OVLookAndFeelBase::getDialogBackgroundColour() const { return getThemeColour(ThemeColour::dialogBackground); }
+juce::Colour OVLookAndFeelBase::getDialogStrokeColour() const { return getThemeColour(ThemeColour::dialogStroke); }
+juce::Colour OVLookAndFeelBase::getDialogPrimaryTextColour() const { return getThemeColour(ThemeColour::dialogPrimaryText); }
+juce::Colour OVLookAndFeelBase::getDialogSecondaryTextColour() const { return getThemeColour(ThemeColour::dialogSecondaryText); }
+juce::Colour OVLookAndFeelBase::getDialogCaptionTextColour() const { return getThemeColour(ThemeColour::dialogCaptionText); }
+juce::Colour OVLookAndFeelBase::getPrimaryHeaderColour() const { return getThemeColour(ThemeColour::primaryHeader); }
+juce::Colour OVLookAndFeelBase::getSecondaryHeaderColour() const { return getThemeColour(ThemeColour::secondaryHeader); }
+juce::Colour OVLookAndFeelBase::getTertiaryHeaderColour() const { return getThemeColour(ThemeColour::tertiaryHeader); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundFillColour() const { return getThemeColour(ThemeColour::listEntryFill); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundStrokeColour() const { return getThemeColour(ThemeColour::listEntryStroke); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundOverFillColour() const { return getThemeColour(ThemeColour::listEntryOverFill); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundOverStrokeColour() const { return getThemeColour(ThemeColour::listEntryOverStroke); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundOnFillColour() const { return getThemeColour(ThemeColour::listEntryOnFill); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundOnStrokeColour() const { return getThemeColour(ThemeColour::listEntryOnStroke); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundPlayingFillColour() const { return getThemeColour(ThemeColour::listEntryPlayingFill); }
+juce::Colour OVLookAndFeelBase::getListEntryBackgroundPlayingStrokeColour() const { return getThemeColour(ThemeColour::listEntryPlayingStroke); }
+juce::Colour OVLookAndFeelBase::getTableHeaderTextColour() const { return getThemeColour(ThemeColour::tableHeaderText); }
+juce::Colour OVLookAndFeelBase::getTableHeaderBackgroundColour() const { return getThemeColour(ThemeColour::tableHeaderBackground); }
+juce::Colour OVLookAndFeelBase::getTableHeaderOverBackgroundColour() const { return getThemeColour(ThemeColour::tableHeaderOverBackground); }
+juce::Colour OVLookAndFeelBase::getTableHeaderDownBackgroundColour() const { return getThemeColour(ThemeColour::tableHeaderDownBackground); }
+juce::Colour OVLookAndFeelBase::getTableHeaderVerticalSeparatorColour() const { return getThemeColour(ThemeColour::tableHeaderVerticalSeparator); }
+juce::Colour OVLookAndFeelBase::getTableHeaderHorizontalSeparatorColour() const { return getThemeColour(ThemeColour::tableHeaderHorizontalSeparator); }
+juce::Colour OVLookAndFeelBase::getTableHeaderSortArrowColour() const { return getThemeColour(ThemeColour::tableHeaderSortArrow); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryBackgroundStrokeColour() const { return getThemeColour(ThemeColour::navigationEntryStroke); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryBackgroundFillColour() const { return getThemeColour(ThemeColour::navigationEntryFill); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOverBackgroundStrokeColour() const { return getThemeColour(ThemeColour::navigationEntryOverStroke); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOverBackgroundFillColour() const { return getThemeColour(ThemeColour::navigationEntryOverFill); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryDownBackgroundStrokeColour() const { return getThemeColour(ThemeColour::navigationEntryDownStroke); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryDownBackgroundFillColour() const { return getThemeColour(ThemeColour::navigationEntryDownFill); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOnBackgroundStrokeColour() const { return getThemeColour(ThemeColour::navigationEntryOnStroke); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOnBackgroundFillColour() const { return getThemeColour(ThemeColour::navigationEntryOnFill); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOnOverBackgroundStrokeColour() const { return getThemeColour(ThemeColour::navigationEntryOnOverStroke); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOnOverBackgroundFillColour() const { return getThemeColour(ThemeColour::navigationEntryOnOverFill); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOnDownBackgroundStrokeColour() const { return getThemeColour(ThemeColour::navigationEntryOnDownStroke); }
+juce::Colour OVLookAndFeelBase::getNavigationEntryOnDownBackgroundFillColour() const { return getThemeColour(ThemeColour::navigationEntryOnDownFill); }
+juce::Colour OVLookAndFeelBase::getBackgroundColor() const { return getThemeColour(ThemeColour::background); }
+juce::Colour OVLookAndFeelBase::getBackgroundColour2() const { return getThemeColour(ThemeColour::background2); }
+juce::Colour OVLookAndFeelBase::getPrimaryTextColor() const { return getThemeColour(ThemeColour::primaryText); }
+juce::Colour OVLookAndFeelBase::getSecondaryTextColor() const { return getThemeColour(ThemeColour::secondaryText); }
+juce::Colour OVLookAndFeelBase::getHighlightTextColour() const { return getThemeColour(ThemeColour::highlightText); }
+juce::Colour OVLookAndFeelBase::getHighlightBackgroundColour() const { return getThemeColour(ThemeColour::highlightBackground); }
+juce::Colour OVLookAndFeelBase::getNowPlayingBackgroundColour() const { return getThemeColour(ThemeColour::nowPlayingBackground); }
+juce::Colour OVLookAndFeelBase::getNowPlayingSeparatorColour() const { return getThemeColour(ThemeColour::nowPlayingSeparator); }
+juce::Colour OVLookAndFeelBase::getFavoriteBackgroundColour() const { return getThemeColour(ThemeColour::favoriteBackground); }
+juce::Colour OVLookAndFeelBase::getSeparatorColour() const { return getThemeColour(ThemeColour::separator); }
+juce::Colour OVLookAndFeelBase::getTextEditorTextColour() const { return getThemeColour(ThemeColour::textEditorText); }
+juce::Colour OVLookAndFeelBase::getTextEditorPlaceholderColour() const { return getThemeColour(ThemeColour::textEditorPlaceholder); }
+juce::Colour OVLookAndFeelBase::getCaretColour() const { return getThemeColour(ThemeColour::caret); }
+juce::Colour OVLookAndFeelBase::getScrollbarColour() const { return getThemeColour(ThemeColour::scrollbar); }
+juce::Colour OVLookAndFeelBase::getDragAndDropFeedbackColour() const { return getThemeColour(ThemeColour::dragAndDropFeedback); }
+juce::Colour OVLookAndFeelBase::getPrimaryIconNormalFillColour() const { return getThemeColour(ThemeColour::primaryIconNormalFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryIconNormalStrokeColour() const { return getThemeColour(ThemeColour::primaryIconNormalStroke); }
+juce::Colour OVLookAndFeelBase::getPrimaryIconOverFillColour() const { return getThemeColour(ThemeColour::primaryIconOverFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryIconDownFillColour() const { return getThemeColour(ThemeColour::primaryIconDownFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryIconOnNormalStrokeColour() const { return getThemeColour(ThemeColour::primaryIconOnNormalStroke); }
+juce::Colour OVLookAndFeelBase::getSecondaryIconNormalFillColour() const { return getThemeColour(ThemeColour::secondaryIconNormalFill); }
+juce::Colour OVLookAndFeelBase::getSecondaryIconOverFillColour() const { return getThemeColour(ThemeColour::secondaryIconOverFill); }
+juce::Colour OVLookAndFeelBase::getSecondaryIconDownFillColour() const { return getThemeColour(ThemeColour::secondaryIconDownFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonTextColour() const { return getThemeColour(ThemeColour::primaryButtonText); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonFillColour() const { return getThemeColour(ThemeColour::primaryButtonFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonStrokeColour() const { return getThemeColour(ThemeColour::primaryButtonStroke); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonOverFillColour() const { return getThemeColour(ThemeColour::primaryButtonOverFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonOverStrokeColour() const { return getThemeColour(ThemeColour::primaryButtonOverStroke); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonDownFillColour() const { return getThemeColour(ThemeColour::primaryButtonDownFill); }
+juce::Colour OVLookAndFeelBase::getPrimaryButtonDownStrokeColour() const { return getThemeColour(ThemeColour::primaryButtonDownStroke); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonTextColour() const { return getThemeColour(ThemeColour::secondaryButtonText); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonFillColour() const { return getThemeColour(ThemeColour::secondaryButtonFill); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonStrokeColour() const { return getThemeColour(ThemeColour::secondaryButtonStroke); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonOverFillColour() const { return getThemeColour(ThemeColour::secondaryButtonOverFill); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonOverStrokeColour() const { return getThemeColour(ThemeColour::secondaryButtonOverStroke); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonDownFillColour() const { return getThemeColour(ThemeColour::secondaryButtonDownFill); }
+juce::Colour OVLookAndFeelBase::getSecondaryButtonDownStrokeColour() const { return getThemeColour(ThemeColour::secondaryButtonDownStroke); }
+juce::Colour OVLookAndFeelBase::getPlaceholderBackgroundColor() const { return getThemeColour(ThemeColour::placeholderBackground); }
+juce::Colour OVLookAndFeelBase::getPlaceholderStrokeColor() const { return getThemeColour(ThemeColour::placeholderStroke); }
+juce::Colour OVLookAndFeelBase::getOverlayMenuBackgroundColor() const { return getThemeColour(ThemeColour::overlayMenuBackground); }
+juce::Colour OVLookAndFeelBase::getOverlayMenuStrokeColor() const { return getThemeColour(ThemeColour::overlayMenuStroke); }
+// clang-format on
+
+float OVLookAndFeelBase::getDisabledAlpha() const
 {
-    return juce::Colour(247, 253, 203);
+    return 0.2f;
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonTextColour() const
+juce::Font OVLookAndFeelBase::getDialogCaptionFont() const
 {
-    return juce::Colours::white;
+    return getBoldBigTextFont();
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonFillColour() const
+juce::Font OVLookAndFeelBase::getPrimaryHeaderFont() const
 {
-    return getHighlightBackgroundColour();
+    return pointFont(21.0f);
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonStrokeColour() const
+bool OVLookAndFeelBase::getUnderlinePrimaryHeader() const
 {
-    return juce::Colour(56, 161, 121);
+    return metrics.underlinePrimaryHeader;
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonOverFillColour() const
+juce::Font OVLookAndFeelBase::getSecondaryHeaderFont() const
 {
-    return juce::Colour(52, 150, 112);
+    return pointFont(getTextFontSize(), juce::Font::italic);
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonOverStrokeColour() const
+bool OVLookAndFeelBase::getCapitalizeSecondaryHeaders() const
 {
-    return juce::Colour(41, 116, 87);
+    return true;
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonDownFillColour() const
+juce::Font OVLookAndFeelBase::getTertiaryHeaderFont() const
 {
-    return getPrimaryButtonOverFillColour().darker(0.05f);
+    return pointFont(metrics.tertiaryHeaderPoints);
 }
 
-juce::Colour OVLookAndFeelBase::getPrimaryButtonDownStrokeColour() const
+int OVLookAndFeelBase::getTableHeaderHeight() const
 {
-    return getPrimaryButtonOverStrokeColour().darker(0.05f);
+    return 30;
 }
 
-juce::Colour OVLookAndFeelBase::getSecondaryButtonTextColour() const
+int OVLookAndFeelBase::getTableRowHeight() const
 {
-    return juce::Colour(51, 51, 51);
+    return 30;
 }
 
-juce::Colour OVLookAndFeelBase::getSecondaryButtonFillColour() const
+juce::Font OVLookAndFeelBase::getTableHeaderFont() const
 {
-    return juce::Colours::white;
+    return pointFont(getTableHeaderFontSize(), juce::Font::italic);
 }
 
-juce::Colour OVLookAndFeelBase::getSecondaryButtonStrokeColour() const
+float OVLookAndFeelBase::getTableHeaderFontSize() const
 {
-    return juce::Colour(153, 153, 153);
+    return getTextFontSize();
 }
 
-juce::Colour OVLookAndFeelBase::getSecondaryButtonOverFillColour() const
+bool OVLookAndFeelBase::getCapitalizeTableHeaders() const
 {
-    return juce::Colour(235, 235, 235);
+    return true;
 }
 
-juce::Colour OVLookAndFeelBase::getSecondaryButtonOverStrokeColour() const
+int OVLookAndFeelBase::getThreeLinesNavigationEntryHeight() const
 {
-    return juce::Colour(173, 173, 173);
+    return metrics.threeLinesNavigationEntryHeight;
 }
 
-juce::Colour OVLookAndFeelBase::getSecondaryButtonDownFillColour() const
+int OVLookAndFeelBase::getCaptionNavigationEntryHeight() const
 {
-    return getSecondaryButtonOverStrokeColour().darker(0.05f);
-}
-
-juce::Colour OVLookAndFeelBase::getSecondaryButtonDownStrokeColour() const
-{
-    return getSecondaryButtonOverStrokeColour().darker(0.05f);
+    return metrics.captionNavigationEntryHeight;
 }
 
 juce::Font OVLookAndFeelBase::getTextFont() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_juceui/general/oc_OVIcons.h"
+#include "oc_juceui/general/oc_OVThemePalette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,11 +21,12 @@ class OVToggleButton;
 
 // The program's look-and-feel: the whole theme as virtual getters, plus stylers that set a control up
 // for its role in one call. Components reach it by down-casting getLookAndFeel() and read every colour,
-// font and size from it when they paint, or restyle themselves in lookAndFeelChanged.
+// font and size from it when they paint, or restyle themselves in lookAndFeelChanged. The getters read
+// the palette a theme hands over; a theme is its palette.
 class OVLookAndFeelBase : public juce::LookAndFeel_V2
 {
 public:
-    OVLookAndFeelBase();
+    explicit OVLookAndFeelBase(const ThemePalette& palette);
     ~OVLookAndFeelBase() override;
 
     // The active theme of a component; throws std::bad_cast for a foreign look-and-feel.
@@ -80,108 +82,111 @@ public:
     void drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
                                   juce::Image& cachedImage) override;
 
+    // The colour of a role of the theme's palette.
+    juce::Colour getThemeColour(ThemeColour role) const;
+
     // The panel passes itself so that its colour 0x1a00200 is looked up on it.
     virtual void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
-                                    const juce::Image& image) = 0;
+                                    const juce::Image& image);
     virtual void drawOVButton(juce::Graphics& g, OVButton& button, bool isMouseOver, bool isButtonDown);
 
     virtual bool getUsingNativeTitleBar() const;
     virtual int getTitleBarHeight() const;
-    virtual juce::Colour getTitlebarBackgroundColour() const = 0;
-    virtual juce::Colour getTitlebarSeparatorColour() const = 0;
-    virtual juce::Colour getTitlebarTextColour() const = 0;
-    virtual juce::Colour getTitlebarTextColourInactive() const = 0;
-    virtual juce::Colour getTitlebarButtonOutlineColour() const = 0;
-    virtual juce::Colour getTitlebarButtonNormalFillColour() const = 0;
-    virtual juce::Colour getTitlebarButtonMouseOverFillColour() const = 0;
-    virtual juce::Colour getTitlebarButtonMouseDownFillColour() const = 0;
+    virtual juce::Colour getTitlebarBackgroundColour() const;
+    virtual juce::Colour getTitlebarSeparatorColour() const;
+    virtual juce::Colour getTitlebarTextColour() const;
+    virtual juce::Colour getTitlebarTextColourInactive() const;
+    virtual juce::Colour getTitlebarButtonOutlineColour() const;
+    virtual juce::Colour getTitlebarButtonNormalFillColour() const;
+    virtual juce::Colour getTitlebarButtonMouseOverFillColour() const;
+    virtual juce::Colour getTitlebarButtonMouseDownFillColour() const;
     virtual juce::Colour getTitlebarButtonDisabledFillColour() const;
 
-    virtual juce::Colour getRecordingNormalFillColour() const = 0;
-    virtual juce::Colour getRecordingOverFillColour() const = 0;
-    virtual juce::Colour getRecordingDownFillColour() const = 0;
-    virtual juce::Colour getRecordingDisabledFillColour() const = 0;
-    virtual float getDisabledAlpha() const = 0;
+    virtual juce::Colour getRecordingNormalFillColour() const;
+    virtual juce::Colour getRecordingOverFillColour() const;
+    virtual juce::Colour getRecordingDownFillColour() const;
+    virtual juce::Colour getRecordingDisabledFillColour() const;
+    virtual float getDisabledAlpha() const;
 
-    virtual void drawDialogTitleSeparator(juce::Graphics& g, int x, int y, int width, int height) = 0;
-    virtual juce::Colour getDialogBackgroundColour() const = 0;
-    virtual juce::Colour getDialogStrokeColour() const = 0;
-    virtual juce::Colour getDialogPrimaryTextColour() const = 0;
-    virtual juce::Colour getDialogSecondaryTextColour() const = 0;
-    virtual juce::Colour getDialogCaptionTextColour() const = 0;
-    virtual juce::Font getDialogCaptionFont() const = 0;
+    virtual void drawDialogTitleSeparator(juce::Graphics& g, int x, int y, int width, int height);
+    virtual juce::Colour getDialogBackgroundColour() const;
+    virtual juce::Colour getDialogStrokeColour() const;
+    virtual juce::Colour getDialogPrimaryTextColour() const;
+    virtual juce::Colour getDialogSecondaryTextColour() const;
+    virtual juce::Colour getDialogCaptionTextColour() const;
+    virtual juce::Font getDialogCaptionFont() const;
 
-    virtual juce::Font getPrimaryHeaderFont() const = 0;
-    virtual juce::Colour getPrimaryHeaderColour() const = 0;
-    virtual bool getUnderlinePrimaryHeader() const = 0;
-    virtual juce::Font getSecondaryHeaderFont() const = 0;
-    virtual juce::Colour getSecondaryHeaderColour() const = 0;
-    virtual bool getCapitalizeSecondaryHeaders() const = 0;
-    virtual juce::Font getTertiaryHeaderFont() const = 0;
-    virtual juce::Colour getTertiaryHeaderColour() const = 0;
+    virtual juce::Font getPrimaryHeaderFont() const;
+    virtual juce::Colour getPrimaryHeaderColour() const;
+    virtual bool getUnderlinePrimaryHeader() const;
+    virtual juce::Font getSecondaryHeaderFont() const;
+    virtual juce::Colour getSecondaryHeaderColour() const;
+    virtual bool getCapitalizeSecondaryHeaders() const;
+    virtual juce::Font getTertiaryHeaderFont() const;
+    virtual juce::Colour getTertiaryHeaderColour() const;
 
-    virtual juce::Colour getListEntryBackgroundFillColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundOverFillColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundOverStrokeColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundOnFillColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundOnStrokeColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundPlayingFillColour() const = 0;
-    virtual juce::Colour getListEntryBackgroundPlayingStrokeColour() const = 0;
+    virtual juce::Colour getListEntryBackgroundFillColour() const;
+    virtual juce::Colour getListEntryBackgroundStrokeColour() const;
+    virtual juce::Colour getListEntryBackgroundOverFillColour() const;
+    virtual juce::Colour getListEntryBackgroundOverStrokeColour() const;
+    virtual juce::Colour getListEntryBackgroundOnFillColour() const;
+    virtual juce::Colour getListEntryBackgroundOnStrokeColour() const;
+    virtual juce::Colour getListEntryBackgroundPlayingFillColour() const;
+    virtual juce::Colour getListEntryBackgroundPlayingStrokeColour() const;
 
-    virtual int getTableHeaderHeight() const = 0;
-    virtual int getTableRowHeight() const = 0;
-    virtual juce::Font getTableHeaderFont() const = 0;
-    virtual float getTableHeaderFontSize() const = 0;
-    virtual juce::Colour getTableHeaderTextColour() const = 0;
-    virtual juce::Colour getTableHeaderBackgroundColour() const = 0;
-    virtual juce::Colour getTableHeaderOverBackgroundColour() const = 0;
-    virtual juce::Colour getTableHeaderDownBackgroundColour() const = 0;
-    virtual juce::Colour getTableHeaderVerticalSeparatorColour() const = 0;
-    virtual juce::Colour getTableHeaderHorizontalSeparatorColour() const = 0;
-    virtual juce::Colour getTableHeaderSortArrowColour() const = 0;
-    virtual bool getCapitalizeTableHeaders() const = 0;
+    virtual int getTableHeaderHeight() const;
+    virtual int getTableRowHeight() const;
+    virtual juce::Font getTableHeaderFont() const;
+    virtual float getTableHeaderFontSize() const;
+    virtual juce::Colour getTableHeaderTextColour() const;
+    virtual juce::Colour getTableHeaderBackgroundColour() const;
+    virtual juce::Colour getTableHeaderOverBackgroundColour() const;
+    virtual juce::Colour getTableHeaderDownBackgroundColour() const;
+    virtual juce::Colour getTableHeaderVerticalSeparatorColour() const;
+    virtual juce::Colour getTableHeaderHorizontalSeparatorColour() const;
+    virtual juce::Colour getTableHeaderSortArrowColour() const;
+    virtual bool getCapitalizeTableHeaders() const;
 
     virtual void drawNavigationEntryBackground(juce::Graphics& g, juce::Rectangle<int>& area, bool isMouseOver,
                                                bool isButtonDown, bool isOn);
-    virtual juce::Colour getNavigationEntryBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryOverBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOverBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryDownBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryDownBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnOverBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnOverBackgroundFillColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnDownBackgroundStrokeColour() const = 0;
-    virtual juce::Colour getNavigationEntryOnDownBackgroundFillColour() const = 0;
+    virtual juce::Colour getNavigationEntryBackgroundStrokeColour() const;
+    virtual juce::Colour getNavigationEntryBackgroundFillColour() const;
+    virtual juce::Colour getNavigationEntryOverBackgroundStrokeColour() const;
+    virtual juce::Colour getNavigationEntryOverBackgroundFillColour() const;
+    virtual juce::Colour getNavigationEntryDownBackgroundStrokeColour() const;
+    virtual juce::Colour getNavigationEntryDownBackgroundFillColour() const;
+    virtual juce::Colour getNavigationEntryOnBackgroundStrokeColour() const;
+    virtual juce::Colour getNavigationEntryOnBackgroundFillColour() const;
+    virtual juce::Colour getNavigationEntryOnOverBackgroundStrokeColour() const;
+    virtual juce::Colour getNavigationEntryOnOverBackgroundFillColour() const;
+    virtual juce::Colour getNavigationEntryOnDownBackgroundStrokeColour() const;
+    virtual juce::Colour getNavigationEntryOnDownBackgroundFillColour() const;
 
-    virtual juce::Colour getBackgroundColor() const = 0;
-    virtual juce::Colour getBackgroundColour2() const = 0;
-    virtual juce::Colour getPrimaryTextColor() const = 0;
-    virtual juce::Colour getSecondaryTextColor() const = 0;
-    virtual juce::Colour getHighlightTextColour() const = 0;
-    virtual juce::Colour getHighlightBackgroundColour() const = 0;
-    virtual juce::Colour getNowPlayingBackgroundColour() const = 0;
-    virtual juce::Colour getNowPlayingSeparatorColour() const = 0;
+    virtual juce::Colour getBackgroundColor() const;
+    virtual juce::Colour getBackgroundColour2() const;
+    virtual juce::Colour getPrimaryTextColor() const;
+    virtual juce::Colour getSecondaryTextColor() const;
+    virtual juce::Colour getHighlightTextColour() const;
+    virtual juce::Colour getHighlightBackgroundColour() const;
+    virtual juce::Colour getNowPlayingBackgroundColour() const;
+    virtual juce::Colour getNowPlayingSeparatorColour() const;
     virtual juce::Colour getFavoriteBackgroundColour() const;
-    virtual juce::Colour getSeparatorColour() const = 0;
+    virtual juce::Colour getSeparatorColour() const;
 
-    virtual juce::Colour getTextEditorTextColour() const = 0;
-    virtual juce::Colour getTextEditorPlaceholderColour() const = 0;
-    virtual juce::Colour getCaretColour() const = 0;
-    virtual juce::Colour getScrollbarColour() const = 0;
-    virtual juce::Colour getDragAndDropFeedbackColour() const = 0;
+    virtual juce::Colour getTextEditorTextColour() const;
+    virtual juce::Colour getTextEditorPlaceholderColour() const;
+    virtual juce::Colour getCaretColour() const;
+    virtual juce::Colour getScrollbarColour() const;
+    virtual juce::Colour getDragAndDropFeedbackColour() const;
 
-    virtual juce::Colour getPrimaryIconNormalFillColour() const = 0;
-    virtual juce::Colour getPrimaryIconNormalStrokeColour() const = 0;
-    virtual juce::Colour getPrimaryIconOverFillColour() const = 0;
-    virtual juce::Colour getPrimaryIconDownFillColour() const = 0;
-    virtual juce::Colour getPrimaryIconOnNormalStrokeColour() const = 0;
-    virtual juce::Colour getSecondaryIconNormalFillColour() const = 0;
-    virtual juce::Colour getSecondaryIconOverFillColour() const = 0;
-    virtual juce::Colour getSecondaryIconDownFillColour() const = 0;
+    virtual juce::Colour getPrimaryIconNormalFillColour() const;
+    virtual juce::Colour getPrimaryIconNormalStrokeColour() const;
+    virtual juce::Colour getPrimaryIconOverFillColour() const;
+    virtual juce::Colour getPrimaryIconDownFillColour() const;
+    virtual juce::Colour getPrimaryIconOnNormalStrokeColour() const;
+    virtual juce::Colour getSecondaryIconNormalFillColour() const;
+    virtual juce::Colour getSecondaryIconOverFillColour() const;
+    virtual juce::Colour getSecondaryIconDownFillColour() const;
 
     virtual juce::Colour getPrimaryButtonTextColour() const;
     virtual juce::Colour getPrimaryButtonFillColour() const;
@@ -198,10 +203,10 @@ public:
     virtual juce::Colour getSecondaryButtonDownFillColour() const;
     virtual juce::Colour getSecondaryButtonDownStrokeColour() const;
 
-    virtual juce::Colour getPlaceholderBackgroundColor() const = 0;
-    virtual juce::Colour getPlaceholderStrokeColor() const = 0;
-    virtual juce::Colour getOverlayMenuBackgroundColor() const = 0;
-    virtual juce::Colour getOverlayMenuStrokeColor() const = 0;
+    virtual juce::Colour getPlaceholderBackgroundColor() const;
+    virtual juce::Colour getPlaceholderStrokeColor() const;
+    virtual juce::Colour getOverlayMenuBackgroundColor() const;
+    virtual juce::Colour getOverlayMenuStrokeColor() const;
 
     virtual juce::Font getTextFont() const;
     virtual juce::Font getRegularTextFont() const;
@@ -220,8 +225,8 @@ public:
     virtual std::unique_ptr<juce::Drawable> createIcon(const juce::String& name, const juce::Colour& fill,
                                                        const juce::Colour& stroke);
 
-    virtual int getThreeLinesNavigationEntryHeight() const = 0;
-    virtual int getCaptionNavigationEntryHeight() const = 0;
+    virtual int getThreeLinesNavigationEntryHeight() const;
+    virtual int getCaptionNavigationEntryHeight() const;
 
     virtual void prepareSecondaryToggleButton(OVToggleButton& button, const juce::Font& font);
     virtual void preparePrimaryTextButton(OVTextButton& button, const juce::Font& font);
@@ -275,6 +280,10 @@ protected:
     static juce::Font pointFont(float points, int styleFlags = juce::Font::plain);
 
 private:
+    void setJuceColours(const ThemePalette& palette);
+
+    std::array<juce::Colour, static_cast<std::size_t>(ThemeColour::count)> colours;
+    ThemeMetrics metrics;
     std::map<std::string, std::shared_ptr<juce::Drawable>> drawableCache;
 
     JUCE_DECLARE_NON_COPYABLE(OVLookAndFeelBase)

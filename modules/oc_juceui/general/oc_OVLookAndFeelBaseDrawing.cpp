@@ -2,6 +2,7 @@
 
 #include "oc_juceui/controls/buttons/oc_OVButton.h"
 #include "oc_juceui/general/oc_CallOutSurface.h"
+#include "oc_juceui/general/oc_OVColourIds.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 namespace oc
@@ -10,6 +11,16 @@ namespace oc
 namespace
 {
 constexpr float cornerSize = 3.0f;
+
+void drawFadingHairLine(juce::Graphics& g, juce::Colour colour, float y, int width, int height)
+{
+    const float middle = static_cast<float>(height) / 2.0f;
+    juce::ColourGradient gradient(colour.withAlpha(0.0f), 0.0f, middle, colour.withAlpha(0.0f),
+                                  static_cast<float>(width), middle, false);
+    gradient.addColour(0.5, colour.withAlpha(1.0f));
+    g.setGradientFill(gradient);
+    g.drawLine(0.0f, y, static_cast<float>(width), y, 0.5f);
+}
 
 struct StateColours
 {
@@ -482,6 +493,32 @@ void OVLookAndFeelBase::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Gr
 {
     const juce::Colour background = getDialogBackgroundColour();
     CallOutSurface::draw(box, g, path, cachedImage, background, background, background.contrasting(0.4f));
+}
+
+void OVLookAndFeelBase::drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height,
+                                           bool useImage, const juce::Image& image)
+{
+    if (metrics.backgroundImage && useImage && image.isValid())
+    {
+        g.fillAll(juce::Colours::black);
+        g.drawImage(image, juce::Rectangle<int>(0, 0, width, height).toFloat(),
+                    juce::RectanglePlacement::centred | juce::RectanglePlacement::fillDestination);
+        return;
+    }
+    g.fillAll(panel.findColour(mainBackgroundColourId));
+}
+
+// The fading lines always run across the whole width, whatever x says.
+void OVLookAndFeelBase::drawDialogTitleSeparator(juce::Graphics& g, int x, int y, int width, int height)
+{
+    if (metrics.fadingTitleSeparator)
+    {
+        drawFadingHairLine(g, juce::Colour(96, 96, 96), static_cast<float>(y) - 1.0f, width, height);
+        drawFadingHairLine(g, juce::Colours::white, static_cast<float>(y) - 0.5f, width, height);
+        return;
+    }
+    g.setColour(getSeparatorColour());
+    g.drawHorizontalLine(y, static_cast<float>(x), static_cast<float>(x + width));
 }
 
 void OVLookAndFeelBase::drawOVButton(juce::Graphics& g, OVButton& button, bool isMouseOver, bool isButtonDown)

@@ -2,13 +2,13 @@
 
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_IOVNodeData.h"
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackSourceButtons.h"
+#include "oc_juceui/library/oc_TrackSourcePickers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,8 +191,7 @@ void BrowsePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> da
 void BrowsePanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
                                         ReferenceCountedObjectPtr<IOVNode> resultNode)
 {
-    if (actionHandler == nullptr || context != actionHandler.get() || resultNode == nullptr
-        || resultNode->getData() == nullptr || resultNode->getData()->getKind() != NodeKind::addToPersonalRadio)
+    if (!TrackSourcePickers::isPersonalRadioSelectionFor(actionHandler.get(), context, resultNode))
         return;
     actionHandler->showAddToPersonalRadioDialog(&moreButton, resultNode);
 }

@@ -2,7 +2,6 @@
 
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_data/general/oc_IOVNode.h"
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_engine/core/oc_IOVCore.h"
@@ -12,6 +11,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackSourceButtons.h"
+#include "oc_juceui/library/oc_TrackSourcePickers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,8 +196,7 @@ void TrackSourcePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeDat
 void TrackSourcePanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
                                              ReferenceCountedObjectPtr<IOVNode> resultNode)
 {
-    if (context != &actionHandler || resultNode == nullptr || resultNode->getData() == nullptr
-        || resultNode->getData()->getKind() != NodeKind::addToPersonalRadio)
+    if (!TrackSourcePickers::isPersonalRadioSelectionFor(&actionHandler, context, resultNode))
         return;
     TrackSourceActionHandler(coreView, source).showAddToPersonalRadioDialog(&moreButton, resultNode);
 }

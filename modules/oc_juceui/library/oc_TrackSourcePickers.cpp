@@ -1,6 +1,7 @@
 #include "oc_juceui/library/oc_TrackSourcePickers.h"
 
 #include "oc_data/general/oc_IOVNode.h"
+#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_Radio.h"
@@ -61,6 +62,23 @@ std::unique_ptr<juce::Component> TrackSourcePickers::createAddToPersonalRadio(Co
     panel->setSize(320, 320);
     panel->selectRoot(coreView, pickerLibraryOf(coreView), node);
     return panel;
+}
+
+void TrackSourcePickers::showAddToPersonalRadio(CoreView& coreView, const ReferenceCountedObjectPtr<IOVNodeData>& station,
+                                                ReferenceCountedObjectPtr<IOVNode> node, juce::Rectangle<int> anchorArea)
+{
+    auto source = ReferenceCountedObjectPtr<OVTrackSource>(dynamic_cast<OVTrackSource*>(station.get()));
+    if (auto panel = createAddToPersonalRadio(coreView, source, std::move(node)))
+        juce::CallOutBox::launchAsynchronously(std::move(panel), anchorArea, nullptr);
+}
+
+bool TrackSourcePickers::isPersonalRadioSelectionFor(const void* askedBy, const void* context,
+                                                     const ReferenceCountedObjectPtr<IOVNode>& prepared)
+{
+    if (askedBy == nullptr || context != askedBy || prepared == nullptr)
+        return false;
+    const auto data = prepared->getData();
+    return data != nullptr && data->getKind() == NodeKind::addToPersonalRadio;
 }
 
 } // namespace oc

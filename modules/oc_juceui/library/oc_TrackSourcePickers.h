@@ -11,6 +11,7 @@ namespace oc
 
 class CoreView;
 class IOVNode;
+class IOVNodeData;
 class OVTrackSource;
 
 // The station pickers of a personal radio, made, sized and set up for a call-out box.
@@ -24,6 +25,14 @@ struct TrackSourcePickers
     static std::unique_ptr<juce::Component> createAddToPersonalRadio(CoreView& coreView,
                                                                      ReferenceCountedObjectPtr<OVTrackSource> source,
                                                                      ReferenceCountedObjectPtr<IOVNode> node);
+    // The personal-radio picker for the station in a call-out box at the anchor; nothing for a station the
+    // library's node data does not hold as a track source.
+    static void showAddToPersonalRadio(CoreView& coreView, const ReferenceCountedObjectPtr<IOVNodeData>& station,
+                                       ReferenceCountedObjectPtr<IOVNode> node, juce::Rectangle<int> anchorArea);
+    // Whether a prepared node the library answers with is the personal-radio selection that askedBy asked for:
+    // the library answers every listener, each with the context its request gave.
+    static bool isPersonalRadioSelectionFor(const void* askedBy, const void* context,
+                                            const ReferenceCountedObjectPtr<IOVNode>& prepared);
 };
 
 } // namespace oc

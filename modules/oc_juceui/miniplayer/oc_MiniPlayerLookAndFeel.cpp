@@ -8,37 +8,30 @@ namespace oc
 namespace
 {
 constexpr float miniPlayerTextSize = 13.5f;
+} // namespace
 
 // The content paints the bubble itself; only the shadow (or, without compositing, the whole window) is here.
-void drawMiniCallOutShadow(OVLookAndFeelBase& theme, juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
-                           juce::Image& cachedImage)
+template <typename Theme>
+void MiniPlayerTheme<Theme>::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
+                                                      juce::Image& cachedImage)
 {
-    const juce::Colour background = theme.getDialogBackgroundColour();
+    const juce::Colour background = this->getDialogBackgroundColour();
     CallOutSurface::draw(box, g, path, cachedImage, juce::Colours::transparentBlack, background,
                          background.contrasting(0.4f));
 }
 
-juce::Font miniCaptionFont(float size) { return juce::Font(size).withPointHeight(size); }
-} // namespace
-
-void MiniPlayerLookAndFeelDark::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g,
-                                                         const juce::Path& path, juce::Image& cachedImage)
+template <typename Theme> juce::Font MiniPlayerTheme<Theme>::getDialogCaptionFont() const
 {
-    drawMiniCallOutShadow(*this, box, g, path, cachedImage);
+    const float size = getTextFontSize();
+    return juce::Font(size).withPointHeight(size);
 }
 
-juce::Font MiniPlayerLookAndFeelDark::getDialogCaptionFont() const { return miniCaptionFont(getTextFontSize()); }
-
-float MiniPlayerLookAndFeelDark::getTextFontSize() const { return miniPlayerTextSize; }
-
-void MiniPlayerLookAndFeelLight::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g,
-                                                          const juce::Path& path, juce::Image& cachedImage)
+template <typename Theme> float MiniPlayerTheme<Theme>::getTextFontSize() const
 {
-    drawMiniCallOutShadow(*this, box, g, path, cachedImage);
+    return miniPlayerTextSize;
 }
 
-juce::Font MiniPlayerLookAndFeelLight::getDialogCaptionFont() const { return miniCaptionFont(getTextFontSize()); }
-
-float MiniPlayerLookAndFeelLight::getTextFontSize() const { return miniPlayerTextSize; }
+template class MiniPlayerTheme<OVLookAndFeel>;
+template class MiniPlayerTheme<OVLookAndFeelLight>;
 
 } // namespace oc

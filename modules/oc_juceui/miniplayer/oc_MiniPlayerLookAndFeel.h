@@ -6,9 +6,8 @@
 namespace oc
 {
 
-// The themes of the menu-bar popup: the program's dark or light theme with a smaller text size and a
-// call-out box drawn as its shadow alone.
-class MiniPlayerLookAndFeelDark : public OVLookAndFeel
+// The menu-bar popup's changes to a theme: a smaller text size and a call-out box drawn as its shadow alone.
+template <typename Theme> class MiniPlayerTheme : public Theme
 {
 public:
     void drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
@@ -17,13 +16,16 @@ public:
     float getTextFontSize() const override;
 };
 
-class MiniPlayerLookAndFeelLight : public OVLookAndFeelLight
+extern template class MiniPlayerTheme<OVLookAndFeel>;
+extern template class MiniPlayerTheme<OVLookAndFeelLight>;
+
+// The themes of the menu-bar popup: the program's dark or light theme, changed as above.
+class MiniPlayerLookAndFeelDark : public MiniPlayerTheme<OVLookAndFeel>
 {
-public:
-    void drawCallOutBoxBackground(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& path,
-                                  juce::Image& cachedImage) override;
-    juce::Font getDialogCaptionFont() const override;
-    float getTextFontSize() const override;
+};
+
+class MiniPlayerLookAndFeelLight : public MiniPlayerTheme<OVLookAndFeelLight>
+{
 };
 
 } // namespace oc

@@ -1,8 +1,5 @@
 #include "oc_juceui/miniplayer/oc_MiniTrackList.h"
 
-#include "oc_data/general/oc_TrackRef.h"
-#include "oc_engine/core/oc_IOVCore.h"
-#include "oc_engine/core/oc_ITransport.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/miniplayer/oc_MiniTrackListEntry.h"
@@ -75,51 +72,12 @@ juce::Component* MiniTrackList::refreshComponentForRow(int row, bool, juce::Comp
 
 void MiniTrackList::listBoxItemDoubleClicked(int row, const juce::MouseEvent&) { rowDoubleClicked(row); }
 
-void MiniTrackList::rowDoubleClicked(int row)
-{
-    if (row < 0 || row >= getNumRows() || view.core == nullptr)
-        return;
-    auto* entry = trackView->getEntry(row);
-    if (entry == nullptr)
-        return;
-    if (auto* transport = view.core->getTransport())
-        transport->setCurrentTrackRef(entry->getITrackRef(), 0.5f, 0.0f, true, -1, false);
-}
+void MiniTrackList::rowDoubleClicked(int row) { controller.playRow(trackView.get(), row); }
 
-void MiniTrackList::onTrackViewRefresh(bool)
-{
-    if (trackView != nullptr)
-        trackView->refreshEntries();
-    updateContent();
-    repaint();
-    if (!showCurrent || getNumRows() == 0 || view.core == nullptr)
-        return;
-    auto* transport = view.core->getTransport();
-    auto current = transport != nullptr ? transport->getCurrentTrackRef() : nullptr;
-    if (current != nullptr)
-        trackView->showEntry(ReferenceCountedObjectPtr<TrackRef>(dynamic_cast<TrackRef*>(current.get())));
-}
+void MiniTrackList::onTrackViewRefresh(bool) { controller.refresh(trackView.get()); }
 
-void MiniTrackList::onTrackViewUpdateRows(std::vector<int> rows)
-{
-    updateContent();
-    repaint();
-    if (!showCurrent || trackView == nullptr)
-        return;
-    for (const int row : rows)
-        if (row >= 0 && row < getNumRows())
-            if (auto* entry = trackView->getEntry(row); entry != nullptr && entry->getIsPlaying())
-                onTrackViewShowRow(row);
-}
+void MiniTrackList::onTrackViewUpdateRows(std::vector<int> rows) { controller.updateRows(trackView.get(), rows); }
 
-void MiniTrackList::onTrackViewShowRow(int row)
-{
-    if (row < 0 || row >= getNumRows())
-        return;
-    const int y = (row + 1) * rowHeight - (getHeight() - rowHeight) / 2;
-    auto* viewport = getViewport();
-    viewport->setViewPosition(viewport->getViewPositionX(), y);
-    showCurrent = false;
-}
+void MiniTrackList::onTrackViewShowRow(int row) { controller.showRow(row); }
 
 } // namespace oc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "oc_engine/library/oc_ITrackView.h"
+#include "oc_juceui/nowplaying/oc_PlayingListController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,8 +36,8 @@ public:
     // An empty view unbinds the list and empties it.
     void selectTrackView(ReferenceCountedObjectPtr<ITrackView> trackView);
     // The next refresh or row update scrolls to the playing track, once.
-    void setShowCurrent() { showCurrent = true; }
-    bool getShowCurrent() const { return showCurrent; }
+    void setShowCurrent() { controller.showCurrent = true; }
+    bool getShowCurrent() const { return controller.showCurrent; }
     void setLive(bool isLive) { live = isLive; }
     bool getLive() const { return live; }
     void rowDoubleClicked(int row);
@@ -46,11 +47,11 @@ public:
     CoreView& getCoreView() { return view; }
 
 private:
-    bool showCurrent = true;
     bool live = false;
     bool trackViewBound = false;
     CoreView& view;
     ReferenceCountedObjectPtr<ITrackView> trackView;
+    PlayingListController controller { *this, view, true };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MiniTrackList)
 };

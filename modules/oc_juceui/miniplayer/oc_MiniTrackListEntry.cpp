@@ -33,7 +33,6 @@ MiniTrackListEntry::MiniTrackListEntry(MiniTrackList& owner, ReferenceCountedObj
     : MouseEnterGroup(static_cast<juce::Component&>(*this)), list(owner), trackRef(std::move(ref)), row(rowNumber)
 {
     setName("Mini Tracklist Entry");
-    actionButton.setTooltip(Resources::JuceTranslate("Show the track action menu"));
     addChildComponent(actionButton);
     actionButton.setAlwaysOnTop(true);
     albumPicture.setInterceptsMouseClicks(false, false);
@@ -44,20 +43,7 @@ MiniTrackListEntry::MiniTrackListEntry(MiniTrackList& owner, ReferenceCountedObj
     addAndMakeVisible(titleLabel);
     addAndMakeVisible(stationLabel);
     addChildComponent(lengthLabel);
-    playingIcon.setTooltip(Resources::JuceTranslate("The track is currently playing"));
-    streamingIcon.setTooltip(Resources::JuceTranslate("The track is currently streaming"));
-    pinnedIcon.setTooltip(Resources::JuceTranslate("The track is pinned to this playlist"));
-    trimmedIcon.setTooltip(Resources::JuceTranslate("The track was manually trimmed"));
-    exportedIcon.setTooltip(Resources::JuceTranslate("The track has been exported already"));
-    streamingIcon.setEdgeIndent(1);
-    deletedIcon.setEdgeIndent(1);
-    pinnedIcon.setEdgeIndent(2);
-    trimmedIcon.setEdgeIndent(2);
-    playStatusIcon.setEdgeIndent(2);
-    exportedIcon.setEdgeIndent(0);
-    for (auto* icon : { &playingIcon, &streamingIcon, &deletedIcon, &pinnedIcon, &trimmedIcon, &exportedIcon })
-        addChildComponent(*icon);
-    addAndMakeVisible(playStatusIcon);
+    addIcons();
     // Labels pass clicks on to the row, which plays on double-click and drags.
     for (juce::Component* part : std::initializer_list<juce::Component*> { &titleLabel, &stationLabel, &lengthLabel })
         part->setInterceptsMouseClicks(false, false);
@@ -86,21 +72,9 @@ void MiniTrackListEntry::style()
     theme.prepareLabel(stationLabel, font, theme.getSecondaryTextColor());
     theme.prepareLabel(lengthLabel, font, theme.getSecondaryTextColor());
     lengthLabel.setJustificationType(juce::Justification::centredRight);
-    const juce::Colour secondary = theme.getSecondaryTextColor();
     setStateIconImage(placeholder, icons.createLogoRectangle(theme.getPlaceholderBackgroundColor(),
                                                           theme.getPlaceholderStrokeColor()));
-    setStateIconImage(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
-    setStateIconImage(streamingIcon, icons.createStreamingIcon(secondary));
-    setStateIconImage(deletedIcon, icons.createDeleteIcon(secondary));
-    setStateIconImage(pinnedIcon, icons.createPinIcon(secondary));
-    setStateIconImage(trimmedIcon, icons.createTrimIcon(secondary));
-    setStateIconImage(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
-    setStateIconImage(exportedIcon, icons.createExportSettingsIcon(secondary));
-    const juce::Colour bars = theme.getHighlightTextColour();
-    const std::unique_ptr<juce::Drawable> normal(icons.createMenuIcon(bars, theme.getTitlebarButtonNormalFillColour()));
-    const std::unique_ptr<juce::Drawable> over(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseOverFillColour()));
-    const std::unique_ptr<juce::Drawable> down(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseDownFillColour()));
-    actionButton.setImages(normal.get(), over.get(), down.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    styleIcons(theme, theme.getSecondaryTextColor());
 }
 
 void MiniTrackListEntry::lookAndFeelChanged() { style(); }
@@ -112,11 +86,6 @@ void MiniTrackListEntry::fillPicture(const ReferenceCountedObjectPtr<ITrack>& tr
     const bool shown = Options::ShowAlbumArtInNowPlaying();
     albumPicture.setVisible(shown && picture.isValid());
     placeholder.setVisible(shown && !picture.isValid());
-}
-
-TrackStateIcons MiniTrackListEntry::stateIcons()
-{
-    return { streamingIcon, deletedIcon, pinnedIcon, trimmedIcon, playStatusIcon, exportedIcon };
 }
 
 void MiniTrackListEntry::fill(const ITrackView::Item& entry)
@@ -169,9 +138,7 @@ void MiniTrackListEntry::fillMediaLine(const ITrackView::Item& entry, juce::Colo
 
 void MiniTrackListEntry::clearMediaLine()
 {
-    for (juce::Component* hidden : std::initializer_list<juce::Component*> {
-             &stationLabel, &deletedIcon, &pinnedIcon, &streamingIcon, &trimmedIcon, &playStatusIcon, &playingIcon })
-        hidden->setVisible(false);
+    hideMediaLine(stationLabel);
     setLengthVisible(false);
     isPlaying = false;
 }
@@ -259,24 +226,9 @@ void MiniTrackListEntry::onMouseExitGroup(const juce::MouseEvent&)
     resized();
 }
 
-void MiniTrackListEntry::mouseDown(const juce::MouseEvent&)
-{
-    pressed = true;
-    repaint();
-}
+void MiniTrackListEntry::playRow() { list.rowDoubleClicked(row); }
 
-void MiniTrackListEntry::mouseUp(const juce::MouseEvent&)
-{
-    pressed = false;
-    repaint();
-}
-
-void MiniTrackListEntry::mouseDoubleClick(const juce::MouseEvent&) { list.rowDoubleClicked(row); }
-
-void MiniTrackListEntry::mouseDrag(const juce::MouseEvent&)
-{
-    startTrackRefDrag(*this, list, trackRef, list.getLive());
-}
+void MiniTrackListEntry::dragRow() { startTrackRefDrag(*this, list, trackRef, list.getLive()); }
 
 void MiniTrackListEntry::buttonClicked(juce::Button* button)
 {

@@ -2,10 +2,9 @@
 
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_engine/library/oc_ITrackView.h"
-#include "oc_juceui/controls/buttons/oc_AnimatedButton.h"
 #include "oc_juceui/controls/buttonstrip/oc_MouseEnterGroup.h"
 #include "oc_juceui/controls/image/oc_RoundImageComponent.h"
-#include "oc_juceui/library/oc_TrackStateIcons.h"
+#include "oc_juceui/nowplaying/oc_PlayingListRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,7 +16,7 @@ class MiniTrackList;
 // One 60-px row of the mini track list: picture, "title - artist", and a second line of status icons with
 // the station and the length. Rows are reused for other tracks as the list scrolls, so every filling sets
 // every text, colour and icon anew. The action button shows while the pointer is over the row.
-class MiniTrackListEntry : public juce::Component, public MouseEnterGroup, public juce::Button::Listener
+class MiniTrackListEntry : public PlayingListRow, public MouseEnterGroup, public juce::Button::Listener
 {
 public:
     MiniTrackListEntry(MiniTrackList& list, ReferenceCountedObjectPtr<ITrackRef> ref, int row);
@@ -29,10 +28,6 @@ public:
     // The length shows while v is set and the action button is hidden.
     void setLengthVisible(bool v);
 
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
-    void mouseDoubleClick(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     void onMouseEnterGroup(const juce::MouseEvent& event) override;
@@ -46,29 +41,21 @@ public:
     bool getHover() const { return hover; }
     int getPlayStatus() const { return playStatus; }
 
-    AnimatedButton actionButton { "Action" };
     RoundImageComponent albumPicture { "Album Art", false };
     juce::DrawableButton placeholder { "Album Art Placeholder", juce::DrawableButton::ImageFitted };
     juce::Label titleLabel, stationLabel, lengthLabel;
-    juce::DrawableButton playingIcon { "Playing", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton streamingIcon { "Streaming State", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton deletedIcon { "Deleted State", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton pinnedIcon { "Pinned State", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton trimmedIcon { "Trimmed", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton playStatusIcon { "Play Status", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton exportedIcon { "Already Exported", juce::DrawableButton::ImageFitted };
 
 private:
+    void playRow() override;
+    void dragRow() override;
     void style();
     void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
-    TrackStateIcons stateIcons();
     void fillMediaLine(const ITrackView::Item& entry, juce::Colour iconColour);
     void clearMediaLine();
 
     MiniTrackList& list;
     ReferenceCountedObjectPtr<ITrackRef> trackRef;
     bool hover = false;
-    bool pressed = false;
     int row;
     bool isPlaying = false;
     bool lengthVisible = false;

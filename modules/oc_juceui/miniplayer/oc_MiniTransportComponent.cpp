@@ -1,8 +1,6 @@
 #include "oc_juceui/miniplayer/oc_MiniTransportComponent.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_data/general/oc_Album.h"
-#include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVIcons.h"
@@ -22,14 +20,14 @@ constexpr float miniLiveTitleHeight = 13.5f;
 } // namespace
 
 MiniTransportComponent::MiniTransportComponent(CoreView& coreView)
-    : previousButton("Previous", &OVIcons::createPlayPreviousIcon),
+    : TransportBinding(coreView, seekBar),
+      previousButton("Previous", &OVIcons::createPlayPreviousIcon),
       nextButton("Next", &OVIcons::createPlayNextIcon),
       stopButton("Stop", &OVIcons::createStopIcon),
       jumpToLiveButton("Jump to live", &OVIcons::createJumpToLiveIcon),
       searchButton("Search Button", &OVIcons::createSearchIcon),
       volume(coreView, false),
-      seekBar(coreView),
-      view(coreView)
+      seekBar(coreView)
 {
     liveTitle.setFont(juce::Font(miniLiveTitleHeight));
     liveTitle.setJustificationType(juce::Justification::centred);
@@ -100,7 +98,7 @@ MiniTransportComponent::MiniTransportComponent(CoreView& coreView)
 
 MiniTransportComponent::~MiniTransportComponent()
 {
-    if (coreBound || libraryBound || transportOpen)
+    if (coreBound || isLibraryBound() || isTransportOpen())
         aboutToClose();
     for (juce::Button* button : std::initializer_list<juce::Button*> {
              &playPauseButton.button, &recordButton, &recordModeButton, &previousButton, &nextButton, &stopButton,
@@ -112,13 +110,6 @@ void MiniTransportComponent::bindCommand(juce::Button& button, juce::CommandID i
 {
     if (view.commandManager != nullptr)
         button.setCommandToTrigger(view.commandManager, id, generatedTooltip);
-}
-
-ITransport* MiniTransportComponent::transport() const
-{
-    if (openedTransport != nullptr)
-        return openedTransport.get();
-    return view.core != nullptr ? view.core->getTransport() : nullptr;
 }
 
 void MiniTransportComponent::styleSyncButton()
@@ -155,58 +146,18 @@ void MiniTransportComponent::selectTrackView(ReferenceCountedObjectPtr<ITrackVie
 
 void MiniTransportComponent::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> newLibrary)
 {
-    if (newLibrary == library)
-        return;
-    if (library != nullptr)
-    {
-        library->removeListener(this);
-        view.flush();
-        libraryBound = false;
-    }
-    library = std::move(newLibrary);
-    if (library == nullptr)
-        return;
-    library->addListener(this, view);
-    libraryBound = true;
-    if (transportOpen || view.core == nullptr)
-        return;
-    // Taken once: the same transport is left on close.
-    openedTransport = view.core->getTransportPtr();
-    transportOpen = true;
-    if (openedTransport != nullptr)
-        openedTransport->addTransportListener(this, view);
-    seekBar.open();
-    updateRecordShape();
+    bindLibrary(std::move(newLibrary));
 }
+
+void MiniTransportComponent::onTransportOpened() { updateRecordShape(); }
 
 void MiniTransportComponent::aboutToClose()
 {
-    if (library != nullptr && libraryBound)
-        library->removeListener(this);
-    if (transportOpen)
-    {
-        seekBar.aboutToClose();
-        if (openedTransport != nullptr)
-            openedTransport->removeTransportListener(this);
-    }
+    unbind();
     if (coreBound && view.core != nullptr)
         view.core->removeListener(this);
     view.flush();
-    coreBound = transportOpen = libraryBound = false;
-}
-
-void MiniTransportComponent::setCurrent(const ITransport::RefPtr& ref)
-{
-    currentTrackRef = ref;
-    currentTrack = ref != nullptr ? ref->getITrack() : nullptr;
-    currentMedia = ref != nullptr ? ref->getITrackMedia() : nullptr;
-}
-
-void MiniTransportComponent::onTransportCurrentTrackSourceChanged(ITransport::SourcePtr source, ITransport::RefPtr ref)
-{
-    currentTrackSource = source;
-    setCurrent(ref);
-    updateView();
+    coreBound = false;
 }
 
 void MiniTransportComponent::onTransportCurrentTrackRefChanged(ITransport::SourcePtr, ITransport::RefPtr ref)
@@ -232,37 +183,13 @@ void MiniTransportComponent::onTransportBufferingChanged(bool buffering)
 // user dismiss the same message twice, in nested modal loops.
 void MiniTransportComponent::onTransportShowInfo(std::string, std::string) {}
 
-void MiniTransportComponent::onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media)
-{
-    if (media == nullptr || media != currentMedia)
-        return;
-    currentTrack = ReferenceCountedObjectPtr<ITrack>(media->getITrack());
-    updateView();
-}
-
-void MiniTransportComponent::onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track)
-{
-    if (track != nullptr && track == currentTrack)
-        updateView();
-}
-
-void MiniTransportComponent::onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist,
-                                                   ReferenceCountedObjectPtr<Album> album)
-{
-    if (currentTrack == nullptr)
-        return;
-    if ((album != nullptr && currentTrack->getAlbum() == album) ||
-        (artist != nullptr && currentTrack->getArtist() == artist))
-        updateView();
-}
-
 void MiniTransportComponent::updateView()
 {
     auto* t = transport();
     const bool stationLive = t != nullptr && t->getCurrentIsRadioStation() && t->getIsLive();
-    if (currentTrackRef != nullptr && currentTrack != nullptr && currentMedia != nullptr)
+    if (currentTrackRef != nullptr && playingTrack != nullptr && currentMedia != nullptr)
     {
-        liveTitle.setText(juce::String::fromUTF8(currentTrack->getColumnString(TrackColumn::titleAndArtist).c_str()),
+        liveTitle.setText(juce::String::fromUTF8(playingTrack->getColumnString(TrackColumn::titleAndArtist).c_str()),
                           juce::dontSendNotification);
         liveTitle.setVisible(stationLive);
     }

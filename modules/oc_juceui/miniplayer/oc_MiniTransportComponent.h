@@ -11,6 +11,7 @@
 #include "oc_juceui/controls/progress/oc_StreamingStateButton.h"
 #include "oc_juceui/controls/volume/oc_VolumeComponent.h"
 #include "oc_juceui/nowplaying/oc_SeekBar.h"
+#include "oc_juceui/nowplaying/oc_TransportBinding.h"
 #include "oc_juceui/nowplaying/oc_TransportRecordControls.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,8 +27,7 @@ class CoreView;
 class MiniTransportComponent : public juce::Component,
                                public juce::Button::Listener,
                                public IOVCore::Listener,
-                               public ILibrary::Listener,
-                               public ITransport::TransportListener
+                               public TransportBinding
 {
 public:
     static constexpr int buttonSize = 18;
@@ -39,10 +39,6 @@ public:
     void lookAndFeelChanged() override;
     void buttonClicked(juce::Button* button) override;
     void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library) override;
-    void onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media) override;
-    void onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track) override;
-    void onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist, ReferenceCountedObjectPtr<Album> album) override;
-    void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr source, ITransport::RefPtr ref) override;
     void onTransportStreamingStateChanged() override;
     void onTransportCurrentTrackRefChanged(ITransport::SourcePtr source, ITransport::RefPtr ref) override;
     void onTransportNextTrackRefChanged(ITransport::SourcePtr, ITransport::RefPtr, ITransport::RefPtr) override {}
@@ -52,7 +48,7 @@ public:
 
     void aboutToClose();
     void selectTrackView(ReferenceCountedObjectPtr<ITrackView> trackView);
-    void updateView();
+    void updateView() override;
     void updatePlayShape();
     void updateRecordShape();
 
@@ -68,30 +64,18 @@ public:
 
     bool getPlayShapeIsPause() const { return playShapeIsPause; }
     int getRecordShape() const { return recordShape.shape; }
-    bool isTransportOpen() const { return transportOpen; }
     bool isCoreBound() const { return coreBound; }
-    bool isLibraryBound() const { return libraryBound; }
 
 private:
-    ITransport* transport() const;
-    void setCurrent(const ITransport::RefPtr& ref);
+    void onTransportOpened() override;
     void styleSyncButton();
     void bindCommand(juce::Button& button, juce::CommandID id, bool generatedTooltip);
 
-    CoreView& view;
     ReferenceCountedObjectPtr<ITrackView> trackView;
     TransportRecordControls::Shape recordShape;
     bool isPlaying = false;
     bool playShapeIsPause = true;
     bool coreBound = false;
-    bool transportOpen = false;
-    bool libraryBound = false;
-    ITransport::SourcePtr currentTrackSource;
-    ITransport::RefPtr currentTrackRef;
-    ReferenceCountedObjectPtr<ITrack> currentTrack;
-    ReferenceCountedObjectPtr<ITrackMedia> currentMedia;
-    ReferenceCountedObjectPtr<ILibrary> library;
-    ReferenceCountedObjectPtr<ITransport> openedTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MiniTransportComponent)
 };

@@ -78,16 +78,7 @@ juce::Component* NowPlayingPlaylist::refreshComponentForRow(int row, bool, juce:
     return component;
 }
 
-void NowPlayingPlaylist::rowDoubleClicked(int row)
-{
-    if (row < 0 || row >= getNumRows() || view.core == nullptr)
-        return;
-    auto* entry = trackView->getEntry(row);
-    if (entry == nullptr)
-        return;
-    if (auto* transport = view.core->getTransport())
-        transport->setCurrentTrackRef(entry->getITrackRef(), 0.5f, 0.0f, true, -1, false);
-}
+void NowPlayingPlaylist::rowDoubleClicked(int row) { controller.playRow(trackView.get(), row); }
 
 void NowPlayingPlaylist::onTitleClicked(ReferenceCountedObjectPtr<ITrackRef> reference)
 {
@@ -205,41 +196,10 @@ void NowPlayingPlaylist::showCurrent()
         trackView->showCurrent();
 }
 
-void NowPlayingPlaylist::onTrackViewRefresh(bool)
-{
-    if (trackView != nullptr)
-        trackView->refreshEntries();
-    updateContent();
-    repaint();
-    if (!showCurrentPending || getNumRows() == 0 || view.core == nullptr)
-        return;
-    auto* transport = view.core->getTransport();
-    auto current = transport != nullptr ? transport->getCurrentTrackRef() : nullptr;
-    if (current != nullptr)
-        trackView->showEntry(ReferenceCountedObjectPtr<TrackRef>(dynamic_cast<TrackRef*>(current.get())));
-}
+void NowPlayingPlaylist::onTrackViewRefresh(bool) { controller.refresh(trackView.get()); }
 
-void NowPlayingPlaylist::onTrackViewUpdateRows(std::vector<int> rows)
-{
-    updateContent();
-    repaint();
-    if (!showCurrentPending || trackView == nullptr)
-        return;
-    for (const int row : rows)
-        if (row >= 0 && row < getNumRows())
-            if (auto* entry = trackView->getEntry(row); entry != nullptr && entry->getIsPlaying())
-                onTrackViewShowRow(row);
-}
+void NowPlayingPlaylist::onTrackViewUpdateRows(std::vector<int> rows) { controller.updateRows(trackView.get(), rows); }
 
-void NowPlayingPlaylist::onTrackViewShowRow(int row)
-{
-    if (row < 0 || row >= getNumRows())
-        return;
-    const int rowHeight = getRowHeight();
-    const int y = (row + 1) * rowHeight - (getHeight() - rowHeight) / 2;
-    auto* viewport = getViewport();
-    viewport->setViewPosition(viewport->getViewPositionX(), y);
-    showCurrentPending = false;
-}
+void NowPlayingPlaylist::onTrackViewShowRow(int row) { controller.showRow(row); }
 
 } // namespace oc

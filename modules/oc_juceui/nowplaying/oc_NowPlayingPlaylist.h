@@ -3,6 +3,7 @@
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
+#include "oc_juceui/nowplaying/oc_PlayingListController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -51,8 +52,8 @@ public:
     void setLive(bool isLive) { live = isLive; }
     bool getLive() const { return live; }
     // The next refresh or row update scrolls to the playing track, once.
-    void setShowCurrent() { showCurrentPending = true; }
-    bool getShowCurrent() const { return showCurrentPending; }
+    void setShowCurrent() { controller.showCurrent = true; }
+    bool getShowCurrent() const { return controller.showCurrent; }
     void showCurrent();
     void rowDoubleClicked(int row);
     void onTitleClicked(ReferenceCountedObjectPtr<ITrackRef> reference);
@@ -76,8 +77,8 @@ private:
     ReferenceCountedObjectPtr<ILibrary> library;
     ReferenceCountedObjectPtr<ITrackView> trackView;
     int targetRow = -1;
-    bool showCurrentPending = false;
     bool live = false;
+    PlayingListController controller { *this, view, false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NowPlayingPlaylist)
 };

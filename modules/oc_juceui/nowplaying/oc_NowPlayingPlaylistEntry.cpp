@@ -34,19 +34,7 @@ NowPlayingPlaylistEntry::NowPlayingPlaylistEntry(NowPlayingPlaylist& owner, Refe
     : MouseEnterGroup(static_cast<juce::Component&>(*this)), list(owner), reference(std::move(ref)), row(rowNumber)
 {
     setName("Now Playing Playlist Entry");
-    actionButton.setTooltip(Resources::JuceTranslate("Show the track action menu"));
     actionButton.setSize(32, 32);
-    playingIcon.setTooltip(Resources::JuceTranslate("The track is currently playing"));
-    streamingIcon.setTooltip(Resources::JuceTranslate("The track is currently streaming"));
-    pinnedIcon.setTooltip(Resources::JuceTranslate("The track is pinned to this playlist"));
-    trimmedIcon.setTooltip(Resources::JuceTranslate("The track was manually trimmed"));
-    exportedIcon.setTooltip(Resources::JuceTranslate("The track has been exported already"));
-    streamingIcon.setEdgeIndent(1);
-    deletedIcon.setEdgeIndent(1);
-    pinnedIcon.setEdgeIndent(2);
-    trimmedIcon.setEdgeIndent(2);
-    playStatusIcon.setEdgeIndent(2);
-    exportedIcon.setEdgeIndent(0);
     albumArt.setInterceptsMouseClicks(false, false);
     placeholder.setInterceptsMouseClicks(false, false);
 
@@ -57,9 +45,7 @@ NowPlayingPlaylistEntry::NowPlayingPlaylistEntry(NowPlayingPlaylist& owner, Refe
     addAndMakeVisible(artistLabel);
     addAndMakeVisible(stationLabel);
     addChildComponent(lengthLabel);
-    for (auto* icon : { &playingIcon, &streamingIcon, &deletedIcon, &pinnedIcon, &trimmedIcon, &exportedIcon })
-        addChildComponent(*icon);
-    addAndMakeVisible(playStatusIcon);
+    addIcons();
     addChildComponent(actionButton);
     actionButton.setAlwaysOnTop(true);
 
@@ -111,20 +97,7 @@ void NowPlayingPlaylistEntry::updateLookAndFeel()
     placeholder.setImage({}, std::shared_ptr<juce::Drawable>(icons.createLogoRectangle(
                                  theme.getPlaceholderBackgroundColor(), theme.getPlaceholderStrokeColor())),
                          6.0f);
-
-    setStateIconImage(playingIcon, icons.createLoudspeakerIcon(theme.getHighlightTextColour()));
-    setStateIconImage(streamingIcon, icons.createStreamingIcon(secondary));
-    setStateIconImage(deletedIcon, icons.createDeleteIcon(secondary));
-    setStateIconImage(pinnedIcon, icons.createPinIcon(secondary));
-    setStateIconImage(trimmedIcon, icons.createTrimIcon(secondary));
-    setStateIconImage(playStatusIcon, icons.createPlayStatusUnplayedIcon(secondary));
-    setStateIconImage(exportedIcon, icons.createExportSettingsIcon(secondary));
-
-    const juce::Colour bars = theme.getHighlightTextColour();
-    const std::unique_ptr<juce::Drawable> normal(icons.createMenuIcon(bars, theme.getTitlebarButtonNormalFillColour()));
-    const std::unique_ptr<juce::Drawable> over(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseOverFillColour()));
-    const std::unique_ptr<juce::Drawable> down(icons.createMenuIcon(bars, theme.getTitlebarButtonMouseDownFillColour()));
-    actionButton.setImages(normal.get(), over.get(), down.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
+    styleIcons(theme, secondary);
 }
 
 void NowPlayingPlaylistEntry::fillPicture(const ReferenceCountedObjectPtr<ITrack>& track)
@@ -134,11 +107,6 @@ void NowPlayingPlaylistEntry::fillPicture(const ReferenceCountedObjectPtr<ITrack
     const bool shown = Options::ShowAlbumArtInNowPlaying();
     albumArt.setVisible(shown && picture.isValid());
     placeholder.setVisible(shown && !picture.isValid());
-}
-
-TrackStateIcons NowPlayingPlaylistEntry::stateIcons()
-{
-    return { streamingIcon, deletedIcon, pinnedIcon, trimmedIcon, playStatusIcon, exportedIcon };
 }
 
 void NowPlayingPlaylistEntry::fill()
@@ -194,9 +162,7 @@ void NowPlayingPlaylistEntry::fillMediaLine(bool playing, juce::Colour secondary
 
 void NowPlayingPlaylistEntry::clearMediaLine()
 {
-    for (juce::Component* hidden : std::initializer_list<juce::Component*> {
-             &stationLabel, &deletedIcon, &pinnedIcon, &streamingIcon, &trimmedIcon, &playStatusIcon, &playingIcon })
-        hidden->setVisible(false);
+    hideMediaLine(stationLabel);
     setLengthVisible(false);
     isPlaying = false;
 }
@@ -211,7 +177,7 @@ void NowPlayingPlaylistEntry::paint(juce::Graphics& g)
 {
     juce::Rectangle<int> area = getLocalBounds().withTrimmedLeft(8).withTrimmedRight(4);
     if (auto* theme = OVLookAndFeelBase::find(*this))
-        theme->drawNavigationEntryBackground(g, area, mouseOver, mouseIsDown, isPlaying);
+        theme->drawNavigationEntryBackground(g, area, mouseOver, pressed, isPlaying);
 }
 
 void NowPlayingPlaylistEntry::resized()
@@ -287,24 +253,9 @@ void NowPlayingPlaylistEntry::onMouseExitGroup(const juce::MouseEvent&)
     repaint();
 }
 
-void NowPlayingPlaylistEntry::mouseDown(const juce::MouseEvent&)
-{
-    mouseIsDown = true;
-    repaint();
-}
+void NowPlayingPlaylistEntry::playRow() { list.rowDoubleClicked(row); }
 
-void NowPlayingPlaylistEntry::mouseUp(const juce::MouseEvent&)
-{
-    mouseIsDown = false;
-    repaint();
-}
-
-void NowPlayingPlaylistEntry::mouseDoubleClick(const juce::MouseEvent&) { list.rowDoubleClicked(row); }
-
-void NowPlayingPlaylistEntry::mouseDrag(const juce::MouseEvent&)
-{
-    startTrackRefDrag(*this, list, reference, list.getLive());
-}
+void NowPlayingPlaylistEntry::dragRow() { startTrackRefDrag(*this, list, reference, list.getLive()); }
 
 void NowPlayingPlaylistEntry::buttonClicked(juce::Button* button)
 {

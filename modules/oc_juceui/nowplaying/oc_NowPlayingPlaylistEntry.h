@@ -2,11 +2,10 @@
 
 #include "oc_data/general/oc_ITrack.h"
 #include "oc_data/general/oc_ITrackRef.h"
-#include "oc_juceui/controls/buttons/oc_AnimatedButton.h"
 #include "oc_juceui/controls/buttons/oc_LabelButton.h"
 #include "oc_juceui/controls/buttonstrip/oc_MouseEnterGroup.h"
 #include "oc_juceui/controls/image/oc_RoundImageComponent.h"
-#include "oc_juceui/library/oc_TrackStateIcons.h"
+#include "oc_juceui/nowplaying/oc_PlayingListRow.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,7 +17,7 @@ class NowPlayingPlaylist;
 // One row of the now-playing list: picture, clickable title, artist, and a line of status icons with the
 // station and the length. The list refills a row for other rows as it scrolls, so every filling sets every
 // text, colour and icon anew.
-class NowPlayingPlaylistEntry : public juce::Component, public MouseEnterGroup, public juce::Button::Listener
+class NowPlayingPlaylistEntry : public PlayingListRow, public MouseEnterGroup, public juce::Button::Listener
 {
 public:
     NowPlayingPlaylistEntry(NowPlayingPlaylist& list, ReferenceCountedObjectPtr<ITrackRef> reference, int row);
@@ -31,10 +30,6 @@ public:
     // The length shows while v is set and the action button is hidden.
     void setLengthVisible(bool v);
 
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
-    void mouseDoubleClick(const juce::MouseEvent& event) override;
     void paint(juce::Graphics& g) override;
     void resized() override;
     // A theme switch restyles the row, its placeholder included.
@@ -48,30 +43,22 @@ public:
     bool getIsPlaying() const { return isPlaying; }
     bool getMouseOver() const { return mouseOver; }
 
-    AnimatedButton actionButton { "Action" };
     RoundImageComponent albumArt { "Album Art", false };
     RoundImageComponent placeholder { "Placeholder", false };
     LabelButton titleButton { "Title", {} };
     juce::Label artistLabel, stationLabel, lengthLabel;
-    juce::DrawableButton playingIcon { "Playing", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton streamingIcon { "Streaming State", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton deletedIcon { "Deleted State", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton pinnedIcon { "Pinned State", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton trimmedIcon { "Trimmed", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton playStatusIcon { "Play Status", juce::DrawableButton::ImageFitted };
-    juce::DrawableButton exportedIcon { "Already Exported", juce::DrawableButton::ImageFitted };
 
 private:
+    void playRow() override;
+    void dragRow() override;
     void fillColours(bool playing, juce::Colour& primary, juce::Colour& secondary) const;
     void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
     void fillMediaLine(bool playing, juce::Colour secondary);
     void clearMediaLine();
-    TrackStateIcons stateIcons();
 
     NowPlayingPlaylist& list;
     ReferenceCountedObjectPtr<ITrackRef> reference;
     bool mouseOver = false;
-    bool mouseIsDown = false;
     int row;
     bool isPlaying = false;
     bool lengthVisible = false;

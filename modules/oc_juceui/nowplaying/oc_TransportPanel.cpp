@@ -158,7 +158,8 @@ void TransportPanel::CurrentTrackComponent::mouseDrag(const juce::MouseEvent& ev
 // ---- the bar ----
 
 TransportPanel::TransportPanel(CoreView& coreView, NowPlayingPlaylist& list)
-    : previousButton("Previous", &OVIcons::createPlayPreviousIcon),
+    : TransportBinding(coreView, seekBar),
+      previousButton("Previous", &OVIcons::createPlayPreviousIcon),
       nextButton("Next", &OVIcons::createPlayNextIcon),
       addToPlaylistButton("Add to playlist", &OVIcons::createAddToPlaylistIcon),
       trackActionButton("Track Action Menu", &OVIcons::createMenuWithLinesIcon),
@@ -167,7 +168,6 @@ TransportPanel::TransportPanel(CoreView& coreView, NowPlayingPlaylist& list)
       volume(coreView, true),
       seekBar(coreView),
       currentTrack(coreView),
-      view(coreView),
       playlist(list)
 {
     addAndMakeVisible(currentTrack);
@@ -243,36 +243,13 @@ void TransportPanel::bindCommandButton(juce::Button& button, juce::CommandID id)
         button.setCommandToTrigger(view.commandManager, id, true);
 }
 
-ITransport* TransportPanel::transport() const
-{
-    if (openedTransport != nullptr)
-        return openedTransport.get();
-    return view.core != nullptr ? view.core->getTransport() : nullptr;
-}
-
 void TransportPanel::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> newLibrary)
 {
-    if (newLibrary == library)
-        return;
-    if (library != nullptr)
-    {
-        library->removeListener(this);
-        view.flush();
-        libraryBound = false;
-    }
-    library = std::move(newLibrary);
-    if (library == nullptr)
-        return;
-    library->addListener(this, view);
-    libraryBound = true;
-    if (transportOpen || view.core == nullptr)
-        return;
-    // Taken once: the same transport is left when the bar closes.
-    openedTransport = view.core->getTransportPtr();
-    transportOpen = true;
-    if (openedTransport != nullptr)
-        openedTransport->addTransportListener(this, view);
-    seekBar.open();
+    bindLibrary(std::move(newLibrary));
+}
+
+void TransportPanel::onTransportOpened()
+{
     view.transportPanelCommandTarget = this;
     if (view.commandManager != nullptr)
     {
@@ -294,19 +271,10 @@ void TransportPanel::leaveCommandChain()
 
 void TransportPanel::aboutToClose()
 {
-    if (library != nullptr)
-        library->removeListener(this);
-    if (transportOpen)
-    {
-        seekBar.aboutToClose();
-        if (openedTransport != nullptr)
-            openedTransport->removeTransportListener(this);
+    if (unbind())
         view.flush();
-    }
     // Nothing queued for the command chain may reach a bar that is gone.
     leaveCommandChain();
-    transportOpen = false;
-    libraryBound = false;
 }
 
 void TransportPanel::onOptionsChanged()
@@ -534,20 +502,6 @@ void TransportPanel::buttonClicked(juce::Button* button)
     }
 }
 
-void TransportPanel::setCurrent(const ITransport::RefPtr& ref)
-{
-    currentTrackRef = ref;
-    playingTrack = ref != nullptr ? ref->getITrack() : nullptr;
-    currentMedia = ref != nullptr ? ref->getITrackMedia() : nullptr;
-}
-
-void TransportPanel::onTransportCurrentTrackSourceChanged(ITransport::SourcePtr source, ITransport::RefPtr ref)
-{
-    currentTrackSource = source;
-    setCurrent(ref);
-    updateView();
-}
-
 void TransportPanel::onTransportCurrentTrackRefChanged(ITransport::SourcePtr, ITransport::RefPtr ref)
 {
     setCurrent(ref);
@@ -581,28 +535,6 @@ void TransportPanel::onTransportShowInfo(std::string title, std::string descript
                             juce::MessageBoxIconType::InfoIcon);
     alert.addButton(juce::String::fromUTF8(Resources::Translate("OK").c_str()), 0);
     alert.runModalLoop();
-}
-
-void TransportPanel::onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media)
-{
-    if (media == nullptr || media != currentMedia)
-        return;
-    playingTrack = ReferenceCountedObjectPtr<ITrack>(media->getITrack());
-    updateView();
-}
-
-void TransportPanel::onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track)
-{
-    if (track != nullptr && track == playingTrack)
-        updateView();
-}
-
-void TransportPanel::onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist, ReferenceCountedObjectPtr<Album> album)
-{
-    if (playingTrack == nullptr)
-        return;
-    if ((album != nullptr && playingTrack->getAlbum() == album) || (artist != nullptr && playingTrack->getArtist() == artist))
-        updateView();
 }
 
 void TransportPanel::updateView()

@@ -13,6 +13,7 @@
 #include "oc_juceui/controls/progress/oc_StreamingStateButton.h"
 #include "oc_juceui/controls/volume/oc_VolumeComponent.h"
 #include "oc_juceui/nowplaying/oc_SeekBar.h"
+#include "oc_juceui/nowplaying/oc_TransportBinding.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,8 +28,7 @@ class NowPlayingPlaylist;
 class TransportPanel : public juce::Component,
                        public juce::ApplicationCommandTarget,
                        public juce::Button::Listener,
-                       public ILibrary::Listener,
-                       public ITransport::TransportListener
+                       public TransportBinding
 {
 public:
     // The tile with the playing track's picture and texts; it drags that track and takes dropped ones.
@@ -75,7 +75,7 @@ public:
     void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library);
     void aboutToClose();
     void onOptionsChanged();
-    void updateView();
+    void updateView() override;
     void updatePlayShape(bool force);
     void updateRecordShape(bool force);
     void updateAlbumArt(const juce::Image& picture);
@@ -86,7 +86,6 @@ public:
     bool perform(const InvocationInfo& info) override;
     void buttonClicked(juce::Button* button) override;
 
-    void onTransportCurrentTrackSourceChanged(ITransport::SourcePtr source, ITransport::RefPtr ref) override;
     void onTransportStreamingStateChanged() override;
     void onTransportCurrentTrackRefChanged(ITransport::SourcePtr source, ITransport::RefPtr ref) override;
     void onTransportNextTrackRefChanged(ITransport::SourcePtr source, ITransport::RefPtr ref,
@@ -94,9 +93,6 @@ public:
     void onTransportPlayChanged(bool playing) override;
     void onTransportBufferingChanged(bool buffering) override;
     void onTransportShowInfo(std::string title, std::string description) override;
-    void onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media) override;
-    void onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track) override;
-    void onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist, ReferenceCountedObjectPtr<Album> album) override;
 
     void resized() override;
     void lookAndFeelChanged() override;
@@ -117,29 +113,18 @@ public:
     CurrentTrackComponent currentTrack;
 
     bool getPlayShapeIsPause() const { return playShapeIsPause; }
-    bool isTransportOpen() const { return transportOpen; }
 
 private:
-    ITransport* transport() const;
-    void setCurrent(const ITransport::RefPtr& ref);
+    void onTransportOpened() override;
     void bindCommandButton(juce::Button& button, juce::CommandID id);
     void bindCommandButtons();
     void leaveCommandChain();
     juce::String recordDescription();
     void jump(int seconds);
 
-    CoreView& view;
     NowPlayingPlaylist& playlist;
     bool isPlaying = false;
     bool playShapeIsPause = true;
-    ITransport::SourcePtr currentTrackSource;
-    ITransport::RefPtr currentTrackRef;
-    ReferenceCountedObjectPtr<ITrack> playingTrack;
-    ReferenceCountedObjectPtr<ITrackMedia> currentMedia;
-    bool transportOpen = false;
-    bool libraryBound = false;
-    ReferenceCountedObjectPtr<ILibrary> library;
-    ReferenceCountedObjectPtr<ITransport> openedTransport;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TransportPanel)
 };

@@ -72,6 +72,21 @@ inline bool samePixels(const juce::Image& a, const juce::Image& b)
     return true;
 }
 
+// The picture once two renders half a second apart agree: buttons fade in and notes fade out.
+inline juce::Image steadyRender(juce::Component& component)
+{
+    juce::Image last = renderComponent(component);
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(500);
+        juce::Image now = renderComponent(component);
+        if (samePixels(now, last))
+            return now;
+        last = now;
+    }
+    return last;
+}
+
 // Installs a theme as JUCE's default for one test.
 class DefaultTheme
 {

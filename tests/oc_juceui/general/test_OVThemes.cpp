@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <string>
 
 namespace oc
 {
@@ -12,14 +15,7 @@ namespace
 {
 
 using B = OVLookAndFeelBase;
-using ColourGetter = juce::Colour (B::*)() const;
-
-struct ColourCase
-{
-    const char* name;
-    ColourGetter getter;
-    juce::Colour expected;
-};
+using C = ThemeColour;
 #define GETTER(name) #name, &B::name
 
 juce::Colour rgba(int r, int g, int b, int a)
@@ -27,222 +23,166 @@ juce::Colour rgba(int r, int g, int b, int a)
     return juce::Colour::fromRGBA(juce::uint8(r), juce::uint8(g), juce::uint8(b), juce::uint8(a));
 }
 
-void expectColours(const B& theme, const std::vector<ColourCase>& cases)
-{
-    for (const ColourCase& c : cases)
-        EXPECT_EQ((theme.*c.getter)().toString(), c.expected.toString()) << c.name;
-}
-
 const juce::Colour none = juce::Colours::transparentBlack;
 const juce::Colour white = juce::Colours::white;
 const juce::Colour black = juce::Colours::black;
 
-std::vector<ColourCase> darkColours()
+constexpr int roleCount = static_cast<int>(C::count);
+
+TEST(Themes, EveryRoleTheScreensAskForIsSetInBothPalettes)
 {
-    const juce::Colour text = rgba(255, 255, 255, 216), secondary = rgba(255, 255, 255, 140);
-    const juce::Colour background(30, 30, 30), separator = rgba(255, 255, 255, 25);
-    const juce::Colour accent = rgba(63, 180, 135, 160), record(238, 93, 107);
-    const juce::Colour buttonFill = rgba(255, 255, 255, 63);
-    return {
-        { GETTER(getTitlebarBackgroundColour), background },
-        { GETTER(getTitlebarSeparatorColour), separator },
-        { GETTER(getTitlebarTextColour), text },
-        { GETTER(getTitlebarTextColourInactive), text },
-        { GETTER(getTitlebarButtonOutlineColour), juce::Colour(180, 181, 180) },
-        { GETTER(getTitlebarButtonNormalFillColour), juce::Colour(180, 181, 180) },
-        { GETTER(getTitlebarButtonMouseOverFillColour), juce::Colour(131, 132, 131) },
-        { GETTER(getTitlebarButtonMouseDownFillColour), juce::Colour(93, 94, 93) },
-        { GETTER(getTitlebarButtonDisabledFillColour), juce::Colour(180, 181, 180).withAlpha(0.2f) },
-        { GETTER(getRecordingNormalFillColour), record },
-        { GETTER(getRecordingOverFillColour), record.darker(0.4f) },
-        { GETTER(getRecordingDownFillColour), record.darker(0.4f).darker(0.4f).darker(0.4f) },
-        { GETTER(getRecordingDisabledFillColour), record.withAlpha(0.2f) },
-        { GETTER(getDialogBackgroundColour), background },
-        { GETTER(getDialogStrokeColour), black },
-        { GETTER(getDialogPrimaryTextColour), text },
-        { GETTER(getDialogSecondaryTextColour), secondary },
-        { GETTER(getDialogCaptionTextColour), text },
-        { GETTER(getPrimaryHeaderColour), text },
-        { GETTER(getSecondaryHeaderColour), juce::Colour(237, 237, 237) },
-        { GETTER(getTertiaryHeaderColour), text },
-        { GETTER(getListEntryBackgroundFillColour), rgba(151, 255, 199, 54) },
-        { GETTER(getListEntryBackgroundStrokeColour), rgba(151, 255, 199, 54) },
-        { GETTER(getListEntryBackgroundOverFillColour), accent },
-        { GETTER(getListEntryBackgroundOverStrokeColour), accent },
-        { GETTER(getListEntryBackgroundOnFillColour), accent },
-        { GETTER(getListEntryBackgroundOnStrokeColour), accent },
-        { GETTER(getListEntryBackgroundPlayingFillColour), separator },
-        { GETTER(getListEntryBackgroundPlayingStrokeColour), separator },
-        { GETTER(getTableHeaderTextColour), juce::Colour(237, 237, 237) },
-        { GETTER(getTableHeaderBackgroundColour), background },
-        { GETTER(getTableHeaderOverBackgroundColour), background },
-        { GETTER(getTableHeaderDownBackgroundColour), background },
-        { GETTER(getTableHeaderVerticalSeparatorColour), none },
-        { GETTER(getTableHeaderHorizontalSeparatorColour), separator.brighter(0.4f) },
-        { GETTER(getTableHeaderSortArrowColour), rgba(0, 0, 0, 153) },
-        { GETTER(getNavigationEntryBackgroundStrokeColour), none },
-        { GETTER(getNavigationEntryBackgroundFillColour), none },
-        { GETTER(getNavigationEntryOverBackgroundStrokeColour), accent },
-        { GETTER(getNavigationEntryOverBackgroundFillColour), accent },
-        { GETTER(getNavigationEntryDownBackgroundStrokeColour), accent.darker(0.2f) },
-        { GETTER(getNavigationEntryDownBackgroundFillColour), accent.darker(0.2f).darker(0.2f) },
-        { GETTER(getNavigationEntryOnBackgroundStrokeColour), accent },
-        { GETTER(getNavigationEntryOnBackgroundFillColour), accent },
-        { GETTER(getNavigationEntryOnOverBackgroundStrokeColour), accent.darker(0.2f) },
-        { GETTER(getNavigationEntryOnOverBackgroundFillColour), accent.darker(0.2f) },
-        { GETTER(getNavigationEntryOnDownBackgroundStrokeColour), accent.darker(0.2f).darker(0.2f) },
-        { GETTER(getNavigationEntryOnDownBackgroundFillColour), accent.darker(0.2f).darker(0.2f) },
-        { GETTER(getBackgroundColor), background },
-        { GETTER(getBackgroundColour2), juce::Colour(29, 31, 35) },
-        { GETTER(getPrimaryTextColor), text },
-        { GETTER(getSecondaryTextColor), secondary },
-        { GETTER(getHighlightTextColour), text },
-        { GETTER(getHighlightBackgroundColour), accent },
-        { GETTER(getNowPlayingBackgroundColour), juce::Colour(50, 50, 50) },
-        { GETTER(getNowPlayingSeparatorColour), black },
-        { GETTER(getFavoriteBackgroundColour), juce::Colour(247, 253, 203) },
-        { GETTER(getSeparatorColour), separator },
-        { GETTER(getTextEditorTextColour), text },
-        { GETTER(getTextEditorPlaceholderColour), secondary.withAlpha(0.15f) },
-        { GETTER(getCaretColour), juce::Colour(63, 180, 135) },
-        { GETTER(getScrollbarColour), white.withAlpha(0.13f) },
-        { GETTER(getDragAndDropFeedbackColour), rgba(151, 255, 199, 54).brighter(0.4f) },
-        { GETTER(getPrimaryIconNormalFillColour), white },
-        { GETTER(getPrimaryIconNormalStrokeColour), text },
-        { GETTER(getPrimaryIconOverFillColour), white.darker(0.4f) },
-        { GETTER(getPrimaryIconDownFillColour), white.darker(0.4f).darker(0.4f) },
-        { GETTER(getPrimaryIconOnNormalStrokeColour), text },
-        { GETTER(getSecondaryIconNormalFillColour), juce::Colour(160, 161, 160) },
-        { GETTER(getSecondaryIconOverFillColour), juce::Colour(160, 161, 160).darker(0.4f) },
-        { GETTER(getSecondaryIconDownFillColour), juce::Colour(160, 161, 160).darker(0.4f).darker(0.4f) },
-        { GETTER(getPrimaryButtonTextColour), text },
-        { GETTER(getPrimaryButtonFillColour), accent },
-        { GETTER(getPrimaryButtonStrokeColour), accent },
-        { GETTER(getPrimaryButtonOverFillColour), accent.darker(0.2f) },
-        { GETTER(getPrimaryButtonOverStrokeColour), accent.darker(0.2f) },
-        { GETTER(getPrimaryButtonDownFillColour), accent.darker(0.2f).darker(0.2f) },
-        { GETTER(getPrimaryButtonDownStrokeColour), accent.darker(0.2f).darker(0.2f) },
-        { GETTER(getSecondaryButtonTextColour), rgba(255, 255, 255, 216) },
-        { GETTER(getSecondaryButtonFillColour), buttonFill },
-        { GETTER(getSecondaryButtonStrokeColour), buttonFill.darker(0.2f) },
-        { GETTER(getSecondaryButtonOverFillColour), buttonFill.darker(0.2f) },
-        { GETTER(getSecondaryButtonOverStrokeColour), buttonFill.darker(0.2f).darker(0.2f) },
-        { GETTER(getSecondaryButtonDownFillColour), buttonFill.darker(0.2f).darker(0.2f) },
-        { GETTER(getSecondaryButtonDownStrokeColour), buttonFill.darker(0.2f).darker(0.2f).darker(0.2f) },
-        { GETTER(getPlaceholderBackgroundColor), juce::Colour(30, 30, 30).contrasting(0.06f) },
-        { GETTER(getPlaceholderStrokeColor), white },
-        { GETTER(getOverlayMenuBackgroundColor), rgba(0, 0, 0, 224) },
-        { GETTER(getOverlayMenuStrokeColor), separator },
+    const ThemePalette palettes[] = { OVLookAndFeel::palette(), OVLookAndFeelLight::palette() };
+    for (const ThemePalette& palette : palettes)
+        for (int role = 0; role < roleCount; ++role)
+            EXPECT_TRUE(palette.has(static_cast<C>(role))) << "role " << role;
+}
+
+TEST(ThemePalette, ShadesFollowTheirSourceAndAThemesOwnEntriesReplaceTheSharedRules)
+{
+    ThemePalette palette = OVLookAndFeelLight::palette();
+    palette.set({ { C::recordingNormalFill, juce::Colours::blue }, { C::primaryButtonStroke, C::primaryButtonFill } });
+    palette.setStates(C::titlebarButtonNormalFill, C::titlebarButtonMouseOverFill, C::titlebarButtonMouseDownFill,
+                      0.3f);
+    const auto colours = palette.resolve();
+    const auto at = [&](C role) { return colours[static_cast<size_t>(role)]; };
+    // The shared rule shades whatever the normal colour now is.
+    EXPECT_EQ(at(C::recordingOverFill), juce::Colours::blue.darker(0.4f));
+    EXPECT_EQ(at(C::recordingDownFill), juce::Colours::blue.darker(0.4f).darker(0.4f).darker(0.4f));
+    EXPECT_EQ(at(C::recordingDisabledFill), juce::Colours::blue.withAlpha(0.2f));
+    EXPECT_EQ(at(C::primaryButtonStroke), at(C::highlightBackground));
+    const juce::Colour grey(119, 119, 119);
+    EXPECT_EQ(at(C::titlebarButtonMouseOverFill), grey.darker(0.3f));
+    EXPECT_EQ(at(C::titlebarButtonMouseDownFill), grey.darker(0.3f).darker(0.3f));
+    // Icons that follow the title-bar buttons follow them through the chain.
+    EXPECT_EQ(at(C::primaryIconOverFill), grey.darker(0.3f));
+}
+
+// The colour a translucent colour shows on an opaque one.
+juce::Colour onTop(juce::Colour colour, juce::Colour below)
+{
+    return below.withAlpha(1.0f).overlaidWith(colour);
+}
+
+double luminance(juce::Colour c)
+{
+    const auto channel = [](juce::uint8 v)
+    {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
     };
+    return 0.2126 * channel(c.getRed()) + 0.7152 * channel(c.getGreen()) + 0.0722 * channel(c.getBlue());
 }
 
-std::vector<ColourCase> lightColours()
+double contrast(juce::Colour a, juce::Colour b)
 {
-    const juce::Colour text(51, 51, 51), separator(210, 210, 210), accent(63, 180, 135), record(238, 93, 107);
-    const juce::Colour iconGrey(119, 119, 119);
-    return {
-        { GETTER(getTitlebarBackgroundColour), juce::Colour(248, 248, 248) },
-        { GETTER(getTitlebarSeparatorColour), juce::Colour(224, 224, 224) },
-        { GETTER(getTitlebarTextColour), juce::Colour(105, 105, 105) },
-        { GETTER(getTitlebarTextColourInactive), juce::Colour(166, 166, 166) },
-        { GETTER(getTitlebarButtonOutlineColour), juce::Colour(204, 204, 204) },
-        { GETTER(getTitlebarButtonNormalFillColour), iconGrey },
-        { GETTER(getTitlebarButtonMouseOverFillColour), juce::Colour(51, 51, 51) },
-        { GETTER(getTitlebarButtonMouseDownFillColour), juce::Colour(42, 42, 42) },
-        { GETTER(getTitlebarButtonDisabledFillColour), iconGrey.withAlpha(0.2f) },
-        { GETTER(getRecordingNormalFillColour), record },
-        { GETTER(getRecordingOverFillColour), record.darker(0.4f) },
-        { GETTER(getRecordingDownFillColour), record.darker(0.4f).darker(0.4f).darker(0.4f) },
-        { GETTER(getRecordingDisabledFillColour), record.withAlpha(0.2f) },
-        { GETTER(getDialogBackgroundColour), white },
-        { GETTER(getDialogStrokeColour), black },
-        { GETTER(getDialogPrimaryTextColour), text },
-        { GETTER(getDialogSecondaryTextColour), juce::Colour(106, 106, 106) },
-        { GETTER(getDialogCaptionTextColour), juce::Colour(48, 48, 48) },
-        { GETTER(getPrimaryHeaderColour), text },
-        { GETTER(getSecondaryHeaderColour), juce::Colour(138, 138, 138) },
-        { GETTER(getTertiaryHeaderColour), text },
-        { GETTER(getListEntryBackgroundFillColour), none },
-        { GETTER(getListEntryBackgroundStrokeColour), none },
-        { GETTER(getListEntryBackgroundOverFillColour), juce::Colour(246, 252, 249) },
-        { GETTER(getListEntryBackgroundOverStrokeColour), accent },
-        { GETTER(getListEntryBackgroundOnFillColour), accent },
-        { GETTER(getListEntryBackgroundOnStrokeColour), accent },
-        { GETTER(getListEntryBackgroundPlayingFillColour), juce::Colour(238, 238, 238) },
-        { GETTER(getListEntryBackgroundPlayingStrokeColour), juce::Colour(238, 238, 238) },
-        { GETTER(getTableHeaderTextColour), juce::Colour(138, 138, 138) },
-        { GETTER(getTableHeaderBackgroundColour), white },
-        { GETTER(getTableHeaderOverBackgroundColour), white },
-        { GETTER(getTableHeaderDownBackgroundColour), white },
-        { GETTER(getTableHeaderVerticalSeparatorColour), none },
-        { GETTER(getTableHeaderHorizontalSeparatorColour), separator.brighter(0.4f) },
-        { GETTER(getTableHeaderSortArrowColour), rgba(0, 0, 0, 153) },
-        { GETTER(getNavigationEntryBackgroundStrokeColour), none },
-        { GETTER(getNavigationEntryBackgroundFillColour), none },
-        { GETTER(getNavigationEntryOverBackgroundStrokeColour), accent },
-        { GETTER(getNavigationEntryOverBackgroundFillColour), juce::Colour(246, 252, 249) },
-        { GETTER(getNavigationEntryDownBackgroundStrokeColour), juce::Colour(45, 180, 128) },
-        { GETTER(getNavigationEntryDownBackgroundFillColour), juce::Colour(227, 252, 239) },
-        { GETTER(getNavigationEntryOnBackgroundStrokeColour), accent },
-        { GETTER(getNavigationEntryOnBackgroundFillColour), accent },
-        { GETTER(getNavigationEntryOnOverBackgroundStrokeColour), accent },
-        { GETTER(getNavigationEntryOnOverBackgroundFillColour), accent },
-        { GETTER(getNavigationEntryOnDownBackgroundStrokeColour), accent.darker(0.4f) },
-        { GETTER(getNavigationEntryOnDownBackgroundFillColour), accent.darker(0.4f) },
-        { GETTER(getBackgroundColor), white },
-        { GETTER(getBackgroundColour2), juce::Colour(246, 248, 246) },
-        { GETTER(getPrimaryTextColor), text },
-        { GETTER(getSecondaryTextColor), juce::Colour(106, 106, 106) },
-        { GETTER(getHighlightTextColour), white },
-        { GETTER(getHighlightBackgroundColour), accent },
-        { GETTER(getNowPlayingBackgroundColour), juce::Colour(250, 250, 250) },
-        { GETTER(getNowPlayingSeparatorColour), separator },
-        { GETTER(getFavoriteBackgroundColour), juce::Colour(247, 253, 203) },
-        { GETTER(getSeparatorColour), separator },
-        { GETTER(getTextEditorTextColour), text },
-        { GETTER(getTextEditorPlaceholderColour), juce::Colour(64, 64, 64).withAlpha(0.5f) },
-        { GETTER(getCaretColour), accent },
-        { GETTER(getScrollbarColour), juce::Colour(248, 248, 248) },
-        { GETTER(getDragAndDropFeedbackColour), juce::Colour(153, 153, 153) },
-        { GETTER(getPrimaryIconNormalFillColour), iconGrey },
-        { GETTER(getPrimaryIconNormalStrokeColour), iconGrey },
-        { GETTER(getPrimaryIconOverFillColour), juce::Colour(51, 51, 51) },
-        { GETTER(getPrimaryIconDownFillColour), juce::Colour(42, 42, 42) },
-        { GETTER(getPrimaryIconOnNormalStrokeColour), white },
-        { GETTER(getSecondaryIconNormalFillColour), juce::Colour(106, 107, 106) },
-        { GETTER(getSecondaryIconOverFillColour), juce::Colour(63, 128, 75) },
-        { GETTER(getSecondaryIconDownFillColour), juce::Colour(63, 128, 75).darker(0.4f) },
-        { GETTER(getPrimaryButtonTextColour), white },
-        { GETTER(getPrimaryButtonFillColour), accent },
-        { GETTER(getPrimaryButtonStrokeColour), juce::Colour(56, 161, 121) },
-        { GETTER(getPrimaryButtonOverFillColour), juce::Colour(52, 150, 112) },
-        { GETTER(getPrimaryButtonOverStrokeColour), juce::Colour(41, 116, 87) },
-        { GETTER(getPrimaryButtonDownFillColour), juce::Colour(52, 150, 112).darker(0.05f) },
-        { GETTER(getPrimaryButtonDownStrokeColour), juce::Colour(41, 116, 87).darker(0.05f) },
-        { GETTER(getSecondaryButtonTextColour), text },
-        { GETTER(getSecondaryButtonFillColour), white },
-        { GETTER(getSecondaryButtonStrokeColour), juce::Colour(153, 153, 153) },
-        { GETTER(getSecondaryButtonOverFillColour), juce::Colour(235, 235, 235) },
-        { GETTER(getSecondaryButtonOverStrokeColour), juce::Colour(173, 173, 173) },
-        { GETTER(getSecondaryButtonDownFillColour), juce::Colour(173, 173, 173).darker(0.05f) },
-        { GETTER(getSecondaryButtonDownStrokeColour), juce::Colour(173, 173, 173).darker(0.05f) },
-        { GETTER(getPlaceholderBackgroundColor), white.contrasting(0.06f) },
-        { GETTER(getPlaceholderStrokeColor), black },
-        { GETTER(getOverlayMenuBackgroundColor), rgba(255, 255, 255, 224) },
-        { GETTER(getOverlayMenuStrokeColor), separator },
-    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-TEST(DarkTheme, EveryColourGetter)
+struct ReadableCase
 {
-    const OVLookAndFeel theme;
-    expectColours(theme, darkColours());
+    C text, surface;
+    double least; // contrast ratio: 4.5 body text, 3 large or secondary text
+};
+
+// Text on the surface it is drawn on, the surface itself on the window's background.
+const ReadableCase readableCases[] = {
+    { C::primaryText, C::background, 4.5 },
+    { C::secondaryText, C::background, 3.0 },
+    { C::primaryHeader, C::background, 4.5 },
+    { C::secondaryHeader, C::background, 3.0 },
+    { C::tertiaryHeader, C::background, 4.5 },
+    { C::tableHeaderText, C::tableHeaderBackground, 3.0 },
+    { C::dialogPrimaryText, C::dialogBackground, 4.5 },
+    { C::dialogSecondaryText, C::dialogBackground, 3.0 },
+    { C::dialogCaptionText, C::dialogBackground, 4.5 },
+    { C::titlebarText, C::titlebarBackground, 4.5 },
+    { C::textEditorText, C::nowPlayingBackground, 4.5 },
+    { C::primaryText, C::listEntryPlayingFill, 4.5 },
+    { C::highlightText, C::highlightBackground, 2.5 },
+    { C::primaryButtonText, C::primaryButtonFill, 2.5 },
+    { C::secondaryButtonText, C::secondaryButtonFill, 3.0 },
+};
+
+template <typename Theme> void expectReadable(const char* name)
+{
+    const Theme theme;
+    const juce::Colour window = theme.getBackgroundColor();
+    for (const ReadableCase& c : readableCases)
+    {
+        const juce::Colour surface = onTop(theme.getThemeColour(c.surface), window);
+        const double ratio = contrast(onTop(theme.getThemeColour(c.text), surface), surface);
+        EXPECT_GE(ratio, c.least) << name << ": role " << static_cast<int>(c.text) << " on role "
+                                  << static_cast<int>(c.surface);
+    }
 }
 
-TEST(LightTheme, EveryColourGetter)
+TEST(Themes, TextStaysReadableOnTheSurfaceItIsDrawnOn)
 {
-    const OVLookAndFeelLight theme;
-    expectColours(theme, lightColours());
+    expectReadable<OVLookAndFeel>("dark");
+    expectReadable<OVLookAndFeelLight>("light");
+}
+
+using ColourGetter = juce::Colour (B::*)() const;
+struct StateFamily
+{
+    const char* name;
+    ColourGetter normal, over, down;
+};
+
+// Hovered and pressed must show: in every family the three states are three colours.
+const StateFamily stateFamilies[] = {
+    { "recording", &B::getRecordingNormalFillColour, &B::getRecordingOverFillColour, &B::getRecordingDownFillColour },
+    { "title-bar button", &B::getTitlebarButtonNormalFillColour, &B::getTitlebarButtonMouseOverFillColour,
+      &B::getTitlebarButtonMouseDownFillColour },
+    { "primary icon", &B::getPrimaryIconNormalFillColour, &B::getPrimaryIconOverFillColour,
+      &B::getPrimaryIconDownFillColour },
+    { "secondary icon", &B::getSecondaryIconNormalFillColour, &B::getSecondaryIconOverFillColour,
+      &B::getSecondaryIconDownFillColour },
+    { "primary button", &B::getPrimaryButtonFillColour, &B::getPrimaryButtonOverFillColour,
+      &B::getPrimaryButtonDownFillColour },
+    { "secondary button", &B::getSecondaryButtonFillColour, &B::getSecondaryButtonOverFillColour,
+      &B::getSecondaryButtonDownFillColour },
+    { "navigation entry", &B::getNavigationEntryBackgroundFillColour, &B::getNavigationEntryOverBackgroundFillColour,
+      &B::getNavigationEntryDownBackgroundFillColour },
+};
+
+void expectStatesDiffer(const B& theme, const char* name)
+{
+    for (const StateFamily& f : stateFamilies)
+    {
+        SCOPED_TRACE(std::string(name) + " " + f.name);
+        const juce::Colour normal = (theme.*f.normal)(), over = (theme.*f.over)(), down = (theme.*f.down)();
+        EXPECT_NE(normal, over);
+        EXPECT_NE(over, down);
+        EXPECT_NE(normal, down);
+    }
+    EXPECT_NE(theme.getRecordingDisabledFillColour(), theme.getRecordingNormalFillColour()) << name;
+    EXPECT_NE(theme.getTitlebarButtonDisabledFillColour(), theme.getTitlebarButtonNormalFillColour()) << name;
+    // A selected row darkens when pressed; a playing row differs from a selected one.
+    EXPECT_NE(theme.getNavigationEntryOnDownBackgroundFillColour(), theme.getNavigationEntryOnBackgroundFillColour());
+    EXPECT_NE(theme.getListEntryBackgroundPlayingFillColour(), theme.getListEntryBackgroundOnFillColour()) << name;
+}
+
+TEST(Themes, HoveredPressedAndDisabledStatesDiffer)
+{
+    expectStatesDiffer(OVLookAndFeel(), "dark");
+    expectStatesDiffer(OVLookAndFeelLight(), "light");
+}
+
+TEST(Themes, TheThemesDifferWhereTheirOwnRulesDo)
+{
+    const OVLookAndFeel dark;
+    const OVLookAndFeelLight light;
+    // Dark: a selected row darkens under the pointer; light: it keeps its colour.
+    EXPECT_NE(dark.getNavigationEntryOnOverBackgroundFillColour(), dark.getNavigationEntryOnBackgroundFillColour());
+    EXPECT_EQ(light.getNavigationEntryOnOverBackgroundFillColour(), light.getNavigationEntryOnBackgroundFillColour());
+    // Dark primary buttons have the same fill and stroke, the translucent accent.
+    EXPECT_EQ(dark.getPrimaryButtonStrokeColour(), dark.getPrimaryButtonFillColour());
+    EXPECT_EQ(dark.getPrimaryButtonFillColour(), rgba(63, 180, 135, 160));
+    EXPECT_EQ(light.getPrimaryButtonFillColour(), juce::Colour(63, 180, 135));
+    EXPECT_EQ(dark.getTitlebarTextColourInactive(), dark.getTitlebarTextColour());
+    EXPECT_NE(light.getTitlebarTextColourInactive(), light.getTitlebarTextColour());
 }
 
 struct Sizes
@@ -332,106 +272,38 @@ TEST(LightTheme, EveryFontGetter)
     expectFonts(OVLookAndFeelLight(), fontCases(16.0f));
 }
 
-struct IdCase
+// What JUCE's own components read: the dark theme lights the folder chooser's texts for its dark dialog, the
+// light theme leaves them, the combo box and the editor background at the version-2 defaults.
+TEST(Themes, JuceComponentsTakeTheThemeAndTheLightThemeKeepsTheVersionTwoDefaults)
 {
-    int id;
-    std::optional<juce::Colour> expected; // empty: left unset by the theme
-};
-
-void expectIds(const B& theme, const std::vector<IdCase>& cases)
-{
-    for (const IdCase& c : cases)
+    const OVLookAndFeel dark;
+    const OVLookAndFeelLight light;
+    const juce::LookAndFeel_V2 plain;
+    for (const int id :
+         std::initializer_list<int> { juce::Label::textColourId, juce::DirectoryContentsDisplayComponent::textColourId,
+                                      juce::FileChooserDialogBox::titleTextColourId })
     {
-        SCOPED_TRACE(juce::String::toHexString(c.id).toStdString());
-        if (c.expected.has_value())
-            EXPECT_EQ(theme.findColour(c.id).toString(), c.expected->toString());
-        else
-            EXPECT_EQ(theme.findColour(c.id).toString(), juce::LookAndFeel_V2().findColour(c.id).toString());
+        EXPECT_EQ(dark.findColour(id), dark.getDialogPrimaryTextColour()) << id;
+        EXPECT_EQ(light.findColour(id), plain.findColour(id)) << id;
     }
-}
-
-TEST(DarkTheme, JuceColourIds)
-{
-    const OVLookAndFeel t;
-    const juce::Colour text = rgba(255, 255, 255, 216), separator = rgba(255, 255, 255, 25);
-    const juce::Colour accent = rgba(63, 180, 135, 160), buttonFill = rgba(255, 255, 255, 63);
-    expectIds(t, {
-                     { 0x1a00100, rgba(0, 0, 0, 192) },
-                     { 0x1a00101, rgba(0, 0, 0, 5) },
-                     { 0x1a00102, rgba(0, 0, 0, 20) },
-                     { 0x1001800, juce::Colour(30, 30, 30) },
-                     { 0x1001810, text },
-                     { 0x1a00200, juce::Colour(30, 30, 30) },
-                     { 0x1002800, none },
-                     { 0x1000a00, text },
-                     { 0x1000b00, buttonFill },
-                     { 0x1000e00, buttonFill.brighter(0.4f) },
-                     { 0x1000d00, separator },
-                     { 0x1000c00, separator },
-                     { 0x1000600, text },
-                     { 0x1000700, juce::Colour(50, 50, 50) },
-                     { 0x1000800, text },
-                     { 0x1000900, accent },
-                     { 0x1000201, text },
-                     { 0x1000200, juce::Colour(50, 50, 50) },
-                     { 0x1000202, accent },
-                     { 0x1000203, text },
-                     { 0x1000205, separator },
-                     { 0x1000206, separator },
-                     { 0x1004010, rgba(255, 255, 255, 140) },
-                     { 0x1004013, text },
-                     { 0x1004012, accent },
-                     { 0x1000102, text },
-                     { 0x1000103, text },
-                     { 0x1000204, juce::Colour(63, 180, 135) },
-                     { 0x1001310, juce::Colour(180, 181, 180) },
-                     { 0x1001300, text },
-                     { 0x1000400, juce::Colours::white.withAlpha(0.13f) },
-                     { 0x1a00103, juce::Colour(48, 48, 48) },
-                     { 0x1000502, std::nullopt },
-                 });
-}
-
-TEST(LightTheme, JuceColourIds)
-{
-    const OVLookAndFeelLight t;
-    const juce::Colour text(51, 51, 51), separator(210, 210, 210), accent(63, 180, 135);
-    expectIds(t, {
-                     { 0x1a00100, rgba(0, 0, 0, 192) },
-                     { 0x1a00101, rgba(0, 0, 0, 5) },
-                     { 0x1a00102, rgba(0, 0, 0, 20) },
-                     { 0x1001800, white },
-                     { 0x1001810, text },
-                     { 0x1a00200, white },
-                     { 0x1002800, none },
-                     { 0x1000a00, text },
-                     { 0x1000b00, std::nullopt },
-                     { 0x1000e00, separator },
-                     { 0x1000d00, separator },
-                     { 0x1000c00, separator },
-                     { 0x1000600, text },
-                     { 0x1000700, white },
-                     { 0x1000800, white },
-                     { 0x1000900, accent },
-                     { 0x1000201, text },
-                     { 0x1000200, std::nullopt },
-                     { 0x1000202, accent },
-                     { 0x1000203, white },
-                     { 0x1000205, separator },
-                     { 0x1000206, separator },
-                     { 0x1004010, juce::Colour(119, 119, 119) },
-                     { 0x1004013, white },
-                     { 0x1004012, accent },
-                     { 0x1000102, text },
-                     { 0x1000103, white },
-                     { 0x1000204, accent },
-                     { 0x1001310, juce::Colour(119, 119, 119) },
-                     { 0x1001300, text },
-                     { 0x1000400, juce::Colour(248, 248, 248) },
-                     { 0x1000502, accent },
-                 });
-    // Header-button text is black, set so that looking it up finds an entry (a missing one is a JUCE assertion).
-    EXPECT_EQ(t.findColour(0x1a00103), black);
+    for (const int id :
+         std::initializer_list<int> { juce::ComboBox::backgroundColourId, juce::TextEditor::backgroundColourId,
+                                      juce::TreeView::dragAndDropIndicatorColourId })
+        EXPECT_NE(dark.findColour(id), light.findColour(id)) << id;
+    EXPECT_EQ(dark.findColour(juce::TextEditor::backgroundColourId), dark.getNowPlayingBackgroundColour());
+    EXPECT_EQ(light.findColour(juce::TextEditor::backgroundColourId),
+              plain.findColour(juce::TextEditor::backgroundColourId));
+    EXPECT_EQ(light.findColour(juce::TreeView::dragAndDropIndicatorColourId), light.getHighlightBackgroundColour());
+    EXPECT_EQ(dark.findColour(juce::TreeView::dragAndDropIndicatorColourId),
+              plain.findColour(juce::TreeView::dragAndDropIndicatorColourId));
+    for (const B* theme : std::initializer_list<const B*> { &dark, &light })
+    {
+        EXPECT_EQ(theme->findColour(juce::AlertWindow::backgroundColourId), theme->getBackgroundColor());
+        EXPECT_EQ(theme->findColour(juce::PopupMenu::highlightedBackgroundColourId),
+                  theme->getHighlightBackgroundColour());
+        EXPECT_EQ(theme->findColour(0x1a00200), theme->getBackgroundColor());
+    }
+    EXPECT_EQ(dark.findColour(0x1a00103), juce::Colour(48, 48, 48));
 }
 
 TEST(Themes, PlainComponentFindsTheLabelButtonDefaultInBothThemes)

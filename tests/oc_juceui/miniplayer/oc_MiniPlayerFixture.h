@@ -113,18 +113,7 @@ protected:
         }));
     }
 
-    MiniTrackListEntry* entry(int row)
-    {
-        MiniTrackListEntry* found = nullptr;
-        pumpUntil(
-            [&]
-            {
-                found = dynamic_cast<MiniTrackListEntry*>(panel->trackList.getComponentForRowNumber(row));
-                return found != nullptr;
-            },
-            std::chrono::seconds(10));
-        return found;
-    }
+    MiniTrackListEntry* entry(int row) { return rowOf<MiniTrackListEntry>(panel->trackList, row); }
 
     MiniPlayerLookAndFeelDark miniTheme;
     WindowCommands windowCommands { &commandTarget };

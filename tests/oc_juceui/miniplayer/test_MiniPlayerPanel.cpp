@@ -246,5 +246,24 @@ TEST_F(MiniPlayerPanelTest, PopupPicture)
     EXPECT_TRUE(savePng(renderComponent(*panel), "miniplayer-playlist-dark.png").existsAsFile());
 }
 
+// The popup in each theme with a playlist chosen but not playing, so that nothing in it moves: the pictures
+// of two builds compare pixel for pixel.
+TEST_F(MiniPlayerPanelTest, StoppedPopupPictureInEachTheme)
+{
+    const auto playlist = makePlaylist("Quiet Mix", 3);
+    openPanel();
+    transport().setCurrentTrackSource(playlist, nullptr, -1, false);
+    ASSERT_TRUE(pumpUntil([&] { return panel->trackList.getNumRows() == 3; }));
+    ASSERT_NE(entry(2), nullptr);
+    pumpBriefly();
+    EXPECT_TRUE(savePng(steadyRender(*panel), "miniplayer-stopped-dark.png").existsAsFile());
+    MiniPlayerLookAndFeelLight light;
+    panel->setLookAndFeel(&light);
+    pumpBriefly();
+    EXPECT_TRUE(savePng(steadyRender(*panel), "miniplayer-stopped-light.png").existsAsFile());
+    panel->setLookAndFeel(&miniTheme);
+    pumpBriefly();
+}
+
 } // namespace
 } // namespace oc::test

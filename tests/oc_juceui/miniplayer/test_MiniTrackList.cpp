@@ -102,26 +102,7 @@ protected:
         pumpBriefly();
     }
 
-    MiniTrackListEntry* entry(int row)
-    {
-        MiniTrackListEntry* found = nullptr;
-        pumpUntil(
-            [&]
-            {
-                found = dynamic_cast<MiniTrackListEntry*>(list->getComponentForRowNumber(row));
-                return found != nullptr;
-            },
-            std::chrono::seconds(10));
-        return found;
-    }
-
-    juce::MouseEvent eventOn(juce::Component& component)
-    {
-        const juce::Point<float> at(10.0f, 10.0f);
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, &component, &component, now, at, now, 2, false);
-    }
+    MiniTrackListEntry* entry(int row) { return rowOf<MiniTrackListEntry>(*list, row); }
 
     // A row of its own for a hand-made reference, filled as the list fills it.
     std::unique_ptr<MiniTrackListEntry> rowFor(const ReferenceCountedObjectPtr<ITrackRef>& ref, bool playing = false)

@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -55,6 +56,29 @@ class RecordingsFixture : public NavigationFixture
 {
 protected:
     static constexpr long recordingRate = 44100;
+
+    // The row the list box shows for that row number, once it has made one (within ten seconds).
+    template <typename Row> Row* rowOf(juce::ListBox& list, int row)
+    {
+        Row* found = nullptr;
+        pumpUntil(
+            [&]
+            {
+                found = dynamic_cast<Row*>(list.getComponentForRowNumber(row));
+                return found != nullptr;
+            },
+            std::chrono::seconds(10));
+        return found;
+    }
+
+    // A press of the main mouse at (10, 10) of the component.
+    static juce::MouseEvent eventOn(juce::Component& component)
+    {
+        const juce::Point<float> at(10.0f, 10.0f);
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f,
+                                0.0f, &component, &component, now, at, now, 2, false);
+    }
 
     RecordingsFixture()
     {

@@ -1,6 +1,7 @@
 #include "../general/oc_UiTestImages.h"
 #include "oc_PlaybackDoubles.h"
 #include "oc_RecordingsFixture.h"
+#include "oc_juceui/general/oc_OVLookAndFeelLight.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPanel.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistSearchPanel.h"
 
@@ -283,7 +284,13 @@ TEST_F(NowPlayingPanelTest, ColumnPicture)
         EXPECT_TRUE(column.transportBar.recordColoursRecording);
         EXPECT_EQ(column.transportBar.recordShape, 0);
         EXPECT_EQ(column.transportBar.currentTrack.titleButton.getButtonText(), "On Air");
-        savePng(renderComponent(column), "nowplaying-column-dark.png");
+        savePng(steadyRender(column), "nowplaying-column-dark.png");
+        OVLookAndFeelLight light;
+        column.setLookAndFeel(&light);
+        pumpBriefly();
+        columnView->flush();
+        savePng(steadyRender(column), "nowplaying-column-light.png");
+        column.setLookAndFeel(nullptr);
         column.aboutToClose();
         host.removeChildComponent(&column);
     }

@@ -149,26 +149,7 @@ protected:
 
     static int rowCentre(int row) { return row * 74 + 37; }
 
-    NowPlayingPlaylistEntry* entry(int row)
-    {
-        NowPlayingPlaylistEntry* found = nullptr;
-        pumpUntil(
-            [&]
-            {
-                found = dynamic_cast<NowPlayingPlaylistEntry*>(list->getComponentForRowNumber(row));
-                return found != nullptr;
-            },
-            std::chrono::seconds(10));
-        return found;
-    }
-
-    juce::MouseEvent eventOn(juce::Component& component)
-    {
-        const juce::Point<float> at(10.0f, 10.0f);
-        const auto now = juce::Time::getCurrentTime();
-        return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {}, 0.0f, 0.0f, 0.0f, 0.0f,
-                                0.0f, &component, &component, now, at, now, 2, false);
-    }
+    NowPlayingPlaylistEntry* entry(int row) { return rowOf<NowPlayingPlaylistEntry>(*list, row); }
 
     ReferenceCountedObjectPtr<PlaybackCore> playback { new PlaybackCore() };
     ReferenceCountedObjectPtr<FakeAudioMixer> mixer { new FakeAudioMixer() };

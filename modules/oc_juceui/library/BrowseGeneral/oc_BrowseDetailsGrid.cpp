@@ -275,9 +275,7 @@ void BrowseDetailsGrid::showAddToStationListDialog(juce::Component* anchor, Refe
 
 void BrowseDetailsGrid::onLibraryNodePrepared(void* context, NodePtr, NodePtr preparedNode)
 {
-    const auto data = preparedNode != nullptr ? preparedNode->getData() : nullptr;
-    if (context != this || data == nullptr || data->getKind() != NodeKind::addToPersonalRadio ||
-        pendingStation == nullptr)
+    if (!TrackSourcePickers::isPersonalRadioSelectionFor(this, context, preparedNode) || pendingStation == nullptr)
         return;
     juce::Component* anchor = pendingAnchor.getComponent();
     auto station = pendingStation;
@@ -286,10 +284,7 @@ void BrowseDetailsGrid::onLibraryNodePrepared(void* context, NodePtr, NodePtr pr
     // A refresh may have deleted the cell whose logo the call-out was to point at.
     if (anchor == nullptr)
         return;
-    auto source = ReferenceCountedObjectPtr<OVTrackSource>(dynamic_cast<OVTrackSource*>(station.get()));
-    auto panel = TrackSourcePickers::createAddToPersonalRadio(view, source, preparedNode);
-    if (panel != nullptr)
-        juce::CallOutBox::launchAsynchronously(std::move(panel), anchor->getScreenBounds(), nullptr);
+    TrackSourcePickers::showAddToPersonalRadio(view, station, preparedNode, anchor->getScreenBounds());
 }
 
 } // namespace oc

@@ -147,19 +147,14 @@ void BrowseDetailsPanel::forgetPendingStation()
 void BrowseDetailsPanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
                                                ReferenceCountedObjectPtr<IOVNode> preparedNode)
 {
-    const auto data = preparedNode != nullptr ? preparedNode->getData() : nullptr;
-    if (context != this || data == nullptr || data->getKind() != NodeKind::addToPersonalRadio ||
-        pendingStation == nullptr)
+    if (!TrackSourcePickers::isPersonalRadioSelectionFor(this, context, preparedNode) || pendingStation == nullptr)
         return;
     juce::Component* anchor = pendingAnchor.getComponent();
     auto station = pendingStation;
     forgetPendingStation();
     if (anchor == nullptr || dynamic_cast<Radio*>(station.get()) == nullptr)
         return;
-    auto source = ReferenceCountedObjectPtr<OVTrackSource>(dynamic_cast<OVTrackSource*>(station.get()));
-    auto panel = TrackSourcePickers::createAddToPersonalRadio(coreView, source, preparedNode);
-    if (panel != nullptr)
-        juce::CallOutBox::launchAsynchronously(std::move(panel), anchor->getScreenBounds(), nullptr);
+    TrackSourcePickers::showAddToPersonalRadio(coreView, station, preparedNode, anchor->getScreenBounds());
 }
 
 } // namespace oc

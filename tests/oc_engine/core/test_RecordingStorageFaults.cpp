@@ -37,7 +37,8 @@ namespace fs = std::filesystem;
 
 constexpr int kFaultSongSeconds = 8;
 constexpr int kFaultSongs = 8;
-// The cut's search runs 7 s after a title: a stop 5 s into the song finds it pending.
+// The cut's search runs at most 7 s after a title, sooner while the twice-written bytes of these short songs
+// run past their allowance (about 4 s): a stop 3 s into the song finds it pending.
 constexpr int kFaultWindowMs = 14000;
 
 std::string faultTitle(int song)
@@ -170,7 +171,7 @@ protected:
     StationAdded added;
 };
 
-// Stopped 5 s into a song while its cut is pending, an AAC recording's last media is finished at its file's
+// Stopped 3 s into a song while its cut is pending, an AAC recording's last media is finished at its file's
 // end; its ".sei" stays and is read back as it is, by the next play and by a finish again.
 TEST_F(RecordingStorageFaultTest, AStoppedAacRecordingKeepsTheIndexOfItsLastMedia)
 {
@@ -194,7 +195,7 @@ TEST_F(RecordingStorageFaultTest, AStoppedAacRecordingKeepsTheIndexOfItsLastMedi
                 pendingSince = std::chrono::steady_clock::now();
                 pendingRows = rows.size();
             }
-            return std::chrono::steady_clock::now() - *pendingSince >= std::chrono::milliseconds(4500);
+            return std::chrono::steady_clock::now() - *pendingSince >= std::chrono::milliseconds(2500);
         },
         std::chrono::seconds(kFaultSongs * kFaultSongSeconds)))
         << icecast->serverLog();

@@ -571,22 +571,21 @@ TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeThePreRollAndTh
     EXPECT_EQ(rows[1].inOffset, 0);
 }
 
-TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint)
+TEST_F(OCHttpShoutcastRecorderTest, AShortItemBetweenTwoTitlesKeepsItsOwnAudio)
 {
-    // B comes at 4 s and C at 6 s, before B's window is complete: A's cut is forced in [1.95 s, 6 s],
-    // where the shortest silence is the start of the one from 5.6 s to 7 s, cut off at 6 s. B's own
-    // window [3.95 s, 8.05 s] holds that silence whole and a shorter one from 4.3 s to 5 s, which lies
-    // before B's in point.
+    // B comes at 4 s and C at 6 s, before B's window is complete: A's cut is forced in [1.95 s, 6 s], in
+    // the silence from 4.3 s to 5 s nearest B's title. B's own window [3.95 s, 8.05 s] holds that silence
+    // too, but B's cut is searched after A's: in the silence from 5.6 s to 7 s.
     const std::string audio = tonesWithSilences(10, { { 4.3, 5 }, { 5.6, 7 } });
     record(icyBody(audio, { { 0, "A - One" }, { 7, "B - Two" }, { 11, "C - Three" } }), true);
 
     const auto rows = mediaRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_GE(rows[0].outOffset, 5.6 * kBytesPerSecond);
-    EXPECT_LE(rows[0].outOffset, 6 * kBytesPerSecond);
+    EXPECT_GE(rows[0].outOffset, 4.3 * kBytesPerSecond);
+    EXPECT_LE(rows[0].outOffset, 5 * kBytesPerSecond);
     EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
-    EXPECT_GT(rows[1].inOffset, 0);
-    EXPECT_EQ(rows[1].outOffset, rows[1].inOffset);
+    EXPECT_GE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(0.6 * kBytesPerSecond));
+    EXPECT_LE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(2.7 * kBytesPerSecond));
     EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
 }
 

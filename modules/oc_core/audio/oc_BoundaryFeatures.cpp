@@ -6,32 +6,56 @@
 #include <cmath>
 #include <memory>
 
+extern "C"
+{
+#include <libavutil/tx.h>
+}
+
 namespace oc
 {
 
 namespace
 {
 
-constexpr double bassCornerHz = 200.0;
-constexpr double trebleCornerHz = 2500.0;
+// The spectrum is taken of the mix at a quarter of the rate, 256 points a window (a 20 ms window holds 220).
+constexpr int boundaryDecimation = 4;
+constexpr int boundaryTransformSize = 256;
+constexpr int boundaryFirstBin = 2;
+constexpr int boundaryLastBin = 120;
+constexpr int boundaryBandCount = 20;
 
-// The coefficient of a one-pole low pass with the given corner.
-double boundaryOnePole(double cornerHz, long sampleRate)
+// The first bin of each band and, last, the end of the last band: geometric steps of a few semitones.
+std::vector<int> boundaryBandEdges()
 {
-    return 1.0 - std::exp(-2.0 * M_PI * cornerHz / static_cast<double>(sampleRate));
+    std::vector<int> edges { boundaryFirstBin };
+    const double ratio = std::pow(static_cast<double>(boundaryLastBin) / boundaryFirstBin, 1.0 / boundaryBandCount);
+    for (int b = 1; b <= boundaryBandCount; ++b)
+        edges.push_back(std::max(edges.back() + 1, static_cast<int>(std::lround(boundaryFirstBin * std::pow(ratio, b)))));
+    return edges;
 }
 
-// Sums the powers of one window at a time over decoded blocks of any size. The filters run on across
-// windows and blocks, so a window's bands do not depend on where the decoder's blocks end.
+// Sums the power of one window at a time over decoded blocks of any size and takes the spectrum of the
+// window's mix; the mix is taken down by summing groups of frames, which run on across windows and blocks.
 class BoundaryFeatureMeter
 {
 public:
     BoundaryFeatureMeter(BoundaryFeatures& features, int channels)
-        : out(features), stereo(channels == 2), bassPole(boundaryOnePole(bassCornerHz, features.sampleRate)),
-          treblePole(boundaryOnePole(trebleCornerHz, features.sampleRate)),
-          window(static_cast<unsigned long>(features.framesPerWindow))
+        : out(features), stereo(channels == 2), window(static_cast<unsigned long>(features.framesPerWindow)),
+          edges(boundaryBandEdges()), input(boundaryTransformSize), output(boundaryTransformSize / 2 + 1)
     {
+        out.bands = boundaryBandCount;
+        const float scale = 1.0f;
+        if (av_tx_init(&transform, &run, AV_TX_FLOAT_RDFT, 0, boundaryTransformSize, &scale, AV_TX_UNALIGNED) < 0)
+            transform = nullptr;
+        reduced.reserve(boundaryTransformSize);
+        const size_t taken = std::min<size_t>(boundaryTransformSize, window / boundaryDecimation + 1);
+        taper.resize(taken);
+        for (size_t i = 0; i < taken; ++i)
+            taper[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * (i + 0.5) / static_cast<double>(taken)));
     }
+    ~BoundaryFeatureMeter() { av_tx_uninit(&transform); }
+    BoundaryFeatureMeter(const BoundaryFeatureMeter&) = delete;
+    BoundaryFeatureMeter& operator=(const BoundaryFeatureMeter&) = delete;
 
     void add(const float* samples, unsigned long frames)
     {
@@ -53,47 +77,75 @@ public:
 private:
     template <int channels> void accumulate(const float* samples, unsigned long frames)
     {
-        double sum = power, lowSum = bass, highSum = treble;
-        double low = bassState, high = trebleState;
-        const double a = bassPole, b = treblePole;
+        double sum = power;
+        float group = groupSum;
+        int inGroup = groupFrames;
         for (unsigned long i = 0; i < frames; ++i)
         {
-            double mix = samples[i * channels];
-            sum += mix * mix;
+            const float first = samples[i * channels];
+            float mix = first;
+            sum += static_cast<double>(first) * first;
             if constexpr (channels == 2)
             {
-                const double second = samples[i * 2 + 1];
-                sum += second * second;
-                mix = 0.5 * (mix + second);
+                const float second = samples[i * 2 + 1];
+                sum += static_cast<double>(second) * second;
+                mix += second;
             }
-            low += a * (mix - low);
-            high += b * (mix - high);
-            const double top = mix - high;
-            lowSum += low * low;
-            highSum += top * top;
+            group += mix;
+            if (++inGroup == boundaryDecimation)
+            {
+                if (reduced.size() < taper.size())
+                    reduced.push_back(group);
+                group = 0.0f;
+                inGroup = 0;
+            }
         }
-        power = sum, bass = lowSum, treble = highSum;
-        bassState = low, trebleState = high;
+        power = sum;
+        groupSum = group;
+        groupFrames = inGroup;
     }
 
     void finishWindow()
     {
         const double frames = static_cast<double>(window);
         out.power.push_back(static_cast<float>(power / frames / (stereo ? 2.0 : 1.0)));
-        out.bass.push_back(static_cast<float>(bass / frames));
-        out.treble.push_back(static_cast<float>(treble / frames));
-        power = bass = treble = 0.0;
+        addSpectrum();
+        power = 0.0;
         buffered = 0;
+        reduced.clear();
+    }
+
+    void addSpectrum()
+    {
+        std::fill(input.begin(), input.end(), 0.0f);
+        for (size_t i = 0; i < reduced.size(); ++i)
+            input[i] = reduced[i] * taper[i];
+        if (transform != nullptr)
+            run(transform, output.data(), input.data(), sizeof(AVComplexFloat));
+        for (size_t b = 0; b + 1 < edges.size(); ++b)
+        {
+            float band = 0.0f;
+            for (int k = edges[b]; k < edges[b + 1]; ++k)
+                band += output[static_cast<size_t>(k)].re * output[static_cast<size_t>(k)].re +
+                        output[static_cast<size_t>(k)].im * output[static_cast<size_t>(k)].im;
+            out.spectrum.push_back(band);
+        }
     }
 
     BoundaryFeatures& out;
     bool stereo;
-    double bassPole;
-    double treblePole;
     unsigned long window;
     unsigned long buffered = 0;
-    double power = 0.0, bass = 0.0, treble = 0.0;
-    double bassState = 0.0, trebleState = 0.0;
+    double power = 0.0;
+    float groupSum = 0.0f;
+    int groupFrames = 0;
+    std::vector<int> edges;
+    std::vector<float> taper;
+    std::vector<float> reduced;
+    std::vector<float> input;
+    std::vector<AVComplexFloat> output;
+    AVTXContext* transform = nullptr;
+    av_tx_fn run = nullptr;
 };
 
 } // namespace

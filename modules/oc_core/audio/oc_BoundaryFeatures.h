@@ -12,16 +12,18 @@ namespace oc
 {
 
 // What the song-boundary search knows of a window of a recording after one decode: for every whole short
-// window of sample frames its mean power, the power of its bass (below about 200 Hz) and of its treble
-// (above about 2.5 kHz) of the channels' mix, and the index of the compressed frames, to turn a frame
-// offset into the byte at which its compressed frame begins. A partial last window is dropped.
+// window of sample frames its mean power and the coarse spectrum of the channels' mix (the power in bands
+// a few semitones wide up to about 5 kHz, of the mix taken down to a quarter of the rate), and the index of
+// the compressed frames, to turn a frame offset into the byte at which its compressed frame begins. A
+// partial last window is dropped.
 struct BoundaryFeatures
 {
     long sampleRate = 0;
     int32_t framesPerWindow = 0;
     std::vector<float> power;
-    std::vector<float> bass;
-    std::vector<float> treble;
+    // Window w's band b is spectrum[w * bands + b].
+    int32_t bands = 0;
+    std::vector<float> spectrum;
     ReferenceCountedObjectPtr<IFrameIndex> index;
 
     size_t windows() const { return power.size(); }

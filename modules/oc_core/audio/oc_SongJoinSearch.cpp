@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -13,27 +15,37 @@ namespace
 
 // The decoder's first windows are not trusted (warm-up): they take the level of the first trusted one.
 constexpr size_t joinUntrustedWindows = 3;
-constexpr double joinMinimumSilenceSeconds = 0.25;
 constexpr double joinCutBeforeSilenceEndSeconds = 0.1;
 // Digital silence: an RMS below 1e-4.
-constexpr double digitalSilencePower = 1e-8;
+constexpr double joinDigitalSilencePower = 1e-8;
 // A noise floor: this far below the loud music of the window.
-constexpr double relativeSilenceDb = 35.0;
-constexpr double loudMusicQuantile = 0.8;
+constexpr double joinRelativeSilenceDb = 35.0;
+constexpr double joinLoudMusicQuantile = 0.8;
+// A silence this long is a gap between items. A shorter one may be a pause in speech or in a song: it is a
+// join only where the sound before it differs from the sound after it, as any join.
+constexpr double joinGapSeconds = 0.8;
 // A cut is never this close after the previous one: that boundary is not found twice.
-constexpr double previousCutMarginSeconds = 0.5;
+constexpr double joinPreviousCutMarginSeconds = 0.5;
 // Each side of a join needs this much audio to be compared.
-constexpr double minimumContextSeconds = 1.0;
-// What one unit of evidence is: a dip of this many dB, a step of loudness, a change of colour.
-constexpr double dipUnitDb = 6.0;
-constexpr double stepUnitDb = 8.0;
-constexpr double colourUnitDb = 4.0;
+constexpr double joinMinimumContextSeconds = 2.0;
+// Bands this far below the loudest are left out of the sound's colour (noise, leakage).
+constexpr double joinColourRangeDb = 50.0;
+// What one unit of evidence is: a change of sound as large again as the window's usual one, a step of
+// loudness of this many dB; a dip of this many dB below the music on both sides (or more) doubles it.
+constexpr double joinDipUnitDb = 12.0;
+constexpr double joinStepUnitDb = 6.0;
+// A change of colour smaller than this is no evidence, however steady the window; the usual change is
+// taken as at least the second figure.
+constexpr double joinLeastChangeDb = 4.0;
+constexpr double joinLeastUsualChangeDb = 0.5;
 // Less evidence than this is no clear boundary.
-constexpr double clearEvidence = 1.5;
+constexpr double joinClearEvidence = 2.5;
 // The evidence counts less with the distance from the title: half at this many seconds.
-constexpr double titleHalfWeightSeconds = 6.0;
+constexpr double joinTitleHalfWeightSeconds = 6.0;
 // Dips shallower than this are no quiet point: the cut stays at the strongest change (a crossfade).
-constexpr double quietJoinDb = 3.0;
+constexpr double joinQuietDb = 3.0;
+// The crest of a change: where it is at least this share of its peak.
+constexpr double joinCrest = 0.8;
 constexpr double joinTinyPower = 1e-12;
 
 double joinDecibels(double power)
@@ -41,24 +53,31 @@ double joinDecibels(double power)
     return 10.0 * std::log10(power + joinTinyPower);
 }
 
-// JoinSums of a feature over windows [a, b).
+// Sums of features over windows [a, b), one prefix sum a feature.
 class JoinSums
 {
 public:
-    JoinSums(const std::vector<float>& values, size_t trusted)
+    JoinSums(const std::vector<float>& values, size_t stride, size_t trusted) : width(stride)
     {
-        prefix.resize(values.size() + 1, 0.0);
-        const double first = values.size() > trusted ? values[trusted] : 0.0;
-        for (size_t i = 0; i < values.size(); ++i)
-            prefix[i + 1] = prefix[i] + (i < trusted ? first : values[i]);
+        const size_t windows = stride > 0 ? values.size() / stride : 0;
+        prefix.assign((windows + 1) * stride, 0.0);
+        for (size_t w = 0; w < windows; ++w)
+            for (size_t f = 0; f < stride; ++f)
+            {
+                const size_t from = (w < trusted && windows > trusted ? trusted : w) * stride + f;
+                prefix[(w + 1) * stride + f] = prefix[w * stride + f] + values[from];
+            }
     }
-    double mean(int64_t a, int64_t b) const
+    double mean(int64_t a, int64_t b, size_t feature = 0) const
     {
-        return b > a ? (prefix[static_cast<size_t>(b)] - prefix[static_cast<size_t>(a)]) / static_cast<double>(b - a)
-                     : 0.0;
+        if (b <= a)
+            return 0.0;
+        return (prefix[static_cast<size_t>(b) * width + feature] - prefix[static_cast<size_t>(a) * width + feature]) /
+               static_cast<double>(b - a);
     }
 
 private:
+    size_t width;
     std::vector<double> prefix;
 };
 
@@ -74,7 +93,112 @@ struct JoinScales
     double titleWindow;
 };
 
-std::optional<int64_t> nearestSilence(const BoundaryFeatures& f, const JoinScales& s, int64_t framesPerWindow)
+class JoinMeasures
+{
+public:
+    JoinMeasures(const BoundaryFeatures& f, const JoinScales& s)
+        : scales(s), bands(static_cast<size_t>(std::max(f.bands, 0))), power(f.power, 1, joinUntrustedWindows),
+          spectrum(f.spectrum, bands, joinUntrustedWindows)
+    {
+    }
+
+    // The level of windows [a, b) in dB.
+    double level(int64_t a, int64_t b) const { return joinDecibels(power.mean(a, b)); }
+
+    // How much the sound of [leftStart, leftEnd) differs from that of [rightStart, rightEnd): the root mean
+    // square difference of their colours (each band against the loudest), in dB.
+    double change(int64_t leftStart, int64_t leftEnd, int64_t rightStart, int64_t rightEnd) const
+    {
+        if (bands == 0)
+            return 0.0;
+        std::vector<double> left(bands), right(bands);
+        double loudestLeft = -1e9, loudestRight = -1e9;
+        for (size_t b = 0; b < bands; ++b)
+        {
+            left[b] = joinDecibels(spectrum.mean(leftStart, leftEnd, b));
+            right[b] = joinDecibels(spectrum.mean(rightStart, rightEnd, b));
+            loudestLeft = std::max(loudestLeft, left[b]);
+            loudestRight = std::max(loudestRight, right[b]);
+        }
+        double sum = 0.0;
+        for (size_t b = 0; b < bands; ++b)
+        {
+            const double l = std::max(left[b] - loudestLeft, -joinColourRangeDb);
+            const double r = std::max(right[b] - loudestRight, -joinColourRangeDb);
+            sum += (l - r) * (l - r);
+        }
+        return std::sqrt(sum / static_cast<double>(bands));
+    }
+
+    // The sides of a point: up to the context before and after, a guard away.
+    std::pair<int64_t, int64_t> leftOf(int64_t i) const
+    {
+        const int64_t end = i - scales.halfSmoothing;
+        return { std::max(scales.first, end - scales.context), end };
+    }
+    std::pair<int64_t, int64_t> rightOf(int64_t i) const
+    {
+        const int64_t start = i + scales.halfSmoothing;
+        return { start, std::min(scales.windows, start + scales.context) };
+    }
+
+private:
+    const JoinScales& scales;
+    size_t bands;
+    JoinSums power;
+    JoinSums spectrum;
+};
+
+struct JoinCandidate
+{
+    int64_t window = -1;
+    double score = 0.0;
+    double dip = 0.0;
+};
+
+// Per candidate window: the change of sound between its sides and the dip of loudness at it.
+struct JoinCurve
+{
+    int64_t from = 0;
+    std::vector<double> change;
+    std::vector<double> step;
+    std::vector<double> dip;
+    double usualChange = 0.0;
+};
+
+JoinCurve joinCurve(const JoinMeasures& m, const JoinScales& s)
+{
+    JoinCurve curve;
+    curve.from = s.first + s.halfSmoothing + s.minimumContext;
+    const int64_t to = s.windows - s.halfSmoothing - s.minimumContext;
+    for (int64_t i = curve.from; i <= to; ++i)
+    {
+        const auto [leftStart, leftEnd] = m.leftOf(i);
+        const auto [rightStart, rightEnd] = m.rightOf(i);
+        const double left = m.level(leftStart, leftEnd);
+        const double right = m.level(rightStart, rightEnd);
+        const double here = m.level(i - s.halfSmoothing, i + s.halfSmoothing);
+        curve.change.push_back(m.change(leftStart, leftEnd, rightStart, rightEnd));
+        curve.step.push_back(std::fabs(left - right));
+        curve.dip.push_back(std::max(0.0, std::min(left, right) - here));
+    }
+    if (!curve.change.empty())
+    {
+        std::vector<double> sorted = curve.change;
+        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+        curve.usualChange = std::max(sorted[sorted.size() / 2], joinLeastUsualChangeDb);
+    }
+    return curve;
+}
+
+// How strongly the sound changes, in units of the window's usual change (0 for the usual change).
+double changeEvidence(const JoinCurve& curve, double change, double step)
+{
+    const double colour = change >= joinLeastChangeDb ? std::max(0.0, change / curve.usualChange - 1.0) : 0.0;
+    return colour + step / joinStepUnitDb;
+}
+
+std::optional<int64_t> nearestGap(const BoundaryFeatures& f, const JoinScales& s)
 {
     std::vector<double> levels;
     levels.reserve(f.windows());
@@ -82,14 +206,16 @@ std::optional<int64_t> nearestSilence(const BoundaryFeatures& f, const JoinScale
         levels.push_back(joinDecibels(f.power[i]));
     if (levels.empty())
         return std::nullopt;
-    const auto quantile = levels.begin() + static_cast<std::ptrdiff_t>(loudMusicQuantile * (levels.size() - 1));
+    const auto quantile = levels.begin() + static_cast<std::ptrdiff_t>(joinLoudMusicQuantile * (levels.size() - 1));
     std::nth_element(levels.begin(), quantile, levels.end());
-    const double floorDb = *quantile - relativeSilenceDb;
-    auto silent = [&](size_t i) { return f.power[i] < digitalSilencePower || joinDecibels(f.power[i]) < floorDb; };
+    const double floorDb = *quantile - joinRelativeSilenceDb;
+    auto silent = [&](size_t i)
+    { return f.power[i] < joinDigitalSilencePower || joinDecibels(f.power[i]) < floorDb; };
 
-    const auto minimumFrames = static_cast<int64_t>(static_cast<double>(f.sampleRate) * joinMinimumSilenceSeconds);
+    const int64_t framesPerWindow = f.framesPerWindow;
+    const auto gapFrames = static_cast<int64_t>(static_cast<double>(f.sampleRate) * joinGapSeconds);
     const auto before = static_cast<int64_t>(static_cast<double>(f.sampleRate) * joinCutBeforeSilenceEndSeconds);
-    const auto earliestFrame = s.earliest * framesPerWindow;
+    const int64_t earliestFrame = s.earliest * framesPerWindow;
     const double titleFrame = s.titleWindow * static_cast<double>(framesPerWindow);
     std::optional<int64_t> best;
     size_t runStart = 0;
@@ -103,7 +229,7 @@ std::optional<int64_t> nearestSilence(const BoundaryFeatures& f, const JoinScale
         {
             const auto length = static_cast<int64_t>(i - runStart) * framesPerWindow;
             const int64_t cut = static_cast<int64_t>(i) * framesPerWindow - before;
-            if (length >= minimumFrames && cut >= earliestFrame &&
+            if (length >= gapFrames && cut >= earliestFrame &&
                 (!best || std::fabs(static_cast<double>(cut) - titleFrame) <
                               std::fabs(static_cast<double>(*best) - titleFrame)))
                 best = cut;
@@ -113,67 +239,60 @@ std::optional<int64_t> nearestSilence(const BoundaryFeatures& f, const JoinScale
     return best;
 }
 
-struct JoinCandidate
+JoinCandidate strongestJoin(const JoinCurve& curve, const JoinScales& s)
 {
-    int64_t window = -1;
-    double score = 0.0;
-    double dip = 0.0;
-};
-
-JoinCandidate strongestJoin(const BoundaryFeatures& f, const JoinScales& s)
-{
-    const JoinSums power(f.power, joinUntrustedWindows);
-    const JoinSums bass(f.bass, joinUntrustedWindows);
-    const JoinSums treble(f.treble, joinUntrustedWindows);
-    auto colour = [&](int64_t a, int64_t b, double p)
-    { return std::pair(joinDecibels(bass.mean(a, b)) - p, joinDecibels(treble.mean(a, b)) - p); };
-
     JoinCandidate best;
-    const int64_t from = std::max(s.first + s.halfSmoothing + s.minimumContext, s.earliest);
-    const int64_t to = s.windows - s.halfSmoothing - s.minimumContext;
-    for (int64_t i = from; i <= to; ++i)
+    for (size_t k = 0; k < curve.change.size(); ++k)
     {
-        const int64_t leftEnd = i - s.halfSmoothing;
-        const int64_t leftStart = std::max(s.first, leftEnd - s.context);
-        const int64_t rightStart = i + s.halfSmoothing;
-        const int64_t rightEnd = std::min(s.windows, rightStart + s.context);
-        const double left = joinDecibels(power.mean(leftStart, leftEnd));
-        const double right = joinDecibels(power.mean(rightStart, rightEnd));
-        const double here = joinDecibels(power.mean(i - s.halfSmoothing, i + s.halfSmoothing));
-        const auto [leftBass, leftTreble] = colour(leftStart, leftEnd, left);
-        const auto [rightBass, rightTreble] = colour(rightStart, rightEnd, right);
-
-        const double dip = std::max(0.0, std::min(left, right) - here);
-        const double step = std::fabs(left - right);
-        const double colourChange = std::hypot(leftBass - rightBass, leftTreble - rightTreble);
-        const double evidence = dip / dipUnitDb + step / stepUnitDb + colourChange / colourUnitDb;
-        if (evidence < clearEvidence)
+        const int64_t i = curve.from + static_cast<int64_t>(k);
+        if (i < s.earliest)
             continue;
-        const double distance = (static_cast<double>(i) - s.titleWindow) * s.secondsPerWindow / titleHalfWeightSeconds;
+        // A dip without a change of sound is a quiet passage of one song.
+        const double evidence = changeEvidence(curve, curve.change[k], curve.step[k]) *
+                                (1.0 + std::min(curve.dip[k] / joinDipUnitDb, 1.0));
+        if (std::getenv("OC_JOIN_DEBUG") != nullptr && (k % 10 == 0 || evidence >= joinClearEvidence))
+            std::fprintf(stderr, "JOIN %.2f change %.2f (usual %.2f) step %.1f dip %.1f ev %.2f\n", i * s.secondsPerWindow,
+                         curve.change[k], curve.usualChange, curve.step[k], curve.dip[k], evidence);
+        if (evidence < joinClearEvidence)
+            continue;
+        const double distance = (static_cast<double>(i) - s.titleWindow) * s.secondsPerWindow / joinTitleHalfWeightSeconds;
         const double score = evidence / (1.0 + distance * distance);
         if (score > best.score)
-            best = { i, score, dip };
+            best = { i, score, curve.dip[k] };
     }
+    if (best.window < 0)
+        return best;
+    // The middle of the change's crest: of a crossfade, its middle.
+    const auto peak = static_cast<size_t>(best.window - curve.from);
+    const double crest = joinCrest * curve.change[peak];
+    size_t low = peak, high = peak;
+    while (low > 0 && curve.from + static_cast<int64_t>(low) > s.earliest && curve.change[low - 1] >= crest)
+        --low;
+    while (high + 1 < curve.change.size() && curve.change[high + 1] >= crest)
+        ++high;
+    best.window = curve.from + static_cast<int64_t>((low + high) / 2);
     return best;
 }
 
-// The quietest point near a join: first at the beat-ignoring scale, then among the short windows there.
-int64_t quietestNear(const BoundaryFeatures& f, const JoinScales& s, int64_t join)
+// The quietest point near a join: at the beat-ignoring scale, then at finer ones (a fifth of a second, then
+// the short windows), each looking as far as half the one before.
+int64_t quietestNear(const JoinMeasures& m, const JoinScales& s, int64_t join)
 {
-    const JoinSums power(f.power, joinUntrustedWindows);
     const int64_t low = std::max(s.earliest, s.first + s.halfSmoothing);
     const int64_t high = s.windows - s.halfSmoothing;
     auto quietest = [&](int64_t centre, int64_t reach, int64_t half)
     {
         int64_t at = centre;
-        double least = power.mean(centre - half, centre + half);
+        double least = m.level(centre - half, centre + half);
         for (int64_t i = std::max(low, centre - reach); i <= std::min(high, centre + reach); ++i)
-            if (const double p = power.mean(i - half, i + half); p < least)
-                least = p, at = i;
+            if (const double level = m.level(i - half, i + half); level < least)
+                least = level, at = i;
         return at;
     };
     const int64_t broad = quietest(join, 2 * s.halfSmoothing, s.halfSmoothing);
-    return quietest(broad, s.halfSmoothing, 1);
+    const int64_t middle = std::max<int64_t>(1, s.halfSmoothing * 2 / 5);
+    const int64_t narrow = quietest(broad, s.halfSmoothing, middle);
+    return quietest(narrow, middle, 1);
 }
 
 } // namespace
@@ -194,17 +313,19 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
     s.titleWindow = static_cast<double>(query.titleFrame) / static_cast<double>(framesPerWindow);
     s.earliest = query.earliestFrame <= 0
                      ? 0
-                     : (query.earliestFrame + framesPerWindow - 1) / framesPerWindow + windowsOf(previousCutMarginSeconds);
+                     : (query.earliestFrame + framesPerWindow - 1) / framesPerWindow + windowsOf(joinPreviousCutMarginSeconds);
     s.halfSmoothing = windowsOf(query.frameWindowMs / 4000.0);
     s.context = windowsOf(3.0 * query.frameWindowMs / 1000.0);
-    s.minimumContext = std::min(s.context, windowsOf(minimumContextSeconds));
+    s.minimumContext = std::min(s.context, windowsOf(joinMinimumContextSeconds));
 
-    if (const std::optional<int64_t> silence = nearestSilence(f, s, framesPerWindow))
+    const JoinMeasures measures(f, s);
+    const JoinCurve curve = joinCurve(measures, s);
+    if (const std::optional<int64_t> silence = nearestGap(f, s))
         return { *silence, SongJoin::Evidence::Silence };
-    const JoinCandidate join = strongestJoin(f, s);
+    const JoinCandidate join = strongestJoin(curve, s);
     if (join.window < 0)
         return result;
-    const int64_t cut = join.dip >= quietJoinDb ? quietestNear(f, s, join.window) : join.window;
+    const int64_t cut = join.dip >= joinQuietDb ? quietestNear(measures, s, join.window) : join.window;
     return { cut * framesPerWindow, SongJoin::Evidence::Join };
 }
 

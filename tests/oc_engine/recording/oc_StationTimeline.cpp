@@ -246,10 +246,14 @@ StationTimeline::Span StationTimeline::place(const RecordedTrack& track, size_t&
     const size_t head = captureBytes.find(bytes.substr(static_cast<size_t>(in), length), hint);
     if (head == std::string::npos)
         return span;
-    const size_t tail = captureBytes.find(bytes.substr(static_cast<size_t>(out) - length, length), head);
-    if (tail == std::string::npos)
+    // A track is one piece of the stream: its last bytes lie where its length puts them (silent frames
+    // repeat, so they are not searched for).
+    const std::string lastBytes = bytes.substr(static_cast<size_t>(out) - length, length);
+    const size_t tail = head + static_cast<size_t>(out - in) - length;
+    if (tail + length > captureBytes.size() || captureBytes.compare(tail, length, lastBytes) != 0)
         return span;
-    hint = head;
+    // The next track begins about where this one ends.
+    hint = tail + length > probeBytes * 32 ? tail + length - probeBytes * 32 : 0;
     span.from = timeOfByte(static_cast<int64_t>(head));
     // The end is the start of the frame that follows the track's last byte.
     span.to = timeOfByte(static_cast<int64_t>(tail + length) + 1);

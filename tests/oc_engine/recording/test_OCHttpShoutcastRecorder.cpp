@@ -574,18 +574,18 @@ TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeThePreRollAndTh
 TEST_F(OCHttpShoutcastRecorderTest, AShortItemBetweenTwoTitlesKeepsItsOwnAudio)
 {
     // B comes at 4 s and C at 6 s, before B's window is complete: A's cut is forced in [1.95 s, 6 s], in
-    // the silence from 4.3 s to 5 s nearest B's title. B's own window [3.95 s, 8.05 s] holds that silence
-    // too, but B's cut is searched after A's: in the silence from 5.6 s to 7 s.
-    const std::string audio = tonesWithSilences(10, { { 4.3, 5 }, { 5.6, 7 } });
+    // the gap from 4.1 s to 5 s nearest B's title. B's own window [3.95 s, 8.05 s] holds that gap too,
+    // but B's cut is searched after A's: in the gap from 5.6 s to 7 s.
+    const std::string audio = tonesWithSilences(10, { { 4.1, 5 }, { 5.6, 7 } });
     record(icyBody(audio, { { 0, "A - One" }, { 7, "B - Two" }, { 11, "C - Three" } }), true);
 
     const auto rows = mediaRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_GE(rows[0].outOffset, 4.3 * kBytesPerSecond);
+    EXPECT_GE(rows[0].outOffset, 4.1 * kBytesPerSecond);
     EXPECT_LE(rows[0].outOffset, 5 * kBytesPerSecond);
     EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
     EXPECT_GE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(0.6 * kBytesPerSecond));
-    EXPECT_LE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(2.7 * kBytesPerSecond));
+    EXPECT_LE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(2.9 * kBytesPerSecond));
     EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
 }
 

@@ -74,7 +74,8 @@ struct EngineRecording
         streams[0].Url(url);
         station->Streams(streams);
         feed = ShoutcastRecorder::New(std::make_unique<ThreadWithCallQueue>(name.c_str()), library.get(), station.get(),
-                                      TrackList::New(station.get()), station, "", true, false, false);
+                                      TrackList::New(station.get()), station, "", true, false,
+                                      std::getenv("OC_STATION_KEEP") != nullptr);
     }
 
     bool allFinished() const
@@ -243,6 +244,12 @@ TEST(StationCuts, EveryMountIsCutWhereItsSongsMeet)
         EXPECT_EQ(engine.unplaced, 0) << test::styleName(mount.style);
     }
     std::cout << report.str();
+    // For a closer look at a run: the captures, the songs and the station's script.
+    if (const char* keep = std::getenv("OC_STATION_KEEP"); keep != nullptr && *keep != '\0')
+        for (const std::filesystem::path& from : { folder.path(), storage })
+            std::filesystem::copy(from, std::filesystem::path(keep) / from.filename(),
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
     if (const char* path = std::getenv("OC_STATION_REPORT"); path != nullptr && *path != '\0')
         std::ofstream(path, std::ios::app) << report.str();
 }

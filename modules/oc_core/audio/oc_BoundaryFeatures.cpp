@@ -35,7 +35,7 @@ std::vector<int> boundaryBandEdges()
 }
 
 // Sums the power of one window at a time over decoded blocks of any size and takes the spectrum of the
-// window's mix; the mix is taken down by summing groups of frames, which run on across windows and blocks.
+// window's mix.
 class BoundaryFeatureMeter
 {
 public:
@@ -47,8 +47,8 @@ public:
         const float scale = 1.0f;
         if (av_tx_init(&transform, &run, AV_TX_FLOAT_RDFT, 0, boundaryTransformSize, &scale, AV_TX_UNALIGNED) < 0)
             transform = nullptr;
-        reduced.reserve(boundaryTransformSize);
-        const size_t taken = std::min<size_t>(boundaryTransformSize, window / boundaryDecimation + 1);
+        mixed.resize(window);
+        const size_t taken = std::min<size_t>(boundaryTransformSize, window / boundaryDecimation);
         taper.resize(taken);
         for (size_t i = 0; i < taken; ++i)
             taper[i] = static_cast<float>(0.5 - 0.5 * std::cos(2.0 * M_PI * (i + 0.5) / static_cast<double>(taken)));
@@ -75,34 +75,47 @@ public:
     }
 
 private:
+    // Two sums a channel (every other frame), so that the additions do not wait on each other; the mix is
+    // kept for the window's spectrum.
     template <int channels> void accumulate(const float* samples, unsigned long frames)
     {
-        double sum = power;
-        float group = groupSum;
-        int inGroup = groupFrames;
-        for (unsigned long i = 0; i < frames; ++i)
+        float* mix = mixed.data() + buffered;
+        double even1 = 0.0, odd1 = 0.0, even2 = 0.0, odd2 = 0.0;
+        unsigned long i = 0;
+        for (; i + 1 < frames; i += 2)
         {
-            const float first = samples[i * channels];
-            float mix = first;
-            sum += static_cast<double>(first) * first;
+            const float a = samples[i * channels];
+            const float b = samples[(i + 1) * channels];
+            even1 += static_cast<double>(a) * a;
+            odd1 += static_cast<double>(b) * b;
             if constexpr (channels == 2)
             {
-                const float second = samples[i * 2 + 1];
-                sum += static_cast<double>(second) * second;
-                mix += second;
+                const float c = samples[i * 2 + 1];
+                const float d = samples[i * 2 + 3];
+                even2 += static_cast<double>(c) * c;
+                odd2 += static_cast<double>(d) * d;
+                mix[i] = a + c;
+                mix[i + 1] = b + d;
             }
-            group += mix;
-            if (++inGroup == boundaryDecimation)
+            else
             {
-                if (reduced.size() < taper.size())
-                    reduced.push_back(group);
-                group = 0.0f;
-                inGroup = 0;
+                mix[i] = a;
+                mix[i + 1] = b;
             }
         }
-        power = sum;
-        groupSum = group;
-        groupFrames = inGroup;
+        for (; i < frames; ++i)
+        {
+            const float a = samples[i * channels];
+            even1 += static_cast<double>(a) * a;
+            mix[i] = a;
+            if constexpr (channels == 2)
+            {
+                const float c = samples[i * 2 + 1];
+                even2 += static_cast<double>(c) * c;
+                mix[i] = a + c;
+            }
+        }
+        power += (even1 + odd1) + (even2 + odd2);
     }
 
     void finishWindow()
@@ -112,14 +125,21 @@ private:
         addSpectrum();
         power = 0.0;
         buffered = 0;
-        reduced.clear();
     }
 
+    // The mix taken down by summing groups of frames (a window's last frames that make no whole group are
+    // left out), tapered, and its power in each band.
     void addSpectrum()
     {
         std::fill(input.begin(), input.end(), 0.0f);
-        for (size_t i = 0; i < reduced.size(); ++i)
-            input[i] = reduced[i] * taper[i];
+        for (size_t i = 0; i < taper.size(); ++i)
+        {
+            const float* group = mixed.data() + i * boundaryDecimation;
+            float sum = 0.0f;
+            for (int k = 0; k < boundaryDecimation; ++k)
+                sum += group[k];
+            input[i] = sum * taper[i];
+        }
         if (transform != nullptr)
             run(transform, output.data(), input.data(), sizeof(AVComplexFloat));
         for (size_t b = 0; b + 1 < edges.size(); ++b)
@@ -137,11 +157,9 @@ private:
     unsigned long window;
     unsigned long buffered = 0;
     double power = 0.0;
-    float groupSum = 0.0f;
-    int groupFrames = 0;
     std::vector<int> edges;
     std::vector<float> taper;
-    std::vector<float> reduced;
+    std::vector<float> mixed;
     std::vector<float> input;
     std::vector<AVComplexFloat> output;
     AVTXContext* transform = nullptr;

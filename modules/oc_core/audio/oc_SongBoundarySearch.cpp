@@ -7,8 +7,6 @@
 #include "oc_core/io/oc_SubregionReader.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 namespace oc
@@ -47,10 +45,6 @@ std::optional<int64_t> findSongBoundary(const File& file, const std::string& con
         const SongJoin join = findSongJoin(features, query);
         Frame frame;
         features.index->GetFrameByFrameOffset(join.frame, frame);
-        if (std::getenv("OC_JOIN_DEBUG") != nullptr)
-            std::fprintf(stderr, "SEARCH %s [%lld, %lld) title %lld earliest %lld -> %lld (%d)\n", file.getFullPathName().c_str(),
-                         (long long)request.start, (long long)request.end, (long long)request.titlePoint,
-                         (long long)request.earliest, (long long)(request.start + frame.InputOffset()), (int)join.evidence);
         return std::max(request.start + frame.InputOffset(), std::min(request.earliest, request.end));
     }
     catch (const std::exception& error)

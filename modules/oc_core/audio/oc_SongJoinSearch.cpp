@@ -1,9 +1,8 @@
 #include "oc_core/audio/oc_SongJoinSearch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -97,7 +96,7 @@ class JoinMeasures
 {
 public:
     JoinMeasures(const BoundaryFeatures& f, const JoinScales& s)
-        : scales(s), bands(static_cast<size_t>(std::max(f.bands, 0))), power(f.power, 1, joinUntrustedWindows),
+        : scales(s), bands(std::min(static_cast<size_t>(std::max(f.bands, 0)), maximumBands)), power(f.power, 1, joinUntrustedWindows),
           spectrum(f.spectrum, bands, joinUntrustedWindows)
     {
     }
@@ -111,7 +110,7 @@ public:
     {
         if (bands == 0)
             return 0.0;
-        std::vector<double> left(bands), right(bands);
+        std::array<double, maximumBands> left {}, right {};
         double loudestLeft = -1e9, loudestRight = -1e9;
         for (size_t b = 0; b < bands; ++b)
         {
@@ -143,6 +142,7 @@ public:
     }
 
 private:
+    static constexpr size_t maximumBands = 32;
     const JoinScales& scales;
     size_t bands;
     JoinSums power;
@@ -250,9 +250,6 @@ JoinCandidate strongestJoin(const JoinCurve& curve, const JoinScales& s)
         // A dip without a change of sound is a quiet passage of one song.
         const double evidence = changeEvidence(curve, curve.change[k], curve.step[k]) *
                                 (1.0 + std::min(curve.dip[k] / joinDipUnitDb, 1.0));
-        if (std::getenv("OC_JOIN_DEBUG") != nullptr && (k % 10 == 0 || evidence >= joinClearEvidence))
-            std::fprintf(stderr, "JOIN %.2f change %.2f (usual %.2f) step %.1f dip %.1f ev %.2f\n", i * s.secondsPerWindow,
-                         curve.change[k], curve.usualChange, curve.step[k], curve.dip[k], evidence);
         if (evidence < joinClearEvidence)
             continue;
         const double distance = (static_cast<double>(i) - s.titleWindow) * s.secondsPerWindow / joinTitleHalfWeightSeconds;

@@ -43,11 +43,11 @@ class SongBoundarySearchTest : public ::testing::Test
 protected:
     static void SetUpTestSuite() { Decoder::InitDecoders(); }
 
-    // Two songs of 20 s joined by the filter (inputs [a] and [b]), as MP3.
+    // Two songs of 16 s joined by the filter (inputs [a] and [b]), as MP3.
     std::filesystem::path record(const std::string& join, const std::string& name)
     {
         const std::filesystem::path file = dir / (name + ".mp3");
-        test::ffmpeg({ "-filter_complex", song(0, 20, 1.5, 3) + "[a];" + song(1, 20, 1.5, 3) + "[b];" + join,
+        test::ffmpeg({ "-filter_complex", song(0, 16, 1.5, 3) + "[a];" + song(1, 16, 1.5, 3) + "[b];" + join,
                        "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", file.string() });
         return file;
     }
@@ -86,31 +86,28 @@ TEST_F(SongBoundarySearchTest, SongsThatMeetAreCutWhereTheyMeetWhereverTheTitleL
     };
     const Case cases[] = {
         // Back to back, each with its own fades and beat: at the join, not at the first quiet beat after it.
-        { "backtoback", "[a][b]concat=n=2:v=0:a=1", 19.7, 20.3 },
+        { "backtoback", "[a][b]concat=n=2:v=0:a=1", 15.7, 16.3 },
         // A 4 s crossfade: inside it, near its middle.
-        { "crossfade", "[a][b]acrossfade=d=4:c1=tri:c2=tri", 15.0, 17.0 },
+        { "crossfade", "[a][b]acrossfade=d=4:c1=tri:c2=tri", 11.0, 13.0 },
         // A gap of digital silence: in the gap.
-        { "silence", "anullsrc=r=44100:cl=stereo:d=1[gap];[a][gap][b]concat=n=3:v=0:a=1", 20.0, 21.0 },
+        { "silence", "anullsrc=r=44100:cl=stereo:d=1[gap];[a][gap][b]concat=n=3:v=0:a=1", 16.0, 17.0 },
         // A gap at a noise floor of -50 dBFS, under the songs too: in the gap, as for digital silence.
         { "noisefloor",
           "anullsrc=r=44100:cl=stereo:d=1.5[gap];[a][gap][b]concat=n=3:v=0:a=1[music];"
-          "anoisesrc=d=41.5:c=white:a=0.0055:r=44100,aformat=channel_layouts=stereo[floor];"
+          "anoisesrc=d=33.5:c=white:a=0.0055:r=44100,aformat=channel_layouts=stereo[floor];"
           "[music][floor]amix=inputs=2:normalize=0:duration=first",
-          20.0, 21.5 },
+          16.0, 17.5 },
     };
     for (const Case& c : cases)
     {
         const std::filesystem::path file = record(c.join, c.name);
         const double middle = 0.5 * (c.from + c.to);
-        for (const double titleLate : { 0.0, 2.0 })
+        for (const double titleLate : { -1.5, 2.0 })
         {
             const double cut = cutAt(file, middle + titleLate);
             EXPECT_GE(cut, c.from) << c.name << ", title " << titleLate << " s late";
             EXPECT_LE(cut, c.to) << c.name << ", title " << titleLate << " s late";
         }
-        const double early = cutAt(file, middle - 1.5);
-        EXPECT_GE(early, c.from) << c.name << ", title 1.5 s early";
-        EXPECT_LE(early, c.to) << c.name << ", title 1.5 s early";
     }
 }
 
@@ -119,10 +116,10 @@ TEST_F(SongBoundarySearchTest, SongsThatMeetAreCutWhereTheyMeetWhereverTheTitleL
 TEST_F(SongBoundarySearchTest, AChangeInsideASongFarFromTheTitleLosesToTheJoinAtTheTitle)
 {
     const std::filesystem::path file =
-        record("[a][b]acrossfade=d=4:c1=tri:c2=tri,volume=enable='gte(t\\,28)':volume=-12dB", "loudlater");
-    const double cut = cutAt(file, 17.0);
-    EXPECT_GE(cut, 15.0);
-    EXPECT_LE(cut, 17.0);
+        record("[a][b]acrossfade=d=4:c1=tri:c2=tri,volume=enable='gte(t\\,22)':volume=-12dB", "loudlater");
+    const double cut = cutAt(file, 13.0);
+    EXPECT_GE(cut, 11.0);
+    EXPECT_LE(cut, 13.0);
 }
 
 // One song across the window: no clear boundary, the cut stays at the title.

@@ -29,7 +29,9 @@ constexpr double foundCorrelation = 0.6;
 // A play is taken when its melody matches this well, and two songs never overlap by more than this.
 constexpr double playedCorrelation = 0.85;
 constexpr double longestOverlapSeconds = 6.0;
-constexpr size_t probeBytes = 2048;
+constexpr size_t probeBytes = 8192;
+// An item counts as recorded between the first and the last track when it lies there but for this much.
+constexpr double itemSlackSeconds = 3.0;
 
 std::vector<float> decodeMono(const std::filesystem::path& media, const std::filesystem::path& raw)
 {
@@ -83,12 +85,14 @@ std::vector<float> decimated(const std::vector<float>& values, size_t factor)
     return out;
 }
 
-// The normalised correlation of the pattern with the signal at a lag.
+// The normalised correlation of the pattern with the signal at a lag, over the part of the pattern that the
+// signal holds (a capture may end a moment before the last song does).
 double correlationAt(const std::vector<float>& signal, const std::vector<float>& pattern, size_t lag)
 {
     double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
-    const auto n = static_cast<double>(pattern.size());
-    for (size_t i = 0; i < pattern.size(); ++i)
+    const size_t count = std::min(pattern.size(), signal.size() > lag ? signal.size() - lag : 0);
+    const auto n = static_cast<double>(count);
+    for (size_t i = 0; i < count; ++i)
     {
         const double x = signal[lag + i];
         const double y = pattern[i];
@@ -100,14 +104,15 @@ double correlationAt(const std::vector<float>& signal, const std::vector<float>&
     return vx > 0 && vy > 0 ? cov / std::sqrt(vx * vy) : 0.0;
 }
 
-// The hops at which the pattern lies whole in the signal.
+// The hops at which the pattern lies in the signal, whole or but for its last tenth.
 std::vector<size_t> occurrences(const std::vector<float>& signal, const std::vector<float>& pattern)
 {
     const std::vector<float> coarseSignal = decimated(signal, coarseFactor);
     const std::vector<float> coarsePattern = decimated(pattern, coarseFactor);
-    if (coarsePattern.empty() || coarseSignal.size() < coarsePattern.size())
+    const size_t held = coarsePattern.size() * 9 / 10;
+    if (coarsePattern.empty() || coarseSignal.size() < held)
         return {};
-    std::vector<double> scores(coarseSignal.size() - coarsePattern.size() + 1);
+    std::vector<double> scores(coarseSignal.size() - held + 1);
     for (size_t lag = 0; lag < scores.size(); ++lag)
         scores[lag] = correlationAt(coarseSignal, coarsePattern, lag);
     std::vector<size_t> found;
@@ -126,7 +131,7 @@ std::vector<size_t> occurrences(const std::vector<float>& signal, const std::vec
         double bestScore = -2.0;
         const size_t fineFrom = best > 2 * coarseFactor ? best - 2 * coarseFactor : 0;
         for (size_t fine = fineFrom; fine <= lag * coarseFactor + 2 * coarseFactor; ++fine)
-            if (fine + pattern.size() <= signal.size())
+            if (fine + pattern.size() * 9 / 10 <= signal.size())
                 if (const double score = correlationAt(signal, pattern, fine); score > bestScore)
                     bestScore = score, best = fine;
         if (std::getenv("OC_STATION_DEBUG") != nullptr)
@@ -243,7 +248,25 @@ StationTimeline::Span StationTimeline::place(const RecordedTrack& track, size_t&
     if (out - in < 64)
         return span;
     const size_t length = std::min<size_t>(probeBytes, static_cast<size_t>(out - in));
-    const size_t head = captureBytes.find(bytes.substr(static_cast<size_t>(in), length), hint);
+    const std::string firstBytes = bytes.substr(static_cast<size_t>(in), length);
+    // Tracks that meet begin where the one before ended; else the first bytes are looked for (silent
+    // frames repeat, so near where the one before ended).
+    size_t head = hint;
+    if (hint == 0 || hint + length > captureBytes.size() || captureBytes.compare(hint, length, firstBytes) != 0)
+        head = captureBytes.find(firstBytes, hint > probeBytes * 32 ? hint - probeBytes * 32 : 0);
+    // The first track may begin before the capture did: it is placed by its end.
+    if (head == std::string::npos && hint == 0)
+    {
+        const size_t end = captureBytes.find(bytes.substr(static_cast<size_t>(out) - length, length));
+        if (end == std::string::npos)
+            return span;
+        hint = end + length;
+        const auto trackLength = static_cast<size_t>(out - in);
+        span.from = hint > trackLength ? timeOfByte(static_cast<int64_t>(hint - trackLength)) : 0.0;
+        span.to = timeOfByte(static_cast<int64_t>(hint));
+        span.placed = true;
+        return span;
+    }
     if (head == std::string::npos)
         return span;
     // A track is one piece of the stream: its last bytes lie where its length puts them (silent frames
@@ -252,8 +275,7 @@ StationTimeline::Span StationTimeline::place(const RecordedTrack& track, size_t&
     const size_t tail = head + static_cast<size_t>(out - in) - length;
     if (tail + length > captureBytes.size() || captureBytes.compare(tail, length, lastBytes) != 0)
         return span;
-    // The next track begins about where this one ends.
-    hint = tail + length > probeBytes * 32 ? tail + length - probeBytes * 32 : 0;
+    hint = tail + length;
     span.from = timeOfByte(static_cast<int64_t>(head));
     // The end is the start of the frame that follows the track's last byte.
     span.to = timeOfByte(static_cast<int64_t>(tail + length) + 1);
@@ -284,6 +306,7 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
         cuts.push_back(0.5 * (spans[i].to + spans[i + 1].from));
     const double recordedFrom = spans.front().from;
     const double recordedTo = spans.back().to;
+
     std::ostringstream detail;
 
     // Boundaries inside the recording.
@@ -310,9 +333,10 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
     figures.medianError = median(figures.errors);
     figures.worstError = figures.errors.empty() ? 0.0 : *std::max_element(figures.errors.begin(), figures.errors.end());
 
-    // Each track belongs to the item it holds most of.
+    // Each track belongs to the item it holds most of. The first and the last track hold what the
+    // recording began or ended in, and only the items between them are counted.
     std::vector<int> owners(placed.size(), 0);
-    for (size_t t = 0; t < spans.size(); ++t)
+    for (size_t t = 1; t + 1 < spans.size(); ++t)
     {
         int best = -1;
         double most = 0.0;
@@ -326,16 +350,28 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
         if (best < 0)
             continue;
         ++owners[static_cast<size_t>(best)];
-        // The first and the last track hold what the recording began or ended in.
-        if (t == 0 || t + 1 == spans.size())
-            continue;
+        // Another item's audio in the track, beyond what it shares with the track's own item (a crossfade);
+        // a gap between items is no one's.
         const PlacedItem& own = placed[static_cast<size_t>(best)];
-        const double outside = std::max(0.0, own.from - spans[t].from) + std::max(0.0, spans[t].to - own.to);
-        figures.worstNeighbourSeconds = std::max(figures.worstNeighbourSeconds, outside);
+        double neighbour = 0.0;
+        for (size_t i = 0; i < placed.size(); ++i)
+        {
+            if (static_cast<int>(i) == best)
+                continue;
+            const double from = std::max(spans[t].from, placed[i].from);
+            const double to = std::min(spans[t].to, placed[i].to);
+            if (to <= from)
+                continue;
+            const double shared = std::max(0.0, std::min(to, own.to) - std::max(from, own.from));
+            neighbour += (to - from) - shared;
+        }
+        figures.worstNeighbourSeconds = std::max(figures.worstNeighbourSeconds, neighbour);
     }
+    const double innerFrom = spans.front().to - itemSlackSeconds;
+    const double innerTo = spans.back().from + itemSlackSeconds;
     for (size_t i = 0; i < placed.size(); ++i)
     {
-        if (placed[i].from < recordedFrom || placed[i].to > recordedTo)
+        if (spans.size() < 3 || placed[i].from < innerFrom || placed[i].to > innerTo)
             continue;
         if (owners[i] == 0)
             ++figures.lost;

@@ -15,6 +15,9 @@ PACKAGES=(
   libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxtst-dev
   libasound2-dev libflac-dev libvorbis-dev libogg-dev libgl-dev libpng-dev libjpeg-dev
   ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
+  # The test stations: a playout program, a speech synthesizer for the station IDs, a raw capture of a
+  # mount, and streamripper as the full run's comparison.
+  liquidsoap espeak-ng curl streamripper
   # The desktop runs: a window manager, an XEmbed tray, and xprop/xwininfo to read what they hold.
   openbox trayer x11-utils
   fonts-open-sans

@@ -23,6 +23,8 @@ constexpr int boundaryTransformSize = 256;
 constexpr int boundaryFirstBin = 2;
 constexpr int boundaryLastBin = 120;
 constexpr int boundaryBandCount = 20;
+// The colour changes slowly next to the seconds it is compared over: one spectrum for every few windows.
+constexpr size_t boundaryWindowsPerSpectrum = 4;
 
 // The first bin of each band and, last, the end of the last band: geometric steps of a few semitones.
 std::vector<int> boundaryBandEdges()
@@ -35,7 +37,7 @@ std::vector<int> boundaryBandEdges()
 }
 
 // Sums the power of one window at a time over decoded blocks of any size and takes the spectrum of the
-// window's mix.
+// mix of every few windows.
 class BoundaryFeatureMeter
 {
 public:
@@ -122,14 +124,16 @@ private:
     {
         const double frames = static_cast<double>(window);
         out.power.push_back(static_cast<float>(power / frames / (stereo ? 2.0 : 1.0)));
-        addSpectrum();
+        if ((out.power.size() - 1) % boundaryWindowsPerSpectrum == 0)
+            measureSpectrum();
+        out.spectrum.insert(out.spectrum.end(), bandPowers.begin(), bandPowers.end());
         power = 0.0;
         buffered = 0;
     }
 
     // The mix taken down by summing groups of frames (a window's last frames that make no whole group are
     // left out), tapered, and its power in each band.
-    void addSpectrum()
+    void measureSpectrum()
     {
         std::fill(input.begin(), input.end(), 0.0f);
         for (size_t i = 0; i < taper.size(); ++i)
@@ -148,7 +152,7 @@ private:
             for (int k = edges[b]; k < edges[b + 1]; ++k)
                 band += output[static_cast<size_t>(k)].re * output[static_cast<size_t>(k)].re +
                         output[static_cast<size_t>(k)].im * output[static_cast<size_t>(k)].im;
-            out.spectrum.push_back(band);
+            bandPowers[b] = band;
         }
     }
 
@@ -162,6 +166,7 @@ private:
     std::vector<float> mixed;
     std::vector<float> input;
     std::vector<AVComplexFloat> output;
+    std::vector<float> bandPowers = std::vector<float>(boundaryBandCount, 0.0f);
     AVTXContext* transform = nullptr;
     av_tx_fn run = nullptr;
 };

@@ -97,7 +97,7 @@ class JoinMeasures
 public:
     JoinMeasures(const BoundaryFeatures& f, const JoinScales& s)
         : scales(s), bands(std::min(static_cast<size_t>(std::max(f.bands, 0)), maximumBands)), power(f.power, 1, joinUntrustedWindows),
-          spectrum(f.spectrum, bands, joinUntrustedWindows)
+          spectrum(f.spectrum, bands, joinUntrustedWindows), keptColours(static_cast<size_t>(std::max<int64_t>(s.windows, 0)))
     {
     }
 
@@ -105,27 +105,16 @@ public:
     double level(int64_t a, int64_t b) const { return joinDecibels(power.mean(a, b)); }
 
     // How much the sound of [leftStart, leftEnd) differs from that of [rightStart, rightEnd): the root mean
-    // square difference of their colours (each band against the loudest), in dB.
+    // square difference of their colours, in dB.
     double change(int64_t leftStart, int64_t leftEnd, int64_t rightStart, int64_t rightEnd) const
     {
         if (bands == 0)
             return 0.0;
-        std::array<double, maximumBands> left {}, right {};
-        double loudestLeft = -1e9, loudestRight = -1e9;
-        for (size_t b = 0; b < bands; ++b)
-        {
-            left[b] = joinDecibels(spectrum.mean(leftStart, leftEnd, b));
-            right[b] = joinDecibels(spectrum.mean(rightStart, rightEnd, b));
-            loudestLeft = std::max(loudestLeft, left[b]);
-            loudestRight = std::max(loudestRight, right[b]);
-        }
+        const Colour left = colourOf(leftStart, leftEnd);
+        const Colour right = colourOf(rightStart, rightEnd);
         double sum = 0.0;
         for (size_t b = 0; b < bands; ++b)
-        {
-            const double l = std::max(left[b] - loudestLeft, -joinColourRangeDb);
-            const double r = std::max(right[b] - loudestRight, -joinColourRangeDb);
-            sum += (l - r) * (l - r);
-        }
+            sum += static_cast<double>(left[b] - right[b]) * (left[b] - right[b]);
         return std::sqrt(sum / static_cast<double>(bands));
     }
 
@@ -143,10 +132,34 @@ public:
 
 private:
     static constexpr size_t maximumBands = 32;
+    using Colour = std::array<float, maximumBands>;
+
+    // Each band of [a, b) against its loudest, in dB, down to the colour's range. The colours of the
+    // context's length are kept by their start: a point's right side is a later point's left side.
+    Colour colourOf(int64_t a, int64_t b) const
+    {
+        const bool kept = b - a == scales.context && a >= 0 && a < static_cast<int64_t>(keptColours.size());
+        if (kept && keptColours[static_cast<size_t>(a)].has_value())
+            return *keptColours[static_cast<size_t>(a)];
+        Colour colour {};
+        float loudest = -1e9f;
+        for (size_t band = 0; band < bands; ++band)
+        {
+            colour[band] = static_cast<float>(joinDecibels(spectrum.mean(a, b, band)));
+            loudest = std::max(loudest, colour[band]);
+        }
+        for (size_t band = 0; band < bands; ++band)
+            colour[band] = std::max(colour[band] - loudest, static_cast<float>(-joinColourRangeDb));
+        if (kept)
+            keptColours[static_cast<size_t>(a)] = colour;
+        return colour;
+    }
+
     const JoinScales& scales;
     size_t bands;
     JoinSums power;
     JoinSums spectrum;
+    mutable std::vector<std::optional<Colour>> keptColours;
 };
 
 struct JoinCandidate
@@ -259,15 +272,24 @@ JoinCandidate strongestJoin(const JoinCurve& curve, const JoinScales& s)
     }
     if (best.window < 0)
         return best;
-    // The middle of the change's crest: of a crossfade, its middle.
-    const auto peak = static_cast<size_t>(best.window - curve.from);
-    const double crest = joinCrest * curve.change[peak];
-    size_t low = peak, high = peak;
+    // The top of the change's crest (of a crossfade, its middle): the proximity to the title chose the
+    // crest, not the point on it.
+    const auto chosen = static_cast<size_t>(best.window - curve.from);
+    const double crest = joinCrest * curve.change[chosen];
+    size_t low = chosen, high = chosen;
     while (low > 0 && curve.from + static_cast<int64_t>(low) > s.earliest && curve.change[low - 1] >= crest)
         --low;
     while (high + 1 < curve.change.size() && curve.change[high + 1] >= crest)
         ++high;
-    best.window = curve.from + static_cast<int64_t>((low + high) / 2);
+    size_t top = low;
+    for (size_t k = low; k <= high; ++k)
+        if (curve.change[k] > curve.change[top])
+            top = k;
+    size_t topEnd = top;
+    while (topEnd + 1 <= high && curve.change[topEnd + 1] >= curve.change[top])
+        ++topEnd;
+    best.window = curve.from + static_cast<int64_t>((top + topEnd) / 2);
+    best.dip = curve.dip[(top + topEnd) / 2];
     return best;
 }
 

@@ -188,7 +188,7 @@ TEST(StationCuts, EveryMountIsCutWhereItsSongsMeet)
             for (const std::string kind : { "default", "none" })
             {
                 const std::filesystem::path dir = folder / ("ripped-" + kind + mount.mount.substr(1));
-                std::vector<std::string> argv { "streamripper", url, "-d", dir.string(), "-s", "-k", "0", "-i",
+                std::vector<std::string> argv { "streamripper", url, "-d", dir.string(), "-s", "-q", "-k", "0", "-i",
                                                 "-o", "always", "-c", "--quiet" };
                 if (kind == "none")
                     argv.push_back("--xs-none");

@@ -8,11 +8,13 @@ namespace oc
 {
 
 // Where two songs meet in the measured window of a recording, near the point at which the station's title
-// changed. First a silence: a run of at least 0.25 s that is digital silence or lies far below the music
-// around it (a noise floor), the one nearest the title; the cut lies 0.1 s before its end. Else the join:
-// the point with the strongest evidence of a boundary close to the title (a dip of loudness below the
-// music on both sides, a change of loudness or of the sound's colour between the seconds before and after),
-// cut at the quietest point of the join at a scale that ignores the beat. Where the audio shows no clear
+// changed. First a gap: a silence of at least 0.8 s, digital or far below the music of the window (a noise
+// floor), the one nearest the title; the cut lies 0.1 s before its end. Else the join: the point with the
+// strongest evidence of a boundary close to the title (a change of the sound's colour or loudness between
+// the seconds before and after it, more than the window's usual change, the more with a dip of loudness
+// there), cut at the top of that change (of a crossfade, its middle) or, where the loudness dips, at the
+// quietest point of the join at a scale that ignores the beat. A shorter silence is such a dip: a pause
+// inside speech or a song, with the same sound on both sides, is no boundary. Where the audio shows no clear
 // boundary the cut stays at the title. No cut lies before `earliestFrame` (the previous cut).
 struct SongJoinQuery
 {

@@ -3,6 +3,7 @@
 #include "oc_core/audio/oc_Decoder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 
@@ -23,8 +24,6 @@ constexpr int boundaryTransformSize = 256;
 constexpr int boundaryFirstBin = 2;
 constexpr int boundaryLastBin = 120;
 constexpr int boundaryBandCount = 20;
-// The colour changes slowly next to the seconds it is compared over: one spectrum for every few windows.
-constexpr size_t boundaryWindowsPerSpectrum = 4;
 
 // The first bin of each band and, last, the end of the last band: geometric steps of a few semitones.
 std::vector<int> boundaryBandEdges()
@@ -37,17 +36,18 @@ std::vector<int> boundaryBandEdges()
 }
 
 // Sums the power of one window at a time over decoded blocks of any size and takes the spectrum of the
-// mix of every few windows.
+// window's mix.
 class BoundaryFeatureMeter
 {
 public:
     BoundaryFeatureMeter(BoundaryFeatures& features, int channels)
         : out(features), stereo(channels == 2), window(static_cast<unsigned long>(features.framesPerWindow)),
-          edges(boundaryBandEdges()), input(boundaryTransformSize), output(boundaryTransformSize / 2 + 1)
+          edges(boundaryBandEdges())
     {
         out.bands = boundaryBandCount;
         const float scale = 1.0f;
-        if (av_tx_init(&transform, &run, AV_TX_FLOAT_RDFT, 0, boundaryTransformSize, &scale, AV_TX_UNALIGNED) < 0)
+        // Aligned buffers let the transform take its vector code.
+        if (av_tx_init(&transform, &run, AV_TX_FLOAT_RDFT, 0, boundaryTransformSize, &scale, 0) < 0)
             transform = nullptr;
         mixed.resize(window);
         const size_t taken = std::min<size_t>(boundaryTransformSize, window / boundaryDecimation);
@@ -124,8 +124,7 @@ private:
     {
         const double frames = static_cast<double>(window);
         out.power.push_back(static_cast<float>(power / frames / (stereo ? 2.0 : 1.0)));
-        if ((out.power.size() - 1) % boundaryWindowsPerSpectrum == 0)
-            measureSpectrum();
+        measureSpectrum();
         out.spectrum.insert(out.spectrum.end(), bandPowers.begin(), bandPowers.end());
         power = 0.0;
         buffered = 0;
@@ -164,8 +163,8 @@ private:
     std::vector<int> edges;
     std::vector<float> taper;
     std::vector<float> mixed;
-    std::vector<float> input;
-    std::vector<AVComplexFloat> output;
+    alignas(64) std::array<float, boundaryTransformSize> input {};
+    alignas(64) std::array<AVComplexFloat, boundaryTransformSize / 2 + 1> output {};
     std::vector<float> bandPowers = std::vector<float>(boundaryBandCount, 0.0f);
     AVTXContext* transform = nullptr;
     av_tx_fn run = nullptr;

@@ -272,7 +272,7 @@ JoinCandidate strongestJoin(const JoinCurve& curve, const JoinScales& s)
     }
     if (best.window < 0)
         return best;
-    // The top of the change's crest (of a crossfade, its middle): the proximity to the title chose the
+    // The middle of the change's crest (of a crossfade, its middle): the proximity to the title chose the
     // crest, not the point on it.
     const auto chosen = static_cast<size_t>(best.window - curve.from);
     const double crest = joinCrest * curve.change[chosen];
@@ -281,15 +281,7 @@ JoinCandidate strongestJoin(const JoinCurve& curve, const JoinScales& s)
         --low;
     while (high + 1 < curve.change.size() && curve.change[high + 1] >= crest)
         ++high;
-    size_t top = low;
-    for (size_t k = low; k <= high; ++k)
-        if (curve.change[k] > curve.change[top])
-            top = k;
-    size_t topEnd = top;
-    while (topEnd + 1 <= high && curve.change[topEnd + 1] >= curve.change[top])
-        ++topEnd;
-    best.window = curve.from + static_cast<int64_t>((top + topEnd) / 2);
-    best.dip = curve.dip[(top + topEnd) / 2];
+    best.window = curve.from + static_cast<int64_t>((low + high) / 2);
     return best;
 }
 

@@ -12,7 +12,7 @@ namespace oc
 // floor), the one nearest the title; the cut lies 0.1 s before its end. Else the join: the point with the
 // strongest evidence of a boundary close to the title (a change of the sound's colour or loudness between
 // the seconds before and after it, more than the window's usual change, the more with a dip of loudness
-// there), cut at the top of that change (of a crossfade, its middle) or, where the loudness dips, at the
+// there), cut at the middle of that change (of a crossfade, its middle) or, where the loudness dips, at the
 // quietest point of the join at a scale that ignores the beat. A shorter silence is such a dip: a pause
 // inside speech or a song, with the same sound on both sides, is no boundary. Where the audio shows no clear
 // boundary the cut stays at the title. No cut lies before `earliestFrame` (the previous cut).

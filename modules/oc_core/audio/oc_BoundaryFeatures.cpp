@@ -77,47 +77,47 @@ public:
     }
 
 private:
-    // Two sums a channel (every other frame), so that the additions do not wait on each other; the mix is
-    // kept for the window's spectrum.
+    // Four sums (two frames of each channel at a time), so that the additions do not wait on each other
+    // and can run side by side; a window holds few enough frames for sums of floats. The mix is kept for
+    // the window's spectrum.
     template <int channels> void accumulate(const float* samples, unsigned long frames)
     {
         float* mix = mixed.data() + buffered;
-        double even1 = 0.0, odd1 = 0.0, even2 = 0.0, odd2 = 0.0;
+        float sums[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
         unsigned long i = 0;
-        for (; i + 1 < frames; i += 2)
+        if constexpr (channels == 2)
         {
-            const float a = samples[i * channels];
-            const float b = samples[(i + 1) * channels];
-            even1 += static_cast<double>(a) * a;
-            odd1 += static_cast<double>(b) * b;
-            if constexpr (channels == 2)
+            for (; i + 1 < frames; i += 2)
             {
-                const float c = samples[i * 2 + 1];
-                const float d = samples[i * 2 + 3];
-                even2 += static_cast<double>(c) * c;
-                odd2 += static_cast<double>(d) * d;
-                mix[i] = a + c;
-                mix[i + 1] = b + d;
+                const float* frame = samples + i * 2;
+                for (int k = 0; k < 4; ++k)
+                    sums[k] += frame[k] * frame[k];
+                mix[i] = frame[0] + frame[1];
+                mix[i + 1] = frame[2] + frame[3];
             }
-            else
+            for (; i < frames; ++i)
             {
-                mix[i] = a;
-                mix[i + 1] = b;
+                const float a = samples[i * 2], b = samples[i * 2 + 1];
+                sums[0] += a * a;
+                sums[1] += b * b;
+                mix[i] = a + b;
             }
         }
-        for (; i < frames; ++i)
+        else
         {
-            const float a = samples[i * channels];
-            even1 += static_cast<double>(a) * a;
-            mix[i] = a;
-            if constexpr (channels == 2)
+            for (; i + 3 < frames; i += 4)
+                for (int k = 0; k < 4; ++k)
+                {
+                    sums[k] += samples[i + k] * samples[i + k];
+                    mix[i + k] = samples[i + k];
+                }
+            for (; i < frames; ++i)
             {
-                const float c = samples[i * 2 + 1];
-                even2 += static_cast<double>(c) * c;
-                mix[i] = a + c;
+                sums[0] += samples[i] * samples[i];
+                mix[i] = samples[i];
             }
         }
-        power += (even1 + odd1) + (even2 + odd2);
+        power += static_cast<double>(sums[0] + sums[1]) + static_cast<double>(sums[2] + sums[3]);
     }
 
     void finishWindow()

@@ -17,6 +17,9 @@ PACKAGES=(
   ffmpeg sox icecast2 xvfb xauth x11-apps xdotool imagemagick python3 openssl
   # ip, for the runs inside a network namespace of their own.
   iproute2
+  # The test stations: a playout program, a speech synthesizer for the station IDs, a raw capture of a
+  # mount, and streamripper as the full run's comparison.
+  liquidsoap espeak-ng curl streamripper
   # The desktop runs: a window manager, an XEmbed tray, and xprop/xwininfo to read what they hold.
   openbox trayer x11-utils
   fonts-open-sans

@@ -3,11 +3,14 @@
 // Neither window holds silence, so the search runs all three passes (silence, coarse and fine loudness)
 // over its one decode. The tone window is cheap to decode; the noise window is the engine bench's stream
 // (a 20 s loop of pink noise), which costs mpg123 about twice as much. "DecodeOnly" is the decoder alone
-// over the noise window: what the search adds to the decode is the difference.
+// over the noise window: what the search adds to the decode is the difference. "SongBoundarySearch" is the
+// recorder's search (the silence, then the join near the title), over the same windows; run with
+// --benchmark_repetitions and --benchmark_enable_random_interleaving to alternate them.
 #include "oc_BenchFfmpeg.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_core/audio/oc_Decoder.h"
 #include "oc_core/audio/oc_EndpointDetection.h"
+#include "oc_core/audio/oc_SongBoundarySearch.h"
 #include "oc_core/io/oc_SubregionReader.h"
 
 #include <benchmark/benchmark.h>
@@ -96,6 +99,38 @@ void searchWindow(benchmark::State& state, const std::filesystem::path& path, in
         benchmark::Counter(seconds > 0.0 ? audioSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
 }
 
+void songBoundarySearch(benchmark::State& state, const std::filesystem::path& path, int64_t start, int64_t end,
+                        double audioSeconds)
+{
+    oc::Decoder::InitDecoders();
+    const oc::File media(path.string());
+    oc::SongBoundaryRequest request;
+    request.start = start;
+    request.end = end;
+    request.titlePoint = start + (end - start) / 2;
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        std::string failure;
+        benchmark::DoNotOptimize(oc::findSongBoundary(media, "audio/mpeg", request, failure));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(seconds > 0.0 ? audioSeconds * static_cast<double>(state.iterations()) / seconds : 0.0);
+}
+
+void BM_SongBoundarySearchIn30sWindow(benchmark::State& state)
+{
+    const std::filesystem::path& mp3 = Window::get().mp3();
+    songBoundarySearch(state, mp3, 0, static_cast<int64_t>(std::filesystem::file_size(mp3)), windowSeconds);
+}
+
+void BM_SongBoundarySearchIn30sNoiseWindow(benchmark::State& state)
+{
+    songBoundarySearch(state, Window::get().noise(), 100001, 100001 + noiseWindowBytes, noiseWindowSeconds);
+}
+
 void BM_FindBoundaryIn30sWindow(benchmark::State& state)
 {
     const std::filesystem::path& mp3 = Window::get().mp3();
@@ -134,3 +169,5 @@ void BM_DecodeOnly30sNoiseWindow(benchmark::State& state)
 BENCHMARK(BM_FindBoundaryIn30sWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindBoundaryIn30sNoiseWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DecodeOnly30sNoiseWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongBoundarySearchIn30sWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SongBoundarySearchIn30sNoiseWindow)->Unit(benchmark::kMillisecond);

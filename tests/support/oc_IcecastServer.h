@@ -58,6 +58,11 @@ public:
     // The admin title update ("mode=updinfo&song=…"); throws when Icecast does not confirm it.
     void setTitle(const std::string& mount, const std::string& song);
 
+    // For a source client of our own (a playout program): the password a source logs in with, and
+    // whether Icecast lists the mount.
+    const std::string& sourceLogin() const { return sourcePassword; }
+    bool listsMount(const std::string& mount) const { return mountListed(mount); }
+
     // The server's and the running sources' process ids.
     std::vector<pid_t> processIds() const;
     // Icecast's error log and console output, for failure messages.

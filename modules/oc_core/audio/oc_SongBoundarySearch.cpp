@@ -2,7 +2,8 @@
 
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/files/oc_File.h"
-#include "oc_core/audio/oc_EndpointDetection.h"
+#include "oc_core/audio/oc_BoundaryFeatures.h"
+#include "oc_core/audio/oc_SongJoinSearch.h"
 #include "oc_core/io/oc_SubregionReader.h"
 
 #include <algorithm>
@@ -11,20 +12,40 @@
 namespace oc
 {
 
-std::optional<int64_t> findSongBoundary(const File& file, const std::string& contentType, int64_t start, int64_t end,
-                                        int frameWindowMs, int analyzeWindowMs, std::string& failure)
+namespace
+{
+
+// The first sample frame of the compressed frame that holds the window's byte; 0 before the window.
+int64_t frameAtByte(const IFrameIndex& index, int64_t byte)
+{
+    Frame frame;
+    if (byte <= 0 || !index.GetFrameByInputPosition(byte, frame))
+        return 0;
+    return frame.FrameOffset();
+}
+
+} // namespace
+
+std::optional<int64_t> findSongBoundary(const File& file, const std::string& contentType,
+                                        const SongBoundaryRequest& request, std::string& failure)
 {
     try
     {
-        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(file, start, end);
+        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(file, request.start, request.end);
         if (!window->Open())
             OC_THROW("Can't open the search window");
-        EndpointDetection detection(frameWindowMs, analyzeWindowMs);
-        detection.Init(contentType, window.get());
-        detection.FindSilenceEndpoints();
-        if (detection.Endpoints().empty())
-            detection.FindLoudnessChangeEndpoints();
-        return start + detection.EndpointByteOffset();
+        const BoundaryFeatures features = measureBoundaryFeatures(contentType, window.get(), request.analyzeWindowMs);
+        if (features.windows() == 0 || features.index == nullptr || features.index->Empty())
+            OC_THROW("Nothing in the search window decodes");
+
+        SongJoinQuery query;
+        query.titleFrame = frameAtByte(*features.index, request.titlePoint - request.start);
+        query.earliestFrame = frameAtByte(*features.index, request.earliest - request.start);
+        query.frameWindowMs = request.frameWindowMs;
+        const SongJoin join = findSongJoin(features, query);
+        Frame frame;
+        features.index->GetFrameByFrameOffset(join.frame, frame);
+        return std::max(request.start + frame.InputOffset(), std::min(request.earliest, request.end));
     }
     catch (const std::exception& error)
     {

@@ -70,8 +70,16 @@ int64_t InterruptedRecordings::cutBefore(TrackMedia& media, const TrackMedia& la
         std::optional<int64_t> boundary;
         std::string failure = "the window lies outside the file";
         if (window.start < window.end)
-            boundary = findSongBoundary(media.getFile(), media.getContentType(), window.start, window.end,
-                                        stream.LoudnessFrameWindowSize(), stream.LoudnessAnalyzeWindowSize(), failure);
+        {
+            SongBoundaryRequest request;
+            request.start = window.start;
+            request.end = window.end;
+            request.titlePoint = window.fallback;
+            request.earliest = media.getInOffset();
+            request.frameWindowMs = stream.LoudnessFrameWindowSize();
+            request.analyzeWindowMs = stream.LoudnessAnalyzeWindowSize();
+            boundary = findSongBoundary(media.getFile(), media.getContentType(), request, failure);
+        }
         if (!boundary.has_value())
             CTracer::Instance()->Write(CTracer::WARNING, "InterruptedRecordings: no song boundary in %s: %s",
                                        media.getFile().getFullPathName().c_str(), failure.c_str());

@@ -539,14 +539,22 @@ void OCHttpShoutcastRecorder::dumpSearchWindow(int64_t start, int64_t end)
 // shifted by the offset, inside the window.
 int64_t OCHttpShoutcastRecorder::findCut(int64_t start, int64_t end)
 {
+    const int64_t titlePoint = std::clamp<int64_t>(changePosition + SearchOffsetBytes(rateKbps()), start, end);
+    SongBoundaryRequest request;
+    request.start = start;
+    request.end = end;
+    request.titlePoint = titlePoint;
+    // The previous cut: a short item between two titles keeps its own audio.
+    request.earliest = previousMedia->getInOffset();
+    request.frameWindowMs = loudnessFrameWindowSize;
+    request.analyzeWindowMs = loudnessAnalyzeWindowSize;
     std::string failure;
     const std::optional<int64_t> boundary =
-        findSongBoundary(previousMedia->getFile(), previousMedia->getContentType(), start, end,
-                         loudnessFrameWindowSize, loudnessAnalyzeWindowSize, failure);
+        findSongBoundary(previousMedia->getFile(), previousMedia->getContentType(), request, failure);
     if (boundary.has_value())
         return *boundary;
     CTracer::Instance()->Write(CTracer::WARNING, "OCHttpShoutcastRecorder::CalculateEndpoint %s", failure.c_str());
-    return std::clamp<int64_t>(changePosition + SearchOffsetBytes(rateKbps()), start, end);
+    return titlePoint;
 }
 
 void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)

@@ -651,22 +651,22 @@ TEST_F(OCHttpShoutcastRecorderTest, ANegativeOffsetSearchesBeforeTheChangeAndThe
     }
 }
 
-TEST_F(OCHttpShoutcastRecorderTest, ACutFoundBeforeTheInPointIsMovedToTheInPoint)
+TEST_F(OCHttpShoutcastRecorderTest, AShortItemBetweenTwoTitlesKeepsItsOwnAudio)
 {
-    // B comes at 14 s and C at 16 s, before B's window is complete: A's cut is forced in [11.95 s, 16 s],
-    // where the shortest silence is the start of the one from 15.65 s to 17 s, cut off at 16 s. B's own
-    // window [13.95 s, 18.05 s] holds that silence whole and a shorter one from 14.7 s to 15.55 s, which lies
-    // before B's in point. A's 14 s leave enough to write twice for both splits.
-    const std::string audio = tonesWithSilences(20, { { 14.7, 15.55 }, { 15.65, 17 } });
+    // B comes at 14 s and C at 16 s, before B's window is complete: A's cut is forced in [11.95 s, 16 s], in
+    // the gap from 14.1 s to 15 s nearest B's title. B's own window [13.95 s, 18.05 s] holds that gap too,
+    // but B's cut is searched after A's: in the gap from 15.6 s to 17 s. A's 14 s leave enough to write twice
+    // for both splits.
+    const std::string audio = tonesWithSilences(20, { { 14.1, 15 }, { 15.6, 17 } });
     record(icyBody(audio, { { 0, "A - One" }, { 27, "B - Two" }, { 31, "C - Three" } }), true);
 
     const auto rows = mediaRows();
     ASSERT_EQ(rows.size(), 3u);
-    EXPECT_GE(rows[0].outOffset, 15.65 * kBytesPerSecond);
-    EXPECT_LE(rows[0].outOffset, 16 * kBytesPerSecond);
+    EXPECT_GE(rows[0].outOffset, 14.1 * kBytesPerSecond);
+    EXPECT_LE(rows[0].outOffset, 15 * kBytesPerSecond);
     EXPECT_EQ(rows[1].streamIn(), rows[0].streamOut());
-    EXPECT_GT(rows[1].inOffset, 0);
-    EXPECT_EQ(rows[1].outOffset, rows[1].inOffset);
+    EXPECT_GE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(0.6 * kBytesPerSecond));
+    EXPECT_LE(rows[1].streamOut(), rows[0].streamOut() + static_cast<int64_t>(2.9 * kBytesPerSecond));
     EXPECT_EQ(rows[2].streamIn(), rows[1].streamOut());
 }
 

@@ -1,0 +1,385 @@
+#include "oc_StationTimeline.h"
+
+#include "support/oc_Fixtures.h"
+#include "support/oc_MpegFrames.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace oc::test
+{
+
+namespace
+{
+
+constexpr int timelineRate = 44100;
+// Envelope hops of 10 ms, each measured over 50 ms.
+constexpr size_t envelopeHop = 441;
+constexpr size_t hopsPerEnvelopeWindow = 5;
+// The coarse search runs on hops of 50 ms.
+constexpr size_t coarseFactor = 5;
+constexpr double foundCorrelation = 0.6;
+// A play is taken when its melody matches this well, and two songs never overlap by more than this.
+constexpr double playedCorrelation = 0.85;
+constexpr double longestOverlapSeconds = 6.0;
+constexpr size_t probeBytes = 8192;
+// An item counts as recorded between the first and the last track when it lies there but for this much.
+constexpr double itemSlackSeconds = 3.0;
+
+std::vector<float> decodeMono(const std::filesystem::path& media, const std::filesystem::path& raw)
+{
+    ffmpeg({ "-i", media.string(), "-f", "f32le", "-ac", "1", "-ar", std::to_string(timelineRate), raw.string() });
+    const std::string bytes = readFileBytes(raw);
+    std::filesystem::remove(raw);
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<char*>(samples.data()));
+    return samples;
+}
+
+// The magnitude of the audio at one frequency, hop by hop.
+std::vector<float> toneEnvelope(const std::vector<float>& samples, double hz)
+{
+    const size_t hops = samples.size() / envelopeHop;
+    std::vector<std::complex<double>> blocks(hops);
+    const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz / timelineRate);
+    std::complex<double> phasor = 1.0;
+    for (size_t b = 0; b < hops; ++b)
+    {
+        std::complex<double> sum = 0.0;
+        for (size_t i = b * envelopeHop; i < (b + 1) * envelopeHop; ++i)
+        {
+            sum += static_cast<double>(samples[i]) * phasor;
+            phasor *= step;
+        }
+        phasor /= std::abs(phasor);
+        blocks[b] = sum;
+    }
+    std::vector<float> envelope(hops >= hopsPerEnvelopeWindow ? hops - hopsPerEnvelopeWindow + 1 : 0);
+    for (size_t j = 0; j < envelope.size(); ++j)
+    {
+        std::complex<double> sum = 0.0;
+        for (size_t b = j; b < j + hopsPerEnvelopeWindow; ++b)
+            sum += blocks[b];
+        envelope[j] = static_cast<float>(std::abs(sum));
+    }
+    return envelope;
+}
+
+std::vector<float> decimated(const std::vector<float>& values, size_t factor)
+{
+    std::vector<float> out(values.size() / factor);
+    for (size_t i = 0; i < out.size(); ++i)
+    {
+        double sum = 0.0;
+        for (size_t k = 0; k < factor; ++k)
+            sum += values[i * factor + k];
+        out[i] = static_cast<float>(sum / static_cast<double>(factor));
+    }
+    return out;
+}
+
+// The normalised correlation of the pattern with the signal at a lag, over the part of the pattern that the
+// signal holds (a capture may end a moment before the last song does).
+double correlationAt(const std::vector<float>& signal, const std::vector<float>& pattern, size_t lag)
+{
+    double sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    const size_t count = std::min(pattern.size(), signal.size() > lag ? signal.size() - lag : 0);
+    const auto n = static_cast<double>(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const double x = signal[lag + i];
+        const double y = pattern[i];
+        sx += x, sy += y, sxx += x * x, syy += y * y, sxy += x * y;
+    }
+    const double cov = sxy - sx * sy / n;
+    const double vx = sxx - sx * sx / n;
+    const double vy = syy - sy * sy / n;
+    return vx > 0 && vy > 0 ? cov / std::sqrt(vx * vy) : 0.0;
+}
+
+// The hops at which the pattern lies in the signal, whole or but for its last tenth.
+std::vector<size_t> occurrences(const std::vector<float>& signal, const std::vector<float>& pattern)
+{
+    const std::vector<float> coarseSignal = decimated(signal, coarseFactor);
+    const std::vector<float> coarsePattern = decimated(pattern, coarseFactor);
+    const size_t held = coarsePattern.size() * 9 / 10;
+    if (coarsePattern.empty() || coarseSignal.size() < held)
+        return {};
+    std::vector<double> scores(coarseSignal.size() - held + 1);
+    for (size_t lag = 0; lag < scores.size(); ++lag)
+        scores[lag] = correlationAt(coarseSignal, coarsePattern, lag);
+    std::vector<size_t> found;
+    const size_t apart = coarsePattern.size() / 2;
+    for (size_t lag = 0; lag < scores.size(); ++lag)
+    {
+        if (scores[lag] < foundCorrelation)
+            continue;
+        const size_t from = lag > apart ? lag - apart : 0;
+        const size_t to = std::min(scores.size(), lag + apart);
+        if (*std::max_element(scores.begin() + static_cast<std::ptrdiff_t>(from),
+                              scores.begin() + static_cast<std::ptrdiff_t>(to)) > scores[lag])
+            continue;
+        // Refined on the fine hops around the coarse peak.
+        size_t best = lag * coarseFactor;
+        double bestScore = -2.0;
+        const size_t fineFrom = best > 2 * coarseFactor ? best - 2 * coarseFactor : 0;
+        for (size_t fine = fineFrom; fine <= lag * coarseFactor + 2 * coarseFactor; ++fine)
+            if (fine + pattern.size() * 9 / 10 <= signal.size())
+                if (const double score = correlationAt(signal, pattern, fine); score > bestScore)
+                    bestScore = score, best = fine;
+        if (std::getenv("OC_STATION_DEBUG") != nullptr)
+            std::fprintf(stderr, "found at %.2f s score %.3f (coarse %.3f)\n", best * 0.01, bestScore, scores[lag]);
+        if (bestScore >= playedCorrelation && (found.empty() || best > found.back() + apart))
+            found.push_back(best);
+    }
+    return found;
+}
+
+std::vector<int64_t> adtsFrameStarts(const std::string& bytes)
+{
+    std::vector<int64_t> starts;
+    auto length = [&](size_t at) -> size_t
+    {
+        if (at + 7 > bytes.size())
+            return 0;
+        const auto b = [&](size_t i) { return static_cast<unsigned char>(bytes[at + i]); };
+        if (b(0) != 0xFF || (b(1) & 0xF6) != 0xF0)
+            return 0;
+        return (static_cast<size_t>(b(3) & 3) << 11) | (static_cast<size_t>(b(4)) << 3) | (b(5) >> 5);
+    };
+    size_t at = 0;
+    while (at < bytes.size())
+    {
+        const size_t frame = length(at);
+        if (frame > 7 && at + frame <= bytes.size() && (!starts.empty() || length(at + frame) > 0))
+        {
+            starts.push_back(static_cast<int64_t>(at));
+            at += frame;
+        }
+        else if (starts.empty())
+            ++at;
+        else
+            break;
+    }
+    return starts;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 == 1 ? values[mid] : 0.5 * (values[mid - 1] + values[mid]);
+}
+
+std::string secondsText(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+} // namespace
+
+StationTimeline::StationTimeline(const StationMount& mount)
+{
+    captureBytes = readFileBytes(mount.capture);
+    frameStarts = mount.aac ? adtsFrameStarts(captureBytes) : mpegFrameStarts(captureBytes);
+    secondsPerFrame = (mount.aac ? 1024.0 : 1152.0) / timelineRate;
+    seconds = static_cast<double>(frameStarts.size()) * secondsPerFrame;
+    const std::filesystem::path raw = mount.capture.string() + ".f32";
+    const std::vector<float> capture = decodeMono(mount.capture, raw);
+
+    // Every whole play of every song, by its melody tone.
+    std::map<std::string, const StationItem*> songs;
+    for (const StationItem& item : mount.playlist)
+        if (item.song())
+            songs[item.title] = &item;
+    std::vector<PlacedItem> found;
+    for (const auto& [title, song] : songs)
+    {
+        const std::vector<float> own = decodeMono(song->wav, song->wav.string() + ".f32");
+        const std::vector<float> pattern = toneEnvelope(own, song->melodyHz);
+        const std::vector<float> signal = toneEnvelope(capture, song->melodyHz);
+        if (std::getenv("OC_STATION_DEBUG") != nullptr)
+            std::fprintf(stderr, "%s %s\n", mount.mount.c_str(), title.c_str());
+        for (size_t hop : occurrences(signal, pattern))
+        {
+            const double start = static_cast<double>(hop * envelopeHop) / timelineRate;
+            found.push_back({ title, start + song->musicFrom, start + song->musicTo, true });
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const PlacedItem& a, const PlacedItem& b) { return a.from < b.from; });
+    for (size_t i = 1; i < found.size(); ++i)
+        if (found[i - 1].to - found[i].from > longestOverlapSeconds)
+            throw std::runtime_error("two songs found at once on " + mount.mount + ": " + found[i - 1].title + " and " +
+                                     found[i].title);
+    // A station ID is what lies between two songs on its mount.
+    const bool withIds = mount.style == StationStyle::StationIds;
+    for (size_t i = 0; i < found.size(); ++i)
+    {
+        if (withIds && i > 0 && found[i].from - found[i - 1].to > 1.0)
+            placed.push_back({ "Station ID", found[i - 1].to, found[i].from, false });
+        placed.push_back(found[i]);
+    }
+}
+
+double StationTimeline::timeOfByte(int64_t byte) const
+{
+    const auto after = std::upper_bound(frameStarts.begin(), frameStarts.end(), byte);
+    const auto frame = after == frameStarts.begin() ? 0 : (after - frameStarts.begin()) - 1;
+    return static_cast<double>(frame) * secondsPerFrame;
+}
+
+StationTimeline::Span StationTimeline::place(const RecordedTrack& track, size_t& hint) const
+{
+    Span span;
+    const std::string bytes = readFileBytes(track.file);
+    const int64_t in = std::clamp<int64_t>(track.in, 0, static_cast<int64_t>(bytes.size()));
+    const int64_t out = std::clamp<int64_t>(track.out, in, static_cast<int64_t>(bytes.size()));
+    if (out - in < 64)
+        return span;
+    const size_t length = std::min<size_t>(probeBytes, static_cast<size_t>(out - in));
+    const std::string firstBytes = bytes.substr(static_cast<size_t>(in), length);
+    // Tracks that meet begin where the one before ended; else the first bytes are looked for (silent
+    // frames repeat, so near where the one before ended).
+    size_t head = hint;
+    if (hint == 0 || hint + length > captureBytes.size() || captureBytes.compare(hint, length, firstBytes) != 0)
+        head = captureBytes.find(firstBytes, hint > probeBytes * 32 ? hint - probeBytes * 32 : 0);
+    // The first track may begin before the capture did: it is placed by its end.
+    if (head == std::string::npos && hint == 0)
+    {
+        const size_t end = captureBytes.find(bytes.substr(static_cast<size_t>(out) - length, length));
+        if (end == std::string::npos)
+            return span;
+        hint = end + length;
+        const auto trackLength = static_cast<size_t>(out - in);
+        span.from = hint > trackLength ? timeOfByte(static_cast<int64_t>(hint - trackLength)) : 0.0;
+        span.to = timeOfByte(static_cast<int64_t>(hint));
+        span.placed = true;
+        return span;
+    }
+    if (head == std::string::npos)
+        return span;
+    // A track is one piece of the stream: its last bytes lie where its length puts them (silent frames
+    // repeat, so they are not searched for).
+    const std::string lastBytes = bytes.substr(static_cast<size_t>(out) - length, length);
+    const size_t tail = head + static_cast<size_t>(out - in) - length;
+    if (tail + length > captureBytes.size() || captureBytes.compare(tail, length, lastBytes) != 0)
+        return span;
+    hint = tail + length;
+    span.from = timeOfByte(static_cast<int64_t>(head));
+    // The end is the start of the frame that follows the track's last byte.
+    span.to = timeOfByte(static_cast<int64_t>(tail + length) + 1);
+    if (std::binary_search(frameStarts.begin(), frameStarts.end(), static_cast<int64_t>(tail + length)))
+        span.to = timeOfByte(static_cast<int64_t>(tail + length));
+    span.placed = true;
+    return span;
+}
+
+StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks) const
+{
+    StationFigures figures;
+    std::vector<Span> spans;
+    size_t hint = 0;
+    for (const RecordedTrack& track : tracks)
+    {
+        const Span span = place(track, hint);
+        if (span.placed && span.to > span.from)
+            spans.push_back(span);
+        else
+            ++figures.unplaced;
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+    if (spans.empty())
+        return figures;
+    std::vector<double> cuts;
+    for (size_t i = 0; i + 1 < spans.size(); ++i)
+        cuts.push_back(0.5 * (spans[i].to + spans[i + 1].from));
+    const double recordedFrom = spans.front().from;
+    const double recordedTo = spans.back().to;
+
+    std::ostringstream detail;
+
+    // Boundaries inside the recording.
+    for (size_t i = 0; i + 1 < placed.size(); ++i)
+    {
+        const PlacedItem& before = placed[i];
+        const PlacedItem& after = placed[i + 1];
+        double low = before.to, high = after.from;
+        if (high < low)
+            low = high = 0.5 * (before.to + after.from);
+        if (low < recordedFrom + 1.0 || high > recordedTo - 1.0 || cuts.empty())
+            continue;
+        double error = 1e9, nearest = 0.0;
+        for (double cut : cuts)
+        {
+            const double distance = cut < low ? low - cut : (cut > high ? cut - high : 0.0);
+            if (distance < error)
+                error = distance, nearest = cut;
+        }
+        figures.errors.push_back(error);
+        detail << "  " << before.title << " | " << after.title << " at " << secondsText(low) << ".." << secondsText(high)
+               << " s, cut " << secondsText(nearest) << " s, error " << secondsText(error) << " s\n";
+    }
+    figures.medianError = median(figures.errors);
+    figures.worstError = figures.errors.empty() ? 0.0 : *std::max_element(figures.errors.begin(), figures.errors.end());
+
+    // Each track belongs to the item it holds most of. The first and the last track hold what the
+    // recording began or ended in, and only the items between them are counted.
+    std::vector<int> owners(placed.size(), 0);
+    for (size_t t = 1; t + 1 < spans.size(); ++t)
+    {
+        int best = -1;
+        double most = 0.0;
+        for (size_t i = 0; i < placed.size(); ++i)
+        {
+            const double shared =
+                std::min(spans[t].to, placed[i].to) - std::max(spans[t].from, placed[i].from);
+            if (shared > most)
+                most = shared, best = static_cast<int>(i);
+        }
+        if (best < 0)
+            continue;
+        ++owners[static_cast<size_t>(best)];
+        // Another item's audio in the track, beyond what it shares with the track's own item (a crossfade);
+        // a gap between items is no one's.
+        const PlacedItem& own = placed[static_cast<size_t>(best)];
+        double neighbour = 0.0;
+        for (size_t i = 0; i < placed.size(); ++i)
+        {
+            if (static_cast<int>(i) == best)
+                continue;
+            const double from = std::max(spans[t].from, placed[i].from);
+            const double to = std::min(spans[t].to, placed[i].to);
+            if (to <= from)
+                continue;
+            const double shared = std::max(0.0, std::min(to, own.to) - std::max(from, own.from));
+            neighbour += (to - from) - shared;
+        }
+        figures.worstNeighbourSeconds = std::max(figures.worstNeighbourSeconds, neighbour);
+    }
+    const double innerFrom = spans.front().to - itemSlackSeconds;
+    const double innerTo = spans.back().from + itemSlackSeconds;
+    for (size_t i = 0; i < placed.size(); ++i)
+    {
+        if (spans.size() < 3 || placed[i].from < innerFrom || placed[i].to > innerTo)
+            continue;
+        if (owners[i] == 0)
+            ++figures.lost;
+        if (owners[i] > 1)
+            ++figures.split;
+    }
+    figures.detail = detail.str();
+    return figures;
+}
+
+} // namespace oc::test

@@ -215,9 +215,11 @@ bool FFmpegDecoderImpl::stopRequested() const
     return interrupted.load(std::memory_order_relaxed) || readingThreadShouldStop();
 }
 
+// Only the owner's stop interrupts libavformat: a thread that is ending may still decode what it finishes (the
+// cut and the index of a recording that stops), and a wait for a growing file's bytes ends in ReadFunc.
 int FFmpegDecoderImpl::InterruptFunc(void* opaque)
 {
-    return static_cast<const FFmpegDecoderImpl*>(opaque)->stopRequested() ? 1 : 0;
+    return static_cast<const FFmpegDecoderImpl*>(opaque)->interrupted.load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 bool FFmpegDecoderImpl::openCodec()

@@ -141,7 +141,7 @@ std::vector<StationItem> TestStation::makeSongs(bool noiseFloor, const std::stri
         song.title = "Song " + std::to_string(k + 1);
         song.melodyHz = 1000.0 + 190.0 * k;
         song.wav = dir / (tag + std::to_string(k + 1) + ".wav");
-        const double length = 30.0 + 2.0 * (k % 4);
+        const double length = 48.0 + 2.0 * (k % 4);
         const double fadeIn = 1.0 + (k % 4) / 3.0;
         const double fadeOut = 2.0 + 2.0 * ((k + 1) % 4) / 3.0;
         // Loud like today's masters: compressed, raised and limited to about -9 dBFS RMS.

@@ -2,6 +2,8 @@
 
 // The media rows of a library as a recording leaves them, read straight from its database file while the
 // engine may still be writing it, and the station that a test adds to be recorded.
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_RadioStream.h"
 #include "oc_engine/library/oc_ILibrary.h"
 
 #include <sqlite3.h>
@@ -65,6 +67,30 @@ inline std::vector<RecordedMediaRow> recordedMediaRows(const std::filesystem::pa
     sqlite3_finalize(statement);
     sqlite3_close(db);
     return rows;
+}
+
+// The first media of a connection begins at its first byte; the others at the title that started them.
+inline bool isFirstMedia(const RecordedMediaRow& row) { return row.streamInOffset == 0 && row.inOffset == 0; }
+
+// The last two media are open and the older of them was started by a title: the newest title's cut is pending,
+// and the song before it was recorded from its beginning.
+inline bool cutPending(const std::vector<RecordedMediaRow>& rows)
+{
+    const size_t n = rows.size();
+    return n >= 2 && !isFirstMedia(rows[n - 2]) && !rows[n - 2].finished() && !rows[n - 1].finished();
+}
+
+// The station a test records: one stream that announces its titles, with the given search window.
+inline ReferenceCountedObjectPtr<Radio> recordedStation(const std::string& url, int searchWindowMs)
+{
+    auto radio = Radio::New();
+    radio->setName("Icecast FM");
+    radio->ProvidesMetadata(true);
+    std::vector<RadioStream> streams(1);
+    streams[0].Url(url);
+    streams[0].SearchWindowLength(searchWindowMs);
+    radio->Streams(streams);
+    return radio;
 }
 
 // The station the library added, and whether it resumed a source.

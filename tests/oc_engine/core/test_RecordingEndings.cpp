@@ -172,29 +172,12 @@ protected:
         library->addListener(&added, gui);
         // As the application does once the library is loaded: the partial rule's removals reach the storage.
         library->startPurgingTimer();
-        auto radio = Radio::New();
-        radio->setName("Icecast FM");
-        radio->ProvidesMetadata(true);
-        std::vector<RadioStream> streams(1);
-        streams[0].Url(icecast->url("/radio"));
-        streams[0].SearchWindowLength(kEndingWindowMs);
-        radio->Streams(streams);
+        const auto radio = recordedStation(icecast->url("/radio"), kEndingWindowMs);
         library->addRadioStation(nullptr, nullptr, false, radio, false, false);
         ASSERT_TRUE(pumpUntil([&] { return added.added != nullptr; }));
         station = dynamic_cast<OVTrackSource*>(added.added->getData().get());
         ASSERT_NE(station, nullptr);
         library->startRecordingTrackSources({ station }, false, true, true);
-    }
-
-    // The first media of a connection begins at its first byte; the others at the title that started them.
-    static bool isFirstMedia(const RecordedMediaRow& row) { return row.streamInOffset == 0 && row.inOffset == 0; }
-
-    // The last two media are open and the older of them was started by a title: the newest title's cut is
-    // pending, and the song before it was recorded from its beginning.
-    static bool cutPending(const std::vector<RecordedMediaRow>& rows)
-    {
-        const size_t n = rows.size();
-        return n >= 2 && !isFirstMedia(rows[n - 2]) && !rows[n - 2].finished() && !rows[n - 1].finished();
     }
 
     // Waits for a pending cut that has been pending for a while; one that a loaded machine cut early passes,

@@ -140,27 +140,12 @@ protected:
 
     void startRecording()
     {
-        auto radio = Radio::New();
-        radio->setName("Icecast FM");
-        radio->ProvidesMetadata(true);
-        std::vector<RadioStream> streams(1);
-        streams[0].Url(icecast->url("/radio"));
-        streams[0].SearchWindowLength(kFaultWindowMs);
-        radio->Streams(streams);
+        const auto radio = recordedStation(icecast->url("/radio"), kFaultWindowMs);
         library->addRadioStation(nullptr, nullptr, false, radio, false, false);
         ASSERT_TRUE(pumpUntil([&] { return added.added != nullptr; }));
         station = dynamic_cast<OVTrackSource*>(added.added->getData().get());
         ASSERT_NE(station, nullptr);
         library->startRecordingTrackSources({ station }, false, true, true);
-    }
-
-    static bool isFirstMedia(const RecordedMediaRow& row) { return row.streamInOffset == 0 && row.inOffset == 0; }
-
-    // The last two media are open and the older was started by a title: that title's cut is pending.
-    static bool cutPending(const std::vector<RecordedMediaRow>& rows)
-    {
-        const size_t n = rows.size();
-        return n >= 2 && !isFirstMedia(rows[n - 2]) && !rows[n - 2].finished() && !rows[n - 1].finished();
     }
 
     std::unique_ptr<IcecastServer> icecast;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -92,6 +93,12 @@ void AudioOutScanner2::ScanImpl(ReferenceCountedObjectPtr<ITrackMedia> media, in
     SharedData<State>::WriteAccess pending(state);
     if (pending->requested.get() == media.get() && pending->requestedPriority == priority)
         pending->requested = nullptr;
+    // A request replaced before its scan ran still has a stream waiting for its positions.
+    if (pending->media != nullptr && pending->media.get() != media.get())
+        defer(*pending, pending->media, pending->priority);
+    pending->deferred.erase(std::remove_if(pending->deferred.begin(), pending->deferred.end(),
+                                           [&](const auto& request) { return request.first.get() == media.get(); }),
+                            pending->deferred.end());
     pending->media = std::move(media);
     pending->priority = priority;
     pending->propertiesScanned = false;
@@ -133,13 +140,46 @@ bool AudioOutScanner2::threadIdle()
             listeners.queue(&Listener::OnAudioPropertiesChanged, media, pending->frameIndex);
         }
     }
+    // A request queued meanwhile runs in the next drain and sets its own media; the one it interrupted is
+    // scanned again after it (its index file, when built, is read then).
+    SharedData<State>::WriteAccess pending(state);
+    if (pending->media.get() == media.get())
     {
-        // A request queued meanwhile runs in the next drain and sets its own media.
-        SharedData<State>::WriteAccess pending(state);
-        if (pending->media.get() == media.get())
-            pending->media = nullptr;
+        if (interrupted)
+            defer(*pending, media, pending->priority);
+        pending->media = nullptr;
     }
-    return interrupted;
+    return interrupted || resumeDeferred(*pending);
+}
+
+void AudioOutScanner2::defer(State& pending, const ReferenceCountedObjectPtr<ITrackMedia>& media, int priority)
+{
+    // Enough for the playing track and those prepared after it; older requests are dropped.
+    constexpr size_t keptRequests = 8;
+    if (media == nullptr || media.get() == pending.requested.get())
+        return;
+    auto& deferred = pending.deferred;
+    deferred.erase(std::remove_if(deferred.begin(), deferred.end(),
+                                  [&](const auto& request) { return request.first.get() == media.get(); }),
+                   deferred.end());
+    if (deferred.size() == keptRequests)
+        deferred.erase(deferred.begin());
+    deferred.emplace_back(media, priority);
+}
+
+// Makes the oldest deferred request pending when nothing else is; true when there was one.
+bool AudioOutScanner2::resumeDeferred(State& pending)
+{
+    if (pending.media != nullptr || pending.requested != nullptr || pending.deferred.empty())
+        return false;
+    auto [media, priority] = pending.deferred.front();
+    pending.deferred.erase(pending.deferred.begin());
+    pending.media = std::move(media);
+    pending.priority = priority;
+    pending.propertiesScanned = false;
+    pending.frameIndex = IFrameIndex::New();
+    pending.envelopes = IEnvelopeIndex::New();
+    return true;
 }
 
 bool AudioOutScanner2::scanProperties(const ReferenceCountedObjectPtr<ITrackMedia>& media)

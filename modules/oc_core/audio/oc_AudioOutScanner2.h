@@ -8,6 +8,8 @@
 #include "oc_core/audio/oc_IFrameIndex.h"
 
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace oc
 {
@@ -68,6 +70,8 @@ private:
         // The latest request queued and not yet done.
         ReferenceCountedObjectPtr<ITrackMedia> requested;
         int requestedPriority = defaultPriority;
+        // Requests a newer one replaced or interrupted, scanned after it, oldest first.
+        std::vector<std::pair<ReferenceCountedObjectPtr<ITrackMedia>, int>> deferred;
     };
 
     void threadInit() override;
@@ -78,6 +82,8 @@ private:
     bool scanProperties(const ReferenceCountedObjectPtr<ITrackMedia>& media);
     ReferenceCountedObjectPtr<IFrameIndex> buildIndex(const ITrackMedia& media);
     bool publish(const ReferenceCountedObjectPtr<ITrackMedia>& media, ReferenceCountedObjectPtr<IFrameIndex> index);
+    static void defer(State& pending, const ReferenceCountedObjectPtr<ITrackMedia>& media, int priority);
+    static bool resumeDeferred(State& pending);
 
     ThreadWithCallQueue thread { "AudioOutScanner" };
     Listeners<Listener> listeners;

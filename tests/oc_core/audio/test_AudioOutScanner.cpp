@@ -190,7 +190,9 @@ TEST_F(AudioOutScannerTest, TheSameRequestTwiceInARowScansOnce)
     EXPECT_EQ(events.heard.size(), 1u);
 }
 
-TEST_F(AudioOutScannerTest, ARequestForAnotherMediaDuringAScanDiscardsItsResult)
+// The stream that asked first (the playing track) still needs its positions when the next track's stream
+// asks during its scan: the newer request is announced first, the interrupted one after it.
+TEST_F(AudioOutScannerTest, ARequestForAnotherMediaDuringAScanIsAnnouncedFirstAndTheInterruptedOneAfterIt)
 {
     // The first media is a pipe: its scan waits in opening it until the test opens the other end, so the
     // second request surely arrives during that scan.
@@ -206,20 +208,42 @@ TEST_F(AudioOutScannerTest, ARequestForAnotherMediaDuringAScanDiscardsItsResult)
     scanner.Scan(first, AudioOutScanner2::defaultPriority);
     ASSERT_TRUE(test::waitFor([&] { return scanner.ScansRun() == 1; }));
     scanner.Scan(second, AudioOutScanner2::defaultPriority);
-    int writer = -1;
+    // Each open of the pipe's other end lets a waiting scan of the first media go on.
     ASSERT_TRUE(test::waitFor(
         [&]
         {
-            writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-            return writer >= 0;
-        }));
-    close(writer);
+            const int writer = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+            return events.heard.size() >= 2;
+        },
+        &queue));
 
-    ASSERT_TRUE(waitForNotices(1));
     EXPECT_EQ(events.heard[0].first.get(), second.get());
-    EXPECT_EQ(scanner.ScansRun(), 2);
+    EXPECT_EQ(events.heard[1].first.get(), first.get());
     queue.synchronize();
-    EXPECT_EQ(events.heard.size(), 1u);
+    EXPECT_EQ(events.heard.size(), 2u);
+}
+
+// A track and the ones prepared after it ask in a row, before the scanner's thread takes any of them.
+TEST_F(AudioOutScannerTest, EveryMediaAskedForInARowIsAnnouncedOnce)
+{
+    const std::vector<ReferenceCountedObjectPtr<test::TestTrackMedia>> asked { media("stereo44.mp3", "playing.mp3"),
+                                                                               media("mono44.mp3", "next.mp3"),
+                                                                               media("stereo48.mp3", "after.mp3") };
+    for (const auto& request : asked)
+        scanner.Scan(request, AudioOutScanner2::defaultPriority);
+    scanner.Start();
+    ASSERT_TRUE(waitForNotices(asked.size()));
+    // Settled: nothing is announced twice.
+    test::waitFor([] { return false; }, &queue, std::chrono::seconds(1));
+    ASSERT_EQ(events.heard.size(), asked.size());
+    for (const auto& request : asked)
+        EXPECT_EQ(std::count_if(events.heard.begin(), events.heard.end(),
+                                [&](const auto& notice) { return notice.first.get() == request.get(); }),
+                  1)
+            << request->getFilename();
+    EXPECT_EQ(events.heard[0].first.get(), asked.back().get());
 }
 
 TEST_F(AudioOutScannerTest, AnUndecodableMediaGetsAnEmptyIndexOfDefaultFormat)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 // A station of the directory heard and recorded through the hover buttons of its card, as a new user works
@@ -171,6 +172,25 @@ protected:
         return OrvaneSession::click(window, x, y);
     }
 
+    // The card's Play, and the tone heard. A click that a loaded machine did not take yet (the card laid out
+    // anew under a pointer that has not moved) leaves the now-playing column away: only then it is repeated,
+    // as Play on a playing station would stop it.
+    bool playFromCard(unsigned long window, size_t since)
+    {
+        const juce::Rectangle<int> nowPlayingTitle { 940, 100, 300, 40 };
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            if (!clickCardButton(window, playX, overlayTopRowY))
+                return false;
+            if (waitUntil([&] { return audibleToneSince(since); }, OrvaneSession::stepTimeoutMs / 3))
+                return true;
+            if (areaHasInk(session.screenshot(window, "card-play"), nowPlayingTitle))
+                return waitUntil([&] { return audibleToneSince(since); }, OrvaneSession::stepTimeoutMs);
+        }
+        std::printf("[ card-play ] three clicks on Play and no now-playing column\n");
+        return false;
+    }
+
     // The card's record menu, then its item reached from the keyboard ("Down" once: the first item,
     // "Record and split"; "Up" once: the last, "Stop recording").
     bool chooseRecordItem(unsigned long window, const char* key, const std::string& step)
@@ -328,8 +348,7 @@ TEST_F(ListenAndRecord, PlayOnAStationsCardIsHeardAndSpacePausesAndResumesIt)
     EXPECT_FALSE(audibleToneSince(0));
 
     const size_t clickedAt = session.capturedFrames();
-    ASSERT_TRUE(clickCardButton(*window, playX, overlayTopRowY));
-    EXPECT_TRUE(waitUntil([&] { return audibleToneSince(clickedAt); }, OrvaneSession::stepTimeoutMs))
+    EXPECT_TRUE(playFromCard(*window, clickedAt))
         << "level " << listenLevel(session.capturedSound(0.5)) << ", " << listenToneFrequency(session.capturedSound(0.5))
         << " Hz\n"
         << program->log();
@@ -405,8 +424,7 @@ TEST_F(ListenAndRecord, TheStationPlayingAtQuitPlaysAgainAfterTheRestartWhenTheS
     ASSERT_TRUE(session.waitUntilPainted(*window, "resume-start"));
     ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*window, "resume-directory"), { 330, 185, 90, 55 }); },
                           OrvaneSession::stepTimeoutMs));
-    ASSERT_TRUE(clickCardButton(*window, playX, overlayTopRowY));
-    ASSERT_TRUE(waitUntil([&] { return audibleToneSince(0); }, OrvaneSession::stepTimeoutMs)) << program->log();
+    ASSERT_TRUE(playFromCard(*window, 0)) << program->log();
     quitWithCtrlQ(*program, *window);
     EXPECT_FALSE(queryFirstText(session.database(), "SELECT IntValue FROM Property WHERE KeyName = 'CurrentTrackSourceID'")
                      .empty());

@@ -365,10 +365,17 @@ TEST_F(LibraryRun, TheStationsRecordingsArePlayedEditedRemovedAndReorderedFromIt
 
     // A click at three quarters of the seek bar: the playback jumps there, the handle with it.
     const int seekX = seekLineLeft + seekLineWidth * 3 / 4;
-    // The handle is not drawn in the moment one track gives way to the next.
+    // The first track's own bar: its length and handle are shown while it plays, not only once the next one
+    // has taken over (the handle is not drawn in the moment one track gives way to the next).
     std::optional<int> handleBefore;
-    ASSERT_TRUE(waitUntil([&] { return (handleBefore = seekHandleX(session.screenshot(window, "library-before-seek"))).has_value(); },
-                          OrvaneSession::stepTimeoutMs));
+    ASSERT_TRUE(waitUntil(
+        [&]
+        {
+            const juce::Image picture = session.screenshot(window, "library-before-seek");
+            handleBefore = seekHandleX(picture);
+            return handleBefore.has_value() && isHighlight(picture.getPixelAt(nowPlayingX, nowPlayingRowY(0) + 30));
+        },
+        OrvaneSession::stepTimeoutMs));
     EXPECT_LT(*handleBefore, seekX - 12);
     ASSERT_TRUE(actUntilShown(
         "seek", [&] { return OrvaneSession::click(window, seekX, seekLineY); },

@@ -200,10 +200,12 @@ TEST_F(MiniPlayerPanelTest, SyncAndOpeningThePopupScrollTheListToThePlayingTrack
 {
     const auto playlist = makePlaylist("Long Mix", 9);
     openPanel();
-    play(playlist, 9);
     const Refs refs = refsOf(listOf(playlist));
-    transport().setCurrentTrackRef(refs[7], 0.0f, 0.0f, true, -1, false);
-    ASSERT_TRUE(pumpUntil([&] { return transport().getCurrentTrackRef() == refs[7]; }));
+    // Chosen there and paused: recordings of 0.4 s playing on would move on before a loaded machine looks.
+    transport().setCurrentTrackSource(playlist, refs[7], -1, false);
+    ASSERT_TRUE(pumpUntil([&] {
+        return panel->trackList.getNumRows() == 9 && transport().getCurrentTrackRef() == refs[7];
+    }));
     const int centred = std::min(8 * 60 - (334 - 60) / 2, 9 * 60 - 334);
     const std::function<void()> asks[] = {
         [&] { panel->transport.getComponent().syncButton.triggerClick(); },

@@ -2,19 +2,15 @@
 // goes, the feed drops it and records the second one in the same pass.
 #include "oc_FeedTestLibrary.h"
 #include "oc_FeedTestSupport.h"
+#include "oc_RecorderStorage.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
 
-#include "oc_basics/info/oc_SystemInfo.h"
-#include "oc_basics/scripting/oc_TracerScriptingBridge.h"
-#include "oc_basics/settings/oc_Options.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
 #include "oc_engine/recording/oc_ShoutcastRecorder.h"
 #include "support/oc_Fixtures.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_IcecastServer.h"
-#include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -26,15 +22,7 @@ namespace oc
 
 TEST(RecordingFeedIcecast, AMountWhoseSourceWentIsDroppedAndTheNextRecordedInTheSamePass)
 {
-    test::TempHome home;
-    const std::filesystem::path storage = home.home() / "storage";
-    std::filesystem::create_directories(storage);
-    const File previousStorage = SystemInfo::getStorageDirectory();
-    SystemInfo::setStorageDirectory(File(storage.string()));
-    Options::RemovePartialMedias(false);
-    Options::RemoveShortMedias(false);
-    TracerScriptingBridge::Register();
-    OCHttpShoutcastRecorderScriptingBridge::Register();
+    test::RecorderStorage storage;
 
     test::TempDir fixtures;
     const std::filesystem::path fixture = fixtures / "noise.mp3";
@@ -81,7 +69,7 @@ TEST(RecordingFeedIcecast, AMountWhoseSourceWentIsDroppedAndTheNextRecordedInThe
     feed->signalStop();
     feed->stop();
     notices.synchronize();
-    SystemInfo::setStorageDirectory(previousStorage);
+    storage.restore();
 
     ASSERT_TRUE(recordingA) << icecast.serverLog();
     ASSERT_TRUE(recordingB) << icecast.serverLog();

@@ -6,21 +6,17 @@
 // OC_STATION_STREAMRIPPER).
 #include "oc_FeedTestLibrary.h"
 #include "oc_FeedTestSupport.h"
+#include "oc_RecorderStorage.h"
 #include "oc_StationTimeline.h"
 #include "oc_TestStation.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
 
-#include "oc_basics/info/oc_SystemInfo.h"
-#include "oc_basics/scripting/oc_TracerScriptingBridge.h"
-#include "oc_basics/settings/oc_Options.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
 #include "oc_engine/recording/oc_ShoutcastRecorder.h"
 #include "support/oc_ChildProcess.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_IcecastServer.h"
-#include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -153,15 +149,7 @@ TEST(StationCuts, EveryMountIsCutWhereItsSongsMeet)
     const bool withStreamripper =
         environmentNumber("OC_STATION_STREAMRIPPER", 0) != 0 && !test::findProgram("streamripper").empty();
 
-    test::TempHome home;
-    const std::filesystem::path storage = home.home() / "storage";
-    std::filesystem::create_directories(storage);
-    const File previousStorage = SystemInfo::getStorageDirectory();
-    SystemInfo::setStorageDirectory(File(storage.string()));
-    Options::RemovePartialMedias(false);
-    Options::RemoveShortMedias(false);
-    TracerScriptingBridge::Register();
-    OCHttpShoutcastRecorderScriptingBridge::Register();
+    test::RecorderStorage storage;
 
     test::TempDir folder;
     std::filesystem::permissions(folder.path(), std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
@@ -215,7 +203,7 @@ TEST(StationCuts, EveryMountIsCutWhereItsSongsMeet)
     }
     notices.synchronize();
     rippers.clear();
-    SystemInfo::setStorageDirectory(previousStorage);
+    storage.restore();
     ASSERT_TRUE(played) << station.log();
     EXPECT_TRUE(finished);
 
@@ -246,7 +234,7 @@ TEST(StationCuts, EveryMountIsCutWhereItsSongsMeet)
     std::cout << report.str();
     // For a closer look at a run: the captures, the songs and the station's script.
     if (const char* keep = std::getenv("OC_STATION_KEEP"); keep != nullptr && *keep != '\0')
-        for (const std::filesystem::path& from : { folder.path(), storage })
+        for (const std::filesystem::path& from : { folder.path(), storage.folder() })
             std::filesystem::copy(from, std::filesystem::path(keep) / from.filename(),
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::overwrite_existing);

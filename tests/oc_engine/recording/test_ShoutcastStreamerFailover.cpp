@@ -3,21 +3,17 @@
 // station's playlists and from the web API, and a failing hook.
 #include "oc_FeedTestLibrary.h"
 #include "oc_FeedTestSupport.h"
+#include "oc_RecorderStorage.h"
 #include "oc_engine/core/oc_NoticeQueue.h"
 
-#include "oc_basics/info/oc_SystemInfo.h"
-#include "oc_basics/scripting/oc_TracerScriptingBridge.h"
-#include "oc_basics/settings/oc_Options.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
-#include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
 #include "oc_engine/recording/oc_ShoutcastRecorder.h"
 #include "oc_engine/recording/oc_ShoutcastStreamer.h"
 #include "oc_services/webservices/oc_WebAPI.h"
 #include "support/oc_FakeWebAPI.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_SteppedClock.h"
-#include "support/oc_TempHome.h"
 #include "support/oc_TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -64,12 +60,6 @@ class FeedFailoverTest : public ::testing::Test
 protected:
     FeedFailoverTest()
     {
-        std::filesystem::create_directories(storage);
-        SystemInfo::setStorageDirectory(File(storage.string()));
-        Options::RemovePartialMedias(false);
-        Options::RemoveShortMedias(false);
-        TracerScriptingBridge::Register();
-        OCHttpShoutcastRecorderScriptingBridge::Register();
         WebAPI::Init("org.orvane.Orvane", "0.1.0", "en");
         station->setName("Test Radio");
         list = TrackList::New(station.get());
@@ -77,7 +67,7 @@ protected:
     ~FeedFailoverTest() override
     {
         end();
-        SystemInfo::setStorageDirectory(previousStorage);
+        storage.restore();
     }
 
     void setStreams(const std::vector<std::string>& paths)
@@ -144,9 +134,7 @@ protected:
         return url;
     }
 
-    test::TempHome home;
-    std::filesystem::path storage = home.home() / "storage";
-    File previousStorage = SystemInfo::getStorageDirectory();
+    test::RecorderStorage storage;
     test::HttpTestEnvironment environment;
     test::LoopbackServer server;
     test::LoggingClock clock;

@@ -15,9 +15,10 @@ extern char** environ;
 namespace oc::test
 {
 
-// Runs a program (looked up on PATH, no shell) and gives what it wrote to standard output; throws
-// std::runtime_error when it cannot be started or does not exit with 0.
-inline std::string programOutput(const std::vector<std::string>& argv)
+// Runs a program (looked up on PATH, no shell) and gives what it wrote to standard output, and to standard
+// error as well when withErrors is set; throws std::runtime_error when it cannot be started or does not exit
+// with 0.
+inline std::string programOutput(const std::vector<std::string>& argv, bool withErrors = false)
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -25,6 +26,8 @@ inline std::string programOutput(const std::vector<std::string>& argv)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    if (withErrors)
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     std::vector<char*> args;
     for (const auto& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));

@@ -69,6 +69,17 @@ bool isSet(const File& file)
     return !file.getFullPathName().empty();
 }
 
+// A range that ends inside an ADTS frame leaves that frame short: its header says how long it should be.
+bool isTruncatedAdtsFrame(const AVPacket& packet)
+{
+    constexpr int adtsHeaderSize = 7;
+    if (packet.size < adtsHeaderSize || (packet.flags & AV_PKT_FLAG_CORRUPT) != 0)
+        return true;
+    const uint8_t* b = packet.data;
+    const int frameLength = ((b[3] & 0x03) << 11) | (b[4] << 3) | (b[5] >> 5);
+    return packet.size < frameLength;
+}
+
 } // namespace
 
 ReferenceCountedObjectPtr<ITranscoder> ITranscoder::New(const File& input, int64_t begin, int64_t end,
@@ -291,6 +302,13 @@ bool FFmpegTranscoderImpl::remuxPackets(AVPacket* packet)
             CTracer::Instance()->Write(CTracer::ERROR, "Transcoding failed, error reading packet: %s",
                                        errorText(read).c_str());
             return false;
+        }
+        if (isTruncatedAdtsFrame(*packet))
+        {
+            CTracer::Instance()->Write(CTracer::WARNING, "Transcoding, leaving out a cut ADTS frame of %d bytes",
+                                       packet->size);
+            av_packet_unref(packet);
+            continue;
         }
         if (av_bsf_send_packet(filterContext, packet) < 0)
         {

@@ -40,6 +40,22 @@ template <typename FrameType> FrameType& firstOrNewFrame(TagLib::ID3v2::Tag& tag
     return *frame;
 }
 
+// The fields every tag format shares; a year or track number of 0 writes nothing.
+void writeCommonFields(TagLib::Tag& tag, const ExportTags& tags)
+{
+    if (!tags.artist.empty())
+        tag.setArtist(utf8(tags.artist));
+    if (!tags.album.empty())
+        tag.setAlbum(utf8(tags.album));
+    if (!tags.title.empty())
+        tag.setTitle(utf8(tags.title));
+    if (tags.year > 0)
+        tag.setYear(static_cast<unsigned int>(tags.year));
+    if (tags.trackNumber > 0)
+        tag.setTrack(static_cast<unsigned int>(tags.trackNumber));
+    tag.setComment(utf8(tags.comment));
+}
+
 } // namespace
 
 int ExportTagWriter::popularimeterRating(int32_t rating)
@@ -66,17 +82,11 @@ bool ExportTagWriter::writeID3v2(const File& file, const ExportTags& tags)
     if (!mpeg.isValid() || mpeg.firstFrameOffset() < 0)
         return false;
     TagLib::ID3v2::Tag* tag = mpeg.ID3v2Tag(true);
-    if (!tags.artist.empty())
-        tag->setArtist(utf8(tags.artist));
-    if (!tags.album.empty())
-        tag->setAlbum(utf8(tags.album));
-    if (!tags.title.empty())
-        tag->setTitle(utf8(tags.title));
+    writeCommonFields(*tag, tags);
     if (tags.genre >= 0)
         tag->setGenre(utf8("(" + std::to_string(tags.genre) + ")"));
     if (tags.rating > 0)
         firstOrNewFrame<TagLib::ID3v2::PopularimeterFrame>(*tag, "POPM").setRating(popularimeterRating(tags.rating));
-    tag->setComment(utf8(tags.comment));
     if (!tags.coverBytes.empty())
     {
         auto& picture = firstOrNewFrame<TagLib::ID3v2::AttachedPictureFrame>(*tag, "APIC");
@@ -93,17 +103,11 @@ bool ExportTagWriter::writeMP4(const File& file, const ExportTags& tags)
     if (!mp4.isValid() || mp4.tag() == nullptr)
         return false;
     TagLib::MP4::Tag* tag = mp4.tag();
-    if (!tags.artist.empty())
-        tag->setArtist(utf8(tags.artist));
-    if (!tags.album.empty())
-        tag->setAlbum(utf8(tags.album));
-    if (!tags.title.empty())
-        tag->setTitle(utf8(tags.title));
+    writeCommonFields(*tag, tags);
     if (!tags.genreName.empty())
         tag->setGenre(utf8(tags.genreName));
     if (tags.rating > 0)
         tag->setItem("rate", TagLib::MP4::Item(static_cast<int>(tags.rating * 20)));
-    tag->setComment(utf8(tags.comment));
     if (!tags.coverBytes.empty())
     {
         const auto format =

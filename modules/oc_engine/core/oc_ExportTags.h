@@ -14,6 +14,8 @@ struct ExportTags
     std::string artist;
     std::string album;
     std::string title;
+    int32_t year = 0;        // 0 for none
+    int32_t trackNumber = 0; // 0 for none
     int32_t genre = -1;    // ID3v1 number, negative for none
     std::string genreName; // empty for none
     int32_t rating = 0;    // 0 for none

@@ -360,7 +360,10 @@ bool TrackExportImpl::tag(const ITrackRef& ref, const ITrackMedia& media, const 
         tags.genre = track->getGenre();
         tags.genreName = genreNameOf(*track);
         tags.rating = track->getRating();
+        tags.trackNumber = track->getTrackNumber();
         const ReferenceCountedObjectPtr<Album> album = track->getAlbum();
+        if (album)
+            tags.year = album->getYear();
         if (addCover && album)
         {
             const File cover = album->getNowPlayingImagePath();

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,6 +48,35 @@ protected:
     }
 
     ~ExportJobTest() override { SystemInfo::setStorageDirectory(previousStorage); }
+
+    // Every file an export wrote plays to its end: ffmpeg decodes it without a single error.
+    void TearDown() override
+    {
+        for (const std::string& name : exported())
+            if (placedByTest.count(name) == 0)
+                EXPECT_EQ(decodingErrors(exportFolder / name), "") << name;
+    }
+
+    static std::string decodingErrors(const std::filesystem::path& file)
+    {
+        try
+        {
+            return programOutput(
+                { "ffmpeg", "-nostdin", "-v", "error", "-i", file.string(), "-map", "0:a", "-f", "null", "-" }, true);
+        }
+        catch (const std::runtime_error& failure)
+        {
+            return failure.what();
+        }
+    }
+
+    // A file in the export folder that no export wrote (an earlier export the user keeps, say).
+    void placeOldExport(const std::filesystem::path& file, const std::string& bytes = "old export")
+    {
+        std::filesystem::create_directories(file.parent_path());
+        writeFileBytes(file, bytes);
+        placedByTest.insert(file.lexically_relative(exportFolder).string());
+    }
 
     std::filesystem::path mp3Path() const { return mediaFolder / "song.mp3"; }
     std::filesystem::path aacPath() const { return mediaFolder / "song.aac"; }
@@ -109,6 +140,7 @@ protected:
     const std::filesystem::path exportFolder = home.home() / "Music" / "Orvane";
     ReferenceCountedObjectPtr<ExportedMarks> marks = new ExportedMarks();
     std::vector<size_t> mp3Frames;
+    std::set<std::string> placedByTest;
 
 private:
     // Offsets of the MPEG frames of a 128 kbit/s, 44100 Hz MP3.

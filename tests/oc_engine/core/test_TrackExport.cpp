@@ -52,13 +52,28 @@ int popularimeterOf(const fs::path& file)
 class TrackExportTest : public test::ExportJobTest
 {
 protected:
-    const std::string cover = "\xFF\xD8\xFF\xE0 cover bytes";
+    // A real picture, so that the decode of each export sees no broken image either.
+    const std::string cover = coverJpeg();
+
+    static std::string coverJpeg()
+    {
+        static const std::string bytes = [] {
+            const test::TempDir folder;
+            const fs::path file = folder.path() / "cover.jpg";
+            test::programOutput({ "ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=8x8",
+                                  "-frames:v", "1", file.string() });
+            return test::readFileBytes(file);
+        }();
+        return bytes;
+    }
 
     ReferenceCountedObjectPtr<Track> trackWithCover(int32_t genre, int32_t rating)
     {
         ReferenceCountedObjectPtr<Track> made = track(genre, rating);
+        made->setTrackNumber(3);
         ReferenceCountedObjectPtr<Album> album = new Album();
         album->setAlbumID(7);
+        album->setYear(2026);
         made->setAlbum(album);
         test::writeFileBytes(storage / "albums" / "7_nowplaying.jpg", cover);
         return made;
@@ -99,6 +114,8 @@ TEST_F(TrackExportTest, WritesTheMp3RangeWithAnID3v2Tag)
     ASSERT_NE(genreFrame, std::string::npos);
     EXPECT_EQ(tagBytes.substr(genreFrame + 11, 4), "(17)");
     EXPECT_EQ(popularimeterOf(target()), 128);
+    EXPECT_EQ(tag->frameListMap()["TDRC"].front()->toString().to8Bit(true), "2026");
+    EXPECT_EQ(tag->frameListMap()["TRCK"].front()->toString().to8Bit(true), "3");
     const auto& pictures = tag->frameListMap()["APIC"];
     ASSERT_EQ(pictures.size(), 1u);
     const auto* picture = dynamic_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front());
@@ -129,8 +146,9 @@ TEST_F(TrackExportTest, WritesTheCommentWithoutTheStationWhenThereIsNone)
     EXPECT_EQ(mpeg.ID3v2Tag(false)->comment().to8Bit(true),
               "Recorded using Orvane Internet Radio Player (" + HttpUtils::HomePageUrl("en") + ") at " +
                   StringUtils::GetDateTimeString(media->created, "en") + ".");
-    // No genre, no rating, no album: none of their frames.
-    EXPECT_TRUE(mpeg.ID3v2Tag(false)->frameListMap()["TCON"].isEmpty());
+    // No genre, no rating, no album, no track number: none of their frames.
+    for (const char* frame : { "TCON", "TDRC", "TRCK" })
+        EXPECT_TRUE(mpeg.ID3v2Tag(false)->frameListMap()[frame].isEmpty()) << frame;
     EXPECT_TRUE(mpeg.ID3v2Tag(false)->frameListMap()["APIC"].isEmpty());
     EXPECT_EQ(popularimeterOf(target()), -1);
 }
@@ -180,6 +198,8 @@ TEST_F(TrackExportTest, WritesAGenreOnlyWhenTheTrackHasOne)
         TagLib::MP4::File mp4((exportFolder / "A - T.m4a").c_str(), false);
         ASSERT_TRUE(mp4.isValid());
         EXPECT_EQ(mp4.tag()->genre().to8Bit(true), c.name) << "genre " << c.genre;
+        EXPECT_FALSE(mp4.tag()->contains("trkn"));
+        EXPECT_FALSE(mp4.tag()->contains("\251day"));
     }
 }
 
@@ -223,11 +243,53 @@ TEST_F(TrackExportTest, RemuxesAacIntoATaggedMp4)
     EXPECT_EQ(tag->title().to8Bit(true), "T");
     EXPECT_EQ(tag->genre().to8Bit(true), "Rock");
     EXPECT_EQ(tag->item("rate").toInt(), 60);
+    EXPECT_EQ(tag->item("\251day").toStringList().toString().to8Bit(true), "2026");
+    EXPECT_EQ(tag->item("trkn").toIntPair().first, 3);
     const TagLib::MP4::CoverArtList covers = tag->item("covr").toCoverArtList();
     ASSERT_EQ(covers.size(), 1u);
     EXPECT_EQ(covers.front().format(), TagLib::MP4::CoverArt::JPEG);
     EXPECT_EQ(std::string(covers.front().data().data(), covers.front().data().size()), cover);
     EXPECT_EQ(marks->marked.size(), 1u);
+}
+
+// Offsets of the ADTS frames of an AAC file.
+std::vector<int64_t> adtsFrameOffsets(const std::string& bytes)
+{
+    std::vector<int64_t> offsets;
+    for (size_t at = 0; at + 7 <= bytes.size();)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const size_t length = (size_t(b[3] & 0x03) << 11) | (size_t(b[4]) << 3) | (b[5] >> 5);
+        if (b[0] != 0xFF || (b[1] & 0xF0) != 0xF0 || length < 7)
+            break;
+        offsets.push_back(static_cast<int64_t>(at));
+        at += length;
+    }
+    return offsets;
+}
+
+// A recording's range may end inside a frame (or inside a frame's header): the M4A ends on the last whole
+// frame before it, and the teardown's decode finds no broken packet.
+TEST_F(TrackExportTest, EndsAnM4aOnItsLastWholeFrameWhenTheRangeCutsOne)
+{
+    const std::vector<int64_t> frames = adtsFrameOffsets(test::readFileBytes(aacPath()));
+    ASSERT_GT(frames.size(), 40u);
+    const struct
+    {
+        const char* title;
+        int64_t out;
+    } cases[] = { { "Mid", frames[30] + (frames[31] - frames[30]) / 2 },
+                  { "Header", frames[30] + 3 },
+                  { "Whole", frames[30] } };
+    for (const auto& c : cases)
+    {
+        auto media = aacMedia();
+        media->in = frames[5];
+        media->out = c.out;
+        ASSERT_EQ(job({ ref(media, track(), "A", c.title) })->exportTrack(false, false, false), TrackExport::done);
+        const fs::path file = exportFolder / ("A - " + std::string(c.title) + ".m4a");
+        EXPECT_EQ(ffprobe(file, "stream=nb_frames"), "nb_frames=25\n") << c.title;
+    }
 }
 
 TEST_F(TrackExportTest, FailsOggWithoutWritingAnything)
@@ -258,8 +320,7 @@ TEST_F(TrackExportTest, SkipsTracksThatAreStillWrittenOrLive)
 
 TEST_F(TrackExportTest, AsksWhenTheTargetExistsAndFollowsTheAnswer)
 {
-    fs::create_directories(exportFolder);
-    test::writeFileBytes(target(), "old export");
+    placeOldExport(target());
     auto export_ = job({ ref(mp3Media(), track()) });
 
     EXPECT_EQ(export_->exportTrack(false, false, false), TrackExport::targetExists);
@@ -285,8 +346,7 @@ TEST_F(TrackExportTest, AsksWhenTheTargetExistsAndFollowsTheAnswer)
 
 TEST_F(TrackExportTest, KeepsConflictAnswersForAll)
 {
-    fs::create_directories(exportFolder);
-    test::writeFileBytes(target(), "old export");
+    placeOldExport(target());
     auto export_ = job({ ref(mp3Media(), track()) });
 
     export_->setKeepExistingForAll(true);
@@ -305,8 +365,7 @@ TEST_F(TrackExportTest, KeepsConflictAnswersForAll)
 
 TEST_F(TrackExportTest, KeepsTheOldFileWhenTheOverwriteFails)
 {
-    fs::create_directories(exportFolder);
-    test::writeFileBytes(target(), "old export");
+    placeOldExport(target());
     auto media = mp3Media();
     fs::remove(mp3Path());
 
@@ -320,8 +379,7 @@ TEST_F(TrackExportTest, FailsAtTaggingBytesThatAreNoMpegAndKeepsTheOldFile)
 {
     test::writeFileBytes(mediaFolder / "text.mp3", std::string(4000, 'x'));
     auto media = new test::ExportMedia((mediaFolder / "text.mp3").string(), "audio/mpeg", 0, 4000);
-    fs::create_directories(exportFolder);
-    test::writeFileBytes(target(), "old export");
+    placeOldExport(target());
     test::TraceCapture trace(CTracer::ERROR);
 
     EXPECT_EQ(job({ ref(media, track()) })->exportTrack(true, false, false), TrackExport::failed);

@@ -29,16 +29,21 @@ bool hasListHeader(const std::string& body)
     return StringUtils::StartsWithCi(body, "[playlist]") || StringUtils::StartsWithCi(body, "#extm3u");
 }
 
+bool isWebAddress(const std::string& text)
+{
+    return StringUtils::StartsWithCi(text, "http://") || StringUtils::StartsWithCi(text, "https://");
+}
+
 // An empty line, an address, or a "FileN=address" entry.
 bool isAddressLine(std::string line)
 {
     StringUtils::Trim(line);
-    if (line.empty() || StringUtils::StartsWithCi(line, "http://"))
+    if (line.empty() || isWebAddress(line))
         return true;
     if (!StringUtils::StartsWithCi(line, "file"))
         return false;
     size_t equals = line.find('=');
-    return equals != std::string::npos && StringUtils::StartsWithCi(line.substr(equals + 1), "http://");
+    return equals != std::string::npos && isWebAddress(line.substr(equals + 1));
 }
 
 bool isListOfAddresses(const std::string& body)

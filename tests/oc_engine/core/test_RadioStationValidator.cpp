@@ -186,6 +186,8 @@ TEST_F(RadioStationValidatorTest, PlaylistsOfHttpsStreamsGiveThoseStreamsInEvery
     } cases[] = {
         { "/header.m3u", "audio/x-mpegurl", "#EXTM3U\n#EXTINF:-1,Secure\n" + stream + "\n" + other + "\n" },
         { "/plain.m3u", "audio/x-mpegurl", stream + "\n" },
+        // A list of address lines with no header, sent as plain text.
+        { "/list.txt", "text/plain", stream + "\r\n" + stream + "\n" },
         { "/list.pls", "audio/x-scpls", "[playlist]\nNumberOfEntries=1\nFile1=" + stream + "\n" },
         { "/list.xspf", "application/xspf+xml",
           "<playlist><trackList><track><location>" + stream + "</location></track></trackList></playlist>" },

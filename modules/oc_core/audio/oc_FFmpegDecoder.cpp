@@ -15,6 +15,7 @@ extern "C"
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <thread>
 
 namespace oc
@@ -27,6 +28,9 @@ constexpr int outputBytesPerSample = 4;
 constexpr int ffmpegVerboseLogLevel = 40;
 // Recorded AAC is ADTS, whatever its bytes look like.
 constexpr const char* adtsDemuxer = "aac";
+// Packets decoded before the first delivery to learn the rate the frames really have: with implicit SBR
+// (HE-AAC in ADTS) the header gives the core rate, and the frames come at twice it.
+constexpr int rateProbePackets = 16;
 
 void discardLogMessage(void*, int, const char*, va_list) {}
 
@@ -34,6 +38,25 @@ bool readingThreadShouldStop()
 {
     const InterruptibleThread* current = InterruptibleThread::getCurrentThread();
     return current != nullptr && current->threadShouldExit();
+}
+
+// The frames a packet gives at the stream's rate, from its own ADTS header: a stream whose rate changes
+// keeps each part at its own speed (the demuxer times every packet at the first header's rate). 0 for a
+// packet without a header that tells.
+int64_t adtsPacketFrames(const AVPacket& packet, int64_t streamRate)
+{
+    static constexpr int headerRates[] = { 96000, 88200, 64000, 48000, 44100, 32000, 24000,
+                                           22050, 16000, 12000, 11025, 8000,  7350 };
+    constexpr int adtsHeaderSize = 7;
+    constexpr int samplesPerBlock = 1024;
+    if (packet.size < adtsHeaderSize || streamRate <= 0)
+        return 0;
+    const uint8_t* b = packet.data;
+    const size_t rateIndex = (b[2] >> 2) & 0x0F;
+    if (b[0] != 0xFF || (b[1] & 0xF6) != 0xF0 || rateIndex >= std::size(headerRates))
+        return 0;
+    const int blocks = (b[6] & 0x03) + 1;
+    return av_rescale(blocks * samplesPerBlock, streamRate, headerRates[rateIndex]);
 }
 
 bool isKnownSampleFormat(int format)
@@ -92,9 +115,12 @@ private:
     bool openAdtsInput();
     bool stopRequested() const;
     bool openCodec();
+    void probeFrameRate();
+    bool readAudioPacket();
     bool takeStreamFormat();
     bool initResampling();
     int64_t framePosition(int64_t pts) const;
+    int64_t indexedPosition(int64_t inputOffset, int64_t pts) const;
     void ensureResampleCapacity(int frames);
     bool sendCurrentPacket();
     bool convertFrame(unsigned char** data, unsigned long* bytes);
@@ -110,7 +136,13 @@ private:
     AVCodecContext* codecContext = nullptr;
     int32_t sourceChannels = -1;
     int sourceFormat = AV_SAMPLE_FMT_NONE;
+    // The rate of the frames the resampler takes; sampleRate is the stream's, which every frame comes out at.
+    int sourceRate = -1;
     int64_t sampleRate = -1;
+    // The rate the first decoded frames had; 0 when none came out.
+    int probedRate = 0;
+    // Packets read while probing the rate, handed to Scan before any further one is read.
+    std::deque<AVPacket*> probedPackets;
     // The packet last read; packetPending while it still has to go to the codec.
     AVPacket* packet = nullptr;
     bool packetPending = false;
@@ -123,6 +155,8 @@ private:
     int64_t currentInputEnd = 0;
     // The sample after the last packet scanned: where the index's closing entry, and the length, end.
     int64_t scannedEnd = 0;
+    // After a seek the next packet's place comes from the index or its timestamp, not from the one before.
+    bool seeked = false;
 };
 
 FFmpegDecoderImpl::FFmpegDecoderImpl(ReferenceCountedObjectPtr<IFileReader> reader)
@@ -142,6 +176,8 @@ FFmpegDecoderImpl::FFmpegDecoderImpl(ReferenceCountedObjectPtr<IFileReader> read
 
 FFmpegDecoderImpl::~FFmpegDecoderImpl()
 {
+    for (AVPacket* probed : probedPackets)
+        av_packet_free(&probed);
     swr_free(&resampler);
     av_freep(&resampleBuffer);
     av_frame_free(&decodedFrame);
@@ -192,7 +228,10 @@ bool FFmpegDecoderImpl::setup()
     }
     if (audioStreamIndex < 0)
         return fail("FFmpegDecoder::setup Could not find any audio stream");
-    return openCodec();
+    if (!openCodec())
+        return false;
+    probeFrameRate();
+    return true;
 }
 
 // The bytes are the station's: they never choose the demuxer (a playlist or manifest would make libavformat
@@ -233,6 +272,48 @@ bool FFmpegDecoderImpl::openCodec()
         avcodec_open2(codecContext, codec, nullptr) < 0)
         return fail("FFmpegDecoder::setup Could not open codec");
     return true;
+}
+
+// The first packets are decoded once, by a codec of their own, and kept for the stream's codec: its frames
+// are then exactly those of a decode without the probe.
+void FFmpegDecoderImpl::probeFrameRate()
+{
+    AVCodecContext* probe = avcodec_alloc_context3(codecContext->codec);
+    AVFrame* frame = av_frame_alloc();
+    const bool opened = probe != nullptr && frame != nullptr &&
+                        avcodec_parameters_to_context(probe, formatContext->streams[audioStreamIndex]->codecpar) >= 0 &&
+                        avcodec_open2(probe, codecContext->codec, nullptr) >= 0;
+    for (int read = 0; read < rateProbePackets && readAudioPacket(); ++read)
+    {
+        AVPacket* kept = av_packet_clone(packet);
+        av_packet_unref(packet);
+        if (kept == nullptr)
+            break;
+        probedPackets.push_back(kept);
+        if (!opened || avcodec_send_packet(probe, kept) < 0)
+            continue;
+        while (avcodec_receive_frame(probe, frame) == 0)
+        {
+            if (frame->sample_rate > 0 && frame->nb_samples > 0)
+                probedRate = frame->sample_rate;
+            av_frame_unref(frame);
+        }
+    }
+    av_frame_free(&frame);
+    avcodec_free_context(&probe);
+}
+
+// The next packet of the audio stream into `packet`; false at the end or on a read error.
+bool FFmpegDecoderImpl::readAudioPacket()
+{
+    for (;;)
+    {
+        if (av_read_frame(formatContext, packet) < 0)
+            return false;
+        if (packet->stream_index == audioStreamIndex)
+            return true;
+        av_packet_unref(packet);
+    }
 }
 
 // A growing file has no end yet: wait for its bytes until the reader reports its end, or until the
@@ -280,34 +361,66 @@ int64_t FFmpegDecoderImpl::framePosition(int64_t pts) const
     return av_rescale_q(pts - start, stream->time_base, AVRational { 1, static_cast<int>(sampleRate) });
 }
 
+// Where the packet at that input offset starts: its entry in the index, else its timestamp's place.
+int64_t FFmpegDecoderImpl::indexedPosition(int64_t inputOffset, int64_t pts) const
+{
+    Frame known;
+    if (inputOffset >= 0 && frameIndex->GetFrameByInputPosition(inputOffset, known) &&
+        known.InputOffset() == inputOffset)
+        return known.FrameOffset();
+    return framePosition(pts);
+}
+
 bool FFmpegDecoderImpl::Scan()
 {
     if (formatContext == nullptr || codecContext == nullptr)
         return false;
     av_packet_unref(packet);
     packetPending = false;
-    for (;;)
+    if (!probedPackets.empty())
     {
-        int result = av_read_frame(formatContext, packet);
-        if (result == AVERROR_EOF)
+        AVPacket* probed = probedPackets.front();
+        probedPackets.pop_front();
+        av_packet_move_ref(packet, probed);
+        av_packet_free(&probed);
+    }
+    else
+    {
+        for (;;)
         {
-            frameIndex->Append(Frame(currentInputEnd, std::max(scannedEnd, currentFrame)));
-            return false;
+            int result = av_read_frame(formatContext, packet);
+            if (result == AVERROR_EOF)
+            {
+                frameIndex->Append(Frame(currentInputEnd, std::max(scannedEnd, currentFrame)));
+                return false;
+            }
+            if (result < 0)
+                return false;
+            if (packet->stream_index == audioStreamIndex)
+                break;
+            av_packet_unref(packet);
         }
-        if (result < 0)
-            return false;
-        if (packet->stream_index == audioStreamIndex)
-            break;
-        av_packet_unref(packet);
     }
     // A stream whose format cannot be converted (a damaged header: no rate, an unknown sample format)
     // cannot be decoded at all: it ends here, as a stream that cannot be opened does.
     if (!formatDetected && !takeStreamFormat())
         return false;
-    currentFrame = framePosition(packet->pts);
-    scannedEnd = packet->duration > 0 && packet->pts != AV_NOPTS_VALUE ? framePosition(packet->pts + packet->duration)
-                 : codecContext->frame_size > 0                      ? currentFrame + codecContext->frame_size
-                                                                      : currentFrame;
+    const int64_t frames = adtsPacketFrames(*packet, sampleRate);
+    if (frames > 0)
+    {
+        // Each packet follows the one before it, unless a seek came between.
+        currentFrame = seeked || frameIndex->Empty() ? indexedPosition(packet->pos, packet->pts) : scannedEnd;
+        scannedEnd = currentFrame + frames;
+    }
+    else
+    {
+        currentFrame = framePosition(packet->pts);
+        scannedEnd = packet->duration > 0 && packet->pts != AV_NOPTS_VALUE
+                         ? framePosition(packet->pts + packet->duration)
+                     : codecContext->frame_size > 0 ? currentFrame + codecContext->frame_size
+                                                    : currentFrame;
+    }
+    seeked = false;
     currentInputStart = packet->pos;
     currentInputEnd = packet->pos + packet->size;
     frameIndex->Append(Frame(packet->pos, currentFrame));
@@ -319,7 +432,8 @@ bool FFmpegDecoderImpl::takeStreamFormat()
 {
     sourceChannels = codecContext->ch_layout.nb_channels;
     sourceFormat = codecContext->sample_fmt;
-    sampleRate = codecContext->sample_rate;
+    sourceRate = probedRate > 0 ? probedRate : codecContext->sample_rate;
+    sampleRate = sourceRate;
     if (!isKnownSampleFormat(sourceFormat))
     {
         CTracer::Instance()->Write(CTracer::ERROR, "FFmpegDecoder::setup Unknown sample format %d", sourceFormat);
@@ -331,7 +445,7 @@ bool FFmpegDecoderImpl::takeStreamFormat()
     return true;
 }
 
-// Changes the sample format and the channel layout only, never the rate. False for a rate or format the
+// The frames' format, layout and rate to stereo float at the stream's rate. False for a rate or format the
 // resampler refuses.
 bool FFmpegDecoderImpl::initResampling()
 {
@@ -339,9 +453,8 @@ bool FFmpegDecoderImpl::initResampling()
     av_channel_layout_default(&inputLayout, sourceChannels == 1 ? 1 : 2);
     AVChannelLayout outputLayout {};
     av_channel_layout_default(&outputLayout, outputChannels);
-    int rate = static_cast<int>(sampleRate);
-    int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, rate, &inputLayout,
-                                     static_cast<AVSampleFormat>(sourceFormat), rate, 0, nullptr);
+    int result = swr_alloc_set_opts2(&resampler, &outputLayout, AV_SAMPLE_FMT_FLT, static_cast<int>(sampleRate),
+                                     &inputLayout, static_cast<AVSampleFormat>(sourceFormat), sourceRate, 0, nullptr);
     if (result < 0 || swr_init(resampler) < 0)
     {
         CTracer::Instance()->Write(CTracer::ERROR, "Failed to initialize FFmpeg resampling context");
@@ -368,20 +481,21 @@ bool FFmpegDecoderImpl::sendCurrentPacket()
     return avcodec_send_packet(codecContext, packet) >= 0;
 }
 
-// A stream may switch between mono and stereo (or a damaged header may claim it): the resampler follows, so
-// that it never reads channels the frame does not have. A frame at another rate is dropped; output keeps
-// the stream's rate.
+// A stream may switch between mono and stereo (or a damaged header may claim it), or change its rate: the
+// resampler follows, so that it never reads channels the frame does not have, and output keeps the stream's
+// rate.
 bool FFmpegDecoderImpl::resamplerFitsFrame()
 {
     int channels = decodedFrame->ch_layout.nb_channels;
-    if (decodedFrame->sample_rate != sampleRate || channels < 1)
+    if (decodedFrame->sample_rate <= 0 || channels < 1)
         return false;
-    if (channels == sourceChannels && decodedFrame->format == sourceFormat)
+    if (channels == sourceChannels && decodedFrame->format == sourceFormat && decodedFrame->sample_rate == sourceRate)
         return true;
     if (!isKnownSampleFormat(decodedFrame->format))
         return false;
     sourceChannels = channels;
     sourceFormat = decodedFrame->format;
+    sourceRate = decodedFrame->sample_rate;
     return initResampling();
 }
 
@@ -389,15 +503,15 @@ bool FFmpegDecoderImpl::convertFrame(unsigned char** data, unsigned long* bytes)
 {
     if (decodedFrame->nb_samples <= 0 || !resamplerFitsFrame())
         return false;
-    int needed = decodedFrame->nb_samples + static_cast<int>(swr_get_delay(resampler, sampleRate));
-    ensureResampleCapacity(needed);
+    // At least as many as come in: the bound also covers what a rate conversion holds back.
+    ensureResampleCapacity(std::max(swr_get_out_samples(resampler, decodedFrame->nb_samples), decodedFrame->nb_samples));
     int converted = swr_convert(resampler, &resampleBuffer, resampleCapacity,
                                 const_cast<const uint8_t**>(decodedFrame->extended_data), decodedFrame->nb_samples);
     if (converted <= 0)
         return false;
     *data = resampleBuffer;
     *bytes = static_cast<unsigned long>(converted) * outputChannels * outputBytesPerSample;
-    currentFrame = framePosition(decodedFrame->pts);
+    currentFrame = indexedPosition(decodedFrame->pkt_pos, decodedFrame->pts);
     currentInputStart = decodedFrame->pkt_pos;
     currentInputEnd = decodedFrame->pkt_pos + decodedFrame->pkt_size;
     return true;
@@ -432,11 +546,19 @@ int64_t FFmpegDecoderImpl::Seek(int64_t frame)
 {
     if (frameIndex->Empty() || formatContext == nullptr || sampleRate <= 0)
         return currentFrame;
-    const AVStream* stream = formatContext->streams[audioStreamIndex];
-    int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    int64_t target = start + av_rescale_q(frame, AVRational { 1, static_cast<int>(sampleRate) }, stream->time_base);
-    if (avformat_seek_file(formatContext, audioStreamIndex, target, target, target, 0) < 0)
+    // To the byte of the packet the index names: the demuxer's timestamps follow the first header's rate, the
+    // index each packet's own.
+    // The seek goes to the I/O context itself, as the byte seek of libavformat wants the size of a file that may
+    // still grow.
+    Frame entry;
+    if (!frameIndex->GetFrameByFrameOffset(frame, entry) || avio_seek(ioContext, entry.InputOffset(), SEEK_SET) < 0)
         return currentFrame;
+    avformat_flush(formatContext);
+    seeked = true;
+    // The packets kept from the probe lie at the start: after the seek they would come first.
+    for (AVPacket* probed : probedPackets)
+        av_packet_free(&probed);
+    probedPackets.clear();
     if (!Scan())
         return currentFrame;
     avcodec_flush_buffers(codecContext);

@@ -120,6 +120,49 @@ TEST_F(FFmpegDecoderTest, FollowsAStreamThatSwitchesBetweenMonoAndStereo)
     EXPECT_GT(difference, 1.0);
 }
 
+// The rate of a stream is that of its decoded frames, known only once the first ones come out: with
+// implicit SBR the ADTS header names half the rate the frames have. Here the first frames are AAC-LC at
+// 24 kHz, the rest at 48 kHz; the stream plays at 48 kHz, each part at its own speed, and nothing is dropped.
+TEST_F(FFmpegDecoderTest, TakesItsRateFromTheFramesAfterTheFirstOnes)
+{
+    test::TempDir files;
+    const std::vector<std::string> lc24 { "-ar", "24000", "-c:a", "aac", "-b:a", "64k", "-f", "adts" };
+    const std::vector<std::string> lc48 { "-ar", "48000", "-c:a", "aac", "-b:a", "128k", "-f", "adts" };
+    const std::string first = test::readFileBytes(test::encode(files / "24.aac", test::stereoSignal(1), lc24));
+    const std::string rest = test::readFileBytes(test::encode(files / "48.aac", test::stereoSignal(2), lc48));
+    // Only the first four frames of the 24 kHz part: the header names 24 kHz, then the frames change.
+    size_t cut = 0;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(first.data() + cut);
+        cut += (size_t(b[3] & 0x03) << 11) | (size_t(b[4]) << 3) | (b[5] >> 5);
+    }
+    const std::filesystem::path joined = files / "joined.aac";
+    test::writeFileBytes(joined, first.substr(0, cut) + rest);
+
+    ReferenceCountedObjectPtr<Decoder> decoder = decoderFor(joined);
+    const Decoded decoded = test::decodeAll(*decoder);
+    EXPECT_EQ(decoder->SampleRate(), 48000);
+    const Decoded restAlone = test::decodeAll(*decoderFor(files / "48.aac"));
+    // Four frames of 1024 samples at 24 kHz last 8192 samples at 48 kHz.
+    const auto frames = static_cast<int64_t>(decoded.samples.size() / 2);
+    const auto restFrames = static_cast<int64_t>(restAlone.samples.size() / 2);
+    EXPECT_NEAR(frames, 4 * 2 * samplesPerPacket + restFrames, 64);
+    EXPECT_NEAR(decoder->LengthInFrames(), frames, 64);
+    EXPECT_NEAR(decoded.blocks.back().frame, frames - samplesPerPacket, 64);
+
+    // A seek lands where a full decode has that frame.
+    ReferenceCountedObjectPtr<Decoder> seeking = decoderFor(joined);
+    while (seeking->Scan())
+    {
+    }
+    seeking->Seek(48000);
+    unsigned char* data = nullptr;
+    unsigned long bytes = 0;
+    ASSERT_TRUE(seeking->Decode(&data, &bytes));
+    EXPECT_NEAR(seeking->CurrentFrame(), 48000, samplesPerPacket + 64);
+}
+
 TEST_F(FFmpegDecoderTest, ScanIndexesEveryPacket)
 {
     ReferenceCountedObjectPtr<Decoder> decoded = decoderFor(path("stereo.aac"));

@@ -145,5 +145,57 @@ TEST_F(TransportPlaybackTest, TheFirstReferenceOfANewRecordingBecomesCurrentAndI
     })) << "the recording is heard";
 }
 
+
+// A station whose AAC frames change rate after the first ones (as HE-AAC shows its rate only in its decoded
+// frames): its recording is stored and heard at the rate of the frames that follow.
+TEST_F(TransportPlaybackTest, AnAacStationWhoseRateShowsOnlyInItsFramesIsRecordedAndHeardAtThatRate)
+{
+    ReferenceCountedObjectPtr<Radio> storedObject;
+    {
+        StoredSources stored(databasePath());
+        storedObject = stored.station("Plus FM", 42, true);
+    }
+    ASSERT_TRUE(waitForLoaded());
+    ReferenceCountedObjectPtr<TrackList> list;
+    const auto station = own(ReferenceCountedObjectPtr<OVTrackSource>(storedObject.get()), &list);
+    auto* radio = dynamic_cast<Radio*>(station.get());
+    ASSERT_NE(radio, nullptr);
+    const std::filesystem::path first = home.home() / "24.aac";
+    const std::filesystem::path rest = home.home() / "48.aac";
+    const std::string tone = "aevalsrc=sin(2*PI*440*t)*0.5|sin(2*PI*440*t)*0.5:s=48000:d=";
+    ffmpeg({ "-f", "lavfi", "-i", tone + "1", "-ar", "24000", "-c:a", "aac", "-b:a", "64k", "-f", "adts",
+             first.string() });
+    ffmpeg({ "-f", "lavfi", "-i", tone + "30", "-ar", "48000", "-c:a", "aac", "-b:a", "128k", "-f", "adts",
+             rest.string() });
+    // The first four ADTS frames at 24 kHz, then 48 kHz.
+    const std::string firstBytes = readFileBytes(first);
+    size_t cut = 0;
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        const auto* b = reinterpret_cast<const unsigned char*>(firstBytes.data() + cut);
+        cut += (size_t(b[3] & 0x03) << 11) | (size_t(b[4]) << 3) | (b[5] >> 5);
+    }
+    IcyStream aacStream;
+    aacStream.metaInt = 0;
+    aacStream.contentType = "audio/aacp";
+    aacStream.bytesPerSecond = 20000;
+    aacStream.audio = firstBytes.substr(0, cut) + readFileBytes(rest);
+    server.icyStream("/plus", aacStream);
+    std::vector<RadioStream> streams(1);
+    streams[0].Url(server.url("/plus"));
+    radio->Streams(streams);
+
+    transport->setCurrentTrackSource(station, nullptr, -1, true, false, false, true);
+    ASSERT_TRUE(pumpUntil([&] { return transport->getCurrentTrackSource() == station && transport->getIsRecording(); }));
+    RENDER_UNTIL(transport->getCurrentTrackRef() != nullptr && transport->getCurrentTrackRef()->getITrackMedia() != nullptr &&
+                 transport->getCurrentTrackRef()->getITrackMedia()->getSampleRate() > 0);
+    EXPECT_EQ(transport->getCurrentTrackRef()->getITrackMedia()->getSampleRate(), 48000);
+    std::vector<float> heard;
+    ASSERT_TRUE(pumpUntil([&] {
+        renderInto(heard);
+        return heard.size() > static_cast<size_t>(deviceRate) && rms(heard, heard.size() - deviceRate / 10, deviceRate / 10) > 0.01;
+    })) << "the recording is heard";
+}
+
 } // namespace
 } // namespace oc::test

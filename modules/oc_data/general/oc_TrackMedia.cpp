@@ -63,8 +63,10 @@ std::string TrackMedia::createUniqueFilename(const std::string& name, FeedFormat
     const std::string unique = FileUtils::UniqueBaseName() + FeedFormat::GetFileExtension(format);
     // A long title is cut, never the time and thread that make the name unique.
     std::string title = File::createLegalFileName(StringUtils::GetAsciiString(name));
+    // A leading dot would hide the file, and "._" is the side-file form that tools drop.
+    title.erase(0, std::min(title.find_first_not_of(". "), title.size()));
     title.resize(std::min(title.size(), kLongestFileName - unique.size() - 1));
-    const std::string legal = File::createLegalFileName(name.empty() ? unique : title + "_" + unique);
+    const std::string legal = File::createLegalFileName(title.empty() ? unique : title + "_" + unique);
 
     const File storage = SystemInfo::getStorageDirectory();
     if (!storage.isDirectory())

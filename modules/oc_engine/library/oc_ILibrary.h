@@ -245,6 +245,13 @@ public:
     // its references, any other gets its cue sheet and is logged. A media never stored is dropped.
     virtual void finishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                   ReferenceCountedObjectPtr<TrackList> trackList) = 0;
+    // Says in the event log that a recording of the source (the station itself, or the personal radio that
+    // plays it) could not be written into the folder, with the cause: errno's value (ENOSPC: disk full).
+    virtual void reportRecordingWriteFailed(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                            ReferenceCountedObjectPtr<OVTrackSource> station, const std::string& folder,
+                                            int error)
+    {
+    }
     // Stores the play status on a library media (any other is ignored), as updateTrackMedia does.
     virtual void updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia> media, int32_t status) = 0;
     // Moves the in and out points of a library media (any other is ignored), marks it trimmed and stores it.

@@ -125,6 +125,9 @@ public:
     void setPin(std::vector<int64_t> trackRefIDs, bool pinned) override;
     void setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned) override;
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported) override;
+    void reportRecordingWriteFailed(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                    ReferenceCountedObjectPtr<OVTrackSource> station, const std::string& folder,
+                                    int error) override;
     void trackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio) override;
     void getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node,
                         ReferenceCountedObjectPtr<OVTrackSource> source) override;

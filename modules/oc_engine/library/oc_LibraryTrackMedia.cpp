@@ -2,6 +2,7 @@
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/string/oc_FormatCharacters.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_Track.h"
@@ -66,7 +67,7 @@ void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
 
 void LibraryImp::registerTrackMedia(const ReferenceCountedObjectPtr<TrackMedia>& media,
                                     const ReferenceCountedObjectPtr<TrackList>& trackList,
-                                    const std::string& artistText, const std::string& title, bool allowDuplicate,
+                                    const std::string& artistText, const std::string& titleText, bool allowDuplicate,
                                     bool lookUpMetadata)
 {
     // The rows of a new recording are written together: a process that dies between them would leave a
@@ -74,7 +75,9 @@ void LibraryImp::registerTrackMedia(const ReferenceCountedObjectPtr<TrackMedia>&
     // write takes back the IDs of the track, media and references it stored.
     TrackRepository::Write write(m_trackRepository);
     bool newArtist = false;
-    const ReferenceCountedObjectPtr<Artist> artist = findOrInsertArtist(artistText, &newArtist);
+    const std::string title = withoutFormatCharacters(titleText);
+    const ReferenceCountedObjectPtr<Artist> artist =
+        findOrInsertArtist(withoutFormatCharacters(artistText), &newArtist);
     ReferenceCountedObjectPtr<TrackRef> ref;
     ReferenceCountedObjectPtr<TrackRef> allTracksRef;
     try

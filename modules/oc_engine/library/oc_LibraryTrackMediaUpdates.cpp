@@ -13,6 +13,7 @@
 #include "oc_services/providers/oc_LogProvider.h"
 #include "oc_services/providers/oc_VoteProvider.h"
 
+#include <algorithm>
 #include <map>
 
 namespace oc
@@ -30,11 +31,20 @@ std::string songName(const ReferenceCountedObjectPtr<Track>& track)
     return track != nullptr ? track->getColumnString(TrackColumn::titleAndArtist) : std::string();
 }
 
-// Only a relative name below "medias" without a step upwards: the cue sheet lands next to a recording.
+// Only a relative name below "medias" without a step upwards: the cue sheet lands next to a recording. A name
+// may hold ".." inside it ("a..b.mp3"); only a component of its own leaves the folder.
 bool isInMediasFolder(const std::string& filename)
 {
-    return filename.rfind("medias/", 0) == 0 && filename.find("..") == std::string::npos &&
-           filename.find('\\') == std::string::npos;
+    if (filename.rfind("medias/", 0) != 0 || filename.find('\\') != std::string::npos)
+        return false;
+    for (size_t start = 0; start <= filename.size();)
+    {
+        const size_t end = std::min(filename.find('/', start), filename.size());
+        if (filename.compare(start, end - start, "..") == 0)
+            return false;
+        start = end + 1;
+    }
+    return true;
 }
 
 } // namespace
@@ -47,6 +57,14 @@ void LibraryImp::updateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedi
 void LibraryImp::trimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t inSample, int64_t outSample)
 {
     post("doTrimTrackMedia", &LibraryImp::doTrimTrackMedia, media, inSample, outSample);
+}
+
+// The log provider builds the entry on this thread and queues its insert: the feed thread is not held up.
+void LibraryImp::reportRecordingWriteFailed(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                            ReferenceCountedObjectPtr<OVTrackSource> station, const std::string& folder,
+                                            int error)
+{
+    m_logProvider.logRecordingWriteFailed(source, station, folder, error);
 }
 
 void LibraryImp::writeCueSheetInStorage(const ReferenceCountedObjectPtr<TrackMedia>& media)

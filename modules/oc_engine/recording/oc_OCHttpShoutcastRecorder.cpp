@@ -7,6 +7,7 @@
 #include "oc_basics/files/oc_FileWriter.h"
 #include "oc_basics/scripting/oc_JavaScriptEngine.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/string/oc_FormatCharacters.h"
 #include "oc_basics/string/oc_StringUtils.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_SongBoundarySearch.h"
@@ -18,11 +19,15 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_engine/recording/oc_RecordingContinuity.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 namespace oc
 {
@@ -39,6 +44,8 @@ const char* const kMetadataFailure = "Couldn't broadcast Metadata event to recor
 const int kScriptTimeLimitMs = 1000;
 const int kDefaultKbps = 128;
 const uint64_t kFirstRunLimit = 32768;
+// A cut this close to the connection's first byte is no song start that the connection received.
+const int kConnectionStartMs = 100;
 // Enough MP3 or ADTS frames at any plausible rate to read theirs.
 const size_t kRateProbeBytes = 16384;
 // A recording is read a few times a second, not at every packet: with many stations the wake-ups
@@ -77,6 +84,7 @@ OCHttpShoutcastRecorder::OCHttpShoutcastRecorder(ReferenceCountedObjectPtr<IShou
         OC_THROW("Attaching native instance to recorder module failed: %s", error.c_str());
     loadScript();
 
+    previousConnectionTitle = RecordingContinuity::lastTitle(streamer.get(), station.get());
     currentTrackTitle = StringUtils::GetDateTimeString(Time::getCurrentTime(), Options::Lang());
     currentTrackArtist = StringUtils::CleanedArtistTitleString(station->getName());
     SetDumpStream(dumpStream);
@@ -172,12 +180,22 @@ int OCHttpShoutcastRecorder::rateKbps() const
     return sizingRate >= 1 ? sizingRate : kDefaultKbps;
 }
 
-// The announced rate needs no probe unless it is absurd: then the frames' own rate counts.
+// The announced rate is checked against the frames' own: a station may announce any figure.
 void OCHttpShoutcastRecorder::probeRate(const char* data, size_t length)
 {
     rateProbe.append(data, std::min(length, kRateProbeBytes - rateProbe.size()));
-    if (rateProbe.size() >= kRateProbeBytes || FrameBitrate::isPlausibleKbps(IcyBr()))
+    if (rateProbe.size() >= kRateProbeBytes)
         settleRate();
+}
+
+int OCHttpShoutcastRecorder::SizingKbps(int announcedKbps, int frameKbps)
+{
+    const bool plausible = FrameBitrate::isPlausibleKbps(announcedKbps);
+    if (frameKbps <= 0)
+        return plausible ? announcedKbps : 0;
+    if (plausible && std::abs(announcedKbps - frameKbps) * 2 <= frameKbps)
+        return announcedKbps;
+    return std::min(frameKbps, FrameBitrate::maxPlausibleKbps);
 }
 
 // Once, before the first split: a split and its search are sized alike.
@@ -186,7 +204,7 @@ void OCHttpShoutcastRecorder::settleRate()
     if (rateSettled)
         return;
     rateSettled = true;
-    sizingRate = FrameBitrate::sizingKbps(IcyBr(), rateProbe);
+    sizingRate = SizingKbps(IcyBr(), FrameBitrate::kbpsOf(rateProbe));
     rateProbe = std::string();
     if (IcyBr() != 0 && IcyBr() != rateKbps())
         CTracer::Instance()->Write(CTracer::WARNING, "Announced bit rate %d, sizing the recording at %d kbit/s",
@@ -217,9 +235,11 @@ int64_t OCHttpShoutcastRecorder::warningThresholdBytes() const
     return static_cast<int64_t>(rateKbps()) * 2000;
 }
 
+// The only media of a connection whose title never changed is kept: the partial rule removes the songs cut off
+// around whole ones, never all that a recording holds (a talk show, a mix under one title).
 void OCHttpShoutcastRecorder::applyDeletionFlags(TrackMedia& target) const
 {
-    target.setNoPartialTrackCheck(!split || !Options::RemovePartialMedias());
+    target.setNoPartialTrackCheck(!split || !Options::RemovePartialMedias() || splits == 0);
     target.setNoTrackLengthCheck(!split || !Options::RemoveShortMedias());
 }
 
@@ -258,9 +278,12 @@ bool OCHttpShoutcastRecorder::createMediaAndWriter(const char* failureText)
     }
     mediaRegistered = false;
     writer = media->createWriter();
+    errno = 0;
     if (writer == nullptr || !writer->Open())
     {
+        const int error = errno;
         CTracer::Instance()->Write(CTracer::ERROR, "%s", failureText);
+        reportWriteFailure(*media, error != 0 ? error : EIO);
         return false;
     }
     return true;
@@ -328,14 +351,34 @@ bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMed
             return true;
         }
     }
+    catch (const std::system_error& failure)
+    {
+        CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s",
+                                   targetMedia.getFile().getFullPathName().c_str(), failure.what());
+        reportWriteFailure(targetMedia, failure.code().value());
+        return false;
+    }
     catch (const std::exception& failure)
     {
         CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s",
                                    targetMedia.getFile().getFullPathName().c_str(), failure.what());
+        reportWriteFailure(targetMedia, EIO);
         return false;
     }
+    const int error = errno;
     CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed", targetMedia.getFile().getFullPathName().c_str());
+    reportWriteFailure(targetMedia, error != 0 ? error : EIO);
     return false;
+}
+
+// Said once a connection in the user's log, as the connection ends with it.
+void OCHttpShoutcastRecorder::reportWriteFailure(const TrackMedia& target, int error)
+{
+    if (writeFailureReported || library == nullptr)
+        return;
+    writeFailureReported = true;
+    library->reportRecordingWriteFailed(streamer->getTrackSource(), station.get(),
+                                        target.getFile().getParentDirectory().getFullPathName(), error);
 }
 
 bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
@@ -360,12 +403,15 @@ bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
         searchAtConnectionEnd();
     if (length > 0 && !writeToBoth(data, length))
         return false;
+    if (bytesReceived == 0 && length > 0)
+        writeLateIndexes();
     bytesReceived += length;
 
     if (bytesReceived <= kFirstRunLimit && !firstMediaAdded)
         addFirstTrackMedia(false);
 
-    if (awaitingFirstTitle && bytesReceived >= static_cast<uint64_t>(warningThresholdBytes()))
+    // The threshold follows the settled rate: an announced rate far below the frames' gives no early warning.
+    if (awaitingFirstTitle && rateSettled && bytesReceived >= static_cast<uint64_t>(warningThresholdBytes()))
     {
         message("Warning! No metadata in stream");
         awaitingFirstTitle = false;
@@ -400,7 +446,27 @@ bool OCHttpShoutcastRecorder::TitleHasChanged() const
         return false;
     if (getMetadataArtist().empty() && getMetadataTitle().empty())
         return false;
-    return getMetadataArtist() != currentTrackArtist || getMetadataTitle() != currentTrackTitle;
+    return metadataArtist() != currentTrackArtist || metadataTitle() != currentTrackTitle;
+}
+
+// Invisible format characters (direction overrides and the like) would make a stored title show other than
+// it reads.
+std::string OCHttpShoutcastRecorder::metadataArtist() const
+{
+    return withoutFormatCharacters(getMetadataArtist());
+}
+
+std::string OCHttpShoutcastRecorder::metadataTitle() const
+{
+    return withoutFormatCharacters(getMetadataTitle());
+}
+
+// After a reconnect, a first title other than the one the last connection ended in is a new song: the first
+// media holds the end of the song before it, and the cut is searched as at any title change.
+bool OCHttpShoutcastRecorder::firstTitleStartsNewSong() const
+{
+    return awaitingFirstTitle && previousConnectionTitle.has_value() &&
+           (previousConnectionTitle->artist != metadataArtist() || previousConnectionTitle->title != metadataTitle());
 }
 
 bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
@@ -413,10 +479,21 @@ bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
     if (searchPending)
         forceSearch();
 
-    currentTrackArtist = getMetadataArtist();
-    currentTrackTitle = getMetadataTitle();
+    const bool newSongAfterReconnect = firstTitleStartsNewSong();
+    // The first media keeps the station and the time: it is registered under them before the split.
+    if (newSongAfterReconnect && !firstMediaAdded)
+        addFirstTrackMedia(false);
+    currentTrackArtist = metadataArtist();
+    currentTrackTitle = metadataTitle();
+    titleTaken = true;
     changePosition = media->getFile().getSize();
 
+    if (newSongAfterReconnect)
+    {
+        awaitingFirstTitle = false;
+        cutMayBeConnectionStart = true;
+        return splitAtTitleChange();
+    }
     if (!awaitingFirstTitle)
         return splitAtTitleChange();
 
@@ -435,6 +512,7 @@ bool OCHttpShoutcastRecorder::ParsedMetadataReceivedImpl()
 
 bool OCHttpShoutcastRecorder::splitAtTitleChange()
 {
+    ++splits;
     previousMedia = media;
     previousWriter = writer;
     previousSizeBound = changePosition;
@@ -459,8 +537,10 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
     }
     catch (const std::exception& failure)
     {
+        const auto* systemFailure = dynamic_cast<const std::system_error*>(&failure);
         CTracer::Instance()->Write(CTracer::ERROR, "Writing %s failed: %s", media->getFile().getFullPathName().c_str(),
                                    failure.what());
+        reportWriteFailure(*media, systemFailure != nullptr ? systemFailure->code().value() : EIO);
         return false;
     }
     preRoll->Close();
@@ -566,6 +646,10 @@ void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
         dumpSearchWindow(start, end);
     const int64_t found = start < end ? findCut(start, end) : start;
     const int64_t cut = std::max({ found, previousMedia->getInOffset(), preRollStart });
+    // A song whose start lies at the connection's start began before it: only its end was received.
+    if (cutMayBeConnectionStart && media != nullptr && cut <= BytesForDuration(kConnectionStartMs, rateKbps()))
+        media->setPartial(split);
+    cutMayBeConnectionStart = false;
 
     // The same stream position in the new file. A write that failed may have reached only one of the files:
     // the files need not end alike.
@@ -580,6 +664,7 @@ void OCHttpShoutcastRecorder::CalculateEndpoint(int64_t start, int64_t end)
 
     previousWriter->Close();
     previousMedia->finishWriting(cut);
+    indexLaterWhenMissing(previousMedia);
     applyDeletionFlags(*previousMedia);
     if (library != nullptr)
         library->finishTrackMedia(previousMedia, trackList);
@@ -600,10 +685,27 @@ void OCHttpShoutcastRecorder::finishOpenMedia(ReferenceCountedObjectPtr<TrackMed
     target->setPartial(split);
     applyDeletionFlags(*target);
     target->finishWriting(target->getFile().getSize());
+    indexLaterWhenMissing(target);
     if (library != nullptr)
         library->finishTrackMedia(target, trackList);
     listeners.queue(&StreamerEvents::onShoutcastStreamerMediaFinished, streamer, getUrl(), target);
     target = nullptr;
+}
+
+// A full disk keeps the frame index from being written: it is written once a connection can write again, so
+// that the media plays and seeks without being decoded whole first.
+void OCHttpShoutcastRecorder::indexLaterWhenMissing(const ReferenceCountedObjectPtr<TrackMedia>& target)
+{
+    if (writeFailureReported && target->getFile().existsAsFile() &&
+        !target->getFile().withFileExtension(".sei").existsAsFile())
+        RecordingContinuity::indexLater(streamer.get(), target);
+}
+
+void OCHttpShoutcastRecorder::writeLateIndexes()
+{
+    for (const ReferenceCountedObjectPtr<TrackMedia>& unindexed : RecordingContinuity::takeIndexLater(streamer.get()))
+        if (unindexed->getFile().existsAsFile())
+            unindexed->finishWriting(unindexed->getOutOffset());
 }
 
 // A media that the library never got leaves no file behind: no audio reached it, or its split failed, and the
@@ -635,8 +737,18 @@ bool OCHttpShoutcastRecorder::ParsedFinishedImpl()
             discardOpenMedia();
     }
     searchPending = false;
+    rememberConnectionEnd();
     listeners.queue(&StreamerEvents::onShoutcastStreamerFinished, streamer, getUrl());
     return true;
+}
+
+// A stop by the user ends the recording: its next start begins afresh.
+void OCHttpShoutcastRecorder::rememberConnectionEnd()
+{
+    if (getCancelled() || !titleTaken)
+        RecordingContinuity::forget(streamer.get());
+    else
+        RecordingContinuity::connectionEnded(streamer.get(), station, { currentTrackArtist, currentTrackTitle });
 }
 
 } // namespace oc

@@ -3,11 +3,13 @@
 #include "oc_basics/events/oc_Listeners.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/files/oc_IFileWriter.h"
+#include "oc_engine/recording/oc_RecordingContinuity.h"
 #include "oc_services/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
 #include "oc_services/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace oc
@@ -48,6 +50,9 @@ public:
     int64_t PostPaddingBytes(int kbps) const;
     // ms at kbps, counting 1024 bits per kbit as the stations do.
     static int64_t BytesForDuration(int ms, int kbps);
+    // The rate that sizes the windows: the announced one unless the frames' own (0: none found) differs from it
+    // by more than half; 0 when neither is known.
+    static int SizingKbps(int announcedKbps, int frameKbps);
 
     // For the script module.
     std::string getFeedName() const;
@@ -97,6 +102,15 @@ private:
     bool awaitingFirstTitle = true;
     bool firstMediaAdded = false;
     bool searchPending = false;
+    // Title changes that started a media on this connection.
+    int splits = 0;
+    // A title of the stream's labels the current media.
+    bool titleTaken = false;
+    // The title the feed's previous connection ended in, when it ended lately.
+    std::optional<RecordingContinuity::Title> previousConnectionTitle;
+    // The pending cut is that of the first title after a reconnect: the new song may have begun before.
+    bool cutMayBeConnectionStart = false;
+    bool writeFailureReported = false;
     // The current media was handed to the library.
     bool mediaRegistered = false;
     ReferenceCountedObjectPtr<TrackMedia> media;
@@ -120,11 +134,16 @@ private:
     int64_t duplicateAllowance() const;
     int64_t warningThresholdBytes() const;
     bool TitleHasChanged() const;
+    std::string metadataArtist() const;
+    std::string metadataTitle() const;
+    bool firstTitleStartsNewSong() const;
+    void rememberConnectionEnd();
     void applyDeletionFlags(TrackMedia& target) const;
     ReferenceCountedObjectPtr<TrackMedia> CreateRecordingTrack();
     bool createMediaAndWriter(const char* failureText);
     void addFirstTrackMedia(bool fireNewTrack);
     bool writeToBoth(const char* data, size_t length);
+    void reportWriteFailure(const TrackMedia& target, int error);
     bool writeTo(IFileWriter& target, TrackMedia& targetMedia, const char* data, size_t length);
     bool splitAtTitleChange();
     void triggerSearch();
@@ -135,6 +154,8 @@ private:
     void finishOpenMedia(ReferenceCountedObjectPtr<TrackMedia>& target,
                          ReferenceCountedObjectPtr<IFileWriter>& targetWriter);
     void discardOpenMedia();
+    void indexLaterWhenMissing(const ReferenceCountedObjectPtr<TrackMedia>& target);
+    void writeLateIndexes();
     void message(const std::string& text);
     std::string icySummary() const;
 };

@@ -11,6 +11,9 @@
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace oc
 {
 
@@ -268,6 +271,37 @@ void LogProvider::logTrackSourcePausedRecording(const SourcePtr& source, const s
 void LogProvider::logMediaFolderUnreadable(const std::string& folder)
 {
     log(Log::Library, applicationName, message("Log Media folder unreadable", { { "{folder}", folder } }));
+}
+
+namespace
+{
+// The cause in the user's words; a rarer one in the system's.
+std::string writeFailureCause(int error)
+{
+    switch (error)
+    {
+    case ENOSPC:
+        return Resources::Translate("Write failure disk full");
+    case EDQUOT:
+        return Resources::Translate("Write failure quota exceeded");
+    case EROFS:
+        return Resources::Translate("Write failure read-only");
+    case EACCES:
+    case EPERM:
+        return Resources::Translate("Write failure permission denied");
+    case EIO:
+        return Resources::Translate("Write failure input/output error");
+    default:
+        return std::strerror(error);
+    }
+}
+} // namespace
+
+void LogProvider::logRecordingWriteFailed(const SourcePtr& source, const SourcePtr& station, const std::string& folder,
+                                          int error)
+{
+    logFeedEvent(source, station, "Log Feed recording write failed", "Log Recording write failed",
+                 { { "{folder}", folder }, { "{cause}", writeFailureCause(error) } });
 }
 
 } // namespace oc

@@ -65,6 +65,9 @@ public:
     void logTrackSourceStoppedStreamingOrRecording(const SourcePtr& source, bool live, const std::string& reason);
     void logTrackSourcePausedRecording(const SourcePtr& source, const std::string& reason);
     void logMediaFolderUnreadable(const std::string& folder);
+    // A recording that could not be written into the folder; error is errno's value.
+    void logRecordingWriteFailed(const SourcePtr& source, const SourcePtr& station, const std::string& folder,
+                                 int error);
 
     void threadInit() override;
     void threadExit() override;

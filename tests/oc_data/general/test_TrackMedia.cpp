@@ -297,6 +297,26 @@ TEST_F(TrackMediaTest, ALongTitleIsCutButNotTheTimeAndThreadThatMakeTheNameUniqu
     EXPECT_TRUE(std::regex_search(second, suffix)) << second;
 }
 
+TEST_F(TrackMediaTest, NamesFromTitlesAreNeverHiddenNorSideFiles)
+{
+    struct Case
+    {
+        std::string title;
+        std::string kept; // how the file name begins
+    };
+    for (const Case& each : { Case { "...", "" }, Case { "._x", "_x" }, Case { ". . .Hidden - Song", "Hidden - Song" },
+                              Case { "..", "" }, Case { "Live..Again", "Live..Again" } })
+    {
+        SCOPED_TRACE(each.title);
+        const std::string name = TrackMedia::createUniqueFilename(each.title, FeedFormat::MP3);
+        const std::string file = name.substr(std::string("medias/").size());
+        EXPECT_NE(file.front(), '.') << file;
+        EXPECT_EQ(file.rfind(each.kept, 0), 0u) << file;
+        EXPECT_EQ(std::filesystem::path(name).parent_path(), "medias");
+        EXPECT_TRUE(std::filesystem::is_regular_file(storage / name)) << name;
+    }
+}
+
 TEST_F(TrackMediaTest, AnExistingFileGivesTheNextNumber)
 {
     // The name of the call before: reserved, so the next one in the same millisecond gets " (1)".

@@ -249,6 +249,31 @@ TEST_F(LibraryTrackMediaUpdatesTest, FinishingDecidesByLengthWithCueSheetLogAndA
     EXPECT_TRUE(logHolds("\"long - Band\" finished recording"));
 }
 
+TEST_F(LibraryTrackMediaUpdatesTest, DotsInsideANameStillGetTheCueSheetAStepUpwardsDoesNot)
+{
+    Options::MinimumMediaLength(90);
+    SystemInfo::setMinimumMediaLength(90);
+    struct Case
+    {
+        const char* name;
+        std::filesystem::path cue;
+        bool written;
+    };
+    const Case cases[] = {
+        { "Band - Live..Again", storage() / "medias" / "Band - Live..Again.cue", true },
+        { "..Intro", storage() / "medias" / "..Intro.cue", true },
+        { "Outro..", storage() / "medias" / "Outro...cue", true },
+        { "../Escaped", storage() / "Escaped.cue", false },
+    };
+    for (const auto& c : cases)
+    {
+        const auto media = recording(c.name, 120.0);
+        add(media, "Band", c.name);
+        finish(media);
+        EXPECT_EQ(std::filesystem::exists(c.cue), c.written) << c.name;
+    }
+}
+
 TEST_F(LibraryTrackMediaUpdatesTest, DuplicateIsProposedWithReasonUnlessPinned)
 {
     Options::NoDuplicatesInPlaylists(true);

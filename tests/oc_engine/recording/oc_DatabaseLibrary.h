@@ -9,6 +9,7 @@
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRepository.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_services/providers/oc_LogProvider.h"
 #include "support/oc_NullLibrary.h"
 
 #include <exception>
@@ -80,6 +81,17 @@ public:
     {
         record("trackActivity", nullptr, {}, {}, false);
     }
+    // Said in the event log given to the library, as the program's library says it.
+    void reportRecordingWriteFailed(ReferenceCountedObjectPtr<OVTrackSource> source,
+                                    ReferenceCountedObjectPtr<OVTrackSource> station, const std::string& folder,
+                                    int error) override
+    {
+        record("reportRecordingWriteFailed", nullptr, {}, folder, false);
+        if (eventLog != nullptr)
+            eventLog->logRecordingWriteFailed(source, station, folder, error);
+    }
+    ReferenceCountedObjectPtr<LogProvider> eventLog;
+
     void updateRadioStationStreams(ReferenceCountedObjectPtr<Radio>) override
     {
         record("updateRadioStationStreams", nullptr, {}, {}, false);

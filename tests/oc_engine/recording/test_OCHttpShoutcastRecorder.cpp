@@ -5,24 +5,28 @@
 #include "oc_DatabaseLibrary.h"
 #include "oc_data/general/oc_LibraryTest.h"
 
+#include "oc_basics/database/oc_SqlProbe.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/scripting/oc_TracerScriptingBridge.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/threads/oc_CallQueue.h"
+#include "oc_core/audio/oc_AudioOutScanner2.h"
+#include "oc_core/audio/oc_AudioStream2Impl.h"
+#include "oc_core/audio/oc_Decoder.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_RadioStream.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorder.h"
 #include "oc_engine/recording/oc_OCHttpShoutcastRecorderScriptingBridge.h"
+#include "oc_engine/recording/oc_RecordingContinuity.h"
+#include "oc_services/providers/oc_LogProvider.h"
 #include "support/oc_Fixtures.h"
-#include "oc_core/audio/oc_AudioOutScanner2.h"
-#include "oc_core/audio/oc_AudioStream2Impl.h"
-#include "oc_core/audio/oc_Decoder.h"
 #include "support/oc_HostilePlaylists.h"
 #include "support/oc_HttpTestEnvironment.h"
-#include "support/oc_TestTrackRef.h"
 #include "support/oc_LoopbackServer.h"
+#include "support/oc_SmallFileSystem.h"
+#include "support/oc_TestTrackRef.h"
 #include "support/oc_TraceCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +39,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -155,6 +161,31 @@ protected:
         return test::readFileBytes(file);
     }
 
+    // Songs as tones one after the other: each segment its seconds of a tone, or of silence at 0 Hz.
+    struct Segment
+    {
+        double seconds;
+        double hz;
+    };
+    std::string songs(const std::vector<Segment>& segments)
+    {
+        std::vector<double> ends;
+        double seconds = 0.0;
+        for (const Segment& segment : segments)
+            ends.push_back(seconds += segment.seconds);
+        // Each segment up to its end, the earlier ones asked first; commas escaped for the filter graph.
+        std::string expression = "0";
+        for (size_t i = segments.size(); i-- > 0;)
+            expression = "if(lt(t\\," + std::to_string(ends[i]) + ")\\," +
+                         (segments[i].hz > 0.0 ? "sin(2*PI*" + std::to_string(segments[i].hz) + "*t)*0.5" : "0") +
+                         "\\," + expression + ")";
+        const std::filesystem::path file = home.home() / "songs.mp3";
+        test::ffmpeg({ "-y", "-f", "lavfi", "-i", "aevalsrc=" + expression + ":s=44100:d=" + std::to_string(seconds),
+                       "-c:a", "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0",
+                       file.string() });
+        return test::readFileBytes(file);
+    }
+
     // Serves the body as a station stream; with hold the connection then stays open, silent, until the
     // client goes.
     void serve(const std::string& body, const std::string& contentType = "audio/mpeg", bool hold = false,
@@ -197,9 +228,13 @@ protected:
         return recordServed(split, dumpSearchWindows);
     }
 
-    // Records what the server's "/radio" sends now, to its end.
-    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recordServed(bool split, bool dumpSearchWindows = false)
+    // Records what the server's "/radio" sends now, to its end: a recording of its own, or with resumes the
+    // next connection of the one before.
+    ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recordServed(bool split, bool dumpSearchWindows = false,
+                                                                    bool resumes = false)
     {
+        if (!resumes)
+            RecordingContinuity::forget(feed.get());
         ReferenceCountedObjectPtr<OCHttpShoutcastRecorder> recorder =
             newRecorder(library.get(), split, dumpSearchWindows);
         recorder->execute();
@@ -396,6 +431,21 @@ TEST_F(OCHttpShoutcastRecorderTest, AHostileTitleStaysInsideTheStorageFolder)
     const auto rows = mediaRows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::filesystem::path(rows[1].filename).parent_path(), "medias");
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, DirectionOverridesAndOtherInvisibleCharactersAreNotStoredInTitles)
+{
+    // "Evil" and an override that shows "Exe.gnp" as "png.exE"; a title of dots only.
+    const std::string audio = tonesWithSilences(6, {});
+    record(icyBody(audio, { { 0, "a - b" }, { 2, "Evil\xE2\x80\xAE - Exe.gnp\xE2\x80\x8B" }, { 6, "... - ..." } }),
+           true);
+    const auto rows = mediaRows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].artist, "Evil");
+    EXPECT_EQ(rows[1].title, "Exe.gnp");
+    EXPECT_TRUE(log.has("new Evil - Exe.gnp"));
+    for (const MediaRow& row : rows)
+        EXPECT_NE(std::filesystem::path(row.filename).filename().string().front(), '.') << row.filename;
 }
 
 TEST_F(OCHttpShoutcastRecorderTest, ScriptMarksNewTrackForDeletionAndFailingScriptsAreSwitchedOff)
@@ -758,10 +808,11 @@ TEST_F(OCHttpShoutcastRecorderTest, DISABLED_AMinuteOfATitleInEveryBlockAtAnAbsu
     EXPECT_LE(used.bytes, 2 * received);
 }
 
-TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedRateIsAbsurd)
+TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedRateIsAbsurdOrFalse)
 {
     // 128 kbit/s frames; the change at 17.5 s (280000 bytes) is cut in the silence from 17 s to 18 s. The
-    // pre-roll is half the 4 s window at the rate the sizes follow.
+    // pre-roll is half the 4 s window at the rate the sizes follow: the announced one only within half of the
+    // frames' own.
     const std::string audio = tonesWithSilences(24, { { 17, 18 } });
     const std::string body = icyBody(audio, { { 0, "A - One" }, { 34, "B - Two" } });
     struct Case
@@ -769,8 +820,9 @@ TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedR
         std::string announced;
         int sizingKbps;
     };
-    for (const Case& each : { Case { "2000000000", 128 }, Case { "99999999999", 128 }, Case { "0", 128 },
-                              Case { "-128", 128 }, Case { "", 128 }, Case { "320", 320 } })
+    for (const Case& each :
+         { Case { "2000000000", 128 }, Case { "99999999999", 128 }, Case { "0", 128 }, Case { "-128", 128 },
+           Case { "", 128 }, Case { "320", 128 }, Case { "8", 128 }, Case { "100", 100 }, Case { "192", 192 } })
     {
         SCOPED_TRACE(each.announced);
         const size_t earlier = mediaRows().size();
@@ -795,6 +847,45 @@ TEST_F(OCHttpShoutcastRecorderTest, WindowsAreSizedByTheFramesWhereTheAnnouncedR
         EXPECT_LE(rows[earlier].outOffset, 18 * kBytesPerSecond + 418);
         EXPECT_EQ(rows[earlier + 1].streamIn(), rows[earlier].streamOut());
     }
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AFalseLowRateGivesNeitherTheNoMetadataWarningNorAJunkTrack)
+{
+    // "icy-br: 8" on 128 kbit/s frames would put the warning at 16000 bytes; the first title comes at 40000.
+    const std::string audio = tonesWithSilences(8, {});
+    const std::string body = icyBody(audio, { { 4, "A - One" } });
+    server.route("/radio",
+                 [body](const test::ServerRequest&, test::ServerReply& out)
+                 {
+                     out.sendStatusLine("ICY 200 OK");
+                     out.sendHeader("Content-Type", "audio/mpeg");
+                     out.sendHeader("icy-metaint", std::to_string(kMetaint));
+                     out.sendHeader("icy-br", "8");
+                     out.endHeaders();
+                     out.write(body);
+                 });
+    recordServed(true);
+    EXPECT_FALSE(log.has("message Warning! No metadata in stream"));
+    EXPECT_TRUE(log.has("changed A - One"));
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_EQ(finished[0].media->getFile().getSize(), static_cast<int64_t>(audio.size()));
+}
+
+TEST(OCHttpShoutcastRecorderRate, TheAnnouncedRateCountsWithinHalfOfTheFramesOwn)
+{
+    struct Case
+    {
+        int announced;
+        int frames;
+        int sizing;
+    };
+    for (const Case& c :
+         { Case { 128, 128, 128 }, Case { 8, 128, 128 }, Case { 320, 128, 128 }, Case { 64, 128, 64 },
+           Case { 63, 128, 128 }, Case { 192, 128, 192 }, Case { 193, 128, 128 }, Case { 2000000000, 128, 128 },
+           Case { 0, 96, 96 }, Case { 56, 0, 56 }, Case { 0, 0, 0 }, Case { 0, 900, 640 } })
+        EXPECT_EQ(OCHttpShoutcastRecorder::SizingKbps(c.announced, c.frames), c.sizing)
+            << c.announced << " announced, " << c.frames << " in the frames";
 }
 
 namespace
@@ -997,6 +1088,192 @@ TEST_F(OCHttpShoutcastRecorderTest, GarbageTitlesStillCutAndTheLastMediaEndsWith
     for (const auto& call : library->calls("addTrackMedia"))
         EXPECT_EQ(std::filesystem::path(call.media->getFile().getFullPathName()).parent_path(), storage / "medias");
     EXPECT_TRUE(log.has("new Artist Two - Song Two"));
+}
+
+namespace
+{
+// The media's file decoded to mono 16-bit samples at 44.1 kHz.
+std::vector<int16_t> decodedSamples(const std::filesystem::path& file, const std::filesystem::path& scratch)
+{
+    test::ffmpeg({ "-y", "-i", file.string(), "-f", "s16le", "-ac", "1", "-ar", "44100", scratch.string() });
+    const std::string bytes = test::readFileBytes(scratch);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The power of the tone in the samples [from, to) (Goertzel).
+double tonePower(const std::vector<int16_t>& samples, int64_t from, int64_t to, double hz)
+{
+    const double coefficient = 2.0 * std::cos(2.0 * M_PI * hz / 44100.0);
+    double previous = 0.0;
+    double beforePrevious = 0.0;
+    for (int64_t i = std::max<int64_t>(0, from); i < std::min<int64_t>(to, static_cast<int64_t>(samples.size())); ++i)
+    {
+        const double next = samples[static_cast<size_t>(i)] / 32768.0 + coefficient * previous - beforePrevious;
+        beforePrevious = previous;
+        previous = next;
+    }
+    return previous * previous + beforePrevious * beforePrevious - coefficient * previous * beforePrevious;
+}
+
+// The one of the tones that the track between its in and out points holds most of.
+double dominantTone(const std::vector<int16_t>& samples, int64_t from, int64_t to, const std::vector<double>& tones)
+{
+    double best = 0.0;
+    double bestPower = -1.0;
+    for (double hz : tones)
+        if (const double power = tonePower(samples, from, to, hz); power > bestPower)
+        {
+            best = hz;
+            bestPower = power;
+        }
+    return best;
+}
+
+// A media with this title, finished; null when there is none.
+ReferenceCountedObjectPtr<TrackMedia> finishedMedia(const std::vector<test::DatabaseLibrary::Call>& added,
+                                                    const std::string& artist)
+{
+    for (const auto& call : added)
+        if (call.artist == artist)
+            return call.media;
+    return nullptr;
+}
+} // namespace
+
+// Songs under the program's default rules: partial and short media are removed. A session whose title never
+// changes is the one media of its recording and stays; around a title change the songs cut off go.
+TEST_F(OCHttpShoutcastRecorderTest, TheOnlyMediaOfAFixedTitleSessionIsKeptUnderTheDefaultRules)
+{
+    Options::RemovePartialMedias(true);
+    Options::RemoveShortMedias(true);
+    const std::string audio = songs({ { 100.0, 440.0 } });
+    test::IcyStream station;
+    station.audio = audio;
+    station.totalBytes = audio.size();
+    station.bytesPerSecond = 0;
+    station.metaInt = kMetaint;
+    station.titles = { "Radio X - Live" };
+    server.icyStream("/radio", station);
+    recordServed(true);
+
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 1u);
+    const ReferenceCountedObjectPtr<TrackMedia> session = finished[0].media;
+    EXPECT_GE(session->getLengthInSeconds(), 99.0);
+    EXPECT_FALSE(session->shouldBeDeleted()) << session->getShouldBeDeletedReason();
+    EXPECT_FALSE(session->markedForDeletion());
+    EXPECT_EQ(session->getFile().getSize(), static_cast<int64_t>(audio.size()));
+    Options::RemovePartialMedias(false);
+    Options::RemoveShortMedias(false);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AroundATitleChangeOnlyTheSongsCutOffArePartial)
+{
+    Options::RemovePartialMedias(true);
+    const std::string audio = songs({ { 5.0, 440.0 }, { 0.5, 0.0 }, { 5.0, 880.0 }, { 0.5, 0.0 }, { 3.0, 660.0 } });
+    // A at once, B at 5.5 s, C at 11 s.
+    record(icyBody(audio, { { 0, "A - One" }, { 10, "B - Two" }, { 21, "C - Three" } }), true);
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 3u);
+    EXPECT_TRUE(finished[0].media->shouldBeDeleted());
+    EXPECT_FALSE(finished[1].media->shouldBeDeleted()) << finished[1].media->getShouldBeDeletedReason();
+    EXPECT_TRUE(finished[2].media->shouldBeDeleted());
+    Options::RemovePartialMedias(false);
+}
+
+// The station is back after a drop: its first title on the new connection names the song then playing. The
+// same title as before the drop goes on with the song cut off; another one is a new song, and one that began
+// after the connection did is whole: it is not partial, and its track holds it from its start.
+TEST_F(OCHttpShoutcastRecorderTest, AfterAReconnectASongThatBeganOnTheNewConnectionIsWholeAndKept)
+{
+    Options::RemovePartialMedias(true);
+    record(icyBody(songs({ { 4.0, 440.0 } }), { { 0, "A - One" } }), true);
+    const size_t before = library->calls("addTrackMedia").size();
+
+    // The new connection: the end of A, half a second of silence, B (6 s), C; B's title in the block at 2 s.
+    const std::string audio = songs({ { 1.0, 440.0 }, { 0.5, 0.0 }, { 6.0, 880.0 }, { 0.5, 0.0 }, { 3.0, 660.0 } });
+    serve(icyBody(audio, { { 3, "B - Two" }, { 15, "C - Three" } }));
+    recordServed(true, false, true);
+
+    const auto added = library->calls("addTrackMedia");
+    ASSERT_EQ(added.size(), before + 3);
+    const std::vector<test::DatabaseLibrary::Call> connection(added.begin() + static_cast<long>(before), added.end());
+    EXPECT_EQ(connection[0].artist, "Test Radio");
+    const ReferenceCountedObjectPtr<TrackMedia> tail = connection[0].media;
+    const ReferenceCountedObjectPtr<TrackMedia> b = finishedMedia(connection, "B");
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(tail->getPartial());
+    EXPECT_TRUE(tail->shouldBeDeleted());
+    EXPECT_FALSE(b->getPartial());
+    EXPECT_FALSE(b->shouldBeDeleted()) << b->getShouldBeDeletedReason();
+
+    // B decoded from its in point to its out point: B's tone, all of B.
+    const std::vector<int16_t> samples = decodedSamples(b->getFile().getFullPathName(), home.home() / "b.raw");
+    const double seconds = static_cast<double>(b->getOutSample() - b->getInSample()) / 44100.0;
+    EXPECT_GE(seconds, 6.0);
+    EXPECT_LE(seconds, 7.2);
+    EXPECT_EQ(dominantTone(samples, b->getInSample(), b->getOutSample(), { 440.0, 880.0, 660.0 }), 880.0);
+    EXPECT_LT(tonePower(samples, b->getInSample(), b->getInSample() + 44100 / 2, 440.0),
+              tonePower(samples, b->getInSample(), b->getInSample() + 44100 / 2, 880.0) / 100.0)
+        << "B's track begins with A";
+    Options::RemovePartialMedias(false);
+}
+
+TEST_F(OCHttpShoutcastRecorderTest, AfterAReconnectTheSameTitleGoesOnWithTheSongCutOff)
+{
+    record(icyBody(songs({ { 4.0, 440.0 } }), { { 0, "A - One" } }), true);
+    const size_t before = library->calls("addTrackMedia").size();
+    serve(icyBody(songs({ { 4.0, 440.0 } }), { { 3, "A - One" } }));
+    recordServed(true, false, true);
+    ASSERT_EQ(library->calls("addTrackMedia").size(), before + 1);
+    EXPECT_TRUE(log.has("changed A - One"));
+    EXPECT_TRUE(library->calls("addTrackMedia").back().media->getPartial());
+}
+
+// A tmpfs too small for the recording: the write fails with "disk full", which the user's log says with the
+// folder. The media keeps what reached the disk, and its frame index, which the full disk kept out, is written by
+// the next connection once there is room again.
+TEST_F(OCHttpShoutcastRecorderTest, AFullDiskIsSaidInTheUserLogAndTheIndexFollowsOnceThereIsRoom)
+{
+    const std::filesystem::path medias = storage / "medias";
+    test::SmallFileSystem volume(medias, 512 * 1024);
+    if (!volume.mounted())
+        GTEST_SKIP() << "no tmpfs: " << volume.failure();
+    test::writeFileBytes(medias / "filler", std::string(400 * 1024, 'f'));
+
+    const File previousDatabase = Options::DatabaseFile();
+    Options::DatabaseFile(File(databasePath.string()));
+    Options::setLanguageStrings("en");
+    ReferenceCountedObjectPtr<LogProvider> eventLog = new LogProvider();
+    eventLog->start();
+    library->eventLog = eventLog;
+
+    const std::string audio = tonesWithSilences(12, {});
+    record(icyBody(audio, { { 0, "A - One" } }), true);
+    const auto finished = library->calls("finishTrackMedia");
+    ASSERT_EQ(finished.size(), 1u);
+    const ReferenceCountedObjectPtr<TrackMedia> cutShort = finished[0].media;
+    const std::filesystem::path file = cutShort->getFile().getFullPathName();
+    EXPECT_GT(std::filesystem::file_size(file), 0u);
+    EXPECT_LT(std::filesystem::file_size(file), audio.size());
+    EXPECT_EQ(test::readFileBytes(file), audio.substr(0, std::filesystem::file_size(file)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".sei")));
+
+    volume.empty();
+    serve(icyBody(tonesWithSilences(2, {}), { { 0, "A - One" } }));
+    recordServed(true, false, true);
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".sei")));
+
+    library->eventLog = nullptr;
+    eventLog->stop();
+    eventLog = nullptr;
+    Options::DatabaseFile(previousDatabase);
+    test::SqlProbe logRows(databasePath.parent_path() / "Log.db");
+    EXPECT_EQ(logRows.row("SELECT COUNT(*) FROM Log WHERE Message = 'The recording can''t be written to \"" +
+                          medias.string() + "\": disk full'"),
+              "1");
 }
 
 } // namespace oc

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -220,6 +222,38 @@ TEST_F(StartedLogProviderTest, StreamEventsOfAStationAndOfAPersonalRadio)
         EXPECT_EQ(feed.getSource(), "My Mix");
         EXPECT_EQ(feed.getCategory(), Log::StreamingAndRecording);
     }
+}
+
+TEST_F(StartedLogProviderTest, AFailedRecordingWriteNamesTheFolderAndTheCause)
+{
+    const SourcePtr jazz = station("Jazz FM");
+    const SourcePtr mix = personalRadio("My Mix");
+    struct Case
+    {
+        SourcePtr source;
+        int error;
+        std::string text;
+    };
+    const Case cases[] = {
+        { jazz, ENOSPC, "The recording can't be written to \"/srv/medias\": disk full" },
+        { mix, ENOSPC, "The recording of \"Jazz FM\" can't be written to \"/srv/medias\": disk full" },
+        { jazz, EDQUOT, "The recording can't be written to \"/srv/medias\": disk quota exceeded" },
+        { jazz, EROFS, "The recording can't be written to \"/srv/medias\": the disk is read-only" },
+        { jazz, EACCES, "The recording can't be written to \"/srv/medias\": permission denied" },
+        { jazz, EIO, "The recording can't be written to \"/srv/medias\": input/output error" },
+        { jazz, EFBIG, "The recording can't be written to \"/srv/medias\": " + std::string(std::strerror(EFBIG)) },
+    };
+    for (const Case& c : cases)
+    {
+        const Log entry = only([&] { provider->logRecordingWriteFailed(c.source, jazz, "/srv/medias", c.error); });
+        EXPECT_EQ(entry.getMessage(), c.text);
+        EXPECT_EQ(entry.getSource(), c.source->getName());
+        EXPECT_EQ(entry.getCategory(), Log::StreamingAndRecording);
+    }
+    Options::setLanguageStrings("de");
+    EXPECT_EQ(only([&] { provider->logRecordingWriteFailed(jazz, jazz, "/srv/medias", ENOSPC); }).getMessage(),
+              "Die Aufnahme kann nicht in \"/srv/medias\" geschrieben werden: Datentr\xC3\xA4ger voll");
+    Options::setLanguageStrings("en");
 }
 
 TEST_F(StartedLogProviderTest, NewMediaWithOneOfArtistAndTitleEmptyGivesTheOtherAlone)

@@ -1,0 +1,97 @@
+#include "oc_engine/recording/oc_RecordingContinuity.h"
+
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_TrackMedia.h"
+
+#include <chrono>
+#include <map>
+#include <mutex>
+
+namespace oc
+{
+
+namespace
+{
+using SteadyClock = std::chrono::steady_clock;
+
+struct Ended
+{
+    // Held, so that no other station takes its address while the entry lives.
+    ReferenceCountedObjectPtr<Radio> station;
+    RecordingContinuity::Title playing;
+    SteadyClock::time_point when;
+};
+
+std::mutex& lock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<const IShoutcastStreamer*, Ended>& entries()
+{
+    static std::map<const IShoutcastStreamer*, Ended> ended;
+    return ended;
+}
+
+using Unindexed = std::map<const IShoutcastStreamer*, std::vector<ReferenceCountedObjectPtr<TrackMedia>>>;
+
+Unindexed& unindexed()
+{
+    static Unindexed media;
+    return media;
+}
+
+void dropExpired(std::map<const IShoutcastStreamer*, Ended>& ended)
+{
+    const auto oldest = SteadyClock::now() - std::chrono::milliseconds(RecordingContinuity::keptMs);
+    for (auto entry = ended.begin(); entry != ended.end();)
+        entry = entry->second.when < oldest ? ended.erase(entry) : std::next(entry);
+}
+} // namespace
+
+void RecordingContinuity::connectionEnded(const IShoutcastStreamer* feed,
+                                          const ReferenceCountedObjectPtr<Radio>& station, const Title& playing)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    dropExpired(entries());
+    entries()[feed] = { station, playing, SteadyClock::now() };
+}
+
+// The media waiting for their index stay: a new start of the recording writes them.
+void RecordingContinuity::forget(const IShoutcastStreamer* feed)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    entries().erase(feed);
+    dropExpired(entries());
+}
+
+void RecordingContinuity::indexLater(const IShoutcastStreamer* feed, const ReferenceCountedObjectPtr<TrackMedia>& media)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    unindexed()[feed].push_back(media);
+}
+
+std::vector<ReferenceCountedObjectPtr<TrackMedia>> RecordingContinuity::takeIndexLater(const IShoutcastStreamer* feed)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    const auto entry = unindexed().find(feed);
+    if (entry == unindexed().end())
+        return {};
+    std::vector<ReferenceCountedObjectPtr<TrackMedia>> media = std::move(entry->second);
+    unindexed().erase(entry);
+    return media;
+}
+
+std::optional<RecordingContinuity::Title> RecordingContinuity::lastTitle(const IShoutcastStreamer* feed,
+                                                                         const Radio* station)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    dropExpired(entries());
+    const auto entry = entries().find(feed);
+    if (entry == entries().end() || entry->second.station.get() != station)
+        return std::nullopt;
+    return entry->second.playing;
+}
+
+} // namespace oc

@@ -441,4 +441,20 @@ std::string OrvaneSession::startedMessage()
     return std::string("Version ") + BuildInfo::version + "." + std::to_string(BuildInfo::buildNumber) + " started";
 }
 
+Openbox::Openbox(const std::filesystem::path& log) : process({ "openbox", "--sm-disable" }, log)
+{
+    running = waitUntil([] { return commandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x")
+                                    != std::string::npos; },
+                        OrvaneSession::stepTimeoutMs);
+}
+
+Openbox::~Openbox()
+{
+    process.stop();
+    // The next test on this display must find no window manager's marks.
+    std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null");
+    std::system("xprop -root -remove _NET_CLIENT_LIST_STACKING 2>/dev/null");
+    std::system("xprop -root -remove _NET_ACTIVE_WINDOW 2>/dev/null");
+}
+
 } // namespace oc::test

@@ -48,6 +48,19 @@ struct DirectoryStation
 // What a command prints on its standard output (xprop and other X tools the runs ask).
 std::string commandOutput(const std::string& command);
 
+// Debian's openbox on the test's display, until the object goes.
+class Openbox
+{
+public:
+    explicit Openbox(const std::filesystem::path& log);
+    ~Openbox();
+    bool isRunning() const { return running; }
+
+private:
+    ChildProcess process;
+    bool running = false;
+};
+
 class OrvaneSession
 {
 public:

@@ -77,31 +77,6 @@ std::filesystem::path snapshotFolder()
     return folder;
 }
 
-// Debian's openbox on the test's display, until the object goes.
-class Openbox
-{
-public:
-    explicit Openbox(const std::filesystem::path& log) : process({ "openbox", "--sm-disable" }, log)
-    {
-        running = waitUntil([] { return commandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("0x")
-                                        != std::string::npos; },
-                            OrvaneSession::stepTimeoutMs);
-    }
-    ~Openbox()
-    {
-        process.stop();
-        // The next test on this display must find no window manager's marks.
-        std::system("xprop -root -remove _NET_SUPPORTING_WM_CHECK 2>/dev/null");
-        std::system("xprop -root -remove _NET_CLIENT_LIST_STACKING 2>/dev/null");
-        std::system("xprop -root -remove _NET_ACTIVE_WINDOW 2>/dev/null");
-    }
-    bool isRunning() const { return running; }
-
-private:
-    ChildProcess process;
-    bool running = false;
-};
-
 class DesktopStacking : public ::testing::Test
 {
 protected:

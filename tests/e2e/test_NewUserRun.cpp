@@ -4,6 +4,7 @@
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "support/oc_Fixtures.h"
+#include "support/oc_LoopbackServer.h"
 #include "support/oc_ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -203,7 +204,19 @@ TEST_F(NewUserRun, AKillAfterAddingAStationLosesNothingStoredBefore)
     quitWithCtrlQ(*again, *restarted, "quit-after-kill");
 }
 
-// Addresses that are no stream: the add-station dialog says so and nothing is added.
+// The centre of the window lies inside the other window, on the screen.
+bool centredOver(unsigned long window, unsigned long under)
+{
+    const auto at = XWindows::position(window), size = XWindows::size(window);
+    const auto underAt = XWindows::position(under), underSize = XWindows::size(under);
+    if (!at || !size || !underAt || !underSize)
+        return false;
+    const juce::Rectangle<int> area(underAt->first, underAt->second, underSize->first, underSize->second);
+    return area.contains(at->first + size->first / 2, at->second + size->second / 2);
+}
+
+// Addresses that are no stream: the add-station dialog says why (a port nothing listens on, a site's page,
+// HTTP errors) and nothing is added.
 TEST_F(NewUserRun, AnAddressThatIsNoStreamGivesTheDialogsMessageAndAddsNothing)
 {
     session.api().reply("/page.html", 200, "text/html",
@@ -215,6 +228,8 @@ TEST_F(NewUserRun, AnAddressThatIsNoStreamGivesTheDialogsMessageAndAddsNothing)
     } cases[] = {
         { "closed-port", "http://127.0.0.1:9/" },
         { "html-page", session.api().loopback().url("/page.html") },
+        { "not-found", session.api().loopback().url("/status/404") },
+        { "server-error", session.api().loopback().url("/status/500") },
     };
 
     auto program = session.launch("bad-input");
@@ -237,16 +252,117 @@ TEST_F(NewUserRun, AnAddressThatIsNoStreamGivesTheDialogsMessageAndAddsNothing)
             },
             OrvaneSession::stepTimeoutMs))
             << program->log();
-        // "Cancel" sits left of the dialog's main button.
-        const auto size = XWindows::size(*dialog);
-        ASSERT_TRUE(size.has_value());
-        ASSERT_TRUE(OrvaneSession::click(*dialog, size->first / 2 + 59, size->second - 46));
+        ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
         ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
     }
+
     EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name <> ''"), "0");
     EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM RadioPlaylist"), "0");
     EXPECT_EQ(session.api().callCount("/api/users/suggeststation3.0"), 0u);
     quitWithCtrlQ(*program, *window, "quit-bad-input");
+}
+
+// Under a window manager, a stream without a name gives the required-fields alert over the add-station dialog,
+// not somewhere else on the screen.
+TEST_F(NewUserRun, UnderOpenboxTheRequiredFieldsAlertStandsOverTheAddStationDialog)
+{
+    Openbox openbox(session.home().home() / "openbox.log");
+    ASSERT_TRUE(openbox.isRunning());
+    IcyStream nameless;
+    nameless.headers = { { "icy-br", "128" } };
+    session.api().loopback().icyStream("/nameless", nameless);
+    auto program = session.launch("alert-over-dialog");
+    // The main window with the window manager's title bar reaches past the screen: it is not screenshot whole.
+    const auto welcome = session.waitForWindow(OrvaneSession::welcomeTitle);
+    ASSERT_TRUE(welcome && session.waitUntilPainted(*welcome, "openbox-welcome")) << program->log();
+    const auto welcomeSize = XWindows::size(*welcome);
+    ASSERT_TRUE(welcomeSize.has_value());
+    ASSERT_TRUE(OrvaneSession::click(*welcome, welcomeSize->first / 2, welcomeSize->second - 36));
+    ASSERT_TRUE(session.windowGone(OrvaneSession::welcomeTitle)) << program->log();
+    const auto window = session.waitForWindow(OrvaneSession::mainWindowTitle);
+    ASSERT_TRUE(window.has_value()) << program->log();
+
+    const auto dialog = session.openAddStationDialog(*window);
+    ASSERT_TRUE(dialog.has_value()) << program->log();
+    ASSERT_TRUE(OrvaneSession::enterStreamAndValidate(*dialog, session.api().loopback().url("/nameless")));
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*dialog, "nameless-stream"),
+                                                  addStationMessageRow(*dialog)); },
+                          OrvaneSession::stepTimeoutMs));
+    // "Add station", the dialog's main button, 15 pixels from its right edge.
+    const auto size = XWindows::size(*dialog);
+    ASSERT_TRUE(size.has_value());
+    ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 60, size->second - 46));
+    const auto alert = session.waitForWindow("Please fill out the required fields", OrvaneSession::stepTimeoutMs);
+    ASSERT_TRUE(alert.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*alert, "required-fields-alert"));
+    EXPECT_TRUE(waitUntil([&] { return centredOver(*alert, *dialog); }, OrvaneSession::stepTimeoutMs))
+        << "the alert stands away from the dialog it answers";
+    EXPECT_TRUE(session.screenshotOfScreen("required-fields-alert-over-the-dialog"));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+    ASSERT_TRUE(session.windowGone("Please fill out the required fields"));
+    ASSERT_TRUE(OrvaneSession::click(*dialog, size->first / 2, 40));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
+    ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
+
+    // The suggestion of an address that is no stream, refused by the directory: its alert stands over the form.
+    session.api().reply("/api/users/suggeststation3.0", 500, "text/plain", "down");
+    const auto again = session.openAddStationDialog(*window);
+    ASSERT_TRUE(again.has_value()) << program->log();
+    ASSERT_TRUE(OrvaneSession::enterStreamAndValidate(*again, "http://127.0.0.1:9/"));
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*again, "suggest-closed-port"),
+                                                  addStationMessageRow(*again)); },
+                          OrvaneSession::stepTimeoutMs));
+    ASSERT_TRUE(OrvaneSession::click(*again, size->first - 60, size->second - 46));
+    const auto form = session.waitForWindow("Suggest Radio Station", OrvaneSession::stepTimeoutMs);
+    ASSERT_TRUE(form.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*form, "suggest-form"));
+    const auto formSize = XWindows::size(*form);
+    ASSERT_TRUE(formSize.has_value());
+    // "Submit", its main button, 15 pixels from its right edge.
+    ASSERT_TRUE(OrvaneSession::click(*form, formSize->first - 45, formSize->second - 46));
+    const auto failed = session.waitForWindow("Submitting failed", OrvaneSession::stepTimeoutMs);
+    ASSERT_TRUE(failed.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*failed, "submitting-failed-alert"));
+    EXPECT_TRUE(waitUntil([&] { return centredOver(*failed, *form); }, OrvaneSession::stepTimeoutMs))
+        << "the alert stands away from the form it answers";
+    EXPECT_TRUE(session.screenshotOfScreen("submitting-failed-alert-over-the-form"));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+    ASSERT_TRUE(session.windowGone("Submitting failed"));
+    ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
+    ASSERT_TRUE(session.windowGone("Suggest Radio Station")) << program->log();
+
+    EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name <> ''"), "0");
+    ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
+    EXPECT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
+}
+
+// The program as it comes, with no web service: an address that is no stream gets its reason and nothing
+// offers to suggest the station.
+TEST(NewUserRunWithoutServices, AnAddressThatIsNoStreamGetsItsReasonAndNoSuggestion)
+{
+    OrvaneSession session(OrvaneSession::Deployment::builtInOnly);
+    auto program = session.launch("no-services");
+    const auto window = session.declineWelcomeAndWaitForMainWindow();
+    ASSERT_TRUE(window.has_value()) << program->log();
+    const auto dialog = session.openAddStationDialog(*window);
+    ASSERT_TRUE(dialog.has_value()) << program->log();
+    ASSERT_TRUE(session.waitUntilPainted(*dialog, "no-services-dialog"));
+    ASSERT_TRUE(OrvaneSession::enterStreamAndValidate(*dialog, "http://127.0.0.1:9/"));
+    ASSERT_TRUE(waitUntil([&] { return areaHasInk(session.screenshot(*dialog, "no-services-closed-port"),
+                                                  addStationMessageRow(*dialog)); },
+                          OrvaneSession::stepTimeoutMs))
+        << program->log();
+    // The main button stays "Add station", disabled: a click there opens no suggestion form.
+    const auto size = XWindows::size(*dialog);
+    ASSERT_TRUE(size.has_value());
+    ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 60, size->second - 46));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    EXPECT_FALSE(XWindows::findShown("Suggest Radio Station").has_value());
+    EXPECT_TRUE(XWindows::findShown(OrvaneSession::addStationTitle).has_value());
+    ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
+    ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
+    ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
+    EXPECT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
 }
 
 // A storage folder that cannot be made (its parent is a file, which even root cannot write into) ends the start

@@ -31,6 +31,23 @@ public:
         Failed = 5,
     };
 
+    // Why the last address that gave no stream gave none: what a run that ends without a stream tells the user.
+    struct Failure
+    {
+        enum Kind : int32_t
+        {
+            None = 0,
+            // no answer at all
+            Unreachable,
+            // an HTML page where a stream or a playlist was expected
+            WebPage,
+            // an HTTP error status; httpStatus tells which
+            HttpError,
+        };
+        Kind kind = None;
+        int httpStatus = 0;
+    };
+
     class Listener
     {
     public:
@@ -72,6 +89,8 @@ public:
     virtual bool validateRadioStation(ThreadWithCallQueue& thread) = 0;
     virtual State getResult() = 0;
     virtual std::vector<RadioStream> getStreams() = 0;
+    // Of the last run; None while it runs and after a run that found a stream.
+    virtual Failure getLastFailure() = 0;
 };
 
 } // namespace oc

@@ -16,6 +16,7 @@ namespace oc
 namespace
 {
 const int kUnauthorized = 401;
+const int firstHttpError = 400;
 
 // Addresses are shown to the user and traced: never with their credentials.
 std::string shown(const std::string& url)
@@ -70,6 +71,15 @@ uint64_t responseBytes(const OCHttpAnalyzer& request)
 std::string trimmedCopy(std::string text)
 {
     return StringUtils::Trim(text);
+}
+
+// A site's page where a stream was expected: an HTML reply, told by its content type or its first tag.
+bool isWebPage(const std::string& contentType, const std::string& body)
+{
+    if (StringUtils::StartsWith(lowerCase(trimmedCopy(contentType)), "text/html"))
+        return true;
+    const std::string start = lowerCase(trimmedCopy(body.substr(0, 512)));
+    return StringUtils::StartsWith(start, "<!doctype html") || StringUtils::StartsWith(start, "<html");
 }
 } // namespace
 
@@ -179,6 +189,11 @@ std::vector<RadioStream> RadioStationValidatorImpl::getStreams()
     return SharedData<Status>::ReadAccess(status)->streams;
 }
 
+IRadioStationValidator::Failure RadioStationValidatorImpl::getLastFailure()
+{
+    return SharedData<Status>::ReadAccess(status)->lastFailure;
+}
+
 void RadioStationValidatorImpl::threadInit()
 {
     InterruptibleThread::getCurrentThread()->interruptionPoint();
@@ -196,6 +211,7 @@ void RadioStationValidatorImpl::appendPlaylistTextAddresses()
 bool RadioStationValidatorImpl::validateRadioStation(ThreadWithCallQueue& thread)
 {
     appendPlaylistTextAddresses();
+    SharedData<Status>::WriteAccess(status)->lastFailure = Failure();
     Run run;
     run.thread = &thread;
     std::vector<RadioStream> result;
@@ -239,7 +255,10 @@ void RadioStationValidatorImpl::finish(Run& run, std::vector<RadioStream>& resul
                          [](const RadioPlaylist& a, const RadioPlaylist& b) { return a.Bitrate() > b.Bitrate(); });
         current->message.clear();
         if (result.empty())
+        {
             current->state = NoStreamFound;
+            current->lastFailure = run.lastFailure;
+        }
         else
         {
             std::stable_sort(result.begin(), result.end(),
@@ -296,17 +315,26 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
 
     if (request.getCancelled() || delegate.getShouldAbort())
         return true;
-    if (!request.wasConnected())
+    // A reply without a body (an error status alone) still answered.
+    if (!request.wasConnected() && request.getResponseCode() <= 0)
     {
-        setProgress(translatedProgress("Error: connection to {url} failed", url));
+        setFailure(run, translatedProgress("Error: connection to {url} failed", url), { Failure::Unreachable, 0 });
         return false;
     }
     if (holdsAddress(found, url))
         return false;
 
     const std::string& contentType = request.getResponseContentType();
-    if (request.getResponseCode() == kUnauthorized)
-        setProgress(translatedProgress("Error: {url} needs authentification", url));
+    const int httpStatus = request.getResponseCode();
+    if (httpStatus == kUnauthorized)
+        setFailure(run, translatedProgress("Error: {url} needs authentification", url),
+                   { Failure::HttpError, httpStatus });
+    else if (httpStatus >= firstHttpError)
+    {
+        std::string text = translatedProgress("Error: {url} answers with HTTP error {status}", url);
+        StringUtils::ReplaceAllCi("{status}", std::to_string(httpStatus), text);
+        setFailure(run, text, { Failure::HttpError, httpStatus });
+    }
     else if (request.isAudio())
     {
         setProgress(translatedProgress("{url} is audio stream with content type {contenttype}", url, contentType));
@@ -319,18 +347,24 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
     }
     else if (request.isPlaylist())
     {
+        const std::vector<std::string> entries =
+            RadioPlaylist::AnalyzePlaylistStream(request.getUrl(), contentType, request.getResponse(), 0);
+        if (entries.empty() && isWebPage(contentType, request.getResponse()))
+        {
+            setFailure(run, translatedProgress("Error: {url} is a web page, not a stream", url), { Failure::WebPage, 0 });
+            return false;
+        }
         setProgress(translatedProgress("{url} is playlist with content type {contenttype}", url, contentType));
         if (depth >= maximumPlaylistDepth)
             return false;
-        const std::string finalUrl = request.getUrl();
-        for (const std::string& entry :
-             RadioPlaylist::AnalyzePlaylistStream(finalUrl, contentType, request.getResponse(), 0))
+        for (const std::string& entry : entries)
             // A stop inside the playlist ends the whole validation, not only this entry.
             if (probeAddress(run, entry, playlist, found, depth + 1))
                 return true;
     }
     else
-        setProgress(translatedProgress("Error: {url} has unsupported content type {contenttype}", url, contentType));
+        setFailure(run, translatedProgress("Error: {url} has unsupported content type {contenttype}", url, contentType),
+                   Failure());
     return false;
 }
 
@@ -344,6 +378,12 @@ bool RadioStationValidatorImpl::withinBudget(Run& run, const std::string& url)
                                    run.requests, static_cast<unsigned long long>(run.bytes), shown(url).c_str());
     run.budgetSpentTraced = true;
     return false;
+}
+
+void RadioStationValidatorImpl::setFailure(Run& run, const std::string& message, Failure failure)
+{
+    run.lastFailure = failure;
+    setProgress(message);
 }
 
 void RadioStationValidatorImpl::setProgress(const std::string& message)

@@ -29,6 +29,7 @@ public:
     bool validateRadioStation(ThreadWithCallQueue& thread) override;
     State getResult() override;
     std::vector<RadioStream> getStreams() override;
+    Failure getLastFailure() override;
 
     // At most this many addresses are taken from a playlist text.
     static constexpr size_t playlistTextLimit = 10;
@@ -48,6 +49,7 @@ private:
         std::string name;
         std::string genre;
         std::string homepage;
+        Failure lastFailure;
     };
 
     // What one validation run collects before it is stored.
@@ -60,6 +62,8 @@ private:
         std::string homepage;
         // An exception ended a playlist: the run's result is not stored.
         std::string failure;
+        // The last address that answered no stream and why.
+        Failure lastFailure;
         int requests = 0;
         uint64_t bytes = 0;
         bool budgetSpentTraced = false;
@@ -74,6 +78,8 @@ private:
     void finish(Run& run, std::vector<RadioStream>& result);
     // False once the run has sent or read all it may; traced once.
     static bool withinBudget(Run& run, const std::string& url);
+    // The progress text of an address that gave no stream; its reason is kept for the end of the run.
+    void setFailure(Run& run, const std::string& message, Failure failure);
     void setProgress(const std::string& message);
     void setFinalState(State state);
     void notify();

@@ -1,5 +1,6 @@
 #include "oc_juceui/dialogs/oc_AddRadioStationPanel.h"
 
+#include "oc_basics/config/oc_DeploymentSettings.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
@@ -26,9 +27,28 @@ std::string addStationFieldText(const juce::TextEditor& editor)
 {
     return editor.getText().toStdString();
 }
+
+// The reason of a failure the user can act on; empty when the validator knows none.
+juce::String addStationFailureReason(const IRadioStationValidator::Failure& failure)
+{
+    switch (failure.kind)
+    {
+    case IRadioStationValidator::Failure::Unreachable:
+        return Resources::JuceTranslate("Add Radio Station Reason Unreachable");
+    case IRadioStationValidator::Failure::WebPage:
+        return Resources::JuceTranslate("Add Radio Station Reason Web Page");
+    case IRadioStationValidator::Failure::HttpError:
+        return Resources::JuceTranslate("Add Radio Station Reason HTTP Error")
+            .replace("{status}", juce::String(failure.httpStatus));
+    case IRadioStationValidator::Failure::None:
+        break;
+    }
+    return {};
+}
 } // namespace
 
-AddRadioStationPanel::AddRadioStationPanel(CoreView& coreView) : view(coreView)
+AddRadioStationPanel::AddRadioStationPanel(CoreView& coreView)
+    : view(coreView), suggestionOffered(DeploymentSettings::HasWebService())
 {
     const std::pair<juce::Label*, const char*> captions[] = {
         { &streamLabel, "Stream Url" }, { &nameLabel, "Radio Name" }, { &genresLabel, "Genres" },
@@ -45,8 +65,10 @@ AddRadioStationPanel::AddRadioStationPanel(CoreView& coreView) : view(coreView)
 
     suggestToggle.setButtonText(
         Resources::JuceTranslate("Additionally suggest for entry into the Orvane radio station database"));
-    suggestToggle.setToggleState(true, juce::dontSendNotification);
-    addAndMakeVisible(suggestToggle);
+    // Without a web service there is nowhere to send a suggestion to.
+    suggestToggle.setToggleState(suggestionOffered, juce::dontSendNotification);
+    addChildComponent(suggestToggle);
+    suggestToggle.setVisible(suggestionOffered);
     descriptionLabel.setText(Resources::JuceTranslate("Add Radio Station Desc"), juce::dontSendNotification);
     addAndMakeVisible(descriptionLabel);
     addAndMakeVisible(statusLabel);
@@ -236,9 +258,11 @@ void AddRadioStationPanel::onRadioStationValidatorStatusChanged(IRadioStationVal
         editor->clear();
     format = FeedFormat::FeedFormatType(0);
     if (state == IRadioStationValidator::Failed)
-        validationFailed(failureStatus(streamEditor.getText(), validatorMessage));
+        validationFailed(failureStatus(streamEditor.getText(), validatorMessage, suggestionOffered));
     else if (state == IRadioStationValidator::NoStreamFound)
-        validationFailed(Resources::JuceTranslate("Add Radio Station Error No Stream"));
+        validationFailed(noStreamStatus(validator != nullptr ? validator->getLastFailure()
+                                                             : IRadioStationValidator::Failure(),
+                                        suggestionOffered));
     else if (state == IRadioStationValidator::Stopped)
         statusLabel.setText({}, juce::dontSendNotification);
 }
@@ -269,8 +293,9 @@ void AddRadioStationPanel::validationFailed(const juce::String& status)
     statusLabel.setText(status, juce::dontSendNotification);
     removeProgressWheel();
     validateButton.setEnabled(true);
-    addButton.setEnabled(true);
-    setAddButtonText("Suggest Radio");
+    // What is left to add is a suggestion, where one can be sent.
+    addButton.setEnabled(suggestionOffered);
+    setAddButtonText(suggestionOffered ? "Suggest Radio" : "Add Radio");
     resized();
 }
 
@@ -286,19 +311,34 @@ void AddRadioStationPanel::removeProgressWheel()
 }
 
 // The validator's message starts with its own "Error validating" line; only the failure below it is kept.
-juce::String AddRadioStationPanel::failureStatus(const juce::String& stream, const std::string& validatorMessage)
+juce::String AddRadioStationPanel::failureStatus(const juce::String& stream, const std::string& validatorMessage,
+                                                 bool offerSuggestion)
 {
     const juce::String text = juce::String::fromUTF8(validatorMessage.c_str());
     const juce::String failure = text.containsChar('\n') ? text.fromFirstOccurrenceOf("\n", false, false) : text;
-    return Resources::JuceTranslate("Error validating {url}:\n{errormsg}")
-               .replace("{url}", StreamAddressPrivacy::withoutUserInfo(stream))
-               .replace("{errormsg}", failure)
-           + " " + Resources::JuceTranslate("The radio station has no valid stream, send a radio station suggestion instead?");
+    const juce::String status = Resources::JuceTranslate("Error validating {url}:\n{errormsg}")
+                                    .replace("{url}", StreamAddressPrivacy::withoutUserInfo(stream))
+                                    .replace("{errormsg}", failure);
+    if (!offerSuggestion)
+        return status;
+    return status + " "
+           + Resources::JuceTranslate("The radio station has no valid stream, send a radio station suggestion instead?");
+}
+
+juce::String AddRadioStationPanel::noStreamStatus(const IRadioStationValidator::Failure& failure, bool offerSuggestion)
+{
+    const juce::String reason = addStationFailureReason(failure);
+    if (reason.isEmpty())
+        return Resources::JuceTranslate(offerSuggestion ? "Add Radio Station Error No Stream"
+                                                        : "Radio Station Error No Stream");
+    if (!offerSuggestion)
+        return reason;
+    return reason + "\n" + Resources::JuceTranslate("Add Radio Station Suggest Instead");
 }
 
 std::unique_ptr<SuggestRadioSubmitter::Fields> AddRadioStationPanel::suggestionFields() const
 {
-    if (!suggestToggle.getToggleState())
+    if (!suggestionOffered || !suggestToggle.getToggleState())
         return nullptr;
     return std::make_unique<SuggestRadioSubmitter::Fields>(SuggestRadioSubmitter::Fields {
         { "radioname", addStationFieldText(nameEditor) },
@@ -313,7 +353,8 @@ void AddRadioStationPanel::add()
 {
     if (validatorState != IRadioStationValidator::StreamsFound)
     {
-        DialogForm::endDialog(*this, 2);
+        if (suggestionOffered)
+            DialogForm::endDialog(*this, 2);
         return;
     }
     if (!stationIsValid())

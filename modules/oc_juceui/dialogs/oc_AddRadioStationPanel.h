@@ -48,7 +48,12 @@ public:
     // The suggestion that "Add station" sends, or none while the suggest toggle is off.
     std::unique_ptr<SuggestRadioSubmitter::Fields> suggestionFields() const;
     // The status text of a failed validation: the failure under the address as shown to the user.
-    static juce::String failureStatus(const juce::String& stream, const std::string& validatorMessage);
+    static juce::String failureStatus(const juce::String& stream, const std::string& validatorMessage,
+                                      bool offerSuggestion);
+    // The status text of a validation that found no stream: why, where the validator knows it.
+    static juce::String noStreamStatus(const IRadioStationValidator::Failure& failure, bool offerSuggestion);
+    // Whether the form offers to suggest the station: only where a web service is set up.
+    bool offersSuggestion() const { return suggestionOffered; }
 
     juce::TextEditor& getStreamEditor() { return streamEditor; }
     juce::TextEditor& getNameEditor() { return nameEditor; }
@@ -77,6 +82,7 @@ private:
     void applyPrivacyRule();
 
     CoreView& view;
+    const bool suggestionOffered;
     juce::Label streamLabel, nameLabel, genresLabel, homepageLabel, bitrateLabel;
     juce::TextEditor streamEditor, nameEditor, genresEditor, homepageEditor, bitrateEditor;
     juce::ToggleButton suggestToggle;

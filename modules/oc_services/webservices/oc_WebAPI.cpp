@@ -95,8 +95,12 @@ bool WebAPI::RESTCall(const std::string& path, const Parameters& parameters, IOC
     }
     if (!DeploymentSettings::HasWebService())
     {
-        result = WebAPIResult(false, "No web service is set up (" + DeploymentSettings::environmentVariable(
-                                         DeploymentSettings::Setting::ServiceOrigin) + ").");
+        // The setting's name is for whoever sets the program up: traced, never shown to the user.
+        CTracer::Instance()->Write(CTracer::WARNING, "No web service is set up (%s); %s not called",
+                                   DeploymentSettings::environmentVariable(DeploymentSettings::Setting::ServiceOrigin)
+                                       .c_str(),
+                                   path.c_str());
+        result = WebAPIResult(false, Resources::Translate("No web service is set up"));
         return false;
     }
     try

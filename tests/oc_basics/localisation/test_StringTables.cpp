@@ -65,7 +65,7 @@ const std::vector<std::pair<std::string, size_t>> expectedSections = {
     { "# Export", 48 },
     { "# Filename Templates", 18 },
     { "# Miniplayer", 2 },
-    { "# Add / Edit Radio Station", 28 },
+    { "# Add / Edit Radio Station", 35 },
     { "# Add / Edit Personal Radio", 3 },
     { "# Walkthrough", 6 },
     { "# App Store Migration", 26 },
@@ -75,7 +75,7 @@ TEST(StringTables, EnglishHasItsSectionsAndCounts)
 {
     int entryLines = 0;
     const auto sections = sectionsOf(std::string(StringTables::stringsen_txt.text()), entryLines);
-    EXPECT_EQ(entryLines, 754);
+    EXPECT_EQ(entryLines, 761);
     ASSERT_EQ(sections.size(), expectedSections.size());
     size_t total = 0;
     for (size_t i = 0; i < sections.size(); ++i)
@@ -84,7 +84,7 @@ TEST(StringTables, EnglishHasItsSectionsAndCounts)
         EXPECT_EQ(distinct(sections[i].keys).size(), expectedSections[i].second) << sections[i].heading;
         total += distinct(sections[i].keys).size();
     }
-    EXPECT_EQ(total, 751u);
+    EXPECT_EQ(total, 758u);
 }
 
 TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
@@ -93,7 +93,7 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
     int deLines = 0;
     const auto en = sectionsOf(std::string(StringTables::stringsen_txt.text()), enLines);
     const auto de = sectionsOf(std::string(StringTables::stringsde_txt.text()), deLines);
-    EXPECT_EQ(deLines, 754);
+    EXPECT_EQ(deLines, 761);
     ASSERT_EQ(de.size(), en.size());
     EXPECT_EQ(de[5].heading, "# Start, but no streaming messages");
 
@@ -114,7 +114,7 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
         EXPECT_EQ(distinct(de[i].keys), expected) << en[i].heading;
         total += distinct(de[i].keys).size();
     }
-    EXPECT_EQ(total, 751u);
+    EXPECT_EQ(total, 758u);
 }
 
 TEST(StringTables, HeaderLinesNameTheLanguage)

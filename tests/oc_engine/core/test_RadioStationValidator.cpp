@@ -55,11 +55,13 @@ public:
     std::vector<ValidatorNotice> notices;
 };
 
-std::string filled(const std::string& key, const std::string& url, const std::string& contentType = {})
+std::string filled(const std::string& key, const std::string& url, const std::string& contentType = {},
+                   const std::string& httpStatus = {})
 {
     std::string text = Resources::Translate(key);
     StringUtils::ReplaceAllCi("{url}", url, text);
     StringUtils::ReplaceAllCi("{contenttype}", contentType, text);
+    StringUtils::ReplaceAllCi("{status}", httpStatus, text);
     return text;
 }
 
@@ -237,6 +239,10 @@ TEST_F(RadioStationValidatorTest, FailingAddressesGiveTheirTextsAndThenNoStream)
 {
     server.reply("/secret", 401, "text/html", "who are you");
     server.reply("/video", 200, "application/ogg", std::string(2000, 'o'));
+    server.reply("/site", 200, "text/html", "<!doctype html><html><body><a href=\"/listen\">Listen</a></body></html>");
+    server.reply("/untyped-site", 200, "", "  <HTML><body>Our station</body></HTML>");
+    server.reply("/gone", 404, "text/html", "<html><body>Not here</body></html>");
+    server.reply("/broken", 500, "audio/mpeg", "");
     const std::string closed = closedAddress();
     std::string withCredentials = closed;
     withCredentials.replace(0, 7, "http://listener:hunter2@");
@@ -245,13 +251,29 @@ TEST_F(RadioStationValidatorTest, FailingAddressesGiveTheirTextsAndThenNoStream)
         std::string address;
         std::string shown;
         std::string text;
+        IRadioStationValidator::Failure::Kind why;
+        int httpStatus = 0;
     } cases[] = {
         { server.url("/secret"), server.url("/secret"),
-          filled("Error: {url} needs authentification", server.url("/secret")) },
-        { closed, closed, filled("Error: connection to {url} failed", closed) },
-        { withCredentials, closed, filled("Error: connection to {url} failed", closed) },
+          filled("Error: {url} needs authentification", server.url("/secret")), IRadioStationValidator::Failure::HttpError,
+          401 },
+        { closed, closed, filled("Error: connection to {url} failed", closed), IRadioStationValidator::Failure::Unreachable },
+        { withCredentials, closed, filled("Error: connection to {url} failed", closed),
+          IRadioStationValidator::Failure::Unreachable },
         { server.url("/video"), server.url("/video"),
-          filled("Error: {url} has unsupported content type {contenttype}", server.url("/video"), "application/ogg") },
+          filled("Error: {url} has unsupported content type {contenttype}", server.url("/video"), "application/ogg"),
+          IRadioStationValidator::Failure::None },
+        { server.url("/site"), server.url("/site"), filled("Error: {url} is a web page, not a stream", server.url("/site")),
+          IRadioStationValidator::Failure::WebPage },
+        { server.url("/untyped-site"), server.url("/untyped-site"),
+          filled("Error: {url} is a web page, not a stream", server.url("/untyped-site")),
+          IRadioStationValidator::Failure::WebPage },
+        { server.url("/gone"), server.url("/gone"),
+          filled("Error: {url} answers with HTTP error {status}", server.url("/gone"), "", "404"),
+          IRadioStationValidator::Failure::HttpError, 404 },
+        { server.url("/broken"), server.url("/broken"),
+          filled("Error: {url} answers with HTTP error {status}", server.url("/broken"), "", "500"),
+          IRadioStationValidator::Failure::HttpError, 500 },
     };
     for (const Case& c : cases)
     {
@@ -267,9 +289,36 @@ TEST_F(RadioStationValidatorTest, FailingAddressesGiveTheirTextsAndThenNoStream)
         EXPECT_EQ(caseLog.progressTexts(), (std::vector<std::string> { validating(c.shown), c.text })) << c.address;
         EXPECT_EQ(caseLog.notices.back().state, IRadioStationValidator::NoStreamFound) << c.address;
         EXPECT_EQ(caseLog.notices.back().message, "") << c.address;
+        EXPECT_EQ(validator->getLastFailure().kind, c.why) << c.address;
+        EXPECT_EQ(validator->getLastFailure().httpStatus, c.httpStatus) << c.address;
         for (const ValidatorNotice& notice : caseLog.notices)
             EXPECT_EQ(notice.message.find("hunter2"), std::string::npos) << notice.message;
     }
+}
+
+TEST_F(RadioStationValidatorTest, AStreamBehindAPlaylistThatCannotBeReachedIsTheReasonAndAFoundStreamClearsIt)
+{
+    const std::string closed = closedAddress();
+    server.reply("/unreachable.m3u", 200, "audio/x-mpegurl", closed + "\n");
+    ReferenceCountedObjectPtr<IRadioStationValidator> validator = IRadioStationValidator::New(server.url("/unreachable.m3u"));
+    validator->addListener(&log, notices);
+    validator->validateRadioStationAsync();
+    ASSERT_TRUE(notices.waitUntil([&] { return log.finished(); }));
+    EXPECT_EQ(validator->getLastFailure().kind, IRadioStationValidator::Failure::Unreachable);
+
+    // Validated again with a stream beside it: found, and no reason is left over from the run before.
+    log.notices.clear();
+    validator->setPlaylists({ RadioPlaylist(), RadioPlaylist() });
+    auto playlists = validator->getPlaylists();
+    playlists[0].Url(server.url("/unreachable.m3u"));
+    playlists[1].Url(server.url(kbps128));
+    validator->setPlaylists(playlists);
+    validator->validateRadioStationAsync();
+    ASSERT_TRUE(notices.waitUntil([&] { return log.finished(); }));
+    EXPECT_EQ(log.notices.back().state, IRadioStationValidator::StreamsFound);
+    EXPECT_EQ(validator->getLastFailure().kind, IRadioStationValidator::Failure::None);
+    validator->stop();
+    validator->removeListener(&log);
 }
 
 TEST_F(RadioStationValidatorTest, APlaylistTextOfFifteenAddressesValidatesTheFirstTen)

@@ -1,5 +1,9 @@
 #include "oc_DialogFixture.h"
 
+#include "oc_EmbeddedResources_strings.h"
+#include "oc_basics/localisation/oc_LocalisedStrings.h"
+#include "support/oc_ScopedEnvironment.h"
+
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_juceui/dialogs/oc_AddRadioStationPanel.h"
@@ -185,16 +189,42 @@ TEST_F(AddRadioStationPanelTest, TheBitRateComesFromTheStreamAndAMissingNameKeep
     EXPECT_EQ(panel->createRadioStation(), nullptr);
 }
 
-TEST_F(AddRadioStationPanelTest, WithoutAValidStreamTheAddButtonOpensTheSuggestionWithTheTrimmedTexts)
+// What went wrong, in the program's words: an address nothing answers at (a port closed again), one that
+// serves a site's page, and one that answers with an HTTP error.
+struct NoStreamCase
+{
+    const char* what;
+    std::string address;
+    const char* status;
+};
+
+std::vector<NoStreamCase> noStreamCases(LoopbackServer& server, const std::string& closedPort)
+{
+    server.reply("/site", 200, "text/html; charset=utf-8",
+                 "<!DOCTYPE html><html><head><title>Radio</title></head><body><p>Listen live</p></body></html>");
+    server.reply("/untyped-site", 200, "", "<html><body>Our station</body></html>");
+    return {
+        { "closed port", closedPort, "No valid stream found: the server can't be reached." },
+        { "web page", server.url("/site"), "No valid stream found: the address answers with a web page, not a stream." },
+        { "page without type", server.url("/untyped-site"),
+          "No valid stream found: the address answers with a web page, not a stream." },
+        { "not found", server.url("/status/404"), "No valid stream found: the server answers with HTTP error 404." },
+        { "server error", server.url("/status/500"), "No valid stream found: the server answers with HTTP error 500." },
+    };
+}
+
+TEST_F(AddRadioStationPanelTest, WithoutAValidStreamTheStatusSaysWhyAndTheAddButtonOpensTheSuggestion)
 {
     LoopbackServer closed;
     const std::string closedPort = closed.url("/live");
     closed.stop();
-    for (const std::string& address : { server.url("/status/404"), closedPort })
+    for (const NoStreamCase& c : noStreamCases(server, closedPort))
     {
-        ASSERT_TRUE(validate(address)) << address;
-        EXPECT_EQ(panel->getStatusLabel().getText(), "No valid stream found. Send a radio station suggestion instead?")
-            << address;
+        ASSERT_TRUE(validate(c.address)) << c.what;
+        EXPECT_EQ(panel->getValidatorState(), IRadioStationValidator::NoStreamFound) << c.what;
+        EXPECT_EQ(panel->getStatusLabel().getText(),
+                  juce::String(c.status) + "\nSend a radio station suggestion instead?")
+            << c.what;
         EXPECT_EQ(panel->getAddButton().label.getText(), "Suggest Radio Station");
         EXPECT_TRUE(panel->getAddButton().isEnabled());
         EXPECT_TRUE(panel->getValidateButton().isEnabled());
@@ -278,6 +308,49 @@ TEST_F(AddRadioStationPanelTest, AnAddressOnTheUsersNetworkSwitchesTheSuggestion
     stream.setText("http://localhost/s", juce::sendNotification);
     panel->textEditorFocusLost(stream);
     EXPECT_FALSE(toggle.getToggleState());
+}
+
+TEST_F(AddRadioStationPanelTest, WithoutAWebServiceNoSuggestionIsOfferedAndTheReasonStandsAlone)
+{
+    closeDialogs();
+    ScopedEnvironment origin("ORVANE_SERVICE_ORIGIN", std::nullopt);
+    open();
+    EXPECT_FALSE(panel->offersSuggestion());
+    EXPECT_FALSE(panel->getSuggestToggle().isVisible());
+    EXPECT_EQ(panel->suggestionFields(), nullptr);
+
+    LoopbackServer closed;
+    const std::string closedPort = closed.url("/live");
+    closed.stop();
+    for (const NoStreamCase& c : noStreamCases(server, closedPort))
+    {
+        ASSERT_TRUE(validate(c.address)) << c.what;
+        const juce::String status = panel->getStatusLabel().getText();
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_FALSE(status.containsIgnoreCase("suggest")) << status;
+        EXPECT_FALSE(panel->getAddButton().isEnabled()) << c.what;
+        EXPECT_EQ(panel->getAddButton().label.getText(), "Add station");
+    }
+    // Nothing is left to press that would open the suggestion form.
+    press(panel->getAddButton());
+    pumpBriefly();
+    EXPECT_FALSE(result.has_value());
+
+    panel->getStreamEditor().setText("http://radio.example.org/live", juce::sendNotification);
+    panel->onRadioStationValidatorStatusChanged(IRadioStationValidator::Failed, {}, "", "", "",
+                                                "Error validating http://radio.example.org/live:\nConnection reset");
+    EXPECT_EQ(panel->getStatusLabel().getText(), "Error validating http://radio.example.org/live:\nConnection reset");
+}
+
+TEST_F(AddRadioStationPanelTest, TheReasonsReadInGerman)
+{
+    LocalisedStrings::setCurrentMappings(new LocalisedStrings(std::string(StringTables::stringsde_txt.text()), false));
+    EXPECT_EQ(AddRadioStationPanel::noStreamStatus({ IRadioStationValidator::Failure::HttpError, 503 }, false),
+              juce::CharPointer_UTF8("Kein g\xc3\xbcltiger Stream gefunden: Der Server antwortet mit dem HTTP-Fehler 503."));
+    EXPECT_EQ(AddRadioStationPanel::noStreamStatus({ IRadioStationValidator::Failure::Unreachable, 0 }, true),
+              juce::CharPointer_UTF8("Kein g\xc3\xbcltiger Stream gefunden: Der Server ist nicht erreichbar.\n"
+                                     "Stattdessen einen Radiosender vorschlagen?"));
+    LocalisedStrings::setCurrentMappings(nullptr);
 }
 
 } // namespace

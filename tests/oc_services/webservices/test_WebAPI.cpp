@@ -133,7 +133,8 @@ TEST_F(WebAPITest, WithoutAServiceOriginNothingIsAskedAndTheCallSaysSo)
         api.reply(path, R"({"s":true})");
         const WebAPIResult result = call(path);
         EXPECT_FALSE(result.getSuccess());
-        EXPECT_EQ(result.getMessage(), "No web service is set up (ORVANE_SERVICE_ORIGIN).");
+        EXPECT_EQ(result.getMessage(), "The Orvane web service is not available.");
+        EXPECT_EQ(result.getMessage().find("ORVANE_"), std::string::npos);
     }
     EXPECT_TRUE(api.loopback().requests().empty());
 }

@@ -236,6 +236,38 @@ TEST_F(AudioStreamTest, APausedPreparationIsTheLastPlayReport)
     }
 }
 
+// The decoder of a growing AAC recording waits on the stream's thread for bytes that are slow to come (a
+// busy machine, a station that stalls): the positions played meanwhile and a pause still reach the listeners,
+// and the pause is the last play state they hear.
+TEST_F(AudioStreamTest, PositionsAndAPauseAreReportedWhileTheDecoderWaitsForBytes)
+{
+    // 2.5 s written; the stream decodes about a second ahead of what it plays.
+    AudioStream2Impl& stream = make(growing("stereo44.aac", 40000));
+    ASSERT_TRUE(waitUntilDecodedAhead(stream));
+    juce::AudioBuffer<float> buffer(2, 480);
+    int played = 0;
+    // 1.6 s played, paced so that decoding keeps up: it then has reached the end of what is written.
+    while (played < static_cast<int>(deviceRate * 1.6f))
+    {
+        played += stream.FillBufferImpl(buffer, true, 480);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(test::waitFor(
+        [&]
+        {
+            for (const auto& event : events.of("pos"))
+                if (event.a >= static_cast<int64_t>(deviceRate) / 2)
+                    return true;
+            return false;
+        },
+        &queue, std::chrono::seconds(10)));
+
+    stream.PlayImpl(false);
+    EXPECT_TRUE(test::waitFor([&] { return events.of("play").size() >= 2 && events.of("play").back().a == 0; },
+                              &queue, std::chrono::seconds(10)));
+}
+
 TEST_F(AudioStreamTest, SeekingAfterTheEndClearsItAndFadesInOverAQuarterSecond)
 {
     AudioStream2Impl& stream = make(finished("stereo44.mp3"));

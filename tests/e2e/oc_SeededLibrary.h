@@ -20,6 +20,10 @@ struct SeededTrack
     int seconds;
     // The tone of the recording, so that each file is a different one.
     int frequency;
+    // What the track-information editor holds besides; empty and 0 for none.
+    std::string album {};
+    int year = 0;
+    int trackNumber = 0;
 };
 
 struct SeededStation

@@ -3,6 +3,7 @@
 
 #include "app/oc_XWindows.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "support/oc_ProgramOutput.h"
 
 #include <gtest/gtest.h>
 #include <taglib/mpegfile.h>
@@ -29,7 +30,7 @@ namespace
 
 const SeededStation libraryRunStation { "Seeded FM",
                                         "http://seeded.example/",
-                                        { { "Ann Artist", "First Song", 30, 440 },
+                                        { { "Ann Artist", "First Song", 30, 440, "Seeded Album", 2026, 3 },
                                           { "Ben Band", "Second Song", 30, 550 },
                                           { "Ann Artist", "Third Song", 30, 660 },
                                           { "Cat Choir", "Fourth Song", 30, 770 } } };
@@ -556,6 +557,15 @@ TEST_F(LibraryRun, ARecordingIsTrimmedAndTheStationsTracksAreExportedFromItsPage
         ASSERT_NE(file.tag(), nullptr);
         EXPECT_EQ(file.tag()->title().to8Bit(true), libraryRunStation.tracks[i].title);
         EXPECT_EQ(file.tag()->artist().to8Bit(true), libraryRunStation.tracks[i].artist);
+        // Year and track number as the editor holds them (ID3v2 TDRC and TRCK), none where there are none.
+        EXPECT_EQ(file.tag()->album().to8Bit(true), libraryRunStation.tracks[i].album);
+        EXPECT_EQ(file.tag()->year(), static_cast<unsigned int>(libraryRunStation.tracks[i].year));
+        EXPECT_EQ(file.tag()->track(), static_cast<unsigned int>(libraryRunStation.tracks[i].trackNumber));
+        // Each export decodes to its end without an error.
+        EXPECT_EQ(programOutput({ "ffmpeg", "-nostdin", "-v", "error", "-i", expected[i].string(), "-map", "0:a",
+                                  "-f", "null", "-" },
+                                true),
+                  "");
         ASSERT_NE(file.audioProperties(), nullptr);
         const int ms = file.audioProperties()->lengthInMilliseconds();
         // The trimmed recording is exported from its new begin: three quarters of its length.

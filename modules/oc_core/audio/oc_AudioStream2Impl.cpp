@@ -75,6 +75,7 @@ AudioStream2Impl::AudioStream2Impl(ReferenceCountedObjectPtr<ITrackRef> ref, Orv
         decodeAhead = std::make_unique<ThreadedAudioSource>(decodingSource.get(), &thread, pool, dynamicReplayGain,
                                                             preampDb);
     }
+    reportThread.start(&reportDelivery);
     thread.start(this);
 }
 
@@ -83,6 +84,7 @@ AudioStream2Impl::~AudioStream2Impl()
     if (decodingSource != nullptr)
         decodingSource->Interrupt();
     thread.stop(true);
+    reportThread.stop(true);
     StopListeningToMediaChanges();
     if (readerListening)
         if (auto* readerListener = dynamic_cast<ITrackMedia::Listener*>(reader.get()))
@@ -191,19 +193,21 @@ void AudioStream2Impl::threadExit()
     readerListening = false;
 }
 
+bool AudioStream2Impl::ReportDelivery::threadIdle()
+{
+    owner.deliverPlayReports();
+    owner.deliverPlayPosReports();
+    return false;
+}
+
 bool AudioStream2Impl::threadIdle()
 {
     if (silent)
-    {
-        deliverPlayReports();
         return thread.interruptionPoint();
-    }
     bool again = false;
     onStreamThread(
         [this, &again]
         {
-            deliverPlayReports();
-            deliverPlayPosReports();
             traceConversionFailure();
             again = decodeAhead->doRefillBlocks();
             if (conversionPending)
@@ -306,6 +310,7 @@ void AudioStream2Impl::PrepareToPlayImpl(float rate, float fadeInSeconds, AudioO
             current->sampleRate = decodeAhead->SampleRate();
     }
     updateResamplerRate();
+    reportThread.wake();
     thread.wake();
 }
 
@@ -333,7 +338,7 @@ void AudioStream2Impl::startAudibleImpl(float rate, float fadeInSeconds, bool pl
     if (play != playFlag.load())
     {
         playFlag = play;
-        thread.wake();
+        reportThread.wake();
     }
 }
 
@@ -401,8 +406,9 @@ void AudioStream2Impl::PlayImpl(bool play)
             fade.FadeOut();
         playFlag = play;
     }
-    // Full only when the stream's thread has not run for long: that notice is dropped, the state stands.
+    // Full only when the reports' thread has not run for long: that notice is dropped, the state stands.
     playReports.push(play ? 1 : 0);
+    reportThread.wake();
     thread.wake();
 }
 
@@ -460,7 +466,7 @@ void AudioStream2Impl::reportPlayPos(int64_t frame)
 {
     lastReportedPos = frame;
     positions.push(frame);
-    thread.wake();
+    reportThread.wake();
 }
 
 bool AudioStream2Impl::readPendingBlock()

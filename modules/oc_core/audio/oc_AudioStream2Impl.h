@@ -26,7 +26,9 @@ class ThreadedAudioSource;
 // The audio I/O thread side never takes the state lock, never waits for the decoder, traces nothing and
 // allocates nothing: the conversion and the pending block are set up for the media's format and the device
 // rate before it converts a block (by the stream's thread and the mixer's manager thread); what it has to
-// report (play positions, a conversion failure) it hands to the stream's thread.
+// report (play positions, a conversion failure) it hands to the stream's threads: positions and play changes
+// go out on a thread of their own, so that a decoder waiting for the bytes of a growing file, or slowed by a
+// busy machine, holds none of them back.
 class AudioStream2Impl : public AudioStream2,
                          public AudioOutScanner2::Listener,
                          public ITrackMedia::Listener,
@@ -118,6 +120,17 @@ private:
         std::atomic<uint32_t> tail { 0 };
     };
 
+    // The reports' thread: delivers what the audio I/O thread relayed, and nothing else.
+    class ReportDelivery : public ThreadWithCallQueue::EntryPoints
+    {
+    public:
+        explicit ReportDelivery(AudioStream2Impl& owner) : owner(owner) {}
+        bool threadIdle() override;
+
+    private:
+        AudioStream2Impl& owner;
+    };
+
     void threadInit() override;
     void threadExit() override;
     bool threadIdle() override;
@@ -155,6 +168,8 @@ private:
     OrvaAudioBlock* pending = nullptr;
 
     ThreadWithCallQueue thread { "AudioStream2Impl" };
+    ReportDelivery reportDelivery { *this };
+    ThreadWithCallQueue reportThread { "AudioStreamReports" };
     Listeners<IAudioStream2::Listener> listeners;
     Fade fade;
     SharedData<State> state;
@@ -175,7 +190,7 @@ private:
     PositionRelay positions;
     // Play changes made on the audio side (1 play, 0 pause), told to the listeners by the stream's thread.
     PositionRelay playReports;
-    // The stream's thread: the play state its listeners heard last.
+    // The reports' thread: the play state its listeners heard last.
     bool lastPlayReport = true;
     bool listening = false;
     bool readerListening = false;

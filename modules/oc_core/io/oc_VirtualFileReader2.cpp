@@ -65,12 +65,33 @@ unsigned long VirtualFileReader2::Read(unsigned char* buffer, unsigned long size
 {
     if (endOfStream || inner == nullptr)
         return 0;
-    if (buffering && updateBufferState())
+    if (buffering && updateBufferState() && !finishedWriting())
         return 0;
     const unsigned long count = inner->Read(buffer, size);
-    if (count == 0 && writingHasFinished)
+    if (count == 0 && finishedWriting())
         endOfStream = true;
     return count;
+}
+
+// The notice may be queued on the very thread that waits here for bytes (a decoder that blocks until data
+// arrives): the media itself is asked too, so the reader never waits for a notice it is holding up.
+bool VirtualFileReader2::finishedWriting()
+{
+    if (writingHasFinished)
+        return true;
+    if (media == nullptr || !media->getWritingHasFinished())
+        return false;
+    markWritingFinished();
+    return true;
+}
+
+void VirtualFileReader2::markWritingFinished()
+{
+    if (writingHasFinished.exchange(true))
+        return;
+    buffering = false;
+    lastReportedFill = minimumBuffer.load();
+    media->raiseBufferStateChanged(minimumBuffer, minimumBuffer);
 }
 
 int64_t VirtualFileReader2::Seek(int64_t position)
@@ -103,10 +124,7 @@ void VirtualFileReader2::onTrackMediaEndChanged(ReferenceCountedObjectPtr<ITrack
 {
     if (endedMedia == nullptr || endedMedia.get() != media.get() || !finished)
         return;
-    writingHasFinished = true;
-    buffering = false;
-    lastReportedFill = minimumBuffer.load();
-    media->raiseBufferStateChanged(minimumBuffer, minimumBuffer);
+    markWritingFinished();
 }
 
 void VirtualFileReader2::Close()

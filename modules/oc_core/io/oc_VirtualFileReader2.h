@@ -48,6 +48,8 @@ public:
 private:
     // True while reads must wait for more data.
     bool updateBufferState();
+    bool finishedWriting();
+    void markWritingFinished();
 
     ReferenceCountedObjectPtr<ITrackMedia> media;
     File file;

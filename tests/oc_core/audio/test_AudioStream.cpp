@@ -236,6 +236,38 @@ TEST_F(AudioStreamTest, APausedPreparationIsTheLastPlayReport)
     }
 }
 
+// The decoder of a growing AAC recording waits on the stream's thread for bytes that are slow to come (a
+// busy machine, a station that stalls): the positions played meanwhile and a pause still reach the listeners,
+// and the pause is the last play state they hear.
+TEST_F(AudioStreamTest, PositionsAndAPauseAreReportedWhileTheDecoderWaitsForBytes)
+{
+    // 2.5 s written; the stream decodes about a second ahead of what it plays.
+    AudioStream2Impl& stream = make(growing("stereo44.aac", 40000));
+    ASSERT_TRUE(waitUntilDecodedAhead(stream));
+    juce::AudioBuffer<float> buffer(2, 480);
+    int played = 0;
+    // 1.6 s played, paced so that decoding keeps up: it then has reached the end of what is written.
+    while (played < static_cast<int>(deviceRate * 1.6f))
+    {
+        played += stream.FillBufferImpl(buffer, true, 480);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(test::waitFor(
+        [&]
+        {
+            for (const auto& event : events.of("pos"))
+                if (event.a >= static_cast<int64_t>(deviceRate) / 2)
+                    return true;
+            return false;
+        },
+        &queue, std::chrono::seconds(10)));
+
+    stream.PlayImpl(false);
+    EXPECT_TRUE(test::waitFor([&] { return events.of("play").size() >= 2 && events.of("play").back().a == 0; },
+                              &queue, std::chrono::seconds(10)));
+}
+
 TEST_F(AudioStreamTest, SeekingAfterTheEndClearsItAndFadesInOverAQuarterSecond)
 {
     AudioStream2Impl& stream = make(finished("stereo44.mp3"));
@@ -403,13 +435,21 @@ TEST_F(AudioStreamTest, ASuccessorAlignsAtAStreamInputPosition)
     EXPECT_FALSE(stream.SetInputPos(100000 + full.blocks[20].inputEnd - 10));
 }
 
-TEST_F(AudioStreamTest, AGrowingRecordingEndsOnlyOnceWritingHasFinished)
+class GrowingRecordingTest : public AudioStreamTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+// The AAC decoder waits inside its read for the bytes of a growing file, on the stream's own thread: the end of
+// writing reaches the reader all the same, so the stream ends instead of waiting for ever.
+TEST_P(GrowingRecordingTest, EndsOnlyOnceWritingHasFinished)
 {
     std::string rest;
-    auto media = growing("stereo44.mp3", 40000, &rest);
+    auto media = growing(GetParam(), 40000, &rest);
     AudioStream2Impl& stream = make(media);
 
+    using Clock = std::chrono::steady_clock;
     std::atomic<bool> writerDone { false };
+    std::atomic<Clock::rep> lastDelivery { Clock::now().time_since_epoch().count() };
     std::thread writer(
         [&]
         {
@@ -419,6 +459,9 @@ TEST_F(AudioStreamTest, AGrowingRecordingEndsOnlyOnceWritingHasFinished)
                 appendBytes(media->getFilename(), rest.substr(at, 8192));
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
             }
+            // The writing ends once the stream has played all there is: its decoder waits for more.
+            while (Clock::now() - Clock::time_point(Clock::duration(lastDelivery.load())) < std::chrono::milliseconds(500))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
             writerDone = true;
             media->finishWriting();
         });
@@ -426,10 +469,12 @@ TEST_F(AudioStreamTest, AGrowingRecordingEndsOnlyOnceWritingHasFinished)
     Planar played;
     juce::AudioBuffer<float> buffer(2, 512);
     bool endedEarly = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (!stream.EOS() && std::chrono::steady_clock::now() < deadline)
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (!stream.EOS() && Clock::now() < deadline)
     {
         const int delivered = stream.FillBufferImpl(buffer, true, 512);
+        if (delivered > 0)
+            lastDelivery = Clock::now().time_since_epoch().count();
         played.left.insert(played.left.end(), buffer.getReadPointer(0), buffer.getReadPointer(0) + delivered);
         played.right.insert(played.right.end(), buffer.getReadPointer(1), buffer.getReadPointer(1) + delivered);
         if (stream.EOS() && !writerDone)
@@ -448,6 +493,14 @@ TEST_F(AudioStreamTest, AGrowingRecordingEndsOnlyOnceWritingHasFinished)
     const size_t compared = std::min(played.frames(), expected.frames());
     EXPECT_LT(test::maxDifference(played.left.data(), expected.left.data(), compared), 1e-4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, GrowingRecordingTest, ::testing::Values("stereo44.mp3", "stereo44.aac"),
+                         [](const auto& info)
+                         {
+                             std::string name = info.param;
+                             name.erase(name.find('.'), 1);
+                             return name;
+                         });
 
 TEST_F(AudioStreamTest, SeekingToTheLiveEndLandsNearTheEndOfWhatIsWritten)
 {

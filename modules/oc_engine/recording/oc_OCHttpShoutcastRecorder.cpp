@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <limits>
@@ -46,6 +47,9 @@ const int kDefaultKbps = 128;
 const uint64_t kFirstRunLimit = 32768;
 // A cut this close to the connection's first byte is no song start that the connection received.
 const int kConnectionStartMs = 100;
+// A pause in what the station sends this long may be a hole in the audio; the next second of it tells.
+const int kHoleGapMs = 2000;
+const int kCatchUpMs = 1000;
 // Enough MP3 or ADTS frames at any plausible rate to read theirs.
 const size_t kRateProbeBytes = 16384;
 // A recording is read a few times a second, not at every packet: with many stations the wake-ups
@@ -394,8 +398,55 @@ bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
     return true;
 }
 
+// A connection that sent nothing for a while and then only goes on at the pace of the stream missed the audio
+// of that while: the media it was writing have a hole. One that makes up for the pause (a server that kept
+// the audio for it) has none.
+void OCHttpShoutcastRecorder::watchForHole(size_t length)
+{
+    if (length == 0)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (bytesReceived > 0 && !hole.pending && now - lastArrival >= std::chrono::milliseconds(kHoleGapMs))
+    {
+        hole.pending = true;
+        hole.resumed = now;
+        hole.gapMs = std::chrono::duration<double, std::milli>(now - lastArrival).count();
+        hole.bytesAtResume = bytesReceived;
+        hole.open = { media, previousMedia };
+    }
+    lastArrival = now;
+}
+
+void OCHttpShoutcastRecorder::judgeHole(bool connectionEnds)
+{
+    if (!hole.pending)
+        return;
+    const double elapsedMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - hole.resumed).count();
+    if (!connectionEnds && elapsedMs < kCatchUpMs)
+        return;
+    hole.pending = false;
+    const double bytesPerMs = rateKbps() / 8.0;
+    const double madeUpMs =
+        static_cast<double>(bytesReceived - hole.bytesAtResume) / bytesPerMs - elapsedMs - kReceiveIntervalMs;
+    if (madeUpMs >= hole.gapMs / 2)
+        return;
+    CTracer::Instance()->Write(CTracer::WARNING, "%s sent nothing for %.1f s: the audio of that time is missing",
+                               station->getName().c_str(), hole.gapMs / 1000.0);
+    for (const ReferenceCountedObjectPtr<TrackMedia>& holed : hole.open)
+        if (holed != nullptr)
+        {
+            holed->setPartial(split);
+            applyDeletionFlags(*holed);
+            if (library != nullptr && holed->getWritingHasFinished())
+                library->updateTrackMedia(holed);
+        }
+    hole.open.clear();
+}
+
 bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
 {
+    watchForHole(length);
     if (!rateSettled)
         probeRate(data, length);
     // The old file receives no more than may be written twice: its cut is searched in what it holds.
@@ -417,6 +468,7 @@ bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
         awaitingFirstTitle = false;
     }
 
+    judgeHole(false);
     if (searchPending)
         triggerSearch();
     return true;
@@ -724,6 +776,7 @@ void OCHttpShoutcastRecorder::discardOpenMedia()
 // Only the song that the end cut off is partial: a pending cut is searched first.
 bool OCHttpShoutcastRecorder::ParsedFinishedImpl()
 {
+    judgeHole(true);
     if (previousMedia != nullptr)
         searchAtConnectionEnd();
     if (media != nullptr)

@@ -7,10 +7,12 @@
 #include "oc_services/radiosources/shoutcastradio/oc_IShoutcastStreamer.h"
 #include "oc_services/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace oc
 {
@@ -111,6 +113,17 @@ private:
     // The pending cut is that of the first title after a reconnect: the new song may have begun before.
     bool cutMayBeConnectionStart = false;
     bool writeFailureReported = false;
+    // When the last audio came, and a pause that may have left a hole in the media then open.
+    std::chrono::steady_clock::time_point lastArrival;
+    struct PossibleHole
+    {
+        bool pending = false;
+        std::chrono::steady_clock::time_point resumed;
+        double gapMs = 0.0;
+        uint64_t bytesAtResume = 0;
+        std::vector<ReferenceCountedObjectPtr<TrackMedia>> open;
+    };
+    PossibleHole hole;
     // The current media was handed to the library.
     bool mediaRegistered = false;
     ReferenceCountedObjectPtr<TrackMedia> media;
@@ -143,6 +156,8 @@ private:
     bool createMediaAndWriter(const char* failureText);
     void addFirstTrackMedia(bool fireNewTrack);
     bool writeToBoth(const char* data, size_t length);
+    void watchForHole(size_t length);
+    void judgeHole(bool connectionEnds);
     void reportWriteFailure(const TrackMedia& target, int error);
     bool writeTo(IFileWriter& target, TrackMedia& targetMedia, const char* data, size_t length);
     bool splitAtTitleChange();

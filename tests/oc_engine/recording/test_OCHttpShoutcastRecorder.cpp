@@ -1232,6 +1232,77 @@ TEST_F(OCHttpShoutcastRecorderTest, AfterAReconnectTheSameTitleGoesOnWithTheSong
     EXPECT_TRUE(library->calls("addTrackMedia").back().media->getPartial());
 }
 
+// The station sends nothing for 2.5 s in the middle of B. A live server then goes on with what it plays now: B
+// has a hole and is partial. A server that kept the audio sends it at once: B is whole.
+namespace
+{
+// Streams at the stream's pace: the suite mostly waits.
+class OCHttpShoutcastRecorderPauseTest : public OCHttpShoutcastRecorderTest
+{
+};
+} // namespace
+
+TEST_F(OCHttpShoutcastRecorderPauseTest, APauseThatLeavesAHoleMakesTheSongPartialOneMadeUpForDoesNot)
+{
+    const std::string audio = songs({ { 1.0, 440.0 }, { 0.3, 0.0 }, { 6.0, 880.0 }, { 0.3, 0.0 }, { 1.5, 660.0 } });
+    // The pause comes after period 6 (3 s); a skip loses periods 6 to 10 (2.5 s).
+    const int pauseAfter = 6;
+    const int missed = 5;
+    for (const bool skipped : { true, false })
+    {
+        SCOPED_TRACE(skipped ? "skipped" : "made up for");
+        std::vector<std::string> periods;
+        const std::map<int, std::string> titles { { 0, "A - One" }, { 2, "B - Two" }, { 15, "C - Three" } };
+        for (int period = 0; static_cast<size_t>(period) * kMetaint < audio.size(); ++period)
+        {
+            if (skipped && period >= pauseAfter && period < pauseAfter + missed)
+                continue;
+            std::string piece = audio.substr(static_cast<size_t>(period) * kMetaint, kMetaint);
+            if (piece.size() == static_cast<size_t>(kMetaint))
+            {
+                const auto title = titles.find(period);
+                piece += title != titles.end() ? test::icyMetadataBlock(title->second) : std::string(1, '\0');
+            }
+            periods.push_back(piece);
+        }
+        server.route("/radio",
+                     [periods, skipped](const test::ServerRequest&, test::ServerReply& out)
+                     {
+                         out.sendStatusLine("ICY 200 OK");
+                         out.sendHeader("Content-Type", "audio/mpeg");
+                         out.sendHeader("icy-metaint", std::to_string(kMetaint));
+                         out.sendHeader("icy-br", "128");
+                         out.endHeaders();
+                         // Fast up to the pause, at the stream's pace for 2 s after it (once the kept audio is
+                         // sent), then fast again.
+                         const size_t paced = static_cast<size_t>(pauseAfter) + (skipped ? 0 : missed);
+                         for (size_t i = 0; i < periods.size(); ++i)
+                         {
+                             if (i == static_cast<size_t>(pauseAfter) && !out.pause(2500))
+                                 return;
+                             if (i >= paced && i < paced + 4 && !out.pause(500))
+                                 return;
+                             if (!out.write(periods[i]))
+                                 return;
+                         }
+                     });
+        const size_t before = library->calls("addTrackMedia").size();
+        recordServed(true);
+        const auto all = library->calls("addTrackMedia");
+        const std::vector<test::DatabaseLibrary::Call> added(all.begin() + static_cast<long>(before), all.end());
+        const ReferenceCountedObjectPtr<TrackMedia> b = finishedMedia(added, "B");
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->getPartial(), skipped);
+        if (skipped)
+            continue;
+        const std::vector<int16_t> samples = decodedSamples(b->getFile().getFullPathName(), home.home() / "b.raw");
+        const double seconds = static_cast<double>(b->getOutSample() - b->getInSample()) / 44100.0;
+        EXPECT_GE(seconds, 6.0);
+        EXPECT_LE(seconds, 6.8);
+        EXPECT_EQ(dominantTone(samples, b->getInSample(), b->getOutSample(), { 440.0, 880.0, 660.0 }), 880.0);
+    }
+}
+
 // A tmpfs too small for the recording: the write fails with "disk full", which the user's log says with the
 // folder. The media keeps what reached the disk, and its frame index, which the full disk kept out, is written by
 // the next connection once there is room again.

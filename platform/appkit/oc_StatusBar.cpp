@@ -40,16 +40,16 @@ struct X11
 
 } // namespace
 
-bool StatusBar::isAvailable()
+unsigned long StatusBar::owner()
 {
     static X11 x11;
     static std::mutex lock;
     if (x11.display == nullptr)
-        return false;
+        return 0;
     std::lock_guard<std::mutex> guard(lock);
     const std::string name = "_NET_SYSTEM_TRAY_S" + std::to_string(x11.defaultScreen(x11.display));
     const unsigned long selection = x11.internAtom(x11.display, name.c_str(), 0);
-    return selection != 0 && x11.getSelectionOwner(x11.display, selection) != 0;
+    return selection != 0 ? x11.getSelectionOwner(x11.display, selection) : 0;
 }
 
 } // namespace oc

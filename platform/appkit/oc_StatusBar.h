@@ -9,7 +9,9 @@ class StatusBar
 {
 public:
     // True while a window owns the tray selection; false without an X display.
-    static bool isAvailable();
+    static bool isAvailable() { return owner() != 0; }
+    // The window that owns the tray selection now, 0 when none: a new tray has a new window.
+    static unsigned long owner();
 };
 
 } // namespace oc

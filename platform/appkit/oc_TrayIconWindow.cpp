@@ -45,6 +45,38 @@ void TrayIconWindow::prepareForDocking(juce::Component& icon, int side)
     WindowStacking::leaveMappingToEmbedder(windowOf(*peer));
 }
 
+void TrayIconWindow::holdSquare(juce::Component& icon, int side)
+{
+    auto* peer = icon.getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (peer != nullptr && display != nullptr && side > 1)
+        setSquareHints(display, windowOf(*peer), side);
+}
+
+namespace
+{
+// The window the icon's window lies in; 0 when it lies on the root or cannot be asked.
+::Window embedderOf(::Display* display, ::Window window)
+{
+    auto* x = juce::X11Symbols::getInstance();
+    ::Window root = 0, parent = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (x->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
+        return 0;
+    if (children != nullptr)
+        x->xFree(children);
+    return parent == root ? 0 : parent;
+}
+} // namespace
+
+bool TrayIconWindow::isEmbedded(juce::Component& icon)
+{
+    auto* peer = icon.getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    return peer != nullptr && display != nullptr && embedderOf(display, windowOf(*peer)) != 0;
+}
+
 int TrayIconWindow::fitToTray(juce::Component& icon)
 {
     auto* peer = icon.getPeer();
@@ -53,15 +85,10 @@ int TrayIconWindow::fitToTray(juce::Component& icon)
         return 0;
     auto* x = juce::X11Symbols::getInstance();
     const auto window = windowOf(*peer);
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (x->xQueryTree(display, window, &root, &parent, &children, &count) == 0)
+    const ::Window parent = embedderOf(display, window);
+    if (parent == 0)
         return 0;
-    if (children != nullptr)
-        x->xFree(children);
-    if (parent == 0 || parent == root)
-        return 0;
+    ::Window root = 0;
     int px = 0, py = 0;
     unsigned int width = 0, height = 0, border = 0, depth = 0;
     if (x->xGetGeometry(display, parent, &root, &px, &py, &width, &height, &border, &depth) == 0 || height < 2)

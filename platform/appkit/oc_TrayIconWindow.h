@@ -19,6 +19,11 @@ void prepareForDocking(juce::Component& icon, int side);
 // height, negative when the tray's slot is narrower than that (a tray that saw the window mapped before it
 // embedded it keeps such a slot); 0 while the window is not embedded yet.
 int fitToTray(juce::Component& icon);
+// Whether a tray holds the icon's window: false once the tray ended, which leaves the window on the root.
+bool isEmbedded(juce::Component& icon);
+// Sets the size hints to a square of that side again: JUCE writes hints of its own (a size without a minimum)
+// whenever the window's bounds change, and a tray that reads those gives the icon a slot one pixel wide.
+void holdSquare(juce::Component& icon, int side);
 } // namespace TrayIconWindow
 
 } // namespace oc::platform

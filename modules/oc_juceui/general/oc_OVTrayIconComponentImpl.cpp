@@ -1,5 +1,6 @@
 #include "oc_juceui/general/oc_OVTrayIconComponent.h"
 
+#include "appkit/oc_StatusBar.h"
 #include "appkit/oc_TrayIconWindow.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/localisation/oc_Resources.h"
@@ -36,7 +37,9 @@ juce::Image loadLogo(const char* name)
     return image;
 }
 
-class OVTrayIconComponentImpl : public OVTrayIconComponent, public IEnvironmentTracker::Listener, private juce::Timer
+class OVTrayIconComponentImpl : public OVTrayIconComponent,
+                                public IEnvironmentTracker::Listener,
+                                private juce::MultiTimer
 {
 public:
     OVTrayIconComponentImpl(juce::DocumentWindow& mainWindow, CoreView& coreView)
@@ -54,7 +57,8 @@ public:
 
     ~OVTrayIconComponentImpl() override
     {
-        stopTimer();
+        stopTimer(fitTimer);
+        stopTimer(trayWatch);
         stopListening();
         miniPlayer.reset();
         controller.reset();
@@ -113,8 +117,11 @@ private:
     bool docked = false;
     bool redocked = false;
     int fitAttempts = 0;
+    static constexpr int fitTimer = 1;
+    static constexpr int trayWatch = 2;
     static constexpr int fitIntervalMs = 100;
     static constexpr int maximumFitAttempts = 100;
+    static constexpr int trayWatchIntervalMs = 1000;
     std::unique_ptr<juce::LookAndFeel> lookAndFeel;
     std::unique_ptr<PopupController> controller;
     std::unique_ptr<ShellScreens::MiniPlayer> miniPlayer;
@@ -150,9 +157,9 @@ private:
             lookAndFeel = std::make_unique<MiniPlayerLookAndFeelLight>();
     }
 
-    // JUCE docks a new icon window into the tray on every setIconImage: that is done once, later images are
-    // only painted. The window is override-redirect, so that a window manager never takes it for a window of its
-    // own in the moment between the dock request and the tray's embedding it.
+    // JUCE docks a new icon window into the tray on every setIconImage: that is done once per tray, later images
+    // are only painted. The window is override-redirect, so that a window manager never takes it for a window of
+    // its own in the moment between the dock request and the tray's embedding it.
     void showImage(const char* name)
     {
         imageName = name;
@@ -160,45 +167,81 @@ private:
         if (!docked)
         {
             addToDesktop(juce::ComponentPeer::windowIsTemporary);
-            platform::TrayIconWindow::prepareForDocking(*this, iconSize);
-            setIconImage(shownImage, {});
-            docked = true;
-            fitAttempts = 0;
-            startTimer(fitIntervalMs);
+            dock(iconSize);
+            startTimer(trayWatch, trayWatchIntervalMs);
         }
         repaint();
     }
 
+    // The dock request to the tray that owns the selection now, then fitted once the tray embedded the window.
+    void dock(int side)
+    {
+        platform::TrayIconWindow::prepareForDocking(*this, side);
+        setIconImage(shownImage, {});
+        platform::TrayIconWindow::holdSquare(*this, side);
+        docked = true;
+        fitAttempts = 0;
+        startTimer(fitTimer, fitIntervalMs);
+    }
+
+    void timerCallback(int timerID) override
+    {
+        if (timerID == fitTimer)
+            fitToTray();
+        else if (timerID == trayWatch)
+            followTray();
+    }
+
     // Square at the tray's height, once the tray has embedded the window (it does so in its own time).
-    void timerCallback() override
+    void fitToTray()
     {
         const int side = platform::TrayIconWindow::fitToTray(*this);
         if (side < 0 && !redocked)
         {
             // Once: taken out of the tray and docked again, unmapped, so that the tray sizes the new slot.
             redocked = true;
-            fitAttempts = 0;
             setVisible(false);
-            platform::TrayIconWindow::prepareForDocking(*this, -side);
-            setIconImage(shownImage, {});
+            dock(-side);
             return;
         }
         if (side != 0)
         {
             setSize(std::abs(side), std::abs(side));
-            stopTimer();
+            platform::TrayIconWindow::holdSquare(*this, std::abs(side));
+            stopTimer(fitTimer);
         }
         else if (++fitAttempts >= maximumFitAttempts)
-            stopTimer();
+            stopTimer(fitTimer);
     }
 
-    // A tray that changes its height gives the icon a new slot: it is fitted again.
+    // A tray that ended leaves the window on the screen's root: it is hidden until a tray is there again, which
+    // gets the dock request anew. (A new tray may own the selection with the window id of the one before.)
+    void followTray()
+    {
+        if (platform::TrayIconWindow::isEmbedded(*this) || isTimerRunning(fitTimer))
+            return;
+        if (StatusBar::owner() == 0)
+        {
+            if (isVisible())
+                setVisible(false);
+            return;
+        }
+        setVisible(false);
+        redocked = false;
+        dock(iconSize);
+    }
+
+    // A tray that changes its height gives the icon a new slot: it is fitted again. A square keeps its hints.
     void resized() override
     {
-        if (docked && getWidth() != getHeight() && !isTimerRunning())
+        if (!docked)
+            return;
+        if (getWidth() == getHeight())
+            platform::TrayIconWindow::holdSquare(*this, getWidth());
+        else if (!isTimerRunning(fitTimer))
         {
             fitAttempts = 0;
-            startTimer(fitIntervalMs);
+            startTimer(fitTimer, fitIntervalMs);
         }
     }
 

@@ -84,12 +84,22 @@ int transferLoopEvents(short revents)
         events |= CURL_CSELECT_ERR;
     return events;
 }
+
+int64_t transferLoopNowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(TransferClock::now().time_since_epoch()).count();
+}
 } // namespace
 
 CurlTransferLoop::~CurlTransferLoop()
 {
     if (wakeUpFd >= 0)
         ::close(wakeUpFd);
+}
+
+void CurlTransferLoop::received()
+{
+    lastReceivedNs = transferLoopNowNs();
 }
 
 std::function<void()> CurlTransferLoop::wakeUpFunction()
@@ -127,6 +137,8 @@ int CurlTransferLoop::run(CURL* easy)
     int running = 1;
     curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     TransferClock::time_point lastRead = TransferClock::now();
+    lastReceivedNs = transferLoopNowNs();
+    const int64_t stallNs = static_cast<int64_t>(stallTimeoutMs) * 1000000;
     bool batchingStarted = false;
     std::vector<pollfd> waits;
     const auto act = [&](curl_socket_t socket, int events)
@@ -212,6 +224,13 @@ int CurlTransferLoop::run(CURL* easy)
         if (!acted && running > 0 && shouldStop && shouldStop())
         {
             result = CURLE_ABORTED_BY_CALLBACK;
+            ended = true;
+            break;
+        }
+        // An open connection that sends nothing is not waited on until libcurl's low-speed limit.
+        if (stallNs > 0 && running > 0 && transferLoopNowNs() - lastReceivedNs >= stallNs)
+        {
+            result = CURLE_OPERATION_TIMEDOUT;
             ended = true;
             break;
         }

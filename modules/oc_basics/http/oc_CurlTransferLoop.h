@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 // libcurl's easy handle type, declared here so that this header does not pull curl.h in.
@@ -31,6 +32,11 @@ public:
     void setReceiveIntervalMs(int milliseconds) { receiveIntervalMs = milliseconds; }
     // From libcurl's write hook: the body has begun, from now on it is read in batches.
     void bodyStarted() { receivingBody = true; }
+    // A transfer that receives nothing (no header line, no body byte) for this long ends as timed out;
+    // 0, the default, leaves it to libcurl's own limits.
+    void setStallTimeoutMs(int milliseconds) { stallTimeoutMs = milliseconds; }
+    // From libcurl's header and write hooks: bytes arrived.
+    void received();
     // Wakes the waiting transfer from any thread, to ask shouldStop at once; valid while this loop lives.
     // Empty when no wake-up could be made (the transfer then notices a stop at its next wake-up).
     std::function<void()> wakeUpFunction();
@@ -40,7 +46,9 @@ public:
 private:
     std::function<bool()> shouldStop;
     int receiveIntervalMs = 0;
+    int stallTimeoutMs = 0;
     bool receivingBody = false;
+    int64_t lastReceivedNs = 0;
     int wakeUpFd = -1;
 };
 

@@ -60,6 +60,9 @@ public:
     // A stream read in pieces of at least this much time (or a sizeable amount), not in every small piece that
     // arrives: fewer wake-ups for a slow endless stream. Set before execute; 0 (the default) reads at once.
     void setReceiveIntervalMs(int milliseconds) { receiveIntervalMs = milliseconds; }
+    // A transfer that receives nothing for this long ends as timed out (getErrorCode is CURLE_OPERATION_TIMEDOUT);
+    // set before execute; 0 (the default) leaves it to the timeout's low-speed limit.
+    void setStallTimeoutMs(int milliseconds) { stallTimeoutMs = milliseconds; }
     // Releases the easy handle and the string lists.
     void close();
 
@@ -96,6 +99,7 @@ private:
     unsigned int timeout = 15;
     int64_t totalTimeoutMs = 0;
     int receiveIntervalMs = 0;
+    int stallTimeoutMs = 0;
     eRequestMethod requestMethod = GET;
     uint64_t maximumResponseLength = 0;
     IOCHttpRequestDelegate* delegate = nullptr;

@@ -2,8 +2,8 @@
 #include "oc_basics/http/oc_OCHttpRequest.h"
 
 #include "cfnetwork/oc_ProxySettings.h"
-#include "oc_basics/http/oc_CurlTransferLoop.h"
 #include "oc_basics/diagnostic/oc_OrvaException.h"
+#include "oc_basics/http/oc_CurlTransferLoop.h"
 #include "oc_basics/string/oc_StringUtils.h"
 
 #include <curl/curl.h>
@@ -93,6 +93,7 @@ void OCHttpRequest::execute()
     CurlTransferLoop loop;
     loop.setShouldStop([this] { return shouldAbort(); });
     loop.setReceiveIntervalMs(receiveIntervalMs);
+    loop.setStallTimeoutMs(stallTimeoutMs);
     // A transfer that waits long between reads is woken by a stop, not only by data.
     TransferWakeUpRegistration wakeUp(receiveIntervalMs > 0 ? delegate : nullptr, loop);
     startingImpl();
@@ -239,7 +240,10 @@ size_t OCHttpRequest::writeCallback(char* data, size_t size, size_t count, void*
         return bytes + 1;
     self->responseHeadersReceived = true;
     if (self->activeLoop != nullptr)
+    {
         self->activeLoop->bodyStarted();
+        self->activeLoop->received();
+    }
     if (self->maximumResponseLength != 0 && self->bodyBytesReceived + bytes > self->maximumResponseLength)
     {
         self->failTransfer("Response is longer than the maximum of " + std::to_string(self->maximumResponseLength) +
@@ -256,6 +260,8 @@ size_t OCHttpRequest::headerCallback(char* data, size_t size, size_t count, void
     size_t bytes = size * count;
     if (self->shouldAbort())
         return bytes + 1;
+    if (self->activeLoop != nullptr)
+        self->activeLoop->received();
     self->parseHeaderLine(std::string(data, bytes));
     return bytes;
 }

@@ -49,6 +49,8 @@ public:
         bool background = false;
         State state = Stopped;
         bool stopped = true;
+        // A feed of the source lost its connection and is trying again.
+        bool reconnecting = false;
     };
 
     struct StreamManagerState

@@ -1,6 +1,7 @@
 // The feed threads of the stream manager's sources and the handling of their events.
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 
+#include "oc_basics/localisation/oc_Resources.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_Radio.h"
@@ -94,6 +95,7 @@ void StreamManagerImpl::doStopStreamingFeed(const ReferenceCountedObjectPtr<OVTr
     feed->stop();
     streamers.erase(std::find(streamers.begin(), streamers.end(), feed));
     streamingTitles.erase(feed);
+    reconnectingFeeds.erase(feed);
 }
 
 void StreamManagerImpl::doStopStreaming()
@@ -106,6 +108,7 @@ void StreamManagerImpl::doStopStreaming()
     for (const FeedPtr& feed : streamers)
         feed->stop();
     streamingTitles.clear();
+    reconnectingFeeds.clear();
     streamers.clear();
 }
 
@@ -138,16 +141,21 @@ void StreamManagerImpl::doUpdateStreamingTitle(const FeedPtr& feed, const std::s
 bool StreamManagerImpl::doUpdateStreamingTitles(Entry& entry)
 {
     std::vector<std::string> texts;
+    bool reconnecting = false;
     for (const FeedPtr& feed : streamers)
         if (feed->getTrackSource() == entry.trackSource)
+        {
             texts.push_back(streamingTitles[feed]);
+            reconnecting = reconnecting || reconnectingFeeds.count(feed) != 0;
+        }
     std::sort(texts.begin(), texts.end());
     std::string joined;
     for (size_t i = 0; i < texts.size(); ++i)
         joined += (i == 0 ? "" : "; ") + texts[i];
-    if (joined == entry.streamingTitle)
+    if (joined == entry.streamingTitle && reconnecting == entry.reconnecting)
         return false;
     entry.streamingTitle = joined;
+    entry.reconnecting = reconnecting;
     writeBack(entry);
     return true;
 }
@@ -208,10 +216,12 @@ void StreamManagerImpl::onShoutcastStreamerMessage(ReferenceCountedObjectPtr<ISh
     listeners.queue(&IStreamManager::Listener::onStreamManagerMessage, url, text);
 }
 
+// The tries of an outage are not logged one by one: its first row says it, Connected ends it.
 void StreamManagerImpl::onShoutcastStreamerStarted(ReferenceCountedObjectPtr<IShoutcastStreamer> feed,
                                                    const std::string& url)
 {
-    logProvider.logStreamConnecting(feed->getTrackSource(), feed->getFeed(), url);
+    if (reconnectingFeeds.count(feed) == 0)
+        logProvider.logStreamConnecting(feed->getTrackSource(), feed->getFeed(), url);
 }
 
 void StreamManagerImpl::onShoutcastStreamerConnected(ReferenceCountedObjectPtr<IShoutcastStreamer> feed,
@@ -219,18 +229,41 @@ void StreamManagerImpl::onShoutcastStreamerConnected(ReferenceCountedObjectPtr<I
                                                      const std::string&, int, int)
 {
     logProvider.logStreamConnected(feed->getTrackSource(), feed->getFeed(), url);
+    if (reconnectingFeeds.erase(feed) == 0)
+        return;
+    // The old title is gone with the connection; the new one comes with the connection's first media.
+    streamingTitles[feed] = std::string();
+    doShowFeedState(feed);
+}
+
+void StreamManagerImpl::onShoutcastStreamerReconnecting(ReferenceCountedObjectPtr<IShoutcastStreamer> feed, int)
+{
+    if (!reconnectingFeeds.insert(feed).second)
+        return;
+    logProvider.logStreamReconnecting(feed->getTrackSource(), feed->getFeed());
+    streamingTitles[feed] = Resources::Translate("Streaming Reconnecting");
+    doShowFeedState(feed);
+}
+
+void StreamManagerImpl::doShowFeedState(const FeedPtr& feed)
+{
+    Entry entry = doGetActiveTrackSource(feed->getTrackSource());
+    if (entry.trackSource != nullptr && doUpdateStreamingTitles(entry))
+        raiseStreamManagerStateChanged();
 }
 
 void StreamManagerImpl::onShoutcastStreamerStationUnavailable(ReferenceCountedObjectPtr<IShoutcastStreamer> feed)
 {
-    logProvider.logStreamConnectionFailed(feed->getTrackSource(), feed->getFeed());
+    if (reconnectingFeeds.count(feed) == 0)
+        logProvider.logStreamConnectionFailed(feed->getTrackSource(), feed->getFeed());
     if (library != nullptr)
         library->trackActivity(kFeedStationUnavailableActivity, feed->getFeed());
 }
 
 void StreamManagerImpl::onShoutcastStreamerUpdatingStreams(ReferenceCountedObjectPtr<IShoutcastStreamer> feed)
 {
-    logProvider.logUpdatingStreams(feed->getTrackSource(), feed->getFeed());
+    if (reconnectingFeeds.count(feed) == 0)
+        logProvider.logUpdatingStreams(feed->getTrackSource(), feed->getFeed());
 }
 
 void StreamManagerImpl::onShoutcastStreamerStreamsUpdated(ReferenceCountedObjectPtr<IShoutcastStreamer> feed)

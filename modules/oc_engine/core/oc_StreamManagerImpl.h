@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,7 @@ public:
                                       const std::string& icyName, const std::string& icyUrl,
                                       const std::string& icyGenre, int bitRate, int metaint) override;
     void onShoutcastStreamerStationUnavailable(ReferenceCountedObjectPtr<IShoutcastStreamer> feed) override;
+    void onShoutcastStreamerReconnecting(ReferenceCountedObjectPtr<IShoutcastStreamer> feed, int delayMs) override;
     void onShoutcastStreamerUpdatingStreams(ReferenceCountedObjectPtr<IShoutcastStreamer> feed) override;
     void onShoutcastStreamerStreamsUpdated(ReferenceCountedObjectPtr<IShoutcastStreamer> feed) override;
     void onShoutcastStreamerNewMedia(ReferenceCountedObjectPtr<IShoutcastStreamer> feed, const std::string& url,
@@ -148,6 +150,8 @@ private:
                              const ReferenceCountedObjectPtr<Radio>& station);
     void doStopStreaming();
     void doUpdateStreamingTitle(const FeedPtr& feed, const std::string& artist, const std::string& title);
+    // The feed's title and reconnecting state into its source's entry, and the listeners told.
+    void doShowFeedState(const FeedPtr& feed);
     bool doUpdateStreamingTitles(Entry& entry);
     void swapLiveMedia(const Entry& entry, const ReferenceCountedObjectPtr<TrackMedia>& media);
 
@@ -166,6 +170,8 @@ private:
     bool foreground = false;
     bool storageAvailable = false;
     std::map<FeedPtr, std::string> streamingTitles;
+    // The feeds in an outage: their tries are not logged one by one.
+    std::set<FeedPtr> reconnectingFeeds;
     std::vector<FeedPtr> streamers;
     Listeners<IStreamManager::Listener> listeners;
     SharedData<StreamManagerState> sharedState;

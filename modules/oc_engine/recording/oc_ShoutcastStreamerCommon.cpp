@@ -23,8 +23,6 @@ using StreamerEvents = IShoutcastStreamer::Listener;
 
 const int kStationUnavailableActivity = 500;
 const int kStatusOk = 200;
-// Waits are cut into slices so that a stop ends them at once.
-const int kWaitSliceMs = 50;
 
 bool holdsUrl(const std::vector<RadioStream>& streams, const std::string& url)
 {
@@ -144,14 +142,10 @@ void ShoutcastStreamerCommon::runFeed()
             return;
         if (!firstPass)
         {
-            CTracer::Instance()->Write(CTracer::ERROR, "%s, unable to connect at all, no working streams found",
-                                       station->getName().c_str());
-            if (library != nullptr)
-                library->trackActivity(kStationUnavailableActivity, station);
-            listeners.queue(&StreamerEvents::onShoutcastStreamerStationUnavailable,
-                            ReferenceCountedObjectPtr<IShoutcastStreamer>(this));
+            reportReconnecting(retryDelayMs);
+            reportUnavailable();
             // A stop during the wait also skips the refresh.
-            if (waitWhileUnavailable())
+            if (waitBeforeRetry())
                 return;
         }
         listeners.queue(&StreamerEvents::onShoutcastStreamerUpdatingStreams,
@@ -169,6 +163,25 @@ void ShoutcastStreamerCommon::runFeed()
         takeRefreshedStreams(working);
         firstPass = false;
     }
+}
+
+void ShoutcastStreamerCommon::reportUnavailable()
+{
+    if (unavailableReported)
+        return;
+    unavailableReported = true;
+    CTracer::Instance()->Write(CTracer::ERROR, "%s, unable to connect at all, no working streams found",
+                               station->getName().c_str());
+    if (library != nullptr)
+        library->trackActivity(kStationUnavailableActivity, station);
+    listeners.queue(&StreamerEvents::onShoutcastStreamerStationUnavailable,
+                    ReferenceCountedObjectPtr<IShoutcastStreamer>(this));
+}
+
+void ShoutcastStreamerCommon::reportReconnecting(int delayMs)
+{
+    listeners.queue(&StreamerEvents::onShoutcastStreamerReconnecting,
+                    ReferenceCountedObjectPtr<IShoutcastStreamer>(this), delayMs);
 }
 
 // After an outage in which nothing was found the station keeps the streams it has.
@@ -192,7 +205,11 @@ bool ShoutcastStreamerCommon::streamRadioStation(std::vector<RadioStream>& strea
             return true;
         if (workerDelegate.getShouldAbort() || streams.empty())
             break;
-        switch (connect(streams.front()))
+        const Outcome outcome = connect(streams.front());
+        // A stream that answered with audio ends the outage.
+        if (outcome != Outcome::Failed)
+            unavailableReported = false;
+        switch (outcome)
         {
         case Outcome::Stopping:
             return true;
@@ -203,6 +220,14 @@ bool ShoutcastStreamerCommon::streamRadioStation(std::vector<RadioStream>& strea
         case Outcome::Streamed:
             shortConnections = 0;
             retryDelayMs = firstRetryDelayMs;
+            reportReconnecting(0);
+            break;
+        case Outcome::LocalFailure:
+            // The station is not to blame: no back-off, no drop, and recording goes on once the disk takes it.
+            shortConnections = 0;
+            reportReconnecting(firstRetryDelayMs);
+            if (waitFor(firstRetryDelayMs))
+                return true;
             break;
         case Outcome::ShortStreamed:
             // A server that accepts and closes at once is not hammered, and gives way to the next stream.
@@ -210,9 +235,14 @@ bool ShoutcastStreamerCommon::streamRadioStation(std::vector<RadioStream>& strea
             {
                 streams.erase(streams.begin());
                 shortConnections = 0;
+                reportReconnecting(0);
             }
-            else if (waitAfterShortConnection())
-                return true;
+            else
+            {
+                reportReconnecting(retryDelayMs);
+                if (waitBeforeRetry())
+                    return true;
+            }
             break;
         }
     }
@@ -243,30 +273,26 @@ ShoutcastStreamerCommon::Outcome ShoutcastStreamerCommon::connect(const RadioStr
     if (!request->getResponseHeadersReceived() || request->getResponseCode() != kStatusOk ||
         !FeedFormat::IsAudio(request->getResponseContentType()))
         return Outcome::Failed;
+    if (request->endedByLocalFailure())
+        return Outcome::LocalFailure;
     const uint32_t streamedMs = clock.millisecondCounter() - startedMs;
     return streamedMs >= longConnectionMs ? Outcome::Streamed : Outcome::ShortStreamed;
 }
 
-bool ShoutcastStreamerCommon::waitAfterShortConnection()
+bool ShoutcastStreamerCommon::waitBeforeRetry()
 {
     const int delay = retryDelayMs;
     retryDelayMs = std::min(retryDelayMs * 2, maximumRetryDelayMs);
-    for (int waited = 0; waited < delay; waited += kWaitSliceMs)
+    return waitFor(delay);
+}
+
+bool ShoutcastStreamerCommon::waitFor(int delayMs)
+{
+    for (int waited = 0; waited < delayMs; waited += waitSliceMs)
     {
         if (stopping())
             return true;
-        clock.sleep(std::min(kWaitSliceMs, delay - waited));
-    }
-    return stopping();
-}
-
-bool ShoutcastStreamerCommon::waitWhileUnavailable()
-{
-    for (int sleep = 0; sleep < unavailableSleeps; ++sleep)
-    {
-        clock.sleep(unavailableSleepMs);
-        if (thread->interruptionPoint())
-            break;
+        clock.sleep(std::min(waitSliceMs, delayMs - waited));
     }
     return stopping();
 }

@@ -24,8 +24,10 @@ class TrackList;
 
 // A feed and its thread: connects to the station's streams one after the other, each time with a fresh
 // ICY request from createStreamer. A stream that fails is dropped from the working list; one that
-// streamed and ended is connected again. When no stream works the station is reported unavailable, its
-// streams are refreshed from its playlists or the web service, and the feed starts over, until stopped.
+// streamed and ended is connected again at once. When no stream works the feed says it is reconnecting,
+// refreshes the streams from the station's playlists or the web service and tries again after a wait that
+// doubles from the first retry delay up to the longest, for as long as it runs. A station that stays away
+// is reported unavailable once per outage, not at every try.
 class ShoutcastStreamerCommon : public IShoutcastStreamer, private ThreadWithCallQueue::EntryPoints
 {
 public:
@@ -50,14 +52,14 @@ public:
 
     // A connection that streamed this long is connected again at once.
     static constexpr uint32_t longConnectionMs = 10000;
-    // After a shorter one the feed waits, from the first delay doubling up to the last.
+    // After a shorter one, and between two passes that found no working stream, the feed waits, from the
+    // first delay doubling up to the last; a connection that streamed long starts the series again.
     static constexpr int firstRetryDelayMs = 1000;
-    static constexpr int maximumRetryDelayMs = 30000;
+    static constexpr int maximumRetryDelayMs = 60000;
     // This many short connections in a row drop the stream for the pass.
     static constexpr int shortConnectionsPerStream = 3;
-    // The wait between two passes that found no working stream.
-    static constexpr int unavailableSleeps = 20;
-    static constexpr int unavailableSleepMs = 500;
+    // Waits are cut into slices of this length so that a stop or a queued call ends them.
+    static constexpr int waitSliceMs = 50;
 
 protected:
     ShoutcastStreamerCommon(std::unique_ptr<ThreadWithCallQueue> thread, ReferenceCountedObjectPtr<ILibrary> library,
@@ -77,9 +79,10 @@ private:
     enum class Outcome
     {
         Stopping,
-        Failed,       // no headers, a status other than 200 or no audio: the stream is dropped
-        Streamed,     // streamed long enough to be connected again at once
-        ShortStreamed // ended early, or an exception ended the attempt
+        Failed,        // no headers, a status other than 200 or no audio: the stream is dropped
+        Streamed,      // streamed long enough to be connected again at once
+        ShortStreamed, // ended early, or an exception ended the attempt
+        LocalFailure   // our side ended it (the disk): tried again after the first delay, whatever came before
     };
 
     bool threadIdle() override;
@@ -90,9 +93,14 @@ private:
     // True when the feed is stopping, false when every stream was dropped.
     bool streamRadioStation(std::vector<RadioStream>& streams);
     Outcome connect(const RadioStream& stream);
+    // Waits the current retry delay and doubles it; true when a stop ended the wait.
+    bool waitBeforeRetry();
     // True when a stop ended the wait.
-    bool waitAfterShortConnection();
-    bool waitWhileUnavailable();
+    bool waitFor(int delayMs);
+    // The connection was lost or no stream answered: listeners hear it with the wait before the next try.
+    void reportReconnecting(int delayMs);
+    // Once per outage: the trace, the activity and StationUnavailable.
+    void reportUnavailable();
     // The refreshes report an abort (or cancel) of their requests.
     bool refreshStreamsFromPlaylists(const std::vector<RadioPlaylist>& playlists, std::vector<RadioStream>& streams);
     bool refreshStreamsFromServer(std::vector<RadioStream>& streams);
@@ -106,8 +114,10 @@ private:
     std::atomic<bool> stopFlag { false };
     // Set by signalStop, before the abort reaches the running transfer.
     std::atomic<bool> stopSignalled { false };
-    // The wait after the next short connection; back to the first delay after a long one.
+    // The wait before the next retry; back to the first delay after a long connection.
     int retryDelayMs = firstRetryDelayMs;
+    // Set when an outage was reported unavailable; cleared by a connection that answered with audio.
+    bool unavailableReported = false;
 };
 
 } // namespace oc

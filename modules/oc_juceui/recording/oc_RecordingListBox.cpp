@@ -38,6 +38,16 @@ juce::String recordingText(const std::string& key)
     return juce::String::fromUTF8(Resources::Translate(key).c_str());
 }
 
+// An active source whose feed lost its connection says so rather than that it records.
+void showReconnecting(const IStreamManager::ActiveTrackSource& record, std::string& title, std::string& description)
+{
+    const bool active = record.state == IStreamManager::Active || record.state == IStreamManager::ActiveReserved;
+    if (record.trackSource == nullptr || !record.reconnecting || !active)
+        return;
+    title = Resources::Translate("Streaming Reconnecting");
+    description = Resources::Translate("Streaming Reconnecting Desc");
+}
+
 // The state indicator's picture, in the order the rules are checked.
 juce::Drawable* createRecordingStateIcon(const IStreamManager::ActiveTrackSource& record, juce::Colour colour)
 {
@@ -220,6 +230,7 @@ juce::Component* RecordingListBox::refreshComponentForCell(int row, int columnId
             std::string title;
             std::string description;
             IStreamManager::getInfoForState(record.state, record.live, record.background, false, title, description);
+            showReconnecting(record, title, description);
             stateIndicator.setTooltip(juce::String::fromUTF8((title + "\n\n" + description).c_str()));
             stateIndicator.setVisible(true);
         }
@@ -231,6 +242,7 @@ juce::Component* RecordingListBox::refreshComponentForCell(int row, int columnId
         std::string description;
         IStreamManager::getInfoForState(known ? record.state : IStreamManager::Stopped, known && record.live,
                                         known && record.background, true, title, description);
+        showReconnecting(record, title, description);
         text.setButtonText(juce::String::fromUTF8(title.c_str()));
     }
     cell->resized();

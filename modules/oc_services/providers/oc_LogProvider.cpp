@@ -200,6 +200,11 @@ void LogProvider::logStreamConnectionFailed(const SourcePtr& source, const Sourc
     logFeedEvent(source, station, "Log Connection from feed to stream failed", "Log Connection to stream failed");
 }
 
+void LogProvider::logStreamReconnecting(const SourcePtr& source, const SourcePtr& station)
+{
+    logFeedEvent(source, station, "Log Feed reconnecting to stream", "Log Reconnecting to stream");
+}
+
 void LogProvider::logUpdatingStreams(const SourcePtr& source, const SourcePtr& station)
 {
     logFeedEvent(source, station, "Log feed is updating stream addresses", "Log Updating stream addresses");

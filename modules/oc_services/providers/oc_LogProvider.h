@@ -53,6 +53,8 @@ public:
     void logStreamConnecting(const SourcePtr& source, const SourcePtr& station, const std::string& streamUrl);
     void logStreamConnected(const SourcePtr& source, const SourcePtr& station, const std::string& streamUrl);
     void logStreamConnectionFailed(const SourcePtr& source, const SourcePtr& station);
+    // One row for an outage of a feed, however many tries it takes.
+    void logStreamReconnecting(const SourcePtr& source, const SourcePtr& station);
     void logUpdatingStreams(const SourcePtr& source, const SourcePtr& station);
     void logStreamsUpdated(const SourcePtr& source, const SourcePtr& station);
     void logNewMedia(const SourcePtr& source, const SourcePtr& station, const std::string& artist,

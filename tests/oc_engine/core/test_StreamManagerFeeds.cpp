@@ -264,4 +264,30 @@ TEST_F(StreamManagerFeedsTest, OptionsChangePurgesRecordingStationsButNeverLiveT
 }
 
 } // namespace
+TEST_F(StreamManagerFeedsTest, AStationThatNeverComesBackIsLoggedOnceAnHourAndShownReconnecting)
+{
+    std::string refused;
+    {
+        test::LoopbackServer closed;
+        refused = closed.url("/gone");
+    }
+    const auto radio = station("Feed Alpha");
+    std::vector<RadioStream> streams(1);
+    streams[0].Url(refused);
+    radio->Streams(streams);
+    add(radio);
+    // The feed sleeps on the manual clock: an hour of tries passes in moments.
+    const uint32_t hourMs = 3600 * 1000;
+    ASSERT_TRUE(notices.waitUntil([&] { return clock.millisecondCounter() >= hourMs; }, std::chrono::seconds(60)));
+    const Entry entry = lastEntryOf(radio.get());
+    const std::vector<std::string> messages = logMessages();
+    manager->stop();
+
+    EXPECT_TRUE(entry.reconnecting);
+    EXPECT_EQ(entry.streamingTitle, "Reconnecting");
+    EXPECT_LE(messages.size(), 6u) << ::testing::PrintToString(messages);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Connection lost, reconnecting"), 1);
+    std::cout << "[ figures  ] log rows in an hour of a station that never comes back: " << messages.size() << "\n";
+}
+
 } // namespace oc

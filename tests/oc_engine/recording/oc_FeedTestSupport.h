@@ -64,6 +64,10 @@ public:
     {
         add("unavailable");
     }
+    void onShoutcastStreamerReconnecting(ReferenceCountedObjectPtr<IShoutcastStreamer>, int delayMs) override
+    {
+        add("reconnecting", {}, nullptr, {}, std::to_string(delayMs));
+    }
     void onShoutcastStreamerUpdatingStreams(ReferenceCountedObjectPtr<IShoutcastStreamer>) override
     {
         add("updating");

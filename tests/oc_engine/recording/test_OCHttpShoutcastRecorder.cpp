@@ -1020,6 +1020,15 @@ std::string garbageBytes(size_t count, uint32_t seed)
     return bytes;
 }
 
+// Junk a title block may still carry in step: bytes with the high bit set.
+std::string latinJunk(size_t count, uint32_t seed)
+{
+    std::string bytes = garbageBytes(count, seed);
+    for (char& byte : bytes)
+        byte = static_cast<char>(static_cast<unsigned char>(byte) | 0x80);
+    return bytes;
+}
+
 // A raw metadata block: the length byte for the padded text, then the text padded with NULs.
 std::string rawMetadataBlock(const std::string& text)
 {
@@ -1047,7 +1056,7 @@ GarbageStream garbageStream(const std::string& tones)
     stream.audio = tones.substr(0, 3 * kMetaint + 100) + brokenFrame + tones.substr(3 * kMetaint + 100);
     const std::map<int, std::string> blocks {
         { 0, rawMetadataBlock("StreamTitle='Artist One - Song One';") },
-        { 1, std::string(1, '\xFF') + garbageBytes(255 * 16, 3) },
+        { 1, rawMetadataBlock("StreamTitle='" + latinJunk(255 * 16 - 13, 3)) },
         { 2, rawMetadataBlock("StreamTitle='no end \xC3\x28 - \xFF\xFE") },
         { 3, rawMetadataBlock(";;;StreamTitle=;StreamUrl=';StreamTitle=''-'';") },
         { 4, rawMetadataBlock(std::string("StreamTitle='\0 - \0';", 20)) },

@@ -222,26 +222,28 @@ TEST_F(FeedFailoverTest, StreamsThatAreNotAudioAreDroppedAndAnAacpStreamIsKept)
     }
 }
 
-TEST_F(FeedFailoverTest, TheFirstFailingPassRefreshesAtOnceAndLaterOnesReportAndWait)
+TEST_F(FeedFailoverTest, TheFirstFailingPassRefreshesAtOnceAndLaterOnesWaitTwiceAsLongAndReportOnce)
 {
     test::TraceCapture trace(CTracer::ERROR);
     routes.route("/a", { TimedRoutes::notFound() });
     setStreams({ "/a" });
     startRecorder(clock);
-    ASSERT_TRUE(waitUntil([&] { return routes.countOf("/a") >= 4 && log.count("unavailable") >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return routes.countOf("/a") >= 4 && log.count("reconnecting") >= 2; }));
     end();
 
     const std::vector<uint32_t> times = routes.timesOf("/a");
     EXPECT_EQ(times[1] - times[0], 0u);
-    EXPECT_EQ(times[2] - times[1], 10000u);
-    EXPECT_EQ(times[3] - times[2], 10000u);
+    EXPECT_EQ(times[2] - times[1], 1000u);
+    EXPECT_EQ(times[3] - times[2], 2000u);
     const std::vector<std::string> kinds = log.kinds();
-    const std::vector<std::string> expected { "started", "finished", "updating", "started", "finished", "unavailable",
-                                              "updating", "started", "finished", "unavailable", "updating" };
+    const std::vector<std::string> expected { "started",  "finished",     "updating",     "started",
+                                              "finished", "reconnecting", "unavailable",  "updating",
+                                              "started",  "finished",     "reconnecting", "updating" };
     ASSERT_GE(kinds.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(kinds.begin(), kinds.begin() + expected.size()), expected);
+    EXPECT_EQ(log.count("unavailable"), 1u) << "once for the outage";
     const auto activities = library->calls("trackActivity");
-    ASSERT_GE(activities.size(), 2u);
+    ASSERT_EQ(activities.size(), 1u);
     EXPECT_EQ(activities[0].activityType, 500);
     EXPECT_NE(trace.text().find("ERROR Test Radio, unable to connect at all, no working streams found"),
               std::string::npos);
@@ -259,7 +261,7 @@ TEST_F(FeedFailoverTest, ASignalledStopEndsTheWaitAfterTheCurrentSleepWithNoFurt
 
     feed->removeListener(&log);
     feed->signalStop();
-    stepped.advance(ShoutcastStreamerCommon::unavailableSleepMs);
+    stepped.advance(ShoutcastStreamerCommon::waitSliceMs);
     auto joined = std::async(std::launch::async, [&] { feed->stop(); });
     const bool ended = joined.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
     if (!ended)
@@ -269,7 +271,7 @@ TEST_F(FeedFailoverTest, ASignalledStopEndsTheWaitAfterTheCurrentSleepWithNoFurt
     feed = nullptr;
 
     EXPECT_TRUE(ended) << "the wait went on";
-    EXPECT_EQ(stepped.millisecondCounter(), static_cast<uint32_t>(ShoutcastStreamerCommon::unavailableSleepMs));
+    EXPECT_EQ(stepped.millisecondCounter(), static_cast<uint32_t>(ShoutcastStreamerCommon::waitSliceMs));
     EXPECT_EQ(server.requestCount("/a"), 2u);
     EXPECT_EQ(log.count("updating"), 1u);
 }
@@ -303,7 +305,7 @@ TEST_F(FeedFailoverTest, RefreshedStreamsWithTheSameUrlsInAnotherOrderAndCaseSto
     api.reply(kStreamsPath, R"({"s":true,"streams":[{"url":")" + upperB + R"("},{"url":")" + server.url("/a") + R"("}]})");
     station->setServerID(42);
     startRecorder(clock);
-    ASSERT_TRUE(waitUntil([&] { return log.count("unavailable") >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("reconnecting") >= 2; }));
     end();
 
     EXPECT_GE(api.callCount(kStreamsPath), 2u);
@@ -365,7 +367,7 @@ TEST_F(FeedFailoverTest, AnOutageThatFoundNothingLeavesTheStationsStreamsAlone)
     station->Playlists({ playlist });
     station->setServerID(42);
     startRecorder(clock);
-    ASSERT_TRUE(waitUntil([&] { return log.count("unavailable") >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return log.count("reconnecting") >= 2; }));
     end();
 
     EXPECT_GE(api.callCount(kStreamsPath), 2u);

@@ -35,8 +35,14 @@ public:
                                                   int metaint)
         {
         }
-        // A full pass over the streams found none working (not raised after the first pass).
+        // A full pass over the streams found none working (not after the first pass), once per outage.
         virtual void onShoutcastStreamerStationUnavailable(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer) {}
+        // The connection ended or no stream answered: the feed tries again after delayMs. Raised at every
+        // try of an outage; the next Connected ends it.
+        virtual void onShoutcastStreamerReconnecting(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer,
+                                                     int delayMs)
+        {
+        }
         virtual void onShoutcastStreamerUpdatingStreams(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer) {}
         // The refresh changed the station's streams.
         virtual void onShoutcastStreamerStreamsUpdated(ReferenceCountedObjectPtr<IShoutcastStreamer> streamer) {}

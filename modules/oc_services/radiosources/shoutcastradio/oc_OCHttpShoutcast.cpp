@@ -10,7 +10,9 @@
 #include "oc_basics/string/oc_StringUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <ios>
 #include <limits>
 
@@ -22,6 +24,44 @@ namespace
 constexpr unsigned int timeoutSeconds = 10;
 constexpr size_t simulateChunkSize = 4096;
 constexpr uint64_t metadataLengthUnit = 16;
+// The key every title block carries; audio of a stream with metadata never holds it.
+constexpr char titleKey[] = "StreamTitle=";
+constexpr size_t titleKeyLength = sizeof titleKey - 1;
+// A length byte and all of the key but its last letter: the most a run can end in of a block's start.
+constexpr size_t heldAudioMost = titleKeyLength;
+
+// How many of the last bytes could start a block: a prefix of the key ending the text, and its length byte.
+// Nothing is held for a run that ends in no letter of the key, so audio runs stay in place.
+size_t blockStartLength(const std::string& tail)
+{
+    for (size_t n = std::min(tail.size(), titleKeyLength - 1); n > 0; --n)
+        if (tail.compare(tail.size() - n, n, titleKey, n) == 0)
+            return std::min(tail.size(), n + 1);
+    return 0;
+}
+
+// A block as servers send it: fields "Name='value';" of text without control characters (a NUL of a broken
+// title aside). Audio read as a block fails this at once.
+bool isMetadataText(const char* data, size_t length)
+{
+    if (length == 0)
+        return true;
+    // Empty fields before the first are tolerated, as the title parser skips them.
+    size_t start = 0;
+    while (start < length && (data[start] == ';' || data[start] == ' '))
+        ++start;
+    size_t name = start;
+    while (name < length && (std::isalpha(static_cast<unsigned char>(data[name])) != 0 || data[name] == '_'))
+        ++name;
+    if (name == start || name == length || data[name] != '=')
+        return false;
+    return std::none_of(data, data + length,
+                        [](char c)
+                        {
+                            const auto byte = static_cast<unsigned char>(c);
+                            return (byte < 0x20 && byte != '\t' && byte != '\0') || byte == 0x7f;
+                        });
+}
 
 // The leading decimal number of a header value; saturates instead of wrapping, so that an absurd value
 // stays recognisable as one.
@@ -37,6 +77,7 @@ OCHttpShoutcast::OCHttpShoutcast()
     setRequestHeader("Icy-MetaData", "1");
     setUserAgent(HttpUtils::UserAgentWinamp());
     setTimeout(timeoutSeconds);
+    setStallTimeoutMs(stallTimeoutMs);
 }
 
 OCHttpShoutcast::~OCHttpShoutcast() = default;
@@ -146,6 +187,19 @@ void OCHttpShoutcast::startingImpl()
 
 bool OCHttpShoutcast::finishedImpl()
 {
+    // Held bytes of a stream that simply ended were audio.
+    if (!brokenMetadata && hookFailure == nullptr)
+    {
+        try
+        {
+            flushHeldAudio();
+        }
+        catch (...)
+        {
+            hookFailure = std::current_exception();
+        }
+    }
+    heldAudio.clear();
     return ParsedFinishedImpl();
 }
 
@@ -245,7 +299,7 @@ bool OCHttpShoutcast::demultiplex(const char* data, size_t length)
 bool OCHttpShoutcast::passAudio(const char*& data, size_t& remaining)
 {
     const size_t run = audioCountdown < 0 ? remaining : std::min(static_cast<size_t>(audioCountdown), remaining);
-    if (!ParsedWriteImpl(data, run))
+    if (!(audioCountdown < 0 ? ParsedWriteImpl(data, run) : passCheckedAudio(data, run)))
         return false;
     data += run;
     remaining -= run;
@@ -253,9 +307,68 @@ bool OCHttpShoutcast::passAudio(const char*& data, size_t& remaining)
     {
         audioCountdown -= static_cast<int32_t>(run);
         if (audioCountdown == 0)
+        {
             demuxState = lengthByte;
+            // The period ends where the interval says: what was held is audio.
+            return flushHeldAudio();
+        }
     }
     return true;
+}
+
+// A server or proxy that lost its interval puts a title block inside what the interval calls audio: the audio
+// before its length byte is passed, the block never is, and the connection ends.
+bool OCHttpShoutcast::passCheckedAudio(const char* data, size_t length)
+{
+    const std::string head = heldAudio + std::string(data, std::min(length, titleKeyLength));
+    size_t at = head.find(titleKey);
+    if (at == std::string::npos)
+    {
+        const void* found = memmem(data, length, titleKey, titleKeyLength);
+        if (found != nullptr)
+            at = heldAudio.size() + static_cast<size_t>(static_cast<const char*>(found) - data);
+    }
+    if (at != std::string::npos)
+    {
+        if (at > 1 && !passJoined(data, length, at - 1))
+            return false;
+        return endOutOfStep("a title block inside the audio");
+    }
+    const size_t joined = heldAudio.size() + length;
+    std::string tail = heldAudio.substr(heldAudio.size() - std::min(heldAudio.size(), heldAudioMost)) +
+                       std::string(data + length - std::min(length, heldAudioMost), std::min(length, heldAudioMost));
+    tail = tail.substr(tail.size() - std::min(tail.size(), heldAudioMost));
+    const size_t keep = blockStartLength(tail);
+    return passJoined(data, length, joined - keep);
+}
+
+bool OCHttpShoutcast::passJoined(const char* data, size_t length, size_t count)
+{
+    const size_t fromHeld = std::min(count, heldAudio.size());
+    const size_t fromData = count - fromHeld;
+    const std::string passedHeld = heldAudio.substr(0, fromHeld);
+    heldAudio = heldAudio.substr(fromHeld) + std::string(data + fromData, length - fromData);
+    if (!passedHeld.empty() && !ParsedWriteImpl(passedHeld.data(), passedHeld.size()))
+        return false;
+    return fromData == 0 || ParsedWriteImpl(data, fromData);
+}
+
+bool OCHttpShoutcast::flushHeldAudio()
+{
+    if (heldAudio.empty())
+        return true;
+    const std::string held = std::move(heldAudio);
+    heldAudio.clear();
+    return ParsedWriteImpl(held.data(), held.size());
+}
+
+bool OCHttpShoutcast::endOutOfStep(const char* what)
+{
+    CTracer::Instance()->Write(CTracer::ERROR, "%s: the metadata interval is out of step (%s), reconnecting",
+                               HttpUtils::RedactedUrl(getUrl()).c_str(), what);
+    brokenMetadata = true;
+    heldAudio.clear();
+    return false;
 }
 
 void OCHttpShoutcast::readLengthByte(const char*& data, size_t& remaining)
@@ -285,6 +398,8 @@ bool OCHttpShoutcast::collectMetadata(const char*& data, size_t& remaining)
     size_t length = metadataBuffer.size();
     while (length > 0 && metadataBuffer[length - 1] == '\0')
         --length;
+    if (!isMetadataText(metadataBuffer.data(), length))
+        return endOutOfStep("a block that is no metadata");
     metadata = StringUtils::FromData(metadataBuffer.data(), length, "");
     ParseMetadata();
     return ParsedMetadataReceivedImpl();

@@ -26,6 +26,9 @@ class File;
 class OCHttpShoutcast : public OCHttpRequest, public ReferenceCountedObject
 {
 public:
+    // A connection that receives nothing for this long is ended, and the feed connects again.
+    static constexpr int stallTimeoutMs = 5000;
+
     OCHttpShoutcast();
     ~OCHttpShoutcast() override;
 
@@ -41,6 +44,11 @@ public:
     FeedFormat::FeedFormatType Format() const;
     // True once the first body chunk arrived.
     bool HeadersReceived() const { return bodyStarted; }
+    // The connection was ended by a failure on this side (the disk), not by the station: the feed tries
+    // again soon without backing off.
+    bool endedByLocalFailure() const { return localFailure; }
+    // The metadata interval went out of step: a block that was no metadata ended the connection.
+    bool endedByBrokenMetadata() const { return brokenMetadata; }
     std::string IcyName() const;
     std::string IcyUrl() const;
     std::string IcyGenre() const;
@@ -66,6 +74,9 @@ protected:
     void startingImpl() override;
     size_t writeImpl(const char* data, size_t size, size_t count) override;
     bool finishedImpl() override;
+
+    // A hook that ends the transfer because of a local failure calls this before it returns false.
+    void noteLocalFailure() { localFailure = true; }
 
     virtual void ParsedStartingImpl() = 0;
     // The first body bytes arrived; the response headers are known.
@@ -93,12 +104,17 @@ private:
     ReferenceCountedObjectPtr<IFileWriter> dumpWriter;
     bool artistTitleInverted = false;
     bool bodyStarted = false;
+    bool localFailure = false;
+    bool brokenMetadata = false;
     std::vector<char> metadataBuffer;
     std::string metadata;
     std::string metadataArtist;
     std::string metadataTitle;
     std::string metadataStreamUrl;
     std::exception_ptr hookFailure;
+    // The last audio bytes of a run that could begin a title block out of step (a length byte and the start
+    // of its key); passed on with the next run once it shows they are audio.
+    std::string heldAudio;
 
     std::string responseHeaderOrEmpty(const std::string& name) const;
     bool startBody();
@@ -106,6 +122,13 @@ private:
     void dump(const char* data, size_t length);
     bool demultiplex(const char* data, size_t length);
     bool passAudio(const char*& data, size_t& remaining);
+    // Passes a run of a stream with metadata, unless a title block lies inside it.
+    bool passCheckedAudio(const char* data, size_t length);
+    // Passes the first count bytes of the held bytes and the run as they follow each other, holds the rest.
+    bool passJoined(const char* data, size_t length, size_t count);
+    bool flushHeldAudio();
+    // Ends the connection at a block that is out of step with the interval.
+    bool endOutOfStep(const char* what);
     void readLengthByte(const char*& data, size_t& remaining);
     bool collectMetadata(const char*& data, size_t& remaining);
     void startAudioPeriod();

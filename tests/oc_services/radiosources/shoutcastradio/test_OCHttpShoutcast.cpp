@@ -65,7 +65,7 @@ TEST_P(OCHttpShoutcastChunkingTest, EveryChunkingGivesTheSameHooksAndAudio)
     const std::vector<HookCall> calls = client.calls();
     EXPECT_EQ(test::normalized(calls), connectedThen(stream.expected));
 
-    // No audio run straddles a metadata block, and every run points into the transfer's own bytes.
+    // No audio run straddles a metadata block, and the runs point into the transfer's own bytes.
     const char* begin = stream.bytes.data();
     const char* end = begin + stream.bytes.size();
     size_t audioOffset = 0;
@@ -73,7 +73,9 @@ TEST_P(OCHttpShoutcastChunkingTest, EveryChunkingGivesTheSameHooksAndAudio)
     {
         ASSERT_GT(length, 0u);
         EXPECT_EQ(audioOffset / stream.metaint, (audioOffset + length - 1) / stream.metaint) << "at " << audioOffset;
-        EXPECT_TRUE(data >= begin && data + length <= end) << "an audio run was copied";
+        // Only the few bytes a run ends in that could start a title block are held back and passed later.
+        const bool inPlace = data >= begin && data + length <= end;
+        EXPECT_TRUE(inPlace || length < 12) << "an audio run was copied";
         audioOffset += length;
     }
 }
@@ -345,6 +347,79 @@ TEST(OCHttpShoutcastTest, DefaultsAreTheStationRequest)
     EXPECT_FALSE(client.DumpStream());
     EXPECT_FALSE(client.ArtistTitleMetadataInverted());
     EXPECT_EQ(client.getMetadata(), "");
+}
+
+// A stream whose interval goes out of step in its third period: the next title block comes early (inside
+// what the interval calls audio) or late (where a length byte is expected, audio comes). Whatever the chunking,
+// the reader passes the audio before the stray block and never a byte of a block, and ends the connection.
+TEST(OCHttpShoutcastOutOfStep, AStrayBlockEndsTheConnectionAndNoneOfItsBytesIsAudio)
+{
+    const size_t metaint = 256;
+    struct Case
+    {
+        const char* name;
+        size_t blockAt; // where the block comes in the third period's audio; the interval says 256
+        size_t chunk;   // 0: the whole stream in one chunk
+        // The audio before the block comes out whole; false where its key falls on the expected length byte,
+        // so that audio is read as a block (and lost) before the next check ends the connection.
+        bool whole = true;
+    } cases[] = {
+        { "early, whole", 156, 0 }, { "early, one byte", 156, 1 },
+        { "early, five", 156, 5 },  { "early, at once", 1, 3 },
+        { "late, whole", 356, 0 },  { "late, seven", 356, 7 },
+        { "late by one", 257, 2 },  { "early by one, one byte", 255, 1, false },
+    };
+    for (const Case& c : cases)
+    {
+        // Audio bytes with the high bit set and an "S" now and then: they never hold a key or a name.
+        std::string audio(24 * metaint, '\0');
+        for (size_t i = 0; i < audio.size(); ++i)
+            audio[i] = static_cast<char>(i % 61 == 0 ? 'S' : 0x80 | (i % 97));
+        const std::string first = test::metadataBlock("StreamTitle='Artist One - Song One';");
+        const std::string stray = test::metadataBlock("StreamTitle='Artist Two - Song Two';");
+        const std::string body = audio.substr(0, metaint) + first + audio.substr(metaint, metaint) +
+                                 std::string(1, '\0') + audio.substr(2 * metaint, c.blockAt) + stray +
+                                 audio.substr(2 * metaint + c.blockAt);
+        test::RecordingShoutcast client;
+        client.setResponseHeader("icy-metaint", std::to_string(metaint));
+        size_t at = 0;
+        bool stopped = false;
+        const size_t step = c.chunk == 0 ? body.size() : c.chunk;
+        while (at < body.size() && !stopped)
+        {
+            const size_t length = std::min(step, body.size() - at);
+            stopped = client.writeImpl(body.data() + at, 1, length) != length;
+            at += length;
+        }
+        std::string passed = test::audioOf(client.calls());
+        EXPECT_TRUE(stopped) << c.name;
+        EXPECT_TRUE(client.endedByBrokenMetadata()) << c.name;
+        EXPECT_EQ(passed.find("Title"), std::string::npos) << c.name;
+        if (!c.whole)
+            continue;
+        // A chunk that ends right after the block's length byte has passed that one byte on as audio.
+        const size_t before = 2 * metaint + std::min(c.blockAt, metaint);
+        if (c.chunk != 0 && passed.size() == before + 1 && passed.back() == stray[0])
+            passed.pop_back();
+        EXPECT_EQ(passed, audio.substr(0, before)) << c.name;
+    }
+}
+
+// Blocks that servers send in step are taken: empty fields first, a NUL inside a broken title, Latin-1.
+TEST(OCHttpShoutcastOutOfStep, BlocksInStepAreTakenWhateverTheirTitle)
+{
+    const int metaint = 64;
+    for (const std::string text : { std::string(";;StreamTitle='A - B';"), std::string("StreamTitle='\0 - x';", 20),
+                                    std::string("StreamUrl='http://x';"), std::string("StreamTitle='Caf\xE9 \x92s';") })
+    {
+        const std::string audio(2 * metaint, '\x90');
+        const std::string body = audio.substr(0, metaint) + test::metadataBlock(text) + audio.substr(metaint);
+        test::RecordingShoutcast client;
+        client.setResponseHeader("icy-metaint", std::to_string(metaint));
+        EXPECT_EQ(client.writeImpl(body.data(), 1, body.size()), body.size()) << text;
+        EXPECT_FALSE(client.endedByBrokenMetadata()) << text;
+        EXPECT_EQ(test::audioOf(client.calls()), audio) << text;
+    }
 }
 
 } // namespace oc

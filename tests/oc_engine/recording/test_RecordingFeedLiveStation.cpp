@@ -1,0 +1,278 @@
+// A recording feed against a station that plays live on 127.0.0.1 and misbehaves: it goes away and comes
+// back, stalls, and loses its metadata interval. The recorded files are placed in what the station played and
+// decoded.
+#include "oc_FeedTestLibrary.h"
+#include "oc_FeedTestSupport.h"
+#include "oc_RecorderStorage.h"
+#include "oc_engine/core/oc_NoticeQueue.h"
+
+#include "oc_data/general/oc_Radio.h"
+#include "oc_data/general/oc_TrackList.h"
+#include "oc_engine/recording/oc_ShoutcastRecorder.h"
+#include "oc_services/radiosources/shoutcastradio/oc_OCHttpShoutcast.h"
+#include "support/oc_Fixtures.h"
+#include "support/oc_HttpTestEnvironment.h"
+#include "support/oc_LiveIcyStation.h"
+#include "support/oc_TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace oc
+{
+
+namespace
+{
+using Close = test::LiveIcyStation::Close;
+using Seconds = std::chrono::duration<double>;
+
+constexpr double kLiveSongSeconds = 8.0;
+constexpr double kLiveBytesPerSecond = 16000.0;
+
+// A recorded file as the station played it.
+struct PlacedTrack
+{
+    std::string title;
+    bool partial = false;
+    bool holdsMetadata = false;
+    bool decodes = false;
+    bool placed = false;
+    double seconds = 0.0;
+    // The songs its first and last bytes belong to, and how far its start is from its song's start.
+    size_t firstSong = 0;
+    size_t lastSong = 0;
+    double startOffsetSeconds = 0.0;
+};
+
+class RecordingFeedLiveStationTest : public ::testing::Test
+{
+protected:
+    RecordingFeedLiveStationTest() { station->setName("Live Radio"); }
+    ~RecordingFeedLiveStationTest() override
+    {
+        end();
+        storage.restore();
+    }
+
+    void startStation(test::LiveIcyOptions options)
+    {
+        options.songs = songs();
+        live = std::make_unique<test::LiveIcyStation>(options);
+        live->start();
+        RadioStream stream;
+        stream.Url(live->url());
+        station->Streams({ stream });
+    }
+
+    const std::vector<test::LiveSong>& songs()
+    {
+        if (madeSongs.empty())
+            madeSongs = test::makeLiveSongs(fixtures.path(), 4, kLiveSongSeconds);
+        return madeSongs;
+    }
+
+    void startRecorder()
+    {
+        list = TrackList::New(station.get());
+        feed = ShoutcastRecorder::New(std::make_unique<ThreadWithCallQueue>("Live Radio"), library.get(), station.get(),
+                                      list, station, "", true, false, false, Clock::system());
+        feed->addListener(&log, notices);
+        feed->start();
+    }
+
+    template <typename Condition> bool waitUntil(Condition condition, int seconds = 30)
+    {
+        return notices.waitUntil(condition, std::chrono::seconds(seconds));
+    }
+
+    void end()
+    {
+        if (feed == nullptr)
+            return;
+        feed->removeListener(&log);
+        feed->signalStop();
+        feed->stop();
+        notices.synchronize();
+        feed = nullptr;
+    }
+
+    // The title the recorder gave each media, from its last "new" or "changed" event.
+    std::string titleOf(TrackMedia* media) const
+    {
+        std::string title;
+        for (const auto& event : log.events)
+            if ((event.kind == "new" || event.kind == "changed") && event.media.get() == media)
+                title = event.artist.empty() ? event.title : event.artist + " - " + event.title;
+        return title;
+    }
+
+    std::vector<PlacedTrack> placedTracks() const
+    {
+        const std::string& programme = live->audio();
+        const std::string twice = programme + programme;
+        std::vector<PlacedTrack> tracks;
+        for (const auto& call : library->calls("finishTrackMedia"))
+        {
+            PlacedTrack track;
+            const std::string file = test::readFileBytes(call.media->getFile().getFullPathName());
+            const int64_t in = call.media->getInOffset();
+            const int64_t out = std::min<int64_t>(call.media->getOutOffset(), static_cast<int64_t>(file.size()));
+            const std::string bytes =
+                out > in ? file.substr(static_cast<size_t>(in), static_cast<size_t>(out - in)) : "";
+            track.title = titleOf(call.media.get());
+            track.partial = call.media->getPartial();
+            track.holdsMetadata = file.find("StreamTitle=") != std::string::npos;
+            track.seconds = static_cast<double>(bytes.size()) / kLiveBytesPerSecond;
+            const std::filesystem::path piece = fixtures / ("piece-" + std::to_string(tracks.size()) + ".mp3");
+            test::writeFileBytes(piece, bytes);
+            track.decodes = !bytes.empty() && test::runProgram({ "ffmpeg", "-v", "error", "-xerror", "-i",
+                                                                 piece.string(), "-f", "null", "-" }) == 0;
+            // Whole: songs hold runs of equal frames (silence), so a short probe may be found elsewhere.
+            const size_t at = bytes.empty() ? std::string::npos : twice.find(bytes);
+            track.placed = at != std::string::npos;
+            if (track.placed)
+            {
+                track.firstSong = live->songAt(at);
+                track.lastSong = live->songAt(at + bytes.size() - 1);
+                const double offset =
+                    static_cast<double>(at % programme.size()) - static_cast<double>(live->songStart(track.firstSong));
+                track.startOffsetSeconds = offset / kLiveBytesPerSecond;
+            }
+            tracks.push_back(track);
+        }
+        return tracks;
+    }
+
+    static std::string describe(const std::vector<PlacedTrack>& tracks)
+    {
+        std::string text;
+        for (const PlacedTrack& t : tracks)
+            text += "'" + t.title + "' " + std::to_string(t.seconds) + " s, songs " + std::to_string(t.firstSong) +
+                    ".." + std::to_string(t.lastSong) + (t.placed ? "" : " unplaced") + (t.partial ? " partial" : "") +
+                    (t.holdsMetadata ? " with metadata" : "") + (t.decodes ? "" : " undecodable") + "\n";
+        return text;
+    }
+
+    // Every file is a piece of what was played, decodes and holds no title block.
+    static void expectCleanPieces(const std::vector<PlacedTrack>& tracks)
+    {
+        for (const PlacedTrack& track : tracks)
+        {
+            EXPECT_TRUE(track.placed) << describe(tracks);
+            EXPECT_FALSE(track.holdsMetadata) << describe(tracks);
+            EXPECT_TRUE(track.decodes) << describe(tracks);
+        }
+    }
+
+    // A song that began while the feed was connected is one track of its own, whole and with its title.
+    void expectWholeSong(const std::vector<PlacedTrack>& tracks, size_t song)
+    {
+        const std::string title = songs()[song].streamTitle();
+        const auto found = std::find_if(tracks.begin(), tracks.end(),
+                                        [&](const PlacedTrack& t) { return t.title == title && !t.partial; });
+        ASSERT_NE(found, tracks.end()) << title << "\n" << describe(tracks);
+        EXPECT_NEAR(found->seconds, kLiveSongSeconds, 1.5) << title << "\n" << describe(tracks);
+        EXPECT_LE(std::abs(found->startOffsetSeconds), 1.5) << title << "\n" << describe(tracks);
+    }
+
+    test::RecorderStorage storage;
+    test::HttpTestEnvironment environment;
+    test::TempDir fixtures;
+    std::vector<test::LiveSong> madeSongs;
+    std::unique_ptr<test::LiveIcyStation> live;
+    test::NoticeQueue notices;
+    test::FeedLog log;
+    ReferenceCountedObjectPtr<test::FeedTestLibrary> library = new test::FeedTestLibrary();
+    ReferenceCountedObjectPtr<Radio> station = Radio::New();
+    ReferenceCountedObjectPtr<TrackList> list;
+    ReferenceCountedObjectPtr<IShoutcastStreamer> feed;
+};
+
+class OutageTest : public RecordingFeedLiveStationTest, public ::testing::WithParamInterface<Close>
+{
+};
+} // namespace
+
+TEST_P(OutageTest, AStationBackAfterTwoSecondsIsRecordedAgainWithinTwoSecondsAndTheNextSongIsWhole)
+{
+    startStation({});
+    startRecorder();
+    ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    live->outage(std::chrono::seconds(2), GetParam());
+    ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 2; }));
+    const auto back = live->backAt();
+    const auto accepts = live->acceptTimes();
+    const double again = Seconds(accepts.back() - back).count();
+    EXPECT_LE(again, 2.0) << "recording again after the return";
+    EXPECT_GE(log.count("reconnecting"), 1u);
+    // The song after the outage: the station started song 2 at 8 s, in the recording from its start.
+    ASSERT_TRUE(waitUntil(
+        [&] { return live->livePosition() > static_cast<uint64_t>(2.2 * kLiveSongSeconds * kLiveBytesPerSecond); },
+        40));
+    end();
+
+    const auto tracks = placedTracks();
+    expectCleanPieces(tracks);
+    expectWholeSong(tracks, 1);
+    std::cout << "[ figures  ] outage " << (GetParam() == Close::Fin ? "FIN" : "RST") << ": recording again " << again
+              << " s after the station was back\n"
+              << describe(tracks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, OutageTest, ::testing::Values(Close::Fin, Close::Reset),
+                         [](const auto& info) { return info.param == Close::Fin ? "Fin" : "Reset"; });
+
+TEST_F(RecordingFeedLiveStationTest, AShiftedMetadataIntervalEndsTheConnectionAndEveryLaterSongIsItsOwnTrack)
+{
+    test::LiveIcyOptions options;
+    options.speed = 2.0;
+    startStation(options);
+    startRecorder();
+    ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    live->shiftMetaint(700);
+    ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 2; }));
+    const uint64_t reconnectedAt = live->livePosition();
+    // Two more songs after the reconnection.
+    const uint64_t songBytes = static_cast<uint64_t>(kLiveSongSeconds * kLiveBytesPerSecond);
+    ASSERT_TRUE(
+        waitUntil([&] { return live->livePosition() > (reconnectedAt / songBytes + 3) * songBytes + 64000; }, 40));
+    end();
+
+    const auto tracks = placedTracks();
+    expectCleanPieces(tracks);
+    const size_t firstWhole = static_cast<size_t>(reconnectedAt / songBytes + 1);
+    for (size_t song = firstWhole; song < firstWhole + 2; ++song)
+        expectWholeSong(tracks, song % songs().size());
+    std::cout << "[ figures  ] shifted interval:\n" << describe(tracks);
+}
+
+TEST_F(RecordingFeedLiveStationTest, ATenSecondStallIsNoticedWithinSixSecondsAndAThreeSecondOneIsRiddenOut)
+{
+    startStation({});
+    startRecorder();
+    ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    live->stall(std::chrono::seconds(3));
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    EXPECT_EQ(live->acceptTimes().size(), 1u) << "a 3 s stall ends no connection";
+
+    const auto stalled = std::chrono::steady_clock::now();
+    live->stall(std::chrono::seconds(10));
+    ASSERT_TRUE(waitUntil([&] { return !live->clientCloseTimes().empty(); }, 20));
+    const double noticed = Seconds(live->clientCloseTimes().front() - stalled).count();
+    EXPECT_GE(noticed, OCHttpShoutcast::stallTimeoutMs / 1000.0 - 0.5);
+    EXPECT_LE(noticed, 6.5);
+    ASSERT_TRUE(waitUntil([&] { return live->acceptTimes().size() >= 2; }));
+    EXPECT_LE(Seconds(live->acceptTimes()[1] - live->clientCloseTimes().front()).count(), 1.5) << "reconnected at once";
+    end();
+    // The 3 s stall left a hole in the first connection's media; nothing else came in between.
+    for (const PlacedTrack& track : placedTracks())
+        EXPECT_FALSE(track.holdsMetadata);
+    std::cout << "[ figures  ] 10 s stall noticed after " << noticed << " s\n";
+}
+
+} // namespace oc

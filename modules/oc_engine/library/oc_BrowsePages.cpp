@@ -44,22 +44,23 @@ void addHeader(OVNode& page, const char* nameKey)
 // One navigation entry of the screen's kind; name and tooltip are already the texts to show.
 template <typename Navigation>
 void addEntryText(OVNode& page, const std::string& name, const std::string& icon, const std::string& tooltip,
-                  int32_t navigationKind, int32_t value)
+                  typename Navigation::Kind navigationKind, int32_t value)
 {
     auto entry = Navigation::New(name, icon, tooltip, "");
-    entry->setNavigationKind(navigationKind);
+    entry->setScreenKind(navigationKind);
     entry->setValue(value);
     page.addChild(OVNode::New(entry));
 }
 
 template <typename Navigation>
-void addEntry(OVNode& page, const char* nameKey, int32_t navigationKind, int32_t value)
+void addEntry(OVNode& page, const char* nameKey, typename Navigation::Kind navigationKind, int32_t value)
 {
     addEntryText<Navigation>(page, Resources::Translate(nameKey), "", "", navigationKind, value);
 }
 
-template <typename Navigation> void addEntryWithIcon(OVNode& page, const char* nameKey, const char* iconBaseName,
-                                                     int32_t navigationKind, int32_t value)
+template <typename Navigation>
+void addEntryWithIcon(OVNode& page, const char* nameKey, const char* iconBaseName,
+                      typename Navigation::Kind navigationKind, int32_t value)
 {
     addEntryText<Navigation>(page, Resources::Translate(nameKey), StringUtils::GetImageName(iconBaseName), "",
                              navigationKind, value);
@@ -67,7 +68,8 @@ template <typename Navigation> void addEntryWithIcon(OVNode& page, const char* n
 
 // The search field keeps value 0.
 template <typename Navigation>
-void addSearch(OVNode& page, const char* nameKey, const char* tooltipKey, int32_t navigationKind = 0)
+void addSearch(OVNode& page, const char* nameKey, const char* tooltipKey,
+               typename Navigation::Kind navigationKind = Navigation::Kind::search)
 {
     addEntryText<Navigation>(page, Resources::Translate(nameKey), searchIcon, Resources::Translate(tooltipKey),
                              navigationKind, 0);
@@ -100,17 +102,17 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseFavoritesNode()
     addPageSeparator(*page);
     addSearch<Entry>(*page, "Search", "Search");
     addPageSeparator(*page);
-    addEntry<Entry>(*page, "All", 2, 0);
-    addEntry<Entry>(*page, "Radios", 3, 0);
-    addEntry<Entry>(*page, "Personal Radios", 4, 0);
-    addEntry<Entry>(*page, "Playlists", 5, 0);
+    addEntry<Entry>(*page, "All", Entry::Kind::all, 0);
+    addEntry<Entry>(*page, "Radios", Entry::Kind::radioStations, 0);
+    addEntry<Entry>(*page, "Personal Radios", Entry::Kind::stationLists, 0);
+    addEntry<Entry>(*page, "Playlists", Entry::Kind::playlists, 0);
     addPageSeparator(*page);
     addHeader(*page, "Sort By");
-    addEntry<Entry>(*page, "Sort By Name", 6, 0);
-    addEntry<Entry>(*page, "Sort Manually", 6, 1);
+    addEntry<Entry>(*page, "Sort By Name", Entry::Kind::sortBy, 0);
+    addEntry<Entry>(*page, "Sort Manually", Entry::Kind::sortBy, 1);
     addPageSeparator(*page);
     addEntryText<Entry>(*page, Resources::Translate("Favorites Manager"), "", Resources::Translate("Favorites Manager"),
-                        1, 0);
+                        Entry::Kind::favoritesManager, 0);
     return page;
 }
 
@@ -131,10 +133,10 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseRecentlyPlayedNode()
     addPageSeparator(*page);
     addSearch<Entry>(*page, "Search", "Search");
     addPageSeparator(*page);
-    addEntry<Entry>(*page, "All", 1, 0);
-    addEntry<Entry>(*page, "Radios", 2, 0);
-    addEntry<Entry>(*page, "Personal Radios", 3, 0);
-    addEntry<Entry>(*page, "Playlists", 4, 0);
+    addEntry<Entry>(*page, "All", Entry::Kind::all, 0);
+    addEntry<Entry>(*page, "Radios", Entry::Kind::radioStations, 0);
+    addEntry<Entry>(*page, "Personal Radios", Entry::Kind::stationLists, 0);
+    addEntry<Entry>(*page, "Playlists", Entry::Kind::playlists, 0);
     return page;
 }
 
@@ -157,12 +159,12 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseRadioStationsNodeDes
     addPageSeparator(*page);
     addSearch<Entry>(*page, "Search Radios", "Search Radios");
     addPageSeparator(*page);
-    addEntry<Entry>(*page, "Your Radio Stations", 4, 0);
-    addEntry<Entry>(*page, "New Radio Station...", 5, 0);
+    addEntry<Entry>(*page, "Your Radio Stations", Entry::Kind::yours, 0);
+    addEntry<Entry>(*page, "New Radio Station...", Entry::Kind::newStation, 0);
     addPageSeparator(*page);
-    addEntryWithIcon<Entry>(*page, "Popular Radios", "PopularRadios", 1, 0);
-    addEntryWithIcon<Entry>(*page, "Recommended Radios", "RecommendedRadios", 1, 1);
-    addEntryWithIcon<Entry>(*page, "New Radios", "NewRadios", 1, 2);
+    addEntryWithIcon<Entry>(*page, "Popular Radios", "PopularRadios", Entry::Kind::sortBy, 0);
+    addEntryWithIcon<Entry>(*page, "Recommended Radios", "RecommendedRadios", Entry::Kind::sortBy, 1);
+    addEntryWithIcon<Entry>(*page, "New Radios", "NewRadios", Entry::Kind::sortBy, 2);
     addPageSeparator(*page);
     doAddQualityNodes(*page);
     addPageSeparator(*page);
@@ -198,25 +200,25 @@ void LibraryImp::doAddQualityNodes(OVNode& parent)
 {
     using Entry = OVBrowseRadioStationsNavigation;
     addHeader(parent, "Quality");
-    addEntry<Entry>(parent, "All", 2, 0);
+    addEntry<Entry>(parent, "All", Entry::Kind::bitRateFilter, 0);
     // These three keys have no table entry and read the same in every language.
-    addEntry<Entry>(parent, "96 kbps", 2, 96);
-    addEntry<Entry>(parent, "128 kbps", 2, 128);
-    addEntry<Entry>(parent, "192 kbps", 2, 192);
+    addEntry<Entry>(parent, "96 kbps", Entry::Kind::bitRateFilter, 96);
+    addEntry<Entry>(parent, "128 kbps", Entry::Kind::bitRateFilter, 128);
+    addEntry<Entry>(parent, "192 kbps", Entry::Kind::bitRateFilter, 192);
 }
 
 void LibraryImp::doAddGenreNodes(OVNode& parent)
 {
     using Entry = OVBrowseRadioStationsNavigation;
     addHeader(parent, "Genre");
-    addEntry<Entry>(parent, "All", 3, 0);
+    addEntry<Entry>(parent, "All", Entry::Kind::genreFilter, 0);
     const bool german = Options::Lang() == "de";
     const std::vector<Genre> genres = Genre::Get();
     for (const Genre& genre : genres)
     {
         if (genre.ParentGenreID() != 0)
             continue;
-        addEntryText<Entry>(parent, german ? genre.Name_de() : genre.Name_en(), "", "", 3,
+        addEntryText<Entry>(parent, german ? genre.Name_de() : genre.Name_en(), "", "", Entry::Kind::genreFilter,
                             static_cast<int32_t>(genre.GenreID()));
     }
 }
@@ -240,12 +242,12 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseStationListsNodeDesk
     addPageSeparator(*page);
     addSearch<Entry>(*page, "Search Station Lists", "Search Station Lists");
     addPageSeparator(*page);
-    addEntry<Entry>(*page, "Your Personal Radios", 2, 0);
-    addEntry<Entry>(*page, "New Personal Radio...", 3, 0);
+    addEntry<Entry>(*page, "Your Personal Radios", Entry::Kind::yours, 0);
+    addEntry<Entry>(*page, "New Personal Radio...", Entry::Kind::newStationList, 0);
     addPageSeparator(*page);
     addHeader(*page, "Browse");
-    addEntry<Entry>(*page, "All Station Lists", 1, 3);
-    addEntry<Entry>(*page, "New Personal Radios", 1, 2);
+    addEntry<Entry>(*page, "All Station Lists", Entry::Kind::sortBy, 3);
+    addEntry<Entry>(*page, "New Personal Radios", Entry::Kind::sortBy, 2);
     return page;
 }
 
@@ -286,8 +288,8 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowsePlaylistsNode()
     using Entry = OVBrowsePlaylistsNavigation;
     NodePtr page = pageRoot("Playlists");
     addPageSeparator(*page);
-    addEntry<Entry>(*page, "Your Playlists", 0, 0);
-    addEntry<Entry>(*page, "New Playlist...", 1, 0);
+    addEntry<Entry>(*page, "Your Playlists", Entry::Kind::yours, 0);
+    addEntry<Entry>(*page, "New Playlist...", Entry::Kind::newPlaylist, 0);
     return page;
 }
 
@@ -331,10 +333,10 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseAllTracksNode()
     addSearch<Entry>(*page, "Search", "Search");
     addPageSeparator(*page);
     addHeader(*page, "Sort By");
-    addEntry<Entry>(*page, "Sort By Title", 1, 0);
-    addEntry<Entry>(*page, "Sort By Artist", 1, 1);
-    addEntry<Entry>(*page, "Sort By Recorded", 1, 2);
-    addEntry<Entry>(*page, "Sort By Source", 1, 3);
+    addEntry<Entry>(*page, "Sort By Title", Entry::Kind::sortBy, 0);
+    addEntry<Entry>(*page, "Sort By Artist", Entry::Kind::sortBy, 1);
+    addEntry<Entry>(*page, "Sort By Recorded", Entry::Kind::sortBy, 2);
+    addEntry<Entry>(*page, "Sort By Source", Entry::Kind::sortBy, 3);
     return page;
 }
 
@@ -353,18 +355,17 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateBrowseLogNode()
     using Entry = OVBrowseLogNavigation;
     NodePtr page = pageRoot("Log");
     addPageSeparator(*page);
-    // Here the search field is navigation kind 1; the categories are kind 0.
-    addSearch<Entry>(*page, "Search", "Search", 1);
+    addSearch<Entry>(*page, "Search", "Search");
     addPageSeparator(*page);
     addHeader(*page, "Category");
-    addEntry<Entry>(*page, "All", 0, 0);
-    addEntry<Entry>(*page, "General", 0, 1);
-    addEntry<Entry>(*page, "Streaming & Recording", 0, 2);
-    addEntry<Entry>(*page, "Library", 0, 3);
+    addEntry<Entry>(*page, "All", Entry::Kind::category, 0);
+    addEntry<Entry>(*page, "General", Entry::Kind::category, 1);
+    addEntry<Entry>(*page, "Streaming & Recording", Entry::Kind::category, 2);
+    addEntry<Entry>(*page, "Library", Entry::Kind::category, 3);
     addPageSeparator(*page);
     addHeader(*page, "Time Period");
-    addEntry<Entry>(*page, "Application Start", 2, 0);
-    addEntry<Entry>(*page, "Everything", 2, 1);
+    addEntry<Entry>(*page, "Application Start", Entry::Kind::timePeriod, 0);
+    addEntry<Entry>(*page, "Everything", Entry::Kind::timePeriod, 1);
     addPageSeparator(*page);
     return page;
 }

@@ -20,11 +20,6 @@ namespace
 
 using NodePtr = LibraryData::NodePtr;
 
-// The navigation kinds of the entries that make a new item on the browse pages.
-constexpr int32_t newRadioStationNavigation = 5;
-constexpr int32_t newStationListNavigation = 3;
-constexpr int32_t newPlaylistNavigation = 1;
-
 std::string translated(const char* key)
 {
     return key[0] != '\0' ? Resources::Translate(key) : std::string();
@@ -79,10 +74,11 @@ NodePtr browseWithDefaults(int32_t kind, const char* name, const char* icon, con
     return browse<Lookup>(kind, name, icon, translated(tooltip), [](Lookup& lookup) { lookup.initDefaults(); });
 }
 
-template <typename Navigation> NodePtr navigation(const char* name, int32_t navigationKind, int32_t value)
+template <typename Navigation>
+NodePtr navigation(const char* name, typename Navigation::Kind navigationKind, int32_t value)
 {
     auto data = Navigation::New(translated(name), "", "", "");
-    data->setNavigationKind(navigationKind);
+    data->setScreenKind(navigationKind);
     data->setValue(value);
     return OVNode::New(data);
 }
@@ -215,19 +211,21 @@ NodePtr LibraryData::createMainMenuPhone(const NodePtr&, const NodePtr&, const N
                   stationsSortedBy("Popular Radios", "PopularRadios", 0),
                   stationsSortedBy("Recommended Radios", "RecommendedRadios", 1),
                   stationsSortedBy("New Radios", "NewRadios", 2),
-                  navigation<OVBrowseRadioStationsNavigation>("New Radio Station...", newRadioStationNavigation, 0),
+                  navigation<OVBrowseRadioStationsNavigation>("New Radio Station...",
+                                                              RadioStationsNavigationKind::newStation, 0),
                   separator(),
                   browse<StationListsLookup>(NodeKind::browseStationLists, "Your Personal Radios", "PersonalRadiosFull",
                                              std::string(), [](StationListsLookup& lookup)
                                              { lookup.setYourStationListsIsSelected(true); }),
                   stationListsSortedBy("All Station Lists", 3),
                   stationListsSortedBy("New Personal Radios", 2),
-                  navigation<OVBrowseStationListsNavigation>("New Personal Radio...", newStationListNavigation, 0),
+                  navigation<OVBrowseStationListsNavigation>("New Personal Radio...",
+                                                             StationListsNavigationKind::newStationList, 0),
                   separator(),
                   browse<PlaylistsLookup>(NodeKind::browsePlaylists, "Your Playlists", "Playlists",
                                           Resources::Translate(""), [](PlaylistsLookup& lookup)
                                           { lookup.setYourPlaylistsIsSelected(true); }),
-                  navigation<OVBrowsePlaylistsNavigation>("New Playlist...", newPlaylistNavigation, 0),
+                  navigation<OVBrowsePlaylistsNavigation>("New Playlist...", PlaylistsNavigationKind::newPlaylist, 0),
                   separator(),
                   allTracks,
                   separator(),

@@ -1,6 +1,5 @@
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksNavigationPanel.h"
 
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksEntries.h"
 
@@ -9,20 +8,12 @@
 namespace oc
 {
 
-namespace
-{
-constexpr int allTracksSearchKind = 0;
-constexpr int allTracksSortByKind = 1;
-} // namespace
-
-BrowseAllTracksNavigationPanel::BrowseAllTracksNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
+BrowseAllTracksNavigationPanel::BrowseAllTracksNavigationPanel(CoreView& view,
+                                                               ReferenceCountedObjectPtr<ILibrary> library,
                                                                ReferenceCountedObjectPtr<IOVListView> listView,
                                                                ReferenceCountedObjectPtr<ITrackView> tracks,
                                                                ReferenceCountedObjectPtr<AllTracksLookup> lookup)
-    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
-                            NodeKind::allTracksNavigation),
-      params(lookup),
-      trackView(std::move(tracks))
+    : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup)), trackView(std::move(tracks))
 {
     attach(std::move(listView));
 }
@@ -44,18 +35,14 @@ void BrowseAllTracksNavigationPanel::removeBrowseAllTracksListener(BrowseAllTrac
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-std::unique_ptr<juce::Component> BrowseAllTracksNavigationPanel::createRow(const IOVListView::Entry& entry,
-                                                                           int32_t navigationKind)
+std::unique_ptr<juce::Component> BrowseAllTracksNavigationPanel::createRowOfKind(const IOVListView::Entry& entry,
+                                                                                 Kind kind)
 {
-    switch (navigationKind)
+    switch (kind)
     {
-    case allTracksSearchKind:
-    {
-        auto row = std::make_unique<BrowseAllTracksSearchEntry>(*this, params);
-        row->setUp(entry);
-        return row;
-    }
-    case allTracksSortByKind:
+    case Kind::search:
+        return makeBrowseSearchRow<BrowseAllTracksSearchEntry>(*this, params, entry);
+    case Kind::sortBy:
         return makeBrowseNavigationRow<BrowseAllTracksSortByEntry>(*this, entry);
     default:
         return nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "oc_engine/library/oc_ITrackView.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseLookupNavigationPanel.h"
 #include "oc_services/serverlookup/oc_AllTracksLookup.h"
 
 #include <vector>
@@ -20,7 +20,7 @@ public:
 // The query column of the "Tracks" screen: the search field and the sort choices. Unlike the other browse
 // columns it queries nothing: every change of the choices is applied to the table's own track view, which
 // filters and sorts its rows on its worker. Message thread only.
-class BrowseAllTracksNavigationPanel : public BrowseNavigationPanel
+class BrowseAllTracksNavigationPanel : public BrowseLookupNavigationPanel<AllTracksLookup, OVBrowseAllTracksNavigation>
 {
 public:
     BrowseAllTracksNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
@@ -33,17 +33,17 @@ public:
     void addBrowseAllTracksListener(BrowseAllTracksListener* listener);
     void removeBrowseAllTracksListener(BrowseAllTracksListener* listener);
 
-    std::unique_ptr<juce::Component> createRow(const IOVListView::Entry& entry, int32_t navigationKind) override;
     void onBrowseDetailsLookupParamsChanged() override;
 
-    AllTracksLookup& getParams() const { return *params; }
     ReferenceCountedObjectPtr<ITrackView> getTrackView() const { return trackView; }
 
     // The table column of a sort choice: title 1, artist 3, recording time 8, source 5; 0 for any other.
     static int columnOfSortChoice(int sortBy);
 
+protected:
+    std::unique_ptr<juce::Component> createRowOfKind(const IOVListView::Entry& entry, Kind kind) override;
+
 private:
-    ReferenceCountedObjectPtr<AllTracksLookup> params;
     ReferenceCountedObjectPtr<ITrackView> trackView;
     std::vector<BrowseAllTracksListener*> listeners;
 

@@ -1,26 +1,18 @@
 #include "oc_juceui/library/BrowseFavorites/oc_BrowseFavoritesNavigationPanel.h"
 
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_juceui/general/oc_AppCommands.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseSearchEntry.h"
 
 namespace oc
 {
 
-BrowseFavoritesNavigationPanel::BrowseFavoritesNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
+BrowseFavoritesNavigationPanel::BrowseFavoritesNavigationPanel(CoreView& view,
+                                                               ReferenceCountedObjectPtr<ILibrary> library,
                                                                ReferenceCountedObjectPtr<IOVListView> listView,
                                                                ReferenceCountedObjectPtr<FavoritesLookup> lookup)
-    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
-                            NodeKind::favoritesNavigation),
-      params(lookup)
+    : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup))
 {
     attach(std::move(listView));
-}
-
-BrowseFavoritesNavigationPanel::~BrowseFavoritesNavigationPanel()
-{
-    deleteRootItem();
 }
 
 void BrowseFavoritesNavigationPanel::beforeQuery()
@@ -28,72 +20,20 @@ void BrowseFavoritesNavigationPanel::beforeQuery()
     Options::FavoritesSortBy(params->getSortBy());
 }
 
-std::unique_ptr<juce::Component> BrowseFavoritesNavigationPanel::createRow(const IOVListView::Entry& entry,
-                                                                           int32_t navigationKind)
+std::unique_ptr<juce::Component> BrowseFavoritesNavigationPanel::createRowOfKind(const IOVListView::Entry& entry,
+                                                                                 Kind kind)
 {
-    switch (navigationKind)
+    switch (kind)
     {
-    case 0:
-    {
-        auto row = std::make_unique<BrowseSearchEntry>(*this, ReferenceCountedObjectPtr<BrowseDetailsLookup>(params.get()));
-        row->setUp(entry);
-        return row;
-    }
-    case 1:
+    case Kind::favoritesManager:
         return makeBrowseNavigationRow<BrowseFavoritesManagerEntry>(*this, entry);
-    case 2:
-        return makeBrowseNavigationRow<BrowseFavoritesAllEntry>(*this, entry);
-    case 3:
-        return makeBrowseNavigationRow<BrowseFavoritesRadioStationsEntry>(*this, entry);
-    case 4:
-        return makeBrowseNavigationRow<BrowseFavoritesStationListsEntry>(*this, entry);
-    case 5:
-        return makeBrowseNavigationRow<BrowseFavoritesPlaylistsEntry>(*this, entry);
-    case 6:
+    case Kind::sortBy:
         return makeBrowseNavigationRow<BrowseFavoritesSortByEntry>(*this, entry);
     default:
-        return nullptr;
+        return makeBrowseSourceTypeRow<BrowseFavoritesAllEntry, BrowseFavoritesRadioStationsEntry,
+                                       BrowseFavoritesStationListsEntry, BrowseFavoritesPlaylistsEntry>(*this, entry,
+                                                                                                        kind);
     }
-}
-
-bool BrowseFavoritesAllEntry::isOn() const
-{
-    return getParams().getAllIsSelected();
-}
-
-void BrowseFavoritesAllEntry::activate()
-{
-    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setAllIsSelected(true); });
-}
-
-bool BrowseFavoritesRadioStationsEntry::isOn() const
-{
-    return getParams().getRadioStationsIsSelected();
-}
-
-void BrowseFavoritesRadioStationsEntry::activate()
-{
-    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setRadioStationsIsSelected(true); });
-}
-
-bool BrowseFavoritesStationListsEntry::isOn() const
-{
-    return getParams().getStationListsIsSelected();
-}
-
-void BrowseFavoritesStationListsEntry::activate()
-{
-    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setStationListsIsSelected(true); });
-}
-
-bool BrowseFavoritesPlaylistsEntry::isOn() const
-{
-    return getParams().getPlaylistsIsSelected();
-}
-
-void BrowseFavoritesPlaylistsEntry::activate()
-{
-    selectBrowseSourceType(getParams(), [](FavoritesLookup& p) { p.setPlaylistsIsSelected(true); });
 }
 
 bool BrowseFavoritesSortByEntry::isOn() const

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationEntry.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseSourceTypeEntries.h"
 #include "oc_services/serverlookup/oc_FavoritesLookup.h"
 
 namespace oc
@@ -9,74 +8,54 @@ namespace oc
 
 // The query column of the favourites screen: search, the type rows, the sort rows and the favourites
 // manager. Every parameter change stores the chosen sort in the settings before the query runs.
-class BrowseFavoritesNavigationPanel : public BrowseNavigationPanel
+class BrowseFavoritesNavigationPanel : public BrowseLookupNavigationPanel<FavoritesLookup, OVBrowseFavoritesNavigation>
 {
 public:
     BrowseFavoritesNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
                                    ReferenceCountedObjectPtr<IOVListView> listView,
                                    ReferenceCountedObjectPtr<FavoritesLookup> lookup);
-    ~BrowseFavoritesNavigationPanel() override;
-
-    std::unique_ptr<juce::Component> createRow(const IOVListView::Entry& entry, int32_t navigationKind) override;
-
-    FavoritesLookup& getParams() const { return *params; }
 
 protected:
+    std::unique_ptr<juce::Component> createRowOfKind(const IOVListView::Entry& entry, Kind kind) override;
     void beforeQuery() override;
-
-private:
-    ReferenceCountedObjectPtr<FavoritesLookup> params;
 };
 
-class BrowseFavoritesEntry : public BrowseNavigationEntry
+class BrowseFavoritesEntry : public BrowseLookupNavigationEntry<BrowseFavoritesNavigationPanel>
 {
 public:
-    BrowseFavoritesEntry(BrowseFavoritesNavigationPanel& column, const IOVListView::Entry& entry)
-        : BrowseNavigationEntry(column, entry)
-    {
-    }
-
-    FavoritesLookup& getParams() const { return static_cast<BrowseFavoritesNavigationPanel&>(getOwner()).getParams(); }
+    using BrowseLookupNavigationEntry::BrowseLookupNavigationEntry;
 };
 
-class BrowseFavoritesAllEntry : public BrowseFavoritesEntry
+class BrowseFavoritesAllEntry
+    : public BrowseSourceTypeEntry<BrowseFavoritesNavigationPanel, &SourceTypeLookup::getAllIsSelected,
+                                   &SourceTypeLookup::setAllIsSelected>
 {
 public:
-    using BrowseFavoritesEntry::BrowseFavoritesEntry;
-
-protected:
-    bool isOn() const override;
-    void activate() override;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
-class BrowseFavoritesRadioStationsEntry : public BrowseFavoritesEntry
+class BrowseFavoritesRadioStationsEntry
+    : public BrowseSourceTypeEntry<BrowseFavoritesNavigationPanel, &SourceTypeLookup::getRadioStationsIsSelected,
+                                   &SourceTypeLookup::setRadioStationsIsSelected>
 {
 public:
-    using BrowseFavoritesEntry::BrowseFavoritesEntry;
-
-protected:
-    bool isOn() const override;
-    void activate() override;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
-class BrowseFavoritesStationListsEntry : public BrowseFavoritesEntry
+class BrowseFavoritesStationListsEntry
+    : public BrowseSourceTypeEntry<BrowseFavoritesNavigationPanel, &SourceTypeLookup::getStationListsIsSelected,
+                                   &SourceTypeLookup::setStationListsIsSelected>
 {
 public:
-    using BrowseFavoritesEntry::BrowseFavoritesEntry;
-
-protected:
-    bool isOn() const override;
-    void activate() override;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
-class BrowseFavoritesPlaylistsEntry : public BrowseFavoritesEntry
+class BrowseFavoritesPlaylistsEntry
+    : public BrowseSourceTypeEntry<BrowseFavoritesNavigationPanel, &SourceTypeLookup::getPlaylistsIsSelected,
+                                   &SourceTypeLookup::setPlaylistsIsSelected>
 {
 public:
-    using BrowseFavoritesEntry::BrowseFavoritesEntry;
-
-protected:
-    bool isOn() const override;
-    void activate() override;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
 // Sorting keeps the page and the type.

@@ -65,6 +65,15 @@ std::unique_ptr<juce::Component> makeBrowseNavigationRow(Column& column, const I
     return row;
 }
 
+// A column's search row of the given class around the lookup, set up for its entry.
+template <typename Row, typename Column, typename Lookup>
+std::unique_ptr<juce::Component> makeBrowseSearchRow(Column& column, Lookup lookup, const IOVListView::Entry& entry)
+{
+    auto row = std::make_unique<Row>(column, std::move(lookup));
+    row->setUp(entry);
+    return row;
+}
+
 // A type row's click: the type (which restores the defaults first), from the first page.
 template <typename Lookup, typename Select> void selectBrowseSourceType(Lookup& params, Select select)
 {

@@ -1,7 +1,6 @@
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogNavigationPanel.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseSearchEntry.h"
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogEntries.h"
 
@@ -10,19 +9,10 @@
 namespace oc
 {
 
-namespace
-{
-constexpr int logCategoryKind = 0;
-constexpr int logSearchKind = 1;
-constexpr int logTimePeriodKind = 2;
-} // namespace
-
 BrowseLogNavigationPanel::BrowseLogNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
                                                    ReferenceCountedObjectPtr<IOVListView> listView,
                                                    ReferenceCountedObjectPtr<LogLookup> lookup)
-    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
-                            NodeKind::logNavigation),
-      params(lookup)
+    : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup))
 {
     attach(std::move(listView));
 }
@@ -44,19 +34,15 @@ void BrowseLogNavigationPanel::removeBrowseLogListener(BrowseLogListener* listen
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
-std::unique_ptr<juce::Component> BrowseLogNavigationPanel::createRow(const IOVListView::Entry& entry, int32_t navigationKind)
+std::unique_ptr<juce::Component> BrowseLogNavigationPanel::createRowOfKind(const IOVListView::Entry& entry, Kind kind)
 {
-    switch (navigationKind)
+    switch (kind)
     {
-    case logCategoryKind:
+    case Kind::category:
         return makeBrowseNavigationRow<BrowseLogCategoryEntry>(*this, entry);
-    case logSearchKind:
-    {
-        auto row = std::make_unique<BrowseSearchEntry>(*this, ReferenceCountedObjectPtr<BrowseDetailsLookup>(params.get()));
-        row->setUp(entry);
-        return row;
-    }
-    case logTimePeriodKind:
+    case Kind::search:
+        return makeBrowseSearchRow<BrowseSearchEntry>(*this, getLookup(), entry);
+    case Kind::timePeriod:
         return makeBrowseNavigationRow<BrowseLogTimePeriodEntry>(*this, entry);
     default:
         return nullptr;

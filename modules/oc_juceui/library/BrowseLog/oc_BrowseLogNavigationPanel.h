@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseLookupNavigationPanel.h"
 #include "oc_services/serverlookup/oc_LogLookup.h"
 
 #include <vector>
@@ -18,7 +18,7 @@ public:
 
 // The column of the "Log" screen: the search field, the categories and the time periods. It queries
 // nothing itself: the screen, one of its listeners, reloads the table from the event log. Message thread only.
-class BrowseLogNavigationPanel : public BrowseNavigationPanel
+class BrowseLogNavigationPanel : public BrowseLookupNavigationPanel<LogLookup, OVBrowseLogNavigation>
 {
 public:
     BrowseLogNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
@@ -29,15 +29,14 @@ public:
     void addBrowseLogListener(BrowseLogListener* listener);
     void removeBrowseLogListener(BrowseLogListener* listener);
 
-    std::unique_ptr<juce::Component> createRow(const IOVListView::Entry& entry, int32_t navigationKind) override;
     void onBrowseDetailsLookupParamsChanged() override;
     // Shows the received message as it is.
     void onOVListViewPrepareError(NodePtr node, std::string message) override;
 
-    LogLookup& getParams() const { return *params; }
+protected:
+    std::unique_ptr<juce::Component> createRowOfKind(const IOVListView::Entry& entry, Kind kind) override;
 
 private:
-    ReferenceCountedObjectPtr<LogLookup> params;
     std::vector<BrowseLogListener*> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(BrowseLogNavigationPanel)

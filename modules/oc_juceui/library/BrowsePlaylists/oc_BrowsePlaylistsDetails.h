@@ -1,35 +1,23 @@
 #pragma once
 
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsGrid.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseLookupDetails.h"
 #include "oc_services/serverlookup/oc_PlaylistsLookup.h"
 
 namespace oc
 {
 
 // The playlists result as a list.
-class BrowsePlaylistsDetailsPanel : public BrowseDetailsPanel
+class BrowsePlaylistsDetailsPanel : public BrowseLookupDetailsPanel<PlaylistsLookup>
 {
 public:
-    BrowsePlaylistsDetailsPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
-                          ReferenceCountedObjectPtr<PlaylistsLookup> lookup);
-
-    ReferenceCountedObjectPtr<BrowseDetailsLookup> getParams() override;
-
-private:
-    ReferenceCountedObjectPtr<PlaylistsLookup> lookup;
+    using BrowseLookupDetailsPanel::BrowseLookupDetailsPanel;
 };
 
 // The same result as a grid of cells.
-class BrowsePlaylistsDetailsGrid : public BrowseDetailsGrid
+class BrowsePlaylistsDetailsGrid : public BrowseLookupDetailsGrid<PlaylistsLookup>
 {
 public:
-    BrowsePlaylistsDetailsGrid(CoreView& view, ReferenceCountedObjectPtr<PlaylistsLookup> lookup);
-
-    ReferenceCountedObjectPtr<BrowseDetailsLookup> getParams() override;
-
-private:
-    ReferenceCountedObjectPtr<PlaylistsLookup> lookup;
+    using BrowseLookupDetailsGrid::BrowseLookupDetailsGrid;
 };
 
 } // namespace oc

@@ -1,34 +1,27 @@
 #include "oc_juceui/library/BrowsePlaylists/oc_BrowsePlaylistsNavigationPanel.h"
 
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_juceui/general/oc_AppCommands.h"
 
 namespace oc
 {
 
-BrowsePlaylistsNavigationPanel::BrowsePlaylistsNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
+BrowsePlaylistsNavigationPanel::BrowsePlaylistsNavigationPanel(CoreView& view,
+                                                               ReferenceCountedObjectPtr<ILibrary> library,
                                                                ReferenceCountedObjectPtr<IOVListView> listView,
                                                                ReferenceCountedObjectPtr<PlaylistsLookup> lookup)
-    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
-                            NodeKind::playlistsNavigation),
-      params(lookup)
+    : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup))
 {
     attach(std::move(listView));
 }
 
-BrowsePlaylistsNavigationPanel::~BrowsePlaylistsNavigationPanel()
+std::unique_ptr<juce::Component> BrowsePlaylistsNavigationPanel::createRowOfKind(const IOVListView::Entry& entry,
+                                                                                 Kind kind)
 {
-    deleteRootItem();
-}
-
-std::unique_ptr<juce::Component> BrowsePlaylistsNavigationPanel::createRow(const IOVListView::Entry& entry,
-                                                                           int32_t navigationKind)
-{
-    switch (navigationKind)
+    switch (kind)
     {
-    case 0:
+    case Kind::yours:
         return makeBrowseNavigationRow<BrowsePlaylistsYourEntry>(*this, entry);
-    case 1:
+    case Kind::newPlaylist:
         return makeBrowseNavigationRow<BrowsePlaylistsNewEntry>(*this, entry);
     default:
         return nullptr;

@@ -1,25 +1,19 @@
 #pragma once
 
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseTitledCategoryPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseTitledLookupPanel.h"
+#include "oc_juceui/library/BrowsePlaylists/oc_BrowsePlaylistsDetails.h"
+#include "oc_juceui/library/BrowsePlaylists/oc_BrowsePlaylistsNavigationPanel.h"
 #include "oc_services/serverlookup/oc_PlaylistsLookup.h"
 
 namespace oc
 {
 
 // The browse screen of the playlists.
-class BrowsePlaylistsPanel : public BrowseTitledCategoryPanel
+class BrowsePlaylistsPanel : public BrowseTitledLookupPanel<PlaylistsLookup, BrowsePlaylistsNavigationPanel,
+                                                            BrowsePlaylistsDetailsPanel, BrowsePlaylistsDetailsGrid>
 {
 public:
-    BrowsePlaylistsPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
-                   ReferenceCountedObjectPtr<IOVListView> listView, ReferenceCountedObjectPtr<PlaylistsLookup> lookup);
-    ~BrowsePlaylistsPanel() override;
-
-protected:
-    std::unique_ptr<juce::Component> createListBinding() override;
-    std::unique_ptr<juce::Component> createGridBinding() override;
-
-private:
-    ReferenceCountedObjectPtr<PlaylistsLookup> params;
+    using BrowseTitledLookupPanel::BrowseTitledLookupPanel;
 };
 
 } // namespace oc

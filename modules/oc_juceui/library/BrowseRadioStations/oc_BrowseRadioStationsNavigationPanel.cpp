@@ -1,47 +1,34 @@
 #include "oc_juceui/library/BrowseRadioStations/oc_BrowseRadioStationsNavigationPanel.h"
 
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_juceui/library/BrowseRadioStations/oc_BrowseRadioStationsEntries.h"
 
 namespace oc
 {
 
-BrowseRadioStationsNavigationPanel::BrowseRadioStationsNavigationPanel(CoreView& view,
-                                                                       ReferenceCountedObjectPtr<ILibrary> library,
-                                                                       ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                       ReferenceCountedObjectPtr<RadioStationsLookup> lookup)
-    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
-                            NodeKind::radioStationsNavigation),
-      params(lookup)
+BrowseRadioStationsNavigationPanel::BrowseRadioStationsNavigationPanel(
+    CoreView& view, ReferenceCountedObjectPtr<ILibrary> library, ReferenceCountedObjectPtr<IOVListView> listView,
+    ReferenceCountedObjectPtr<RadioStationsLookup> lookup)
+    : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup))
 {
     attach(std::move(listView));
 }
 
-BrowseRadioStationsNavigationPanel::~BrowseRadioStationsNavigationPanel()
+std::unique_ptr<juce::Component> BrowseRadioStationsNavigationPanel::createRowOfKind(const IOVListView::Entry& entry,
+                                                                                     Kind kind)
 {
-    deleteRootItem();
-}
-
-std::unique_ptr<juce::Component> BrowseRadioStationsNavigationPanel::createRow(const IOVListView::Entry& entry,
-                                                                               int32_t navigationKind)
-{
-    switch (navigationKind)
+    switch (kind)
     {
-    case 0:
-    {
-        auto row = std::make_unique<BrowseRadioStationsSearchEntry>(*this, params);
-        row->setUp(entry);
-        return row;
-    }
-    case 1:
+    case Kind::search:
+        return makeBrowseSearchRow<BrowseRadioStationsSearchEntry>(*this, params, entry);
+    case Kind::sortBy:
         return makeBrowseNavigationRow<BrowseRadioStationsSortByEntry>(*this, entry);
-    case 2:
+    case Kind::bitRateFilter:
         return makeBrowseNavigationRow<BrowseRadioStationsBitrateFilterEntry>(*this, entry);
-    case 3:
+    case Kind::genreFilter:
         return makeBrowseNavigationRow<BrowseRadioStationsGenreFilterEntry>(*this, entry);
-    case 4:
+    case Kind::yours:
         return makeBrowseNavigationRow<BrowseRadioStationsYoursEntry>(*this, entry);
-    case 5:
+    case Kind::newStation:
         return makeBrowseNavigationRow<BrowseRadioStationsNewEntry>(*this, entry);
     default:
         return nullptr;

@@ -1,81 +1,54 @@
 #pragma once
 
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationEntry.h"
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseSourceTypeEntries.h"
 #include "oc_services/serverlookup/oc_RecentlyPlayedLookup.h"
 
 namespace oc
 {
 
 // The query column of the recently-played screen: search and the type rows.
-class BrowseRecentlyPlayedNavigationPanel : public BrowseNavigationPanel
+class BrowseRecentlyPlayedNavigationPanel
+    : public BrowseLookupNavigationPanel<RecentlyPlayedLookup, OVBrowseRecentlyPlayedNavigation>
 {
 public:
     BrowseRecentlyPlayedNavigationPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
                                         ReferenceCountedObjectPtr<IOVListView> listView,
                                         ReferenceCountedObjectPtr<RecentlyPlayedLookup> lookup);
-    ~BrowseRecentlyPlayedNavigationPanel() override;
-
-    std::unique_ptr<juce::Component> createRow(const IOVListView::Entry& entry, int32_t navigationKind) override;
-
-    RecentlyPlayedLookup& getParams() const { return *params; }
-
-private:
-    ReferenceCountedObjectPtr<RecentlyPlayedLookup> params;
-};
-
-class BrowseRecentlyPlayedEntry : public BrowseNavigationEntry
-{
-public:
-    BrowseRecentlyPlayedEntry(BrowseRecentlyPlayedNavigationPanel& column, const IOVListView::Entry& entry)
-        : BrowseNavigationEntry(column, entry)
-    {
-    }
-
-    RecentlyPlayedLookup& getParams() const
-    {
-        return static_cast<BrowseRecentlyPlayedNavigationPanel&>(getOwner()).getParams();
-    }
-};
-
-class BrowseRecentlyPlayedAllEntry : public BrowseRecentlyPlayedEntry
-{
-public:
-    using BrowseRecentlyPlayedEntry::BrowseRecentlyPlayedEntry;
 
 protected:
-    bool isOn() const override;
-    void activate() override;
+    std::unique_ptr<juce::Component> createRowOfKind(const IOVListView::Entry& entry, Kind kind) override;
 };
 
-class BrowseRecentlyPlayedRadioStationsEntry : public BrowseRecentlyPlayedEntry
+class BrowseRecentlyPlayedAllEntry
+    : public BrowseSourceTypeEntry<BrowseRecentlyPlayedNavigationPanel, &SourceTypeLookup::getAllIsSelected,
+                                   &SourceTypeLookup::setAllIsSelected>
 {
 public:
-    using BrowseRecentlyPlayedEntry::BrowseRecentlyPlayedEntry;
-
-protected:
-    bool isOn() const override;
-    void activate() override;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
-class BrowseRecentlyPlayedStationListsEntry : public BrowseRecentlyPlayedEntry
+class BrowseRecentlyPlayedRadioStationsEntry
+    : public BrowseSourceTypeEntry<BrowseRecentlyPlayedNavigationPanel, &SourceTypeLookup::getRadioStationsIsSelected,
+                                   &SourceTypeLookup::setRadioStationsIsSelected>
 {
 public:
-    using BrowseRecentlyPlayedEntry::BrowseRecentlyPlayedEntry;
-
-protected:
-    bool isOn() const override;
-    void activate() override;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
-class BrowseRecentlyPlayedPlaylistsEntry : public BrowseRecentlyPlayedEntry
+class BrowseRecentlyPlayedStationListsEntry
+    : public BrowseSourceTypeEntry<BrowseRecentlyPlayedNavigationPanel, &SourceTypeLookup::getStationListsIsSelected,
+                                   &SourceTypeLookup::setStationListsIsSelected>
 {
 public:
-    using BrowseRecentlyPlayedEntry::BrowseRecentlyPlayedEntry;
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
+};
 
-protected:
-    bool isOn() const override;
-    void activate() override;
+class BrowseRecentlyPlayedPlaylistsEntry
+    : public BrowseSourceTypeEntry<BrowseRecentlyPlayedNavigationPanel, &SourceTypeLookup::getPlaylistsIsSelected,
+                                   &SourceTypeLookup::setPlaylistsIsSelected>
+{
+public:
+    using BrowseSourceTypeEntry::BrowseSourceTypeEntry;
 };
 
 } // namespace oc

@@ -1,43 +1,30 @@
 #include "oc_juceui/library/BrowseStationLists/oc_BrowseStationListsNavigationPanel.h"
 
-#include "oc_data/general/oc_NodeKind.h"
 #include "oc_juceui/library/BrowseStationLists/oc_BrowseStationListsEntries.h"
 
 namespace oc
 {
 
-BrowseStationListsNavigationPanel::BrowseStationListsNavigationPanel(CoreView& view,
-                                                                     ReferenceCountedObjectPtr<ILibrary> library,
-                                                                     ReferenceCountedObjectPtr<IOVListView> listView,
-                                                                     ReferenceCountedObjectPtr<StationListsLookup> lookup)
-    : BrowseNavigationPanel(view, std::move(library), ReferenceCountedObjectPtr<BrowseDetailsLookup>(lookup.get()),
-                            NodeKind::stationListsNavigation),
-      params(lookup)
+BrowseStationListsNavigationPanel::BrowseStationListsNavigationPanel(
+    CoreView& view, ReferenceCountedObjectPtr<ILibrary> library, ReferenceCountedObjectPtr<IOVListView> listView,
+    ReferenceCountedObjectPtr<StationListsLookup> lookup)
+    : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup))
 {
     attach(std::move(listView));
 }
 
-BrowseStationListsNavigationPanel::~BrowseStationListsNavigationPanel()
+std::unique_ptr<juce::Component> BrowseStationListsNavigationPanel::createRowOfKind(const IOVListView::Entry& entry,
+                                                                                    Kind kind)
 {
-    deleteRootItem();
-}
-
-std::unique_ptr<juce::Component> BrowseStationListsNavigationPanel::createRow(const IOVListView::Entry& entry,
-                                                                              int32_t navigationKind)
-{
-    switch (navigationKind)
+    switch (kind)
     {
-    case 0:
-    {
-        auto row = std::make_unique<BrowseStationListsSearchEntry>(*this, params);
-        row->setUp(entry);
-        return row;
-    }
-    case 1:
+    case Kind::search:
+        return makeBrowseSearchRow<BrowseStationListsSearchEntry>(*this, params, entry);
+    case Kind::sortBy:
         return makeBrowseNavigationRow<BrowseStationListsSortByEntry>(*this, entry);
-    case 2:
+    case Kind::yours:
         return makeBrowseNavigationRow<BrowseStationListsYoursEntry>(*this, entry);
-    case 3:
+    case Kind::newStationList:
         return makeBrowseNavigationRow<BrowseStationListsNewEntry>(*this, entry);
     default:
         return nullptr;

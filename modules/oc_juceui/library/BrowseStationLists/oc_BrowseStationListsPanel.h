@@ -1,25 +1,20 @@
 #pragma once
 
-#include "oc_juceui/library/BrowseGeneral/oc_BrowseTitledCategoryPanel.h"
+#include "oc_juceui/library/BrowseGeneral/oc_BrowseTitledLookupPanel.h"
+#include "oc_juceui/library/BrowseStationLists/oc_BrowseStationListsDetails.h"
+#include "oc_juceui/library/BrowseStationLists/oc_BrowseStationListsNavigationPanel.h"
 #include "oc_services/serverlookup/oc_StationListsLookup.h"
 
 namespace oc
 {
 
 // The browse screen of the personal radios.
-class BrowseStationListsPanel : public BrowseTitledCategoryPanel
+class BrowseStationListsPanel
+    : public BrowseTitledLookupPanel<StationListsLookup, BrowseStationListsNavigationPanel,
+                                     BrowseStationListsDetailsPanel, BrowseStationListsDetailsGrid>
 {
 public:
-    BrowseStationListsPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> library,
-                   ReferenceCountedObjectPtr<IOVListView> listView, ReferenceCountedObjectPtr<StationListsLookup> lookup);
-    ~BrowseStationListsPanel() override;
-
-protected:
-    std::unique_ptr<juce::Component> createListBinding() override;
-    std::unique_ptr<juce::Component> createGridBinding() override;
-
-private:
-    ReferenceCountedObjectPtr<StationListsLookup> params;
+    using BrowseTitledLookupPanel::BrowseTitledLookupPanel;
 };
 
 } // namespace oc

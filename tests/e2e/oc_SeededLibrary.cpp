@@ -109,9 +109,9 @@ void seedStation(const OrvaneSession& session, const SeededStation& station)
         const std::string frames = std::to_string(static_cast<long long>(track.seconds) * seededSampleRate);
         // Each album of its own, named by the track's id.
         if (!track.album.empty())
-            db.run("INSERT INTO Album (AlbumID, ArtistID, Name, Year) VALUES (?, ?, ?, ?)",
-                   { std::to_string(id), std::to_string(artists[track.artist]), track.album,
-                     std::to_string(track.year) });
+            db.run(
+                "INSERT INTO Album (AlbumID, ArtistID, Name, Year) VALUES (?, ?, ?, ?)",
+                { std::to_string(id), std::to_string(artists[track.artist]), track.album, std::to_string(track.year) });
         db.run("INSERT INTO Track (TrackID, Title, TrackNumber, ArtistID, AlbumID, Genre, Rating, AlreadyExported, "
                "MetadataSearchPerformed) VALUES (?, ?, ?, ?, ?, -1, 0, 0, 0)",
                { std::to_string(id), track.title, std::to_string(track.trackNumber),

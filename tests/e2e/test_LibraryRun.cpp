@@ -562,8 +562,8 @@ TEST_F(LibraryRun, ARecordingIsTrimmedAndTheStationsTracksAreExportedFromItsPage
         EXPECT_EQ(file.tag()->year(), static_cast<unsigned int>(libraryRunStation.tracks[i].year));
         EXPECT_EQ(file.tag()->track(), static_cast<unsigned int>(libraryRunStation.tracks[i].trackNumber));
         // Each export decodes to its end without an error.
-        EXPECT_EQ(programOutput({ "ffmpeg", "-nostdin", "-v", "error", "-i", expected[i].string(), "-map", "0:a",
-                                  "-f", "null", "-" },
+        EXPECT_EQ(programOutput({ "ffmpeg", "-nostdin", "-v", "error", "-i", expected[i].string(), "-map", "0:a", "-f",
+                                  "null", "-" },
                                 true),
                   "");
         ASSERT_NE(file.audioProperties(), nullptr);

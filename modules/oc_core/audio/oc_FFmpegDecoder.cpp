@@ -504,7 +504,8 @@ bool FFmpegDecoderImpl::convertFrame(unsigned char** data, unsigned long* bytes)
     if (decodedFrame->nb_samples <= 0 || !resamplerFitsFrame())
         return false;
     // At least as many as come in: the bound also covers what a rate conversion holds back.
-    ensureResampleCapacity(std::max(swr_get_out_samples(resampler, decodedFrame->nb_samples), decodedFrame->nb_samples));
+    ensureResampleCapacity(
+        std::max(swr_get_out_samples(resampler, decodedFrame->nb_samples), decodedFrame->nb_samples));
     int converted = swr_convert(resampler, &resampleBuffer, resampleCapacity,
                                 const_cast<const uint8_t**>(decodedFrame->extended_data), decodedFrame->nb_samples);
     if (converted <= 0)

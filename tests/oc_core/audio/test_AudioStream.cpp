@@ -264,8 +264,8 @@ TEST_F(AudioStreamTest, PositionsAndAPauseAreReportedWhileTheDecoderWaitsForByte
         &queue, std::chrono::seconds(10)));
 
     stream.PlayImpl(false);
-    EXPECT_TRUE(test::waitFor([&] { return events.of("play").size() >= 2 && events.of("play").back().a == 0; },
-                              &queue, std::chrono::seconds(10)));
+    EXPECT_TRUE(test::waitFor([&] { return events.of("play").size() >= 2 && events.of("play").back().a == 0; }, &queue,
+                              std::chrono::seconds(10)));
 }
 
 TEST_F(AudioStreamTest, SeekingAfterTheEndClearsItAndFadesInOverAQuarterSecond)
@@ -460,7 +460,8 @@ TEST_P(GrowingRecordingTest, EndsOnlyOnceWritingHasFinished)
                 std::this_thread::sleep_for(std::chrono::milliseconds(15));
             }
             // The writing ends once the stream has played all there is: its decoder waits for more.
-            while (Clock::now() - Clock::time_point(Clock::duration(lastDelivery.load())) < std::chrono::milliseconds(500))
+            while (Clock::now() - Clock::time_point(Clock::duration(lastDelivery.load())) <
+                   std::chrono::milliseconds(500))
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             writerDone = true;
             media->finishWriting();

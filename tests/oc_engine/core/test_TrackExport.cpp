@@ -57,7 +57,8 @@ protected:
 
     static std::string coverJpeg()
     {
-        static const std::string bytes = [] {
+        static const std::string bytes = []
+        {
             const test::TempDir folder;
             const fs::path file = folder.path() / "cover.jpg";
             test::programOutput({ "ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=8x8",

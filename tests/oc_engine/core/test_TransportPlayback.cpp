@@ -145,7 +145,6 @@ TEST_F(TransportPlaybackTest, TheFirstReferenceOfANewRecordingBecomesCurrentAndI
     })) << "the recording is heard";
 }
 
-
 // A station whose AAC frames change rate after the first ones (as HE-AAC shows its rate only in its decoded
 // frames): its recording is stored and heard at the rate of the frames that follow.
 TEST_F(TransportPlaybackTest, AnAacStationWhoseRateShowsOnlyInItsFramesIsRecordedAndHeardAtThatRate)
@@ -186,15 +185,21 @@ TEST_F(TransportPlaybackTest, AnAacStationWhoseRateShowsOnlyInItsFramesIsRecorde
     radio->Streams(streams);
 
     transport->setCurrentTrackSource(station, nullptr, -1, true, false, false, true);
-    ASSERT_TRUE(pumpUntil([&] { return transport->getCurrentTrackSource() == station && transport->getIsRecording(); }));
-    RENDER_UNTIL(transport->getCurrentTrackRef() != nullptr && transport->getCurrentTrackRef()->getITrackMedia() != nullptr &&
+    ASSERT_TRUE(
+        pumpUntil([&] { return transport->getCurrentTrackSource() == station && transport->getIsRecording(); }));
+    RENDER_UNTIL(transport->getCurrentTrackRef() != nullptr &&
+                 transport->getCurrentTrackRef()->getITrackMedia() != nullptr &&
                  transport->getCurrentTrackRef()->getITrackMedia()->getSampleRate() > 0);
     EXPECT_EQ(transport->getCurrentTrackRef()->getITrackMedia()->getSampleRate(), 48000);
     std::vector<float> heard;
-    ASSERT_TRUE(pumpUntil([&] {
-        renderInto(heard);
-        return heard.size() > static_cast<size_t>(deviceRate) && rms(heard, heard.size() - deviceRate / 10, deviceRate / 10) > 0.01;
-    })) << "the recording is heard";
+    ASSERT_TRUE(pumpUntil(
+        [&]
+        {
+            renderInto(heard);
+            return heard.size() > static_cast<size_t>(deviceRate) &&
+                   rms(heard, heard.size() - deviceRate / 10, deviceRate / 10) > 0.01;
+        }))
+        << "the recording is heard";
 }
 
 } // namespace

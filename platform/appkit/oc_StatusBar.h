@@ -10,7 +10,8 @@ class StatusBar
 public:
     // True while a window owns the tray selection; false without an X display.
     static bool isAvailable() { return owner() != 0; }
-    // The window that owns the tray selection now, 0 when none: a new tray has a new window.
+    // The window that owns the tray selection now, 0 when none. A tray started again may own it with the id
+    // of the window before.
     static unsigned long owner();
 };
 

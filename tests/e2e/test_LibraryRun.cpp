@@ -585,5 +585,49 @@ TEST_F(LibraryRun, ARecordingIsTrimmedAndTheStationsTracksAreExportedFromItsPage
     EXPECT_TRUE(program->running());
 }
 
+// The now-playing column's title, the name of the list it shows.
+const juce::Rectangle<int> nowPlayingTitle { 936, 104, 200, 26 };
+// The "Tracks" entry of the top bar and the second row of the "Tracks" screen's table (sorted by title).
+constexpr int tracksEntryX = 807, tracksEntryY = 56, tracksTableX = 600, tracksSecondRowY = 223;
+
+// Pixels of the area that differ between the pictures by more than a little.
+int differingPixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (std::abs(a.getPixelAt(x, y).getBrightness() - b.getPixelAt(x, y).getBrightness()) > 0.2f)
+                ++differing;
+    return differing;
+}
+
+// A track played from the "Tracks" screen after one of the station's: after a restart the now-playing column
+// shows the list it showed at quit (the all tracks), not the station's played before.
+TEST_F(LibraryRun, AfterARestartTheNowPlayingColumnShowsTheListLeftAtQuit)
+{
+    ASSERT_NO_FATAL_FAILURE(start("resume-list"));
+    ASSERT_NO_FATAL_FAILURE(openStationPage());
+    ASSERT_NO_FATAL_FAILURE(playRow(0));
+    const juce::Image stationList = session.screenshot(window, "library-resume-station-list");
+    ASSERT_TRUE(OrvaneSession::click(window, tracksEntryX, tracksEntryY));
+    ASSERT_TRUE(shows("resume-tracks-screen", [](const juce::Image& picture)
+                      { return areaHasInk(picture, { 10, 105, 100, 26 }) && areaHasInk(picture, { 230, 215, 200, 16 }); }));
+    juce::Image atQuit;
+    ASSERT_TRUE(actUntilShown(
+        "resume-tracks-playing", [&] { return doubleClick(window, tracksTableX, tracksSecondRowY); },
+        [&](const juce::Image& picture)
+        {
+            atQuit = picture;
+            return isHighlight(picture.getPixelAt(tracksTableX, tracksSecondRowY))
+                   && differingPixels(picture, stationList, nowPlayingTitle) > 20;
+        }))
+        << program->log();
+    ASSERT_NO_FATAL_FAILURE(quitAndStartAgain("resume-list-again"));
+    EXPECT_TRUE(shows("resume-after-restart", [&](const juce::Image& picture)
+                      { return areaHasInk(picture, nowPlayingTitle)
+                               && differingPixels(picture, atQuit, nowPlayingTitle) < 20; }))
+        << "the now-playing column shows another list than at quit";
+}
+
 } // namespace
 } // namespace oc::test

@@ -212,7 +212,8 @@ LibraryImp::TrackSourcePtr LibraryImp::doSetLoadedTrackSourceActiveImpl(Referenc
             ref = liveRef;
     }
     publishActivation(node, source, list, ref, position, play, tracksOnly, live, splitStream);
-    if (source != nullptr && source->getKind() != TrackSourceKind::allTracks)
+    // The all-tracks source too: a restart shows the list that was left, not the source played before it.
+    if (source != nullptr)
         Options::setCurrentTrackSource(source->getID(), source->getKind(), tracksOnly, live, splitStream);
     return source;
 }

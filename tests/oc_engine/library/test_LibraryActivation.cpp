@@ -218,17 +218,27 @@ INSTANTIATE_TEST_SUITE_P(
                       RecordedCase { false, false, true, 0 }, RecordedCase { true, false, false, 1 },
                       RecordedCase { true, false, true, 1 }, RecordedCase { true, true, false, 0 }));
 
-TEST_F(LibraryActivationTest, AllTracksAreActivatedWithoutTouchingTheSettings)
+TEST_F(LibraryActivationTest, AllTracksAreActivatedAndStoredAsCurrentSoThatARestartResumesThem)
 {
     createLoadedLibrary();
-    const auto settingsBefore = currentSourceRows();
     library->setActive(library->getAllTracksNode(), true, true, false, true);
     settle();
     const auto activated = events.named("onLibraryTrackSourceActivated");
     ASSERT_EQ(activated.size(), 1u);
     EXPECT_EQ(activated[0].objects[1].get(), library->getAllTracksNode()->getData().get());
     EXPECT_NE(activated[0].objects[2], nullptr);
-    EXPECT_EQ(currentSourceRows(), settingsBefore);
+    const auto* allTracks = dynamic_cast<OVTrackSource*>(library->getAllTracksNode()->getData().get());
+    ASSERT_NE(allTracks, nullptr);
+    const int64_t allTracksID = allTracks->getID();
+    EXPECT_EQ(currentSourceRows(), (std::vector<int64_t> { allTracksID, TrackSourceKind::allTracks, 1, 0, 1 }));
+
+    // What start-up asks with those settings gives the all-tracks source and its list back.
+    library->resumeTrackSource(Options::CurrentTrackSourceID(), Options::CurrentTrackSourceKind(), false);
+    settle();
+    const auto resumed = events.named("onLibraryTrackSourceResumed");
+    ASSERT_EQ(resumed.size(), 1u);
+    EXPECT_EQ(resumed[0].objects[0].get(), library->getAllTracksNode()->getData().get());
+    EXPECT_NE(resumed[0].objects[1], nullptr);
 }
 
 TEST_F(LibraryActivationTest, StationThatIsNotStoredWritesNoRow)

@@ -66,6 +66,32 @@ void RecordingContinuity::forget(const IShoutcastStreamer* feed)
     dropExpired(entries());
 }
 
+namespace
+{
+std::map<const IShoutcastStreamer*, std::pair<std::string, int>>& failures()
+{
+    static std::map<const IShoutcastStreamer*, std::pair<std::string, int>> said;
+    return said;
+}
+} // namespace
+
+bool RecordingContinuity::writeFailureIsNew(const IShoutcastStreamer* feed, const std::string& folder, int error)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    const std::pair<std::string, int> failure { folder, error };
+    const auto entry = failures().find(feed);
+    if (entry != failures().end() && entry->second == failure)
+        return false;
+    failures()[feed] = failure;
+    return true;
+}
+
+void RecordingContinuity::writesAgain(const IShoutcastStreamer* feed)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    failures().erase(feed);
+}
+
 void RecordingContinuity::indexLater(const IShoutcastStreamer* feed, const ReferenceCountedObjectPtr<TrackMedia>& media)
 {
     std::lock_guard<std::mutex> guard(lock());

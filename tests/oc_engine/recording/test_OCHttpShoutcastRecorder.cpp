@@ -1304,8 +1304,8 @@ TEST_F(OCHttpShoutcastRecorderPauseTest, APauseThatLeavesAHoleMakesTheSongPartia
 }
 
 // A tmpfs too small for the recording: the write fails with "disk full", which the user's log says with the
-// folder. The media keeps what reached the disk, and its frame index, which the full disk kept out, is written by
-// the next connection once there is room again.
+// folder, once for the connections that meet it in a row. The media keeps what reached the disk, and its frame
+// index, which the full disk kept out, is written by the next connection once there is room again.
 TEST_F(OCHttpShoutcastRecorderTest, AFullDiskIsSaidInTheUserLogAndTheIndexFollowsOnceThereIsRoom)
 {
     const std::filesystem::path medias = storage / "medias";
@@ -1332,8 +1332,14 @@ TEST_F(OCHttpShoutcastRecorderTest, AFullDiskIsSaidInTheUserLogAndTheIndexFollow
     EXPECT_EQ(test::readFileBytes(file), audio.substr(0, std::filesystem::file_size(file)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".sei")));
 
+    // The next connections meet the full disk too: the log has said it already.
+    const std::string next = icyBody(tonesWithSilences(2, {}), { { 0, "A - One" } });
+    serve(next);
+    recordServed(true, false, true);
+    recordServed(true, false, true);
+    EXPECT_EQ(library->calls("reportRecordingWriteFailed").size(), 1u);
+
     volume.empty();
-    serve(icyBody(tonesWithSilences(2, {}), { { 0, "A - One" } }));
     recordServed(true, false, true);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".sei")));
 

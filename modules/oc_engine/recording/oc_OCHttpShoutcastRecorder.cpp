@@ -375,14 +375,15 @@ bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMed
     return false;
 }
 
-// Said once a connection in the user's log, as the connection ends with it.
+// Said in the user's log once for the connections that meet it in a row, not at every reconnect.
 void OCHttpShoutcastRecorder::reportWriteFailure(const TrackMedia& target, int error)
 {
-    if (writeFailureReported || library == nullptr)
+    if (writeFailureReported)
         return;
     writeFailureReported = true;
-    library->reportRecordingWriteFailed(streamer->getTrackSource(), station.get(),
-                                        target.getFile().getParentDirectory().getFullPathName(), error);
+    const std::string folder = target.getFile().getParentDirectory().getFullPathName();
+    if (library != nullptr && RecordingContinuity::writeFailureIsNew(streamer.get(), folder, error))
+        library->reportRecordingWriteFailed(streamer->getTrackSource(), station.get(), folder, error);
 }
 
 bool OCHttpShoutcastRecorder::writeToBoth(const char* data, size_t length)
@@ -455,7 +456,10 @@ bool OCHttpShoutcastRecorder::ParsedWriteImpl(const char* data, size_t length)
     if (length > 0 && !writeToBoth(data, length))
         return false;
     if (bytesReceived == 0 && length > 0)
+    {
+        RecordingContinuity::writesAgain(streamer.get());
         writeLateIndexes();
+    }
     bytesReceived += length;
 
     if (bytesReceived <= kFirstRunLimit && !firstMediaAdded)

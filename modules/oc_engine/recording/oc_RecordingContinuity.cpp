@@ -22,24 +22,26 @@ struct Ended
     SteadyClock::time_point when;
 };
 
+// Never destroyed: a station or media released at the program's exit would run its destructor after the
+// parts it uses are gone (a media to be deleted removes its files then).
 std::mutex& lock()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<const IShoutcastStreamer*, Ended>& entries()
 {
-    static std::map<const IShoutcastStreamer*, Ended> ended;
-    return ended;
+    static auto* ended = new std::map<const IShoutcastStreamer*, Ended>;
+    return *ended;
 }
 
 using Unindexed = std::map<const IShoutcastStreamer*, std::vector<ReferenceCountedObjectPtr<TrackMedia>>>;
 
 Unindexed& unindexed()
 {
-    static Unindexed media;
-    return media;
+    static auto* media = new Unindexed;
+    return *media;
 }
 
 void dropExpired(std::map<const IShoutcastStreamer*, Ended>& ended)
@@ -64,6 +66,32 @@ void RecordingContinuity::forget(const IShoutcastStreamer* feed)
     std::lock_guard<std::mutex> guard(lock());
     entries().erase(feed);
     dropExpired(entries());
+}
+
+namespace
+{
+std::map<const IShoutcastStreamer*, std::pair<std::string, int>>& failures()
+{
+    static auto* said = new std::map<const IShoutcastStreamer*, std::pair<std::string, int>>;
+    return *said;
+}
+} // namespace
+
+bool RecordingContinuity::writeFailureIsNew(const IShoutcastStreamer* feed, const std::string& folder, int error)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    const std::pair<std::string, int> failure { folder, error };
+    const auto entry = failures().find(feed);
+    if (entry != failures().end() && entry->second == failure)
+        return false;
+    failures()[feed] = failure;
+    return true;
+}
+
+void RecordingContinuity::writesAgain(const IShoutcastStreamer* feed)
+{
+    std::lock_guard<std::mutex> guard(lock());
+    failures().erase(feed);
 }
 
 void RecordingContinuity::indexLater(const IShoutcastStreamer* feed, const ReferenceCountedObjectPtr<TrackMedia>& media)

@@ -34,6 +34,11 @@ public:
     // The title the feed's last connection to the station ended in, when it ended lately.
     static std::optional<Title> lastTitle(const IShoutcastStreamer* feed, const Radio* station);
 
+    // A write failure is said once for a series of connections that meet it: true when this one is new.
+    static bool writeFailureIsNew(const IShoutcastStreamer* feed, const std::string& folder, int error);
+    // A connection wrote again: the next failure is said.
+    static void writesAgain(const IShoutcastStreamer* feed);
+
     // The media's index is written by the feed's next connection that can write.
     static void indexLater(const IShoutcastStreamer* feed, const ReferenceCountedObjectPtr<TrackMedia>& media);
     static std::vector<ReferenceCountedObjectPtr<TrackMedia>> takeIndexLater(const IShoutcastStreamer* feed);

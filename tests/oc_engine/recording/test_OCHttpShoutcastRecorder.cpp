@@ -1198,35 +1198,48 @@ TEST_F(OCHttpShoutcastRecorderTest, AroundATitleChangeOnlyTheSongsCutOffAreParti
 TEST_F(OCHttpShoutcastRecorderTest, AfterAReconnectASongThatBeganOnTheNewConnectionIsWholeAndKept)
 {
     Options::RemovePartialMedias(true);
-    record(icyBody(songs({ { 4.0, 440.0 } }), { { 0, "A - One" } }), true);
-    const size_t before = library->calls("addTrackMedia").size();
+    // The new connection: the end of A, a silence, B (6 s), C; B's title in the block at 2 s, B beginning 1.5 s
+    // or 1 s into the connection.
+    struct Case
+    {
+        double aTail;
+        double silence;
+    };
+    for (const Case& each : { Case { 1.0, 0.5 }, Case { 0.5, 0.5 } })
+    {
+        SCOPED_TRACE(each.aTail);
+        RecordingContinuity::forget(feed.get());
+        record(icyBody(songs({ { 4.0, 440.0 } }), { { 0, "A - One" } }), true);
+        const size_t before = library->calls("addTrackMedia").size();
+        const std::string audio =
+            songs({ { each.aTail, 440.0 }, { each.silence, 0.0 }, { 6.0, 880.0 }, { 0.5, 0.0 }, { 3.0, 660.0 } });
+        const int cChange = static_cast<int>((each.aTail + each.silence + 6.5) * kBytesPerSecond / kMetaint);
+        serve(icyBody(audio, { { 3, "B - Two" }, { cChange, "C - Three" } }));
+        recordServed(true, false, true);
 
-    // The new connection: the end of A, half a second of silence, B (6 s), C; B's title in the block at 2 s.
-    const std::string audio = songs({ { 1.0, 440.0 }, { 0.5, 0.0 }, { 6.0, 880.0 }, { 0.5, 0.0 }, { 3.0, 660.0 } });
-    serve(icyBody(audio, { { 3, "B - Two" }, { 15, "C - Three" } }));
-    recordServed(true, false, true);
+        const auto added = library->calls("addTrackMedia");
+        ASSERT_EQ(added.size(), before + 3);
+        const std::vector<test::DatabaseLibrary::Call> connection(added.begin() + static_cast<long>(before),
+                                                                  added.end());
+        EXPECT_EQ(connection[0].artist, "Test Radio");
+        const ReferenceCountedObjectPtr<TrackMedia> tail = connection[0].media;
+        const ReferenceCountedObjectPtr<TrackMedia> b = finishedMedia(connection, "B");
+        ASSERT_NE(b, nullptr);
+        EXPECT_TRUE(tail->getPartial());
+        EXPECT_TRUE(tail->shouldBeDeleted());
+        EXPECT_FALSE(b->getPartial());
+        EXPECT_FALSE(b->shouldBeDeleted()) << b->getShouldBeDeletedReason();
 
-    const auto added = library->calls("addTrackMedia");
-    ASSERT_EQ(added.size(), before + 3);
-    const std::vector<test::DatabaseLibrary::Call> connection(added.begin() + static_cast<long>(before), added.end());
-    EXPECT_EQ(connection[0].artist, "Test Radio");
-    const ReferenceCountedObjectPtr<TrackMedia> tail = connection[0].media;
-    const ReferenceCountedObjectPtr<TrackMedia> b = finishedMedia(connection, "B");
-    ASSERT_NE(b, nullptr);
-    EXPECT_TRUE(tail->getPartial());
-    EXPECT_TRUE(tail->shouldBeDeleted());
-    EXPECT_FALSE(b->getPartial());
-    EXPECT_FALSE(b->shouldBeDeleted()) << b->getShouldBeDeletedReason();
-
-    // B decoded from its in point to its out point: B's tone, all of B.
-    const std::vector<int16_t> samples = decodedSamples(b->getFile().getFullPathName(), home.home() / "b.raw");
-    const double seconds = static_cast<double>(b->getOutSample() - b->getInSample()) / 44100.0;
-    EXPECT_GE(seconds, 6.0);
-    EXPECT_LE(seconds, 7.2);
-    EXPECT_EQ(dominantTone(samples, b->getInSample(), b->getOutSample(), { 440.0, 880.0, 660.0 }), 880.0);
-    EXPECT_LT(tonePower(samples, b->getInSample(), b->getInSample() + 44100 / 2, 440.0),
-              tonePower(samples, b->getInSample(), b->getInSample() + 44100 / 2, 880.0) / 100.0)
-        << "B's track begins with A";
+        // B decoded from its in point to its out point: B's tone, all of B.
+        const std::vector<int16_t> samples = decodedSamples(b->getFile().getFullPathName(), home.home() / "b.raw");
+        const double seconds = static_cast<double>(b->getOutSample() - b->getInSample()) / 44100.0;
+        EXPECT_GE(seconds, 6.0);
+        EXPECT_LE(seconds, 7.2);
+        EXPECT_EQ(dominantTone(samples, b->getInSample(), b->getOutSample(), { 440.0, 880.0, 660.0 }), 880.0);
+        EXPECT_LT(tonePower(samples, b->getInSample(), b->getInSample() + 44100 / 2, 440.0),
+                  tonePower(samples, b->getInSample(), b->getInSample() + 44100 / 2, 880.0) / 100.0)
+            << "B's track begins with A";
+    }
     Options::RemovePartialMedias(false);
 }
 
@@ -1313,8 +1326,8 @@ TEST_F(OCHttpShoutcastRecorderPauseTest, APauseThatLeavesAHoleMakesTheSongPartia
 }
 
 // A tmpfs too small for the recording: the write fails with "disk full", which the user's log says with the
-// folder. The media keeps what reached the disk, and its frame index, which the full disk kept out, is written by
-// the next connection once there is room again.
+// folder, once for the connections that meet it in a row. The media keeps what reached the disk, and its frame
+// index, which the full disk kept out, is written by the next connection once there is room again.
 TEST_F(OCHttpShoutcastRecorderTest, AFullDiskIsSaidInTheUserLogAndTheIndexFollowsOnceThereIsRoom)
 {
     const std::filesystem::path medias = storage / "medias";
@@ -1341,8 +1354,14 @@ TEST_F(OCHttpShoutcastRecorderTest, AFullDiskIsSaidInTheUserLogAndTheIndexFollow
     EXPECT_EQ(test::readFileBytes(file), audio.substr(0, std::filesystem::file_size(file)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".sei")));
 
+    // The next connections meet the full disk too: the log has said it already.
+    const std::string next = icyBody(tonesWithSilences(2, {}), { { 0, "A - One" } });
+    serve(next);
+    recordServed(true, false, true);
+    recordServed(true, false, true);
+    EXPECT_EQ(library->calls("reportRecordingWriteFailed").size(), 1u);
+
     volume.empty();
-    serve(icyBody(tonesWithSilences(2, {}), { { 0, "A - One" } }));
     recordServed(true, false, true);
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(file).replace_extension(".sei")));
 

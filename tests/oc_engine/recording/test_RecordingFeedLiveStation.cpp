@@ -124,10 +124,10 @@ protected:
             track.partial = call.media->getPartial();
             track.holdsMetadata = file.find("StreamTitle=") != std::string::npos;
             track.seconds = static_cast<double>(bytes.size()) / kLiveBytesPerSecond;
-            const std::filesystem::path piece = fixtures / ("piece-" + std::to_string(tracks.size()) + ".mp3");
-            test::writeFileBytes(piece, bytes);
+            const std::filesystem::path slice = fixtures / ("track-" + std::to_string(tracks.size()) + ".mp3");
+            test::writeFileBytes(slice, bytes);
             track.decodes = !bytes.empty() && test::runProgram({ "ffmpeg", "-v", "error", "-xerror", "-i",
-                                                                 piece.string(), "-f", "null", "-" }) == 0;
+                                                                 slice.string(), "-f", "null", "-" }) == 0;
             // Whole: songs hold runs of equal frames (silence), so a short probe may be found elsewhere.
             const size_t at = bytes.empty() ? std::string::npos : twice.find(bytes);
             track.placed = at != std::string::npos;

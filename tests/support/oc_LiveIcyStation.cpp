@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -161,7 +162,7 @@ void LiveIcyStation::stop()
 
 std::string LiveIcyStation::url() const
 {
-    return "http://127.0.0.1:" + std::to_string(boundPort) + "/live";
+    return "http://127.0.0.1:" + std::to_string(boundPort.load()) + "/live";
 }
 
 void LiveIcyStation::listen()
@@ -172,11 +173,11 @@ void LiveIcyStation::listen()
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(boundPort));
+    address.sin_port = htons(static_cast<uint16_t>(boundPort.load()));
     if (::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(socket, 16) != 0)
     {
         ::close(socket);
-        throw std::runtime_error("the live station cannot listen on 127.0.0.1:" + std::to_string(boundPort));
+        throw std::runtime_error("the live station cannot listen on 127.0.0.1:" + std::to_string(boundPort.load()));
     }
     socklen_t length = sizeof address;
     getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
@@ -393,7 +394,21 @@ void LiveIcyStation::goDown(Close how)
 
 void LiveIcyStation::comeBack()
 {
-    listen();
+    // The port was ours a moment ago; a bind may still need a moment while the old sockets close.
+    for (int attempt = 0;; ++attempt)
+    {
+        try
+        {
+            listen();
+            break;
+        }
+        catch (const std::runtime_error&)
+        {
+            if (attempt == 50)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(tickMs));
+        }
+    }
     std::lock_guard<std::mutex> guard(impl->lock);
     impl->back = std::chrono::steady_clock::now();
     impl->changed.notify_all();
@@ -415,7 +430,14 @@ void LiveIcyStation::outage(std::chrono::milliseconds length, Close how)
             if (!impl->running)
                 return;
             guard.unlock();
-            comeBack();
+            try
+            {
+                comeBack();
+            }
+            catch (const std::exception& failure)
+            {
+                std::fprintf(stderr, "the live station did not come back: %s\n", failure.what());
+            }
         });
 }
 

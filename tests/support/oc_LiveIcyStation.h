@@ -89,7 +89,7 @@ public:
     void start();
     void stop();
     std::string url() const;
-    int port() const { return boundPort; }
+    int port() const { return boundPort.load(); }
 
     void drop(Close how);
     void goDown(Close how);
@@ -120,7 +120,8 @@ private:
     LiveIcyOptions options;
     std::string programme;
     std::vector<uint64_t> starts;
-    int boundPort = 0;
+    // Set again, to the same port, when the station comes back on its outage thread.
+    std::atomic<int> boundPort { 0 };
     std::atomic<int> open { 0 };
 
     void listen();

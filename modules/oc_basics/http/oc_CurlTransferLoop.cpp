@@ -138,6 +138,7 @@ int CurlTransferLoop::run(CURL* easy)
     curl_multi_socket_action(multi, CURL_SOCKET_TIMEOUT, 0, &running);
     TransferClock::time_point lastRead = TransferClock::now();
     lastReceivedNs = transferLoopNowNs();
+    stallEnded = false;
     const int64_t stallNs = static_cast<int64_t>(stallTimeoutMs) * 1000000;
     bool batchingStarted = false;
     std::vector<pollfd> waits;
@@ -231,6 +232,7 @@ int CurlTransferLoop::run(CURL* easy)
         if (stallNs > 0 && running > 0 && transferLoopNowNs() - lastReceivedNs >= stallNs)
         {
             result = CURLE_OPERATION_TIMEDOUT;
+            stallEnded = true;
             ended = true;
             break;
         }

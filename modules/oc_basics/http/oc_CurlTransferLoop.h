@@ -37,6 +37,8 @@ public:
     void setStallTimeoutMs(int milliseconds) { stallTimeoutMs = milliseconds; }
     // From libcurl's header and write hooks: bytes arrived.
     void received();
+    // True when the last run ended because nothing arrived for the stall timeout.
+    bool endedByStall() const { return stallEnded; }
     // Wakes the waiting transfer from any thread, to ask shouldStop at once; valid while this loop lives.
     // Empty when no wake-up could be made (the transfer then notices a stop at its next wake-up).
     std::function<void()> wakeUpFunction();
@@ -48,6 +50,7 @@ private:
     int receiveIntervalMs = 0;
     int stallTimeoutMs = 0;
     bool receivingBody = false;
+    bool stallEnded = false;
     int64_t lastReceivedNs = 0;
     int wakeUpFd = -1;
 };

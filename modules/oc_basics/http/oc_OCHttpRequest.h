@@ -63,6 +63,8 @@ public:
     // A transfer that receives nothing for this long ends as timed out (getErrorCode is CURLE_OPERATION_TIMEDOUT);
     // set before execute; 0 (the default) leaves it to the timeout's low-speed limit.
     void setStallTimeoutMs(int milliseconds) { stallTimeoutMs = milliseconds; }
+    // True when the transfer was ended by the stall timeout; known from finishedImpl on.
+    bool getStalled() const { return stalled; }
     // Releases the easy handle and the string lists.
     void close();
 
@@ -95,6 +97,7 @@ private:
 
     bool success = false;
     bool cancelled = false;
+    bool stalled = false;
     bool verbose = false;
     unsigned int timeout = 15;
     int64_t totalTimeoutMs = 0;

@@ -99,6 +99,7 @@ void OCHttpRequest::execute()
     startingImpl();
     activeLoop = &loop;
     errorCode = loop.run(curl);
+    stalled = loop.endedByStall();
     activeLoop = nullptr;
     settleResult();
     finishedImpl();

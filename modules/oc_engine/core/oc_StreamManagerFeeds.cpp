@@ -96,6 +96,7 @@ void StreamManagerImpl::doStopStreamingFeed(const ReferenceCountedObjectPtr<OVTr
     streamers.erase(std::find(streamers.begin(), streamers.end(), feed));
     streamingTitles.erase(feed);
     reconnectingFeeds.erase(feed);
+    connectedFeeds.erase(feed);
 }
 
 void StreamManagerImpl::doStopStreaming()
@@ -109,6 +110,7 @@ void StreamManagerImpl::doStopStreaming()
         feed->stop();
     streamingTitles.clear();
     reconnectingFeeds.clear();
+    connectedFeeds.clear();
     streamers.clear();
 }
 
@@ -229,6 +231,7 @@ void StreamManagerImpl::onShoutcastStreamerConnected(ReferenceCountedObjectPtr<I
                                                      const std::string&, int, int)
 {
     logProvider.logStreamConnected(feed->getTrackSource(), feed->getFeed(), url);
+    connectedFeeds.insert(feed);
     if (reconnectingFeeds.erase(feed) == 0)
         return;
     // The old title is gone with the connection; the new one comes with the connection's first media.
@@ -240,7 +243,10 @@ void StreamManagerImpl::onShoutcastStreamerReconnecting(ReferenceCountedObjectPt
 {
     if (!reconnectingFeeds.insert(feed).second)
         return;
-    logProvider.logStreamReconnecting(feed->getTrackSource(), feed->getFeed());
+    if (connectedFeeds.count(feed) != 0)
+        logProvider.logStreamReconnecting(feed->getTrackSource(), feed->getFeed());
+    else
+        logProvider.logStreamConnectionFailed(feed->getTrackSource(), feed->getFeed());
     streamingTitles[feed] = Resources::Translate("Streaming Reconnecting");
     doShowFeedState(feed);
 }

@@ -172,6 +172,8 @@ private:
     std::map<FeedPtr, std::string> streamingTitles;
     // The feeds in an outage: their tries are not logged one by one.
     std::set<FeedPtr> reconnectingFeeds;
+    // The feeds that were connected once: an outage of one that never was is a failed connection.
+    std::set<FeedPtr> connectedFeeds;
     std::vector<FeedPtr> streamers;
     Listeners<IStreamManager::Listener> listeners;
     SharedData<StreamManagerState> sharedState;

@@ -304,6 +304,39 @@ TEST_F(HttpRequestTest, DelegateAbortEndsAStalledTransfer)
     EXPECT_FALSE(request.getCancelled());
 }
 
+// A stall timeout ends a connection that sends nothing, before the headers or after them, however slow the
+// low-speed limit; a body that keeps coming, slowly, is left alone.
+TEST_F(HttpRequestTest, AStallTimeoutEndsAConnectionThatSendsNothing)
+{
+    struct Case
+    {
+        const char* path;
+        bool stalls;
+    } cases[] = {
+        { "/stall", true },
+        { "/stall?head=1", true },
+        { "/drip?bytes=8&chunk=1&interval_ms=300", false },
+    };
+    for (const Case& c : cases)
+    {
+        OCHttpRequestString request;
+        request.setUrl(server.url(c.path));
+        request.setTimeout(0);
+        request.setStallTimeoutMs(1000);
+        request.setReceiveIntervalMs(200);
+        const auto started = std::chrono::steady_clock::now();
+        request.execute();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        EXPECT_EQ(request.getStalled(), c.stalls) << c.path;
+        EXPECT_EQ(request.getSuccess(), !c.stalls) << c.path;
+        if (c.stalls)
+        {
+            EXPECT_EQ(request.getErrorCode(), CURLE_OPERATION_TIMEDOUT) << c.path;
+            EXPECT_LT(seconds, 2.5) << c.path;
+        }
+    }
+}
+
 // A receive interval gathers a dribbling body into a few pieces; every byte still arrives, the low-speed
 // check still ends a body too slow for it, and an abort still ends a stalled stream.
 TEST_F(HttpRequestTest, ReceiveIntervalGathersPiecesWithoutLosingBytesOrChecks)

@@ -286,7 +286,9 @@ TEST_F(StreamManagerFeedsTest, AStationThatNeverComesBackIsLoggedOnceAnHourAndSh
     EXPECT_TRUE(entry.reconnecting);
     EXPECT_EQ(entry.streamingTitle, "Reconnecting");
     EXPECT_LE(messages.size(), 6u) << ::testing::PrintToString(messages);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Connection lost, reconnecting"), 1);
+    // It never answered: the one row of the outage says the connection failed.
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Connection failed"), 1);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(), "Connection lost, reconnecting"), 0);
     std::cout << "[ figures  ] log rows in an hour of a station that never comes back: " << messages.size() << "\n";
 }
 

@@ -124,10 +124,10 @@ protected:
             track.partial = call.media->getPartial();
             track.holdsMetadata = file.find("StreamTitle=") != std::string::npos;
             track.seconds = static_cast<double>(bytes.size()) / kLiveBytesPerSecond;
-            const std::filesystem::path piece = fixtures / ("piece-" + std::to_string(tracks.size()) + ".mp3");
-            test::writeFileBytes(piece, bytes);
+            const std::filesystem::path slice = fixtures / ("track-" + std::to_string(tracks.size()) + ".mp3");
+            test::writeFileBytes(slice, bytes);
             track.decodes = !bytes.empty() && test::runProgram({ "ffmpeg", "-v", "error", "-xerror", "-i",
-                                                                 piece.string(), "-f", "null", "-" }) == 0;
+                                                                 slice.string(), "-f", "null", "-" }) == 0;
             // Whole: songs hold runs of equal frames (silence), so a short probe may be found elsewhere.
             const size_t at = bytes.empty() ? std::string::npos : twice.find(bytes);
             track.placed = at != std::string::npos;
@@ -196,10 +196,15 @@ class OutageTest : public RecordingFeedLiveStationTest, public ::testing::WithPa
 
 TEST_P(OutageTest, AStationBackAfterTwoSecondsIsRecordedAgainWithinTwoSecondsAndTheNextSongIsWhole)
 {
-    startStation({});
+    // Twice as fast as real time: the outage is real, the songs go by sooner.
+    test::LiveIcyOptions options;
+    options.speed = 2.0;
+    startStation(options);
     startRecorder();
     ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 1; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Early in song 1, so that the new connection's burst and first title still fall in song 1 (at 8 s) even
+    // when it comes 2 s after the return: song 2 begins inside the connection.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     live->outage(std::chrono::seconds(2), GetParam());
     ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 2; }));
     const auto back = live->backAt();
@@ -207,7 +212,7 @@ TEST_P(OutageTest, AStationBackAfterTwoSecondsIsRecordedAgainWithinTwoSecondsAnd
     const double again = Seconds(accepts.back() - back).count();
     EXPECT_LE(again, 2.0) << "recording again after the return";
     EXPECT_GE(log.count("reconnecting"), 1u);
-    // The song after the outage: the station started song 2 at 8 s, in the recording from its start.
+    // The song after the outage: the station started song 2 at 8 s of its time, in the new connection's burst.
     ASSERT_TRUE(waitUntil(
         [&] { return live->livePosition() > static_cast<uint64_t>(2.2 * kLiveSongSeconds * kLiveBytesPerSecond); },
         40));
@@ -227,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, OutageTest, ::testing::Values(Close::Fin, Close:
 TEST_F(RecordingFeedLiveStationTest, AShiftedMetadataIntervalEndsTheConnectionAndEveryLaterSongIsItsOwnTrack)
 {
     test::LiveIcyOptions options;
-    options.speed = 2.0;
+    options.speed = 3.0;
     startStation(options);
     startRecorder();
     ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 1; }));

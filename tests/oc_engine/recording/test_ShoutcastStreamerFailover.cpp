@@ -55,6 +55,53 @@ Reply longConnection()
     return reply;
 }
 
+// A request whose writes fail the way a full disk makes them fail, for its first connections.
+class DiskFullRequest : public OCHttpShoutcast
+{
+public:
+    explicit DiskFullRequest(bool full) : full(full) {}
+
+protected:
+    void ParsedStartingImpl() override {}
+    bool ParsedConnectedImpl() override { return true; }
+    bool ParsedWriteImpl(const char*, size_t) override
+    {
+        if (!full)
+            return true;
+        noteLocalFailure();
+        return false;
+    }
+    bool ParsedMetadataReceivedImpl() override { return true; }
+    bool ParsedFinishedImpl() override { return true; }
+
+private:
+    const bool full;
+};
+
+// A feed whose recordings fail on the disk for as many connections as it is told.
+class DiskFullFeed : public ShoutcastStreamerCommon
+{
+public:
+    DiskFullFeed(ReferenceCountedObjectPtr<Radio> station, ReferenceCountedObjectPtr<TrackList> list, Clock& clock,
+                 int failingConnections)
+        : ShoutcastStreamerCommon(std::make_unique<ThreadWithCallQueue>("Test Radio"), nullptr, station.get(), list,
+                                  station, false, clock),
+          failing(failingConnections)
+    {
+    }
+    bool getLive() override { return false; }
+    bool getSplit() override { return true; }
+    ReferenceCountedObjectPtr<OCHttpShoutcast> createStreamer(const RadioStream& stream) override
+    {
+        ReferenceCountedObjectPtr<OCHttpShoutcast> request = new DiskFullRequest(failing-- > 0);
+        prepareRequest(*request, stream);
+        return request;
+    }
+
+private:
+    int failing;
+};
+
 class FeedFailoverTest : public ::testing::Test
 {
 protected:
@@ -413,6 +460,24 @@ TEST_F(FeedFailoverTest, AHookThatThrowsLeavesTheFeedRunningAndItsMediaFinished)
     EXPECT_NE(trace.text().find("the library refused the media"), std::string::npos);
     const std::vector<uint32_t> times = routes.timesOf("/a");
     EXPECT_EQ(times[1] - times[0], 1000u) << "counted as a short connection";
+}
+
+TEST_F(FeedFailoverTest, AConnectionEndedByTheDiskIsTriedAgainEverySecondAndTheStreamIsKept)
+{
+    routes.route("/a", { TimedRoutes::streaming() });
+    setStreams({ "/a" });
+    feed = new DiskFullFeed(station, list, clock, 6);
+    feed->addListener(&log, notices);
+    feed->start();
+    ASSERT_TRUE(waitUntil([&] { return routes.countOf("/a") >= 7; }));
+    end();
+
+    const std::vector<uint32_t> times = routes.timesOf("/a");
+    for (size_t i = 1; i < 7; ++i)
+        EXPECT_EQ(times[i] - times[i - 1], static_cast<uint32_t>(ShoutcastStreamerCommon::firstRetryDelayMs))
+            << "no back-off for a failure of our own, at try " << i;
+    EXPECT_EQ(log.count("updating"), 0u) << "the stream was not dropped";
+    EXPECT_EQ(log.count("unavailable"), 0u);
 }
 
 } // namespace oc

@@ -187,8 +187,8 @@ void OCHttpShoutcast::startingImpl()
 
 bool OCHttpShoutcast::finishedImpl()
 {
-    // Held bytes of a stream that simply ended were audio.
-    if (!brokenMetadata && hookFailure == nullptr)
+    // Held bytes of a stream that simply ended were audio; after a hook refused, nothing more is passed.
+    if (!refused && hookFailure == nullptr)
     {
         try
         {
@@ -213,11 +213,17 @@ size_t OCHttpShoutcast::writeImpl(const char* data, size_t size, size_t count)
     try
     {
         if (!bodyStarted && !startBody())
+        {
+            refused = true;
             return stop;
+        }
         dump(data, length);
         if (length == 0)
             return 0;
-        return demultiplex(data, length) ? length : stop;
+        if (demultiplex(data, length))
+            return length;
+        refused = true;
+        return stop;
     }
     catch (...)
     {

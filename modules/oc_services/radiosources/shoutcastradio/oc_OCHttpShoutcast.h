@@ -106,6 +106,8 @@ private:
     bool bodyStarted = false;
     bool localFailure = false;
     bool brokenMetadata = false;
+    // A hook (or the out-of-step check) stopped the transfer.
+    bool refused = false;
     std::vector<char> metadataBuffer;
     std::string metadata;
     std::string metadataArtist;

@@ -40,8 +40,7 @@ std::vector<float> envelopeDb(const std::vector<float>& samples)
 
 // The normalised correlation of the pattern placed at a lag (in hops, negative before the signal's start)
 // with the signal, over the part of the pattern the signal holds.
-double correlationAt(const std::vector<float>& signal, const std::vector<float>& pattern, long lag,
-                     size_t shortest)
+double correlationAt(const std::vector<float>& signal, const std::vector<float>& pattern, long lag, size_t shortest)
 {
     const long from = std::max(0L, -lag);
     const long to = std::min(static_cast<long>(pattern.size()), static_cast<long>(signal.size()) - lag);

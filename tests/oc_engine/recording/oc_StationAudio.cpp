@@ -3,14 +3,14 @@
 #include "support/oc_Fixtures.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <future>
-#include <thread>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace oc::test
 {

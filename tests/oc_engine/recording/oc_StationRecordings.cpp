@@ -29,15 +29,15 @@ const char* const warzone = "/usr/share/games/warzone2100/music/";
 
 // Orchestral and electronic pieces of 32 to 80 s, the short ones first so that a short run is short.
 const Recording songList[] = {
-    { "track29.ogg", 0, "Drascula" },           { "machine_wars.mp3", 45, "ASC" },
-    { "track31.ogg", 0, "Drascula" },           { "menu.opus", 45, "Warzone 2100" },
-    { "track25.ogg", 0, "Drascula" },           { "track27.ogg", 0, "Drascula" },
-    { "track21.ogg", 0, "Drascula" },           { "time_to_strike.mp3", 60, "ASC" },
-    { "track4.ogg", 0, "Drascula" },            { "albums/legacy_soundtrack/track6.opus", 60, "Warzone 2100" },
-    { "track22.ogg", 0, "Drascula" },           { "track10.ogg", 0, "Drascula" },
-    { "frontiers.mp3", 60, "ASC" },             { "track13.ogg", 0, "Drascula" },
-    { "track8.ogg", 0, "Drascula" },            { "track7.ogg", 0, "Drascula" },
-    { "track20.ogg", 0, "Drascula" },           { "track19.ogg", 0, "Drascula" },
+    { "track29.ogg", 0, "Drascula" }, { "machine_wars.mp3", 45, "ASC" },
+    { "track31.ogg", 0, "Drascula" }, { "menu.opus", 45, "Warzone 2100" },
+    { "track25.ogg", 0, "Drascula" }, { "track27.ogg", 0, "Drascula" },
+    { "track21.ogg", 0, "Drascula" }, { "time_to_strike.mp3", 60, "ASC" },
+    { "track4.ogg", 0, "Drascula" },  { "albums/legacy_soundtrack/track6.opus", 60, "Warzone 2100" },
+    { "track22.ogg", 0, "Drascula" }, { "track10.ogg", 0, "Drascula" },
+    { "frontiers.mp3", 60, "ASC" },   { "track13.ogg", 0, "Drascula" },
+    { "track8.ogg", 0, "Drascula" },  { "track7.ogg", 0, "Drascula" },
+    { "track20.ogg", 0, "Drascula" }, { "track19.ogg", 0, "Drascula" },
 };
 
 std::string sourcePath(const Recording& recording)
@@ -117,9 +117,7 @@ Analysis analyse(const std::vector<float>& samples)
 
 } // namespace
 
-StationRecordings::StationRecordings(const std::filesystem::path& folder) : dir(folder)
-{
-}
+StationRecordings::StationRecordings(const std::filesystem::path& folder) : dir(folder) {}
 
 std::string StationRecordings::missing()
 {
@@ -151,8 +149,8 @@ StationItem StationRecordings::prepare(const std::string& source, double editSec
     std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<char*>(samples.data()));
     const Analysis analysis = analyse(samples);
 
-    const double length = editSeconds > 0 ? std::min(editSeconds, analysis.to - analysis.from)
-                                          : analysis.to - analysis.from;
+    const double length =
+        editSeconds > 0 ? std::min(editSeconds, analysis.to - analysis.from) : analysis.to - analysis.from;
     std::string filter = "volume=" + decimal(analysis.gainDb) + "dB,alimiter=limit=0.9:level=false";
     if (editSeconds > 0)
     {
@@ -179,13 +177,14 @@ std::vector<StationItem> StationRecordings::songs(int count) const
     std::vector<StationItem> out(static_cast<size_t>(count));
     std::vector<std::function<void()>> jobs;
     for (int k = 0; k < count; ++k)
-        jobs.push_back([this, k, &out]
-                       {
-                           const Recording& recording = songList[k];
-                           out[static_cast<size_t>(k)] =
-                               prepare(sourcePath(recording), recording.editSeconds, recording.artist,
-                                       titleOf(recording.file), dir / ("real" + std::to_string(k + 1) + ".wav"));
-                       });
+        jobs.push_back(
+            [this, k, &out]
+            {
+                const Recording& recording = songList[k];
+                out[static_cast<size_t>(k)] =
+                    prepare(sourcePath(recording), recording.editSeconds, recording.artist, titleOf(recording.file),
+                            dir / ("real" + std::to_string(k + 1) + ".wav"));
+            });
     runSideBySide(jobs);
     return out;
 }
@@ -195,7 +194,8 @@ std::filesystem::path StationRecordings::speak(const std::string& text, const st
     const std::filesystem::path speech = wav.string() + ".speech.wav";
     if (runProgram({ "espeak-ng", "-s", "165", "-w", speech.string(), text }) != 0)
         throw std::runtime_error("espeak-ng failed");
-    ffmpeg({ "-i", speech.string(), "-af", "silenceremove=start_periods=1:start_threshold=-60dB,areverse,"
+    ffmpeg({ "-i", speech.string(), "-af",
+             "silenceremove=start_periods=1:start_threshold=-60dB,areverse,"
              "silenceremove=start_periods=1:start_threshold=-60dB,areverse,aformat=channel_layouts=stereo",
              "-ar", std::to_string(stationRate), "-c:a", "pcm_s16le", wav.string() });
     std::filesystem::remove(speech);
@@ -227,8 +227,8 @@ std::vector<StationItem> StationRecordings::shortItems() const
         else
             graph += "[v]";
         graph += "afade=t=out:st=" + decimal(seconds - 0.4) + ":d=0.4,alimiter=limit=0.9:level=false[out]";
-        args.insert(args.end(), { "-filter_complex", graph, "-map", "[out]", "-ar", std::to_string(stationRate),
-                                  "-c:a", "pcm_s16le", wav.string() });
+        args.insert(args.end(), { "-filter_complex", graph, "-map", "[out]", "-ar", std::to_string(stationRate), "-c:a",
+                                  "pcm_s16le", wav.string() });
         ffmpeg(args);
         StationItem item;
         item.artist = "Radio Test";
@@ -242,8 +242,11 @@ std::vector<StationItem> StationRecordings::shortItems() const
     std::vector<StationItem> items(5);
     runSideBySide({
         [&] { items[0] = jingle("track28.ogg", 0.0, "Jingle 1"); },
-        [&] { items[1] = advert("Fresh bread every morning at the corner bakery, open from seven.", "track21.ogg", 6.5,
-                                "Advert 1"); },
+        [&]
+        {
+            items[1] = advert("Fresh bread every morning at the corner bakery, open from seven.", "track21.ogg", 6.5,
+                              "Advert 1");
+        },
         [&] { items[2] = jingle("track12.ogg", 6.0, "Jingle 2"); },
         [&] { items[3] = advert("Call us today for the best deals in town.", nullptr, 5.0, "Advert 2"); },
         [&] { items[4] = jingle("track17.ogg", 7.0, "Jingle 3"); },
@@ -265,8 +268,9 @@ StationItem StationRecordings::withPresenter(const StationItem& song, int index)
     const std::string duck = "volume='if(lt(t," + decimal(up) + "),0.3162,if(lt(t," + decimal(up + 1.0) +
                              "),0.3162+0.6838*(t-" + decimal(up) + "),1))':eval=frame";
     ffmpeg({ "-i", song.wav.string(), "-i", voice.string(), "-filter_complex",
-             "[0]" + duck + "[m];[1]volume=4dB,adelay=500|500[v];[m][v]amix=inputs=2:normalize=0:duration=first,"
-             "alimiter=limit=0.9:level=false[out]",
+             "[0]" + duck +
+                 "[m];[1]volume=4dB,adelay=500|500[v];[m][v]amix=inputs=2:normalize=0:duration=first,"
+                 "alimiter=limit=0.9:level=false[out]",
              "-map", "[out]", "-ar", std::to_string(stationRate), "-c:a", "pcm_s16le", item.wav.string() });
     item.seconds = wavSeconds(item.wav);
     item.musicTo = item.seconds;

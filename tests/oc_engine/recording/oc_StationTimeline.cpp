@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -131,6 +132,32 @@ std::vector<size_t> occurrences(const std::vector<float>& signal, const std::vec
     return found;
 }
 
+// The first song may have begun before the capture did (a listener that connects late gets only a few
+// seconds of what it missed): how many hops of it the capture lacks, when the rest of it opens the capture.
+std::optional<size_t> missedHead(const std::vector<float>& signal, const std::vector<float>& pattern)
+{
+    auto tailFrom = [](const std::vector<float>& values, size_t from)
+    { return std::vector<float>(values.begin() + static_cast<std::ptrdiff_t>(from), values.end()); };
+    const std::vector<float> coarseSignal = decimated(signal, coarseFactor);
+    const std::vector<float> coarsePattern = decimated(pattern, coarseFactor);
+    size_t best = 0;
+    double bestScore = -2.0;
+    for (size_t missed = 1; missed < coarsePattern.size() / 4; ++missed)
+        if (const double score = correlationAt(coarseSignal, tailFrom(coarsePattern, missed), 0); score > bestScore)
+            bestScore = score, best = missed;
+    if (bestScore < foundCorrelation)
+        return std::nullopt;
+    size_t fineBest = best * coarseFactor;
+    double fineScore = -2.0;
+    for (size_t missed = best * coarseFactor - std::min(best * coarseFactor, 2 * coarseFactor);
+         missed <= best * coarseFactor + 2 * coarseFactor && missed < pattern.size(); ++missed)
+        if (const double score = correlationAt(signal, tailFrom(pattern, missed), 0); score > fineScore)
+            fineScore = score, fineBest = missed;
+    if (fineScore < playedCorrelation)
+        return std::nullopt;
+    return fineBest;
+}
+
 std::vector<int64_t> adtsFrameStarts(const std::string& bytes)
 {
     std::vector<int64_t> starts;
@@ -241,11 +268,18 @@ void StationTimeline::placeByMelody(const StationMount& mount, const std::vector
         const std::vector<float> signal = toneEnvelope(capture, song->melodyHz);
         if (std::getenv("OC_STATION_DEBUG") != nullptr)
             std::fprintf(stderr, "%s %s\n", mount.mount.c_str(), title.c_str());
-        for (size_t hop : occurrences(signal, pattern))
+        const std::vector<size_t> hops = occurrences(signal, pattern);
+        for (size_t hop : hops)
         {
             const double start = static_cast<double>(hop * envelopeHop) / timelineRate;
             found.push_back({ title, start + song->musicFrom, start + song->musicTo, true });
         }
+        if (title == mount.playlist.front().title && (hops.empty() || hops.front() > pattern.size() / 2))
+            if (const std::optional<size_t> missed = missedHead(signal, pattern))
+            {
+                const double start = -static_cast<double>(*missed * envelopeHop) / timelineRate;
+                found.push_back({ title, start + song->musicFrom, start + song->musicTo, true });
+            }
     }
     std::sort(found.begin(), found.end(), [](const PlacedItem& a, const PlacedItem& b) { return a.from < b.from; });
     for (size_t i = 1; i < found.size(); ++i)

@@ -135,6 +135,8 @@ std::string cell(const test::StationFigures& f)
 {
     if (f.tracks == 0)
         return "(writes no tracks)";
+    if (f.errors.empty())
+        return "(no cuts: " + std::to_string(f.tracks) + (f.tracks == 1 ? " track)" : " tracks)");
     std::string text = figure(f.medianError) + " / " + figure(f.worstError) + " s";
     if (f.titled > 0)
         text += "; beyond the title " + figure(f.worstBeyondTitle) + " s";

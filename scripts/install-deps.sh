@@ -20,6 +20,8 @@ PACKAGES=(
   # The test stations: a playout program, a speech synthesizer for the station IDs, a raw capture of a
   # mount, and streamripper as the full run's comparison.
   liquidsoap espeak-ng curl streamripper
+  # Real recordings for the audio tests: orchestral and electronic soundtracks.
+  drascula-music asc-music warzone2100-music
   # The desktop runs: a window manager, an XEmbed tray, and xprop/xwininfo to read what they hold.
   openbox trayer x11-utils
   fonts-open-sans

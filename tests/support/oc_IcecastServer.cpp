@@ -226,7 +226,7 @@ void IcecastServer::writeConfig(int port, bool changeOwner) const
     const std::string config =
         "<icecast>\n"
         "  <location>test</location><admin>test@127.0.0.1</admin>\n"
-        "  <limits><clients>32</clients><sources>8</sources><queue-size>524288</queue-size>"
+        "  <limits><clients>64</clients><sources>16</sources><queue-size>524288</queue-size>"
         "<client-timeout>30</client-timeout><header-timeout>15</header-timeout><source-timeout>10</source-timeout>"
         "<burst-on-connect>1</burst-on-connect><burst-size>65535</burst-size></limits>\n"
         "  <authentication><source-password>" + sourcePassword + "</source-password>"

@@ -1,15 +1,18 @@
 #include "oc_StationTimeline.h"
 
+#include "oc_IcyCapture.h"
+#include "oc_StationAlignment.h"
+#include "oc_StationAudio.h"
 #include "support/oc_Fixtures.h"
 #include "support/oc_MpegFrames.h"
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,7 +22,7 @@ namespace oc::test
 namespace
 {
 
-constexpr int timelineRate = 44100;
+constexpr int timelineRate = stationRate;
 // Envelope hops of 10 ms, each measured over 50 ms.
 constexpr size_t envelopeHop = 441;
 constexpr size_t hopsPerEnvelopeWindow = 5;
@@ -32,57 +35,44 @@ constexpr double longestOverlapSeconds = 6.0;
 constexpr size_t probeBytes = 8192;
 // An item counts as recorded between the first and the last track when it lies there but for this much.
 constexpr double itemSlackSeconds = 3.0;
+// A title belongs to the item that begins within this of it (the first title a capture holds is the one
+// playing as it began, and belongs to no boundary).
+constexpr double titleReachSeconds = 15.0;
 
-std::vector<float> decodeMono(const std::filesystem::path& media, const std::filesystem::path& raw)
-{
-    ffmpeg({ "-i", media.string(), "-f", "f32le", "-ac", "1", "-ar", std::to_string(timelineRate), raw.string() });
-    const std::string bytes = readFileBytes(raw);
-    std::filesystem::remove(raw);
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<char*>(samples.data()));
-    return samples;
-}
-
-// The magnitude of the audio at one frequency, hop by hop.
+// The magnitude of the audio at one frequency, hop by hop (in plain doubles: this runs over every sample
+// of every capture once per song).
 std::vector<float> toneEnvelope(const std::vector<float>& samples, double hz)
 {
     const size_t hops = samples.size() / envelopeHop;
-    std::vector<std::complex<double>> blocks(hops);
-    const std::complex<double> step = std::polar(1.0, -2.0 * M_PI * hz / timelineRate);
-    std::complex<double> phasor = 1.0;
+    std::vector<double> re(hops), im(hops);
+    const double stepRe = std::cos(-2.0 * M_PI * hz / timelineRate);
+    const double stepIm = std::sin(-2.0 * M_PI * hz / timelineRate);
+    double phaseRe = 1.0, phaseIm = 0.0;
+    const float* x = samples.data();
     for (size_t b = 0; b < hops; ++b)
     {
-        std::complex<double> sum = 0.0;
+        double sumRe = 0.0, sumIm = 0.0;
         for (size_t i = b * envelopeHop; i < (b + 1) * envelopeHop; ++i)
         {
-            sum += static_cast<double>(samples[i]) * phasor;
-            phasor *= step;
+            sumRe += x[i] * phaseRe;
+            sumIm += x[i] * phaseIm;
+            const double nextRe = phaseRe * stepRe - phaseIm * stepIm;
+            phaseIm = phaseRe * stepIm + phaseIm * stepRe;
+            phaseRe = nextRe;
         }
-        phasor /= std::abs(phasor);
-        blocks[b] = sum;
+        const double norm = std::hypot(phaseRe, phaseIm);
+        phaseRe /= norm, phaseIm /= norm;
+        re[b] = sumRe, im[b] = sumIm;
     }
     std::vector<float> envelope(hops >= hopsPerEnvelopeWindow ? hops - hopsPerEnvelopeWindow + 1 : 0);
     for (size_t j = 0; j < envelope.size(); ++j)
     {
-        std::complex<double> sum = 0.0;
+        double sumRe = 0.0, sumIm = 0.0;
         for (size_t b = j; b < j + hopsPerEnvelopeWindow; ++b)
-            sum += blocks[b];
-        envelope[j] = static_cast<float>(std::abs(sum));
+            sumRe += re[b], sumIm += im[b];
+        envelope[j] = static_cast<float>(std::hypot(sumRe, sumIm));
     }
     return envelope;
-}
-
-std::vector<float> decimated(const std::vector<float>& values, size_t factor)
-{
-    std::vector<float> out(values.size() / factor);
-    for (size_t i = 0; i < out.size(); ++i)
-    {
-        double sum = 0.0;
-        for (size_t k = 0; k < factor; ++k)
-            sum += values[i * factor + k];
-        out[i] = static_cast<float>(sum / static_cast<double>(factor));
-    }
-    return out;
 }
 
 // The normalised correlation of the pattern with the signal at a lag, over the part of the pattern that the
@@ -142,6 +132,32 @@ std::vector<size_t> occurrences(const std::vector<float>& signal, const std::vec
     return found;
 }
 
+// The first song may have begun before the capture did (a listener that connects late gets only a few
+// seconds of what it missed): how many hops of it the capture lacks, when the rest of it opens the capture.
+std::optional<size_t> missedHead(const std::vector<float>& signal, const std::vector<float>& pattern)
+{
+    auto tailFrom = [](const std::vector<float>& values, size_t from)
+    { return std::vector<float>(values.begin() + static_cast<std::ptrdiff_t>(from), values.end()); };
+    const std::vector<float> coarseSignal = decimated(signal, coarseFactor);
+    const std::vector<float> coarsePattern = decimated(pattern, coarseFactor);
+    size_t best = 0;
+    double bestScore = -2.0;
+    for (size_t missed = 1; missed < coarsePattern.size() / 4; ++missed)
+        if (const double score = correlationAt(coarseSignal, tailFrom(coarsePattern, missed), 0); score > bestScore)
+            bestScore = score, best = missed;
+    if (bestScore < foundCorrelation)
+        return std::nullopt;
+    size_t fineBest = best * coarseFactor;
+    double fineScore = -2.0;
+    for (size_t missed = best * coarseFactor - std::min(best * coarseFactor, 2 * coarseFactor);
+         missed <= best * coarseFactor + 2 * coarseFactor && missed < pattern.size(); ++missed)
+        if (const double score = correlationAt(signal, tailFrom(pattern, missed), 0); score > fineScore)
+            fineScore = score, fineBest = missed;
+    if (fineScore < playedCorrelation)
+        return std::nullopt;
+    return fineBest;
+}
+
 std::vector<int64_t> adtsFrameStarts(const std::string& bytes)
 {
     std::vector<int64_t> starts;
@@ -171,6 +187,12 @@ std::vector<int64_t> adtsFrameStarts(const std::string& bytes)
     return starts;
 }
 
+// How far a moment lies from the span [low, high].
+double distanceTo(double at, double low, double high)
+{
+    return at < low ? low - at : (at > high ? at - high : 0.0);
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -191,13 +213,48 @@ std::string secondsText(double value)
 
 StationTimeline::StationTimeline(const StationMount& mount)
 {
-    captureBytes = readFileBytes(mount.capture);
+    const IcyCapture icy = splitIcyCapture(fileBytes(mount.captureHeaders), fileBytes(mount.icyCapture));
+    writeFileBytes(mount.capture, icy.audio);
+    captureBytes = icy.audio;
     frameStarts = mount.aac ? adtsFrameStarts(captureBytes) : mpegFrameStarts(captureBytes);
     secondsPerFrame = (mount.aac ? 1024.0 : 1152.0) / timelineRate;
     seconds = static_cast<double>(frameStarts.size()) * secondsPerFrame;
     const std::filesystem::path raw = mount.capture.string() + ".f32";
     const std::vector<float> capture = decodeMono(mount.capture, raw);
+    if (mount.music == StationMusic::Recordings)
+        placeBySound(mount, capture);
+    else
+        placeByMelody(mount, capture);
 
+    // Each item's title: the change to it nearest to where the item begins.
+    for (size_t i = 1; i < placed.size(); ++i)
+    {
+        double nearest = titleReachSeconds;
+        for (size_t t = 1; t < icy.titles.size(); ++t)
+            if (icy.titles[t].title.find(placed[i].title) != std::string::npos)
+                if (const double at = timeOfByte(icy.titles[t].byte); std::fabs(at - placed[i].from) < nearest)
+                    nearest = std::fabs(at - placed[i].from), placed[i].titleAt = at;
+    }
+}
+
+void StationTimeline::placeBySound(const StationMount& mount, const std::vector<float>& capture)
+{
+    const bool crossfades = mount.style == StationStyle::CrossfadeMp3 || mount.style == StationStyle::CrossfadeAac;
+    const std::vector<ItemPosition> positions = alignPlaylist(capture, mount.playlist, crossfades ? 6.0 : 1.0);
+    for (size_t i = 0; i < positions.size(); ++i)
+    {
+        const StationItem& item = mount.playlist[i];
+        if (positions[i].score < foundCorrelation)
+            throw std::runtime_error(item.title + " not found on " + mount.mount + " (best correlation " +
+                                     std::to_string(positions[i].score) + ")");
+        PlacedItem at { item.title, positions[i].start + item.musicFrom, positions[i].start + item.musicTo,
+                        item.song(), item.kind, item.presenterSeconds };
+        placed.push_back(at);
+    }
+}
+
+void StationTimeline::placeByMelody(const StationMount& mount, const std::vector<float>& capture)
+{
     // Every whole play of every song, by its melody tone.
     std::map<std::string, const StationItem*> songs;
     for (const StationItem& item : mount.playlist)
@@ -211,11 +268,18 @@ StationTimeline::StationTimeline(const StationMount& mount)
         const std::vector<float> signal = toneEnvelope(capture, song->melodyHz);
         if (std::getenv("OC_STATION_DEBUG") != nullptr)
             std::fprintf(stderr, "%s %s\n", mount.mount.c_str(), title.c_str());
-        for (size_t hop : occurrences(signal, pattern))
+        const std::vector<size_t> hops = occurrences(signal, pattern);
+        for (size_t hop : hops)
         {
             const double start = static_cast<double>(hop * envelopeHop) / timelineRate;
             found.push_back({ title, start + song->musicFrom, start + song->musicTo, true });
         }
+        if (title == mount.playlist.front().title && (hops.empty() || hops.front() > pattern.size() / 2))
+            if (const std::optional<size_t> missed = missedHead(signal, pattern))
+            {
+                const double start = -static_cast<double>(*missed * envelopeHop) / timelineRate;
+                found.push_back({ title, start + song->musicFrom, start + song->musicTo, true });
+            }
     }
     std::sort(found.begin(), found.end(), [](const PlacedItem& a, const PlacedItem& b) { return a.from < b.from; });
     for (size_t i = 1; i < found.size(); ++i)
@@ -227,7 +291,7 @@ StationTimeline::StationTimeline(const StationMount& mount)
     for (size_t i = 0; i < found.size(); ++i)
     {
         if (withIds && i > 0 && found[i].from - found[i - 1].to > 1.0)
-            placed.push_back({ "Station ID", found[i - 1].to, found[i].from, false });
+            placed.push_back({ "Station ID", found[i - 1].to, found[i].from, false, ItemKind::StationId });
         placed.push_back(found[i]);
     }
 }
@@ -242,7 +306,7 @@ double StationTimeline::timeOfByte(int64_t byte) const
 StationTimeline::Span StationTimeline::place(const RecordedTrack& track, size_t& hint) const
 {
     Span span;
-    const std::string bytes = readFileBytes(track.file);
+    const std::string bytes = fileBytes(track.file);
     const int64_t in = std::clamp<int64_t>(track.in, 0, static_cast<int64_t>(bytes.size()));
     const int64_t out = std::clamp<int64_t>(track.out, in, static_cast<int64_t>(bytes.size()));
     if (out - in < 64)
@@ -288,6 +352,7 @@ StationTimeline::Span StationTimeline::place(const RecordedTrack& track, size_t&
 StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks) const
 {
     StationFigures figures;
+    figures.tracks = static_cast<int>(tracks.size());
     std::vector<Span> spans;
     size_t hint = 0;
     for (const RecordedTrack& track : tracks)
@@ -321,14 +386,27 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
             continue;
         double error = 1e9, nearest = 0.0;
         for (double cut : cuts)
-        {
-            const double distance = cut < low ? low - cut : (cut > high ? cut - high : 0.0);
-            if (distance < error)
+            if (const double distance = distanceTo(cut, low, high); distance < error)
                 error = distance, nearest = cut;
-        }
         figures.errors.push_back(error);
         detail << "  " << before.title << " | " << after.title << " at " << secondsText(low) << ".." << secondsText(high)
-               << " s, cut " << secondsText(nearest) << " s, error " << secondsText(error) << " s\n";
+               << " s, cut " << secondsText(nearest) << " s, error " << secondsText(error) << " s";
+        if (after.titleAt >= 0.0)
+        {
+            const double titleError = distanceTo(after.titleAt, low, high);
+            const double beyond = error - titleError;
+            figures.worstBeyondTitle = figures.titled == 0 ? beyond : std::max(figures.worstBeyondTitle, beyond);
+            ++figures.titled;
+            detail << ", title " << secondsText(after.titleAt) << " s (" << secondsText(titleError) << " s)";
+        }
+        if (after.presenterSeconds > 0.0)
+        {
+            ++figures.intros;
+            const bool kept = std::fabs(nearest - after.from) <= 1.0;
+            figures.introsKept += kept ? 1 : 0;
+            detail << (kept ? ", intro kept" : ", intro lost");
+        }
+        detail << "\n";
     }
     figures.medianError = median(figures.errors);
     figures.worstError = figures.errors.empty() ? 0.0 : *std::max_element(figures.errors.begin(), figures.errors.end());
@@ -336,6 +414,8 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
     // Each track belongs to the item it holds most of. The first and the last track hold what the
     // recording began or ended in, and only the items between them are counted.
     std::vector<int> owners(placed.size(), 0);
+    // The most of each item that one track holds.
+    std::vector<double> held(placed.size(), 0.0);
     for (size_t t = 1; t + 1 < spans.size(); ++t)
     {
         int best = -1;
@@ -350,6 +430,7 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
         if (best < 0)
             continue;
         ++owners[static_cast<size_t>(best)];
+        held[static_cast<size_t>(best)] = std::max(held[static_cast<size_t>(best)], most);
         // Another item's audio in the track, beyond what it shares with the track's own item (a crossfade);
         // a gap between items is no one's.
         const PlacedItem& own = placed[static_cast<size_t>(best)];
@@ -377,6 +458,11 @@ StationFigures StationTimeline::measure(const std::vector<RecordedTrack>& tracks
             ++figures.lost;
         if (owners[i] > 1)
             ++figures.split;
+        const bool own = owners[i] == 1 && held[i] >= 0.8 * (placed[i].to - placed[i].from);
+        if (placed[i].kind == ItemKind::StationId)
+            ++figures.stationIds, figures.stationIdsOwn += own ? 1 : 0;
+        if (placed[i].kind == ItemKind::ShortItem)
+            ++figures.shortItems, figures.shortItemsOwn += own ? 1 : 0;
     }
     figures.detail = detail.str();
     return figures;

@@ -1,10 +1,12 @@
 #pragma once
 
-// The true timeline of a test station's mount and the figures of a recording of it. The songs are found in
+// The true timeline of a test station's mount and the figures of a recording of it. Made songs are found in
 // the raw capture of the mount by cross-correlating the envelope of each song's melody tone with the same
-// envelope of the capture; a station ID is what lies between two songs on its mount. A recorded track is
-// placed by finding its first and last bytes in the capture (the server hands every listener the same
-// bytes), so a track of any recorder whose files are pieces of the stream is placed exactly.
+// envelope of the capture, and a station ID is what lies between two songs on its mount; the items of real
+// recordings are found by their own sound (oc_StationAlignment.h). A recorded track is placed by finding
+// its first and last bytes in the capture (the server hands every listener the same bytes), so a track of
+// any recorder whose files are pieces of the stream is placed exactly. The capture holds the titles too:
+// where each came is the title's own position, against which a cut is judged.
 
 #include "oc_TestStation.h"
 
@@ -31,6 +33,10 @@ struct PlacedItem
     double from = 0.0;
     double to = 0.0;
     bool song = true;
+    ItemKind kind = ItemKind::Song;
+    double presenterSeconds = 0.0;
+    // When the item's title came in the capture; negative when it did not.
+    double titleAt = -1.0;
 };
 
 struct StationFigures
@@ -40,8 +46,22 @@ struct StationFigures
     std::vector<double> errors;
     double medianError = 0.0;
     double worstError = 0.0;
+    // How much further the cut lies from the boundary than the title did, at its worst (negative when every
+    // cut is closer than its title); boundaries whose title came are counted.
+    double worstBeyondTitle = 0.0;
+    int titled = 0;
     // The most audio of another item inside one track (beyond a crossfade it shares), in seconds.
     double worstNeighbourSeconds = 0.0;
+    // Station IDs and short items inside the recording, and how many of them are a track of their own (the
+    // one track that holds most of them holds at least 80% of them).
+    int stationIds = 0;
+    int stationIdsOwn = 0;
+    int shortItems = 0;
+    int shortItemsOwn = 0;
+    // Songs with a presenter over their start, and how many keep it (the cut within 1 s of the song's start).
+    int intros = 0;
+    int introsKept = 0;
+    int tracks = 0;
     int lost = 0;
     int split = 0;
     int unplaced = 0;
@@ -75,6 +95,8 @@ private:
 
     Span place(const RecordedTrack& track, size_t& hint) const;
     double timeOfByte(int64_t byte) const;
+    void placeByMelody(const StationMount& mount, const std::vector<float>& capture);
+    void placeBySound(const StationMount& mount, const std::vector<float>& capture);
 };
 
 } // namespace oc::test

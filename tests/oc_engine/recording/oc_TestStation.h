@@ -1,14 +1,16 @@
 #pragma once
 
-// A radio station made the way real ones are: Debian's liquidsoap (a playout program) plays songs made at
-// test time to icecast2 on 127.0.0.1 and sends the title at each item. Each mount plays the same songs
-// arranged one way: 4 s crossfades in MP3 or in AAC, songs back to back, a spoken station ID between songs,
-// or songs over a noise floor with a gap of it between them. Each song is its own mix of tones, a beat and
-// noise, loud like today's masters, with a fade-in of 1 to 2 s and a fade-out of 2 to 4 s, and carries a
-// melody tone of its own, switched on and off in a pattern of its own, by which it is found in a recording.
+// A radio station made the way real ones are: Debian's liquidsoap (a playout program) plays songs to
+// icecast2 on 127.0.0.1 and sends the title at each item. Each mount plays its songs arranged one way: 4 s
+// crossfades in MP3 or in AAC, songs back to back, a spoken station ID between songs, songs over a noise
+// floor with a gap of it between them, a block of short items between songs, or a presenter over each
+// song's start. The songs are made at test time (each its own mix of tones, a beat and noise, loud like
+// today's masters, with a fade-in of 1 to 2 s and a fade-out of 2 to 4 s, and a melody tone of its own,
+// switched on and off in a pattern of its own, by which it is found in a recording) or are real
+// recordings (see oc_StationRecordings.h).
 //
 //     oc::test::IcecastServer icecast;
-//     oc::test::TestStation station(icecast, folder, { StationStyle::BackToBack }, { .songs = 4 });
+//     oc::test::TestStation station(icecast, folder, { { StationStyle::BackToBack } }, { .songs = 4 });
 //     station.start();        // liquidsoap and a raw capture of every mount
 //     ...record icecast.url(station.mounts()[0].mount)...
 //     station.waitUntilPlayed(timeout);
@@ -31,12 +33,34 @@ enum class StationStyle
     CrossfadeAac,
     BackToBack,
     StationIds,
-    NoiseFloor
+    NoiseFloor,
+    ShortItems,
+    Presenter
+};
+
+enum class StationMusic
+{
+    Synthetic,
+    Recordings
+};
+
+struct MountPlan
+{
+    StationStyle style;
+    StationMusic music = StationMusic::Synthetic;
 };
 
 std::string styleName(StationStyle style);
+std::string mountName(const MountPlan& plan);
 
-// One item of the playlist: a song or a station ID, as its audio file.
+enum class ItemKind
+{
+    Song,
+    StationId,
+    ShortItem
+};
+
+// One item of the playlist: a song, a station ID or a short item (a jingle, an advert), as its audio file.
 struct StationItem
 {
     std::string artist;
@@ -46,24 +70,36 @@ struct StationItem
     // Where the music starts and ends in the file (a noise floor before and after it is no music).
     double musicFrom = 0.0;
     double musicTo = 0.0;
-    // The song's melody tone; 0 for a station ID.
+    // A made song's melody tone; 0 for every other item.
     double melodyHz = 0.0;
-    bool song() const { return melodyHz > 0.0; }
+    ItemKind kind = ItemKind::Song;
+    // How long a presenter speaks over the song's start, the music lowered under the voice; 0 for none.
+    double presenterSeconds = 0.0;
+    bool song() const { return kind == ItemKind::Song; }
 };
 
 struct StationMount
 {
     StationStyle style;
+    StationMusic music = StationMusic::Synthetic;
     std::string mount;
     bool aac = false;
     // The items in the order played; the station stops after the last.
     std::vector<StationItem> playlist;
+    // The raw capture of the mount with its titles ("Icy-MetaData: 1"), the headers of its response, and
+    // where its audio alone goes.
+    std::filesystem::path icyCapture;
+    std::filesystem::path captureHeaders;
     std::filesystem::path capture;
+    std::string name() const { return mountName({ style, music }); }
 };
 
 struct StationOptions
 {
     int songs = 4;
+    // The real recordings' mounts play this many of them (see oc_StationRecordings.h).
+    int realSongs = 4;
+    int realLoops = 1;
     // How often the songs are played in a row.
     int loops = 1;
     // False lets liquidsoap stream as fast as it can.
@@ -73,7 +109,8 @@ struct StationOptions
 class TestStation
 {
 public:
-    TestStation(IcecastServer& icecast, const std::filesystem::path& folder, const std::vector<StationStyle>& styles,
+    // Throws std::runtime_error when an item cannot be made (a real recording that is not installed).
+    TestStation(IcecastServer& icecast, const std::filesystem::path& folder, const std::vector<MountPlan>& plans,
                 const StationOptions& options);
     ~TestStation();
     TestStation(const TestStation&) = delete;
@@ -95,8 +132,16 @@ private:
     std::vector<StationMount> stationMounts;
     std::unique_ptr<ChildProcess> playout;
     std::vector<std::unique_ptr<ChildProcess>> captures;
+    // Items several mounts play, made once.
+    std::vector<StationItem> madeSongs;
+    std::vector<StationItem> noisySongs;
+    std::vector<StationItem> realSongs;
+    std::vector<StationItem> introSongs;
+    std::vector<StationItem> stationIds;
+    std::vector<StationItem> shortItems;
 
     std::vector<StationItem> makeSongs(bool noiseFloor, const std::string& tag) const;
+    std::vector<StationItem> playlistOf(const MountPlan& plan);
     StationItem makeStationId(int index) const;
     std::filesystem::path writeScript() const;
 };

@@ -1,5 +1,6 @@
 #include "oc_data/general/oc_AlbumRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 
 #include <sqlite3.h>
@@ -33,13 +34,11 @@ AlbumRepository::AlbumPtr AlbumRepository::getByAlbumID(int64_t albumID)
 
     AlbumPtr album;
     int64_t artistID = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getAlbumPrefix) + "WHERE AlbumID = ?", &statement);
-    DB()->BindInt64(&statement, 1, albumID);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        album = readAlbum(statement, artistID);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), std::string(m_getAlbumPrefix) + "WHERE AlbumID = ?");
+    DB()->BindInt64(statement.handle(), 1, albumID);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        album = readAlbum(statement.get(), artistID);
+    statement.finalize();
     if (album == nullptr)
         return nullptr;
     setArtist(*album, artistID);
@@ -112,12 +111,10 @@ void AlbumRepository::update(const AlbumPtr& album)
 
 void AlbumRepository::remove(int64_t albumID)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("DELETE FROM Album WHERE AlbumID = ?", &statement);
-    DB()->BindInt64(&statement, 1, albumID);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "DELETE FROM Album WHERE AlbumID = ?");
+    DB()->BindInt64(statement.handle(), 1, albumID);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     const auto cached = m_albumsByID.find(albumID);
     if (cached == m_albumsByID.end())
@@ -136,12 +133,10 @@ bool AlbumRepository::isInUse(int64_t albumID)
 {
     // Asked of the tracks even for a cached album: after loadAll every album is cached, and the purge
     // could never remove one.
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT COUNT(*) FROM Track WHERE AlbumID=?", &statement);
-    DB()->BindInt64(&statement, 1, albumID);
-    const int64_t count = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT COUNT(*) FROM Track WHERE AlbumID=?");
+    DB()->BindInt64(statement.handle(), 1, albumID);
+    const int64_t count = DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return count > 0;
 }
 
@@ -150,17 +145,15 @@ void AlbumRepository::loadAll()
     if (m_loaded)
         return;
     std::vector<std::pair<AlbumPtr, int64_t>> read;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(m_getAlbumPrefix, &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), m_getAlbumPrefix);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         int64_t artistID = 0;
-        AlbumPtr album = readAlbum(statement, artistID);
+        AlbumPtr album = readAlbum(statement.get(), artistID);
         if (m_albumsByID.count(album->getAlbumID()) == 0)
             read.emplace_back(album, artistID);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     for (const auto& [album, artistID] : read)
     {
         setArtist(*album, artistID);

@@ -77,30 +77,25 @@ AlbumRepository::AlbumPtr AlbumRepository::getByName(const ArtistPtr& artist, co
 
 void AlbumRepository::insert(const AlbumPtr& album)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Album (ArtistID, MBID, Name, Year, ShopUrl, AlbumArtSearchPerformed) "
-                  "VALUES (?, ?, ?, ?, ?, ?)",
-                  &statement);
+    Statement statement(*DB(), "INSERT INTO Album (ArtistID, MBID, Name, Year, ShopUrl, AlbumArtSearchPerformed) "
+                               "VALUES (?, ?, ?, ?, ?, ?)");
     int index = 1;
-    album->toDB(*DB(), &statement, index);
-    album->setAlbumID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    album->toDB(*DB(), statement.handle(), index);
+    album->setAlbumID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     cache(album);
 }
 
 void AlbumRepository::update(const AlbumPtr& album)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Album SET ArtistID=?, MBID=?, Name=?, Year=?, ShopUrl=?, AlbumArtSearchPerformed=? "
-                  "WHERE AlbumID = ?",
-                  &statement);
+    Statement statement(*DB(),
+                        "UPDATE Album SET ArtistID=?, MBID=?, Name=?, Year=?, ShopUrl=?, AlbumArtSearchPerformed=? "
+                        "WHERE AlbumID = ?");
     int index = 1;
-    album->toDB(*DB(), &statement, index);
-    DB()->BindInt64(&statement, index, album->getAlbumID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    album->toDB(*DB(), statement.handle(), index);
+    DB()->BindInt64(statement.handle(), index, album->getAlbumID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     // The old artist and name must no longer find the album, the new ones must.
     forgetKey(album.get());

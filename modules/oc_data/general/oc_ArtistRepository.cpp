@@ -56,38 +56,34 @@ ArtistRepository::ArtistPtr ArtistRepository::getByName(const std::string& name)
 
 void ArtistRepository::insert(const ArtistPtr& artist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize) "
-                  "VALUES (?, ?, ?, ?, ?, ?)",
-                  &statement);
-    DB()->BindText(&statement, 1, artist->MBID());
-    DB()->BindText(&statement, 2, artist->FacebookID());
-    DB()->BindText(&statement, 3, artist->FacebookLink());
-    DB()->BindText(&statement, 4, artist->Name());
-    DB()->BindBool(&statement, 5, artist->ImageSearchPerformed());
-    DB()->BindInt64(&statement, 6, artist->StorageSize());
-    artist->ArtistID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
+    DB()->BindText(statement.handle(), 1, artist->MBID());
+    DB()->BindText(statement.handle(), 2, artist->FacebookID());
+    DB()->BindText(statement.handle(), 3, artist->FacebookLink());
+    DB()->BindText(statement.handle(), 4, artist->Name());
+    DB()->BindBool(statement.handle(), 5, artist->ImageSearchPerformed());
+    DB()->BindInt64(statement.handle(), 6, artist->StorageSize());
+    artist->ArtistID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     cache(artist);
 }
 
 void ArtistRepository::update(const ArtistPtr& artist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, ImageSearchPerformed=?, "
-                  "StorageSize=? WHERE ArtistID = ?",
-                  &statement);
-    DB()->BindText(&statement, 1, artist->MBID());
-    DB()->BindText(&statement, 2, artist->FacebookID());
-    DB()->BindText(&statement, 3, artist->FacebookLink());
-    DB()->BindText(&statement, 4, artist->Name());
-    DB()->BindBool(&statement, 5, artist->ImageSearchPerformed());
-    DB()->BindInt64(&statement, 6, artist->StorageSize());
-    DB()->BindInt64(&statement, 7, artist->ArtistID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, ImageSearchPerformed=?, "
+                        "StorageSize=? WHERE ArtistID = ?");
+    DB()->BindText(statement.handle(), 1, artist->MBID());
+    DB()->BindText(statement.handle(), 2, artist->FacebookID());
+    DB()->BindText(statement.handle(), 3, artist->FacebookLink());
+    DB()->BindText(statement.handle(), 4, artist->Name());
+    DB()->BindBool(statement.handle(), 5, artist->ImageSearchPerformed());
+    DB()->BindInt64(statement.handle(), 6, artist->StorageSize());
+    DB()->BindInt64(statement.handle(), 7, artist->ArtistID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     // The old name must no longer find the artist, the new one must.
     forgetName(artist.get());

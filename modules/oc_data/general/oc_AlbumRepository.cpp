@@ -57,17 +57,14 @@ AlbumRepository::AlbumPtr AlbumRepository::getByName(const ArtistPtr& artist, co
 
     AlbumPtr album;
     int64_t artistID = 0;
-    sqlite3_stmt* statement = nullptr;
     // The artist belongs to the condition: albums of different artists may share a name.
-    DB()->Prepare(std::string(m_getAlbumPrefix) +
-                      "WHERE AL.Name IS NOT NULL AND AL.Name <> '' AND AL.Name = ? AND AL.ArtistID = ?",
-                  &statement);
-    DB()->BindText(&statement, 1, name);
-    DB()->BindInt64(&statement, 2, artist != nullptr ? artist->ArtistID() : 0);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        album = readAlbum(statement, artistID);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), std::string(m_getAlbumPrefix) +
+                                   "WHERE AL.Name IS NOT NULL AND AL.Name <> '' AND AL.Name = ? AND AL.ArtistID = ?");
+    DB()->BindText(statement.handle(), 1, name);
+    DB()->BindInt64(statement.handle(), 2, artist != nullptr ? artist->ArtistID() : 0);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        album = readAlbum(statement.get(), artistID);
+    statement.finalize();
     if (album == nullptr)
         return nullptr;
     if (m_albumsByID.count(album->getAlbumID()) == 0)

@@ -26,6 +26,9 @@ source scripts/oc_compiler.sh
 oc_use_clang "$build_dir"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOC_SANITIZE="${OC_SANITIZE:-OFF}"
 cmake --build "$build_dir" --parallel "$jobs"
+# The unity build hides a missing include: each source and header the change touches is parsed on its own.
+oc_phase alone
+OC_JOBS="$jobs" bash scripts/check-alone.sh "$build_dir"
 
 # Benchmarks run once, briefly, so they cannot rot, $run_jobs at a time; the tests run last so their summary
 # closes the output.

@@ -1,6 +1,7 @@
 #include "oc_basics/database/oc_OrvaneDatabase.h"
 
 #include "oc_EmbeddedResources_database.h"
+#include "oc_basics/database/oc_Statement.h"
 
 #include <sqlite3.h>
 
@@ -79,18 +80,17 @@ std::string OrvaneDatabase::columnsMissingBeforeVersion8()
     std::string statements;
     for (const auto& [table, column] : wanted)
     {
-        sqlite3_stmt* stmt = nullptr;
-        Prepare("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=?", &stmt);
-        BindText(&stmt, 1, table);
-        const bool tableExists = Step(&stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
-        Finalize(&stmt);
+        Statement tables(*this, "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=?");
+        BindText(tables.handle(), 1, table);
+        const bool tableExists = Step(tables.handle()) == SQLITE_ROW && sqlite3_column_int(tables.get(), 0) > 0;
+        tables.finalize();
         if (!tableExists)
             continue;
-        Prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=?", &stmt);
-        BindText(&stmt, 1, table);
-        BindText(&stmt, 2, column.name);
-        const bool columnExists = Step(&stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) > 0;
-        Finalize(&stmt);
+        Statement columns(*this, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name=?");
+        BindText(columns.handle(), 1, table);
+        BindText(columns.handle(), 2, column.name);
+        const bool columnExists = Step(columns.handle()) == SQLITE_ROW && sqlite3_column_int(columns.get(), 0) > 0;
+        columns.finalize();
         if (!columnExists)
             statements +=
                 std::string("ALTER TABLE ") + table + " ADD COLUMN " + column.name + " " + column.type + ";\n";

@@ -1,5 +1,6 @@
 #include "oc_data/general/oc_AlbumRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_data/general/oc_ArtistRepository.h"
 
 #include <sqlite3.h>
@@ -33,13 +34,11 @@ AlbumRepository::AlbumPtr AlbumRepository::getByAlbumID(int64_t albumID)
 
     AlbumPtr album;
     int64_t artistID = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getAlbumPrefix) + "WHERE AlbumID = ?", &statement);
-    DB()->BindInt64(&statement, 1, albumID);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        album = readAlbum(statement, artistID);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), std::string(m_getAlbumPrefix) + "WHERE AlbumID = ?");
+    DB()->BindInt64(statement.handle(), 1, albumID);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        album = readAlbum(statement.get(), artistID);
+    statement.finalize();
     if (album == nullptr)
         return nullptr;
     setArtist(*album, artistID);
@@ -58,17 +57,14 @@ AlbumRepository::AlbumPtr AlbumRepository::getByName(const ArtistPtr& artist, co
 
     AlbumPtr album;
     int64_t artistID = 0;
-    sqlite3_stmt* statement = nullptr;
     // The artist belongs to the condition: albums of different artists may share a name.
-    DB()->Prepare(std::string(m_getAlbumPrefix) +
-                      "WHERE AL.Name IS NOT NULL AND AL.Name <> '' AND AL.Name = ? AND AL.ArtistID = ?",
-                  &statement);
-    DB()->BindText(&statement, 1, name);
-    DB()->BindInt64(&statement, 2, artist != nullptr ? artist->ArtistID() : 0);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        album = readAlbum(statement, artistID);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), std::string(m_getAlbumPrefix) +
+                                   "WHERE AL.Name IS NOT NULL AND AL.Name <> '' AND AL.Name = ? AND AL.ArtistID = ?");
+    DB()->BindText(statement.handle(), 1, name);
+    DB()->BindInt64(statement.handle(), 2, artist != nullptr ? artist->ArtistID() : 0);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        album = readAlbum(statement.get(), artistID);
+    statement.finalize();
     if (album == nullptr)
         return nullptr;
     if (m_albumsByID.count(album->getAlbumID()) == 0)
@@ -78,30 +74,25 @@ AlbumRepository::AlbumPtr AlbumRepository::getByName(const ArtistPtr& artist, co
 
 void AlbumRepository::insert(const AlbumPtr& album)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Album (ArtistID, MBID, Name, Year, ShopUrl, AlbumArtSearchPerformed) "
-                  "VALUES (?, ?, ?, ?, ?, ?)",
-                  &statement);
+    Statement statement(*DB(), "INSERT INTO Album (ArtistID, MBID, Name, Year, ShopUrl, AlbumArtSearchPerformed) "
+                               "VALUES (?, ?, ?, ?, ?, ?)");
     int index = 1;
-    album->toDB(*DB(), &statement, index);
-    album->setAlbumID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    album->toDB(*DB(), statement.handle(), index);
+    album->setAlbumID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     cache(album);
 }
 
 void AlbumRepository::update(const AlbumPtr& album)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Album SET ArtistID=?, MBID=?, Name=?, Year=?, ShopUrl=?, AlbumArtSearchPerformed=? "
-                  "WHERE AlbumID = ?",
-                  &statement);
+    Statement statement(*DB(),
+                        "UPDATE Album SET ArtistID=?, MBID=?, Name=?, Year=?, ShopUrl=?, AlbumArtSearchPerformed=? "
+                        "WHERE AlbumID = ?");
     int index = 1;
-    album->toDB(*DB(), &statement, index);
-    DB()->BindInt64(&statement, index, album->getAlbumID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    album->toDB(*DB(), statement.handle(), index);
+    DB()->BindInt64(statement.handle(), index, album->getAlbumID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     // The old artist and name must no longer find the album, the new ones must.
     forgetKey(album.get());
@@ -112,12 +103,10 @@ void AlbumRepository::update(const AlbumPtr& album)
 
 void AlbumRepository::remove(int64_t albumID)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("DELETE FROM Album WHERE AlbumID = ?", &statement);
-    DB()->BindInt64(&statement, 1, albumID);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "DELETE FROM Album WHERE AlbumID = ?");
+    DB()->BindInt64(statement.handle(), 1, albumID);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     const auto cached = m_albumsByID.find(albumID);
     if (cached == m_albumsByID.end())
@@ -136,12 +125,10 @@ bool AlbumRepository::isInUse(int64_t albumID)
 {
     // Asked of the tracks even for a cached album: after loadAll every album is cached, and the purge
     // could never remove one.
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT COUNT(*) FROM Track WHERE AlbumID=?", &statement);
-    DB()->BindInt64(&statement, 1, albumID);
-    const int64_t count = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT COUNT(*) FROM Track WHERE AlbumID=?");
+    DB()->BindInt64(statement.handle(), 1, albumID);
+    const int64_t count = DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return count > 0;
 }
 
@@ -150,17 +137,15 @@ void AlbumRepository::loadAll()
     if (m_loaded)
         return;
     std::vector<std::pair<AlbumPtr, int64_t>> read;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(m_getAlbumPrefix, &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), m_getAlbumPrefix);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         int64_t artistID = 0;
-        AlbumPtr album = readAlbum(statement, artistID);
+        AlbumPtr album = readAlbum(statement.get(), artistID);
         if (m_albumsByID.count(album->getAlbumID()) == 0)
             read.emplace_back(album, artistID);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     for (const auto& [album, artistID] : read)
     {
         setArtist(*album, artistID);

@@ -1,5 +1,6 @@
 #include "oc_data/general/oc_ArtistRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_basics/localisation/oc_Resources.h"
 
 #include <sqlite3.h>
@@ -23,16 +24,14 @@ ArtistRepository::ArtistPtr ArtistRepository::getByArtistID(int64_t artistID)
         return cached->second;
 
     ArtistPtr artist;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getArtistPrefix) + "WHERE ArtistID = ?", &statement);
-    DB()->BindInt64(&statement, 1, artistID);
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getArtistPrefix) + "WHERE ArtistID = ?");
+    DB()->BindInt64(statement.handle(), 1, artistID);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        artist = readRow(statement);
+        artist = readRow(statement.get());
         cache(artist);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     return artist;
 }
 
@@ -47,50 +46,44 @@ ArtistRepository::ArtistPtr ArtistRepository::getByName(const std::string& name)
         return cached->second;
 
     ArtistPtr artist;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getArtistPrefix) + "WHERE Name IS NOT NULL AND Name <> '' AND Name = ?", &statement);
-    DB()->BindText(&statement, 1, key);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        artist = adopt(readRow(statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), std::string(m_getArtistPrefix) + "WHERE Name IS NOT NULL AND Name <> '' AND Name = ?");
+    DB()->BindText(statement.handle(), 1, key);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        artist = adopt(readRow(statement.get()));
+    statement.finalize();
     return artist;
 }
 
 void ArtistRepository::insert(const ArtistPtr& artist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize) "
-                  "VALUES (?, ?, ?, ?, ?, ?)",
-                  &statement);
-    DB()->BindText(&statement, 1, artist->MBID());
-    DB()->BindText(&statement, 2, artist->FacebookID());
-    DB()->BindText(&statement, 3, artist->FacebookLink());
-    DB()->BindText(&statement, 4, artist->Name());
-    DB()->BindBool(&statement, 5, artist->ImageSearchPerformed());
-    DB()->BindInt64(&statement, 6, artist->StorageSize());
-    artist->ArtistID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize) "
+                        "VALUES (?, ?, ?, ?, ?, ?)");
+    DB()->BindText(statement.handle(), 1, artist->MBID());
+    DB()->BindText(statement.handle(), 2, artist->FacebookID());
+    DB()->BindText(statement.handle(), 3, artist->FacebookLink());
+    DB()->BindText(statement.handle(), 4, artist->Name());
+    DB()->BindBool(statement.handle(), 5, artist->ImageSearchPerformed());
+    DB()->BindInt64(statement.handle(), 6, artist->StorageSize());
+    artist->ArtistID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     cache(artist);
 }
 
 void ArtistRepository::update(const ArtistPtr& artist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, ImageSearchPerformed=?, "
-                  "StorageSize=? WHERE ArtistID = ?",
-                  &statement);
-    DB()->BindText(&statement, 1, artist->MBID());
-    DB()->BindText(&statement, 2, artist->FacebookID());
-    DB()->BindText(&statement, 3, artist->FacebookLink());
-    DB()->BindText(&statement, 4, artist->Name());
-    DB()->BindBool(&statement, 5, artist->ImageSearchPerformed());
-    DB()->BindInt64(&statement, 6, artist->StorageSize());
-    DB()->BindInt64(&statement, 7, artist->ArtistID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, ImageSearchPerformed=?, "
+                        "StorageSize=? WHERE ArtistID = ?");
+    DB()->BindText(statement.handle(), 1, artist->MBID());
+    DB()->BindText(statement.handle(), 2, artist->FacebookID());
+    DB()->BindText(statement.handle(), 3, artist->FacebookLink());
+    DB()->BindText(statement.handle(), 4, artist->Name());
+    DB()->BindBool(statement.handle(), 5, artist->ImageSearchPerformed());
+    DB()->BindInt64(statement.handle(), 6, artist->StorageSize());
+    DB()->BindInt64(statement.handle(), 7, artist->ArtistID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     // The old name must no longer find the artist, the new one must.
     forgetName(artist.get());
@@ -103,12 +96,10 @@ void ArtistRepository::remove(int64_t artistID)
 {
     for (const char* sql : { "DELETE FROM Artist WHERE ArtistID = ?", "DELETE FROM ArtistImage WHERE ArtistID = ?" })
     {
-        sqlite3_stmt* statement = nullptr;
-        DB()->Prepare(sql, &statement);
-        DB()->BindInt64(&statement, 1, artistID);
-        DB()->StepNonQuery(&statement);
-        DB()->Reset(&statement);
-        DB()->Finalize(&statement);
+        Statement statement(*DB(), sql);
+        DB()->BindInt64(statement.handle(), 1, artistID);
+        DB()->StepNonQuery(statement.handle());
+        statement.finalize();
     }
     const auto cached = m_artistsByID.find(artistID);
     if (cached == m_artistsByID.end())
@@ -137,12 +128,10 @@ bool ArtistRepository::isInUse(int64_t artistID)
 {
     // Asked of the tracks even for a cached artist: after loadAll every artist is cached, and the purge
     // could never remove one.
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT COUNT(*) FROM Track WHERE ArtistID=?", &statement);
-    DB()->BindInt64(&statement, 1, artistID);
-    const int64_t count = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT COUNT(*) FROM Track WHERE ArtistID=?");
+    DB()->BindInt64(statement.handle(), 1, artistID);
+    const int64_t count = DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return count > 0;
 }
 
@@ -150,16 +139,14 @@ void ArtistRepository::loadAll()
 {
     if (m_loaded)
         return;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getArtistPrefix) + "WHERE A.Name IS NOT NULL AND A.Name <> ''", &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getArtistPrefix) + "WHERE A.Name IS NOT NULL AND A.Name <> ''");
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        ArtistPtr artist = readRow(statement);
+        ArtistPtr artist = readRow(statement.get());
         if (m_artistsByID.count(artist->ArtistID()) == 0)
             cache(artist);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     m_loaded = true;
 }
 

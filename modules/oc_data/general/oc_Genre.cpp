@@ -1,6 +1,7 @@
 #include "oc_data/general/oc_Genre.h"
 
 #include "oc_basics/database/oc_Database.h"
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 
 #include <sqlite3.h>
@@ -38,26 +39,16 @@ void Genre::InitializeGenreList(const ReferenceCountedObjectPtr<Database>& datab
 {
     const std::string suffix = language == "de" ? "de" : "en";
     std::vector<Genre> genres;
-    sqlite3_stmt* statement = nullptr;
-    database->Prepare("SELECT GenreID, ParentGenreID, Name_en, Name_de, Important FROM Genre ORDER BY Name_" + suffix,
-                      &statement);
-    try
+    Statement statement(
+        *database, "SELECT GenreID, ParentGenreID, Name_en, Name_de, Important FROM Genre ORDER BY Name_" + suffix);
+    while (database->Step(statement.handle()) == SQLITE_ROW)
     {
-        while (database->Step(&statement) == SQLITE_ROW)
-        {
-            int column = 0;
-            Genre genre;
-            genre.Fill(*database, statement, column);
-            genres.push_back(genre);
-        }
+        int column = 0;
+        Genre genre;
+        genre.Fill(*database, statement.get(), column);
+        genres.push_back(genre);
     }
-    catch (...)
-    {
-        database->Finalize(&statement);
-        throw;
-    }
-    database->Reset(&statement);
-    database->Finalize(&statement);
+    statement.finalize();
     // A second load in one process replaces the list rather than doubling it.
     m_allGenres.swap(genres);
 }

@@ -97,7 +97,8 @@ public:
         return ReferenceCountedObjectPtr<Self>(new Self(json));
     }
 
-    // The stored number of a kind and back; a number the screen does not know reads as no kind of it.
+    // The stored number of a kind and back; a number the screen does not know names none of its kinds (a
+    // switch over them takes its default).
     static constexpr int32_t stored(Kind kind) { return static_cast<int32_t>(kind); }
     static constexpr Kind kindOf(int32_t storedKind) { return static_cast<Kind>(storedKind); }
 

@@ -1,6 +1,7 @@
 #include "oc_data/general/oc_OVPersonalRadioRepository.h"
 
 #include "oc_basics/database/oc_ScopedSavepoint.h"
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_data/general/oc_RadioRepository.h"
 
 #include <sqlite3.h>
@@ -17,13 +18,11 @@ OVPersonalRadioRepository::PersonalRadioPtr OVPersonalRadioRepository::getPerson
     const auto cached = personalRadios.find(id);
     if (cached != personalRadios.end())
         return cached->second;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getPersonalRadioPrefix) + "WHERE PersonalRadioID = ?", &statement);
-    DB()->BindInt64(&statement, 1, id);
-    const bool hasRow = DB()->Step(&statement) == SQLITE_ROW;
-    PersonalRadioPtr personalRadio = hasRow ? OVPersonalRadio::New(DB(), statement) : nullptr;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), std::string(m_getPersonalRadioPrefix) + "WHERE PersonalRadioID = ?");
+    DB()->BindInt64(statement.handle(), 1, id);
+    const bool hasRow = DB()->Step(statement.handle()) == SQLITE_ROW;
+    PersonalRadioPtr personalRadio = hasRow ? OVPersonalRadio::New(DB(), statement.get()) : nullptr;
+    statement.finalize();
     if (personalRadio == nullptr)
         return nullptr;
     fillSources(*personalRadio);
@@ -33,13 +32,11 @@ OVPersonalRadioRepository::PersonalRadioPtr OVPersonalRadioRepository::getPerson
 
 OVPersonalRadioRepository::PersonalRadioPtr OVPersonalRadioRepository::getByServerID(int64_t serverID)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT PersonalRadioID FROM PersonalRadio WHERE ServerID = " + std::to_string(serverID),
-                  &statement);
-    const bool found = DB()->Step(&statement) == SQLITE_ROW;
-    const int64_t id = found ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "SELECT PersonalRadioID FROM PersonalRadio WHERE ServerID = " + std::to_string(serverID));
+    const bool found = DB()->Step(statement.handle()) == SQLITE_ROW;
+    const int64_t id = found ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return found ? getPersonalRadioByID(id) : nullptr;
 }
 
@@ -76,12 +73,10 @@ void OVPersonalRadioRepository::getEntities(const std::string& sql, std::vector<
 {
     // The rows first: filling the feeds loads stations with statements of their own.
     std::vector<PersonalRadioPtr> rows;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(sql, &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
-        rows.push_back(adoptRow(statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), sql);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
+        rows.push_back(adoptRow(statement.get()));
+    statement.finalize();
     for (const PersonalRadioPtr& personalRadio : rows)
     {
         const auto cached = personalRadios.find(personalRadio->getID());
@@ -106,13 +101,11 @@ OVPersonalRadioRepository::PersonalRadioPtr OVPersonalRadioRepository::adoptRow(
 void OVPersonalRadioRepository::fillSources(OVPersonalRadio& personalRadio)
 {
     std::vector<int64_t> feedIDs;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT FeedID, FeedKind FROM PersonalRadioFeed WHERE PersonalRadioID = ?", &statement);
-    DB()->BindInt64(&statement, 1, personalRadio.getID());
-    while (DB()->Step(&statement) == SQLITE_ROW)
-        feedIDs.push_back(sqlite3_column_int64(statement, 0));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT FeedID, FeedKind FROM PersonalRadioFeed WHERE PersonalRadioID = ?");
+    DB()->BindInt64(statement.handle(), 1, personalRadio.getID());
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
+        feedIDs.push_back(sqlite3_column_int64(statement.get(), 0));
+    statement.finalize();
     for (const int64_t feedID : feedIDs)
         if (ReferenceCountedObjectPtr<Radio> station = radioRepository->getByID(feedID))
             personalRadio.addFeed(station);
@@ -135,30 +128,26 @@ void OVPersonalRadioRepository::bindPersonalRadio(sqlite3_stmt** statement, cons
 
 void OVPersonalRadioRepository::insert(const PersonalRadioPtr& personalRadio)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO PersonalRadio (ServerID, ServerLastChanged, Name, Genres, UserStarted, UserRecorded, "
-                  "Favorite, FavoriteSortOrder, LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                  &statement);
-    bindPersonalRadio(&statement, *personalRadio);
-    const int64_t id = DB()->ExecInsert(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "INSERT INTO PersonalRadio (ServerID, ServerLastChanged, Name, Genres, UserStarted, UserRecorded, "
+               "Favorite, FavoriteSortOrder, LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    bindPersonalRadio(statement.handle(), *personalRadio);
+    const int64_t id = DB()->ExecInsert(statement.handle());
+    statement.finalize();
     personalRadio->setID(id);
     personalRadios[id] = personalRadio;
 }
 
 void OVPersonalRadioRepository::update(const PersonalRadioPtr& personalRadio)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE PersonalRadio SET ServerID = ?, ServerLastChanged = ?, Name = ?, Genres = ?, "
-                  "UserStarted = ?, UserRecorded = ?, Favorite = ?, FavoriteSortOrder = ?, LastFeedActivity = ? "
-                  "WHERE PersonalRadioID = ?",
-                  &statement);
-    bindPersonalRadio(&statement, *personalRadio);
-    DB()->BindInt64(&statement, 10, personalRadio->getID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "UPDATE PersonalRadio SET ServerID = ?, ServerLastChanged = ?, Name = ?, Genres = ?, "
+                        "UserStarted = ?, UserRecorded = ?, Favorite = ?, FavoriteSortOrder = ?, LastFeedActivity = ? "
+                        "WHERE PersonalRadioID = ?");
+    bindPersonalRadio(statement.handle(), *personalRadio);
+    DB()->BindInt64(statement.handle(), 10, personalRadio->getID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void OVPersonalRadioRepository::deletePersonalRadio(const PersonalRadioPtr& personalRadio)
@@ -188,14 +177,12 @@ void OVPersonalRadioRepository::removeFeed(const PersonalRadioPtr& personalRadio
 void OVPersonalRadioRepository::runFeedStatement(const char* sql, const PersonalRadioPtr& personalRadio,
                                                  const ReferenceCountedObjectPtr<Radio>& station)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(sql, &statement);
-    DB()->BindInt64(&statement, 1, personalRadio->getID());
-    DB()->BindInt64(&statement, 2, station->getID());
-    DB()->BindInt(&statement, 3, station->getKind());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), sql);
+    DB()->BindInt64(statement.handle(), 1, personalRadio->getID());
+    DB()->BindInt64(statement.handle(), 2, station->getID());
+    DB()->BindInt(statement.handle(), 3, station->getKind());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 } // namespace oc

@@ -1,5 +1,7 @@
 #include "oc_data/general/oc_OVPlaylistRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
+
 #include <sqlite3.h>
 
 namespace oc
@@ -26,23 +28,21 @@ void OVPlaylistRepository::getRecents(std::vector<PlaylistPtr>& out)
 
 void OVPlaylistRepository::getList(const char* condition, std::vector<PlaylistPtr>& out)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getPlaylistPrefix) + condition, &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getPlaylistPrefix) + condition);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        const int64_t id = sqlite3_column_int64(statement, 0);
+        const int64_t id = sqlite3_column_int64(statement.get(), 0);
         const auto cached = cache.find(id);
         if (cached != cache.end())
         {
             out.push_back(cached->second);
             continue;
         }
-        PlaylistPtr playlist = OVPlaylist::New(DB(), statement);
+        PlaylistPtr playlist = OVPlaylist::New(DB(), statement.get());
         cache[id] = playlist;
         out.push_back(playlist);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 OVPlaylistRepository::PlaylistPtr OVPlaylistRepository::getPlaylistByID(int64_t id)
@@ -51,16 +51,14 @@ OVPlaylistRepository::PlaylistPtr OVPlaylistRepository::getPlaylistByID(int64_t 
     if (cached != cache.end())
         return cached->second;
     PlaylistPtr playlist;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getPlaylistPrefix) + "WHERE PlaylistID = ?", &statement);
-    DB()->BindInt64(&statement, 1, id);
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getPlaylistPrefix) + "WHERE PlaylistID = ?");
+    DB()->BindInt64(statement.handle(), 1, id);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        playlist = OVPlaylist::New(DB(), statement);
+        playlist = OVPlaylist::New(DB(), statement.get());
         cache[id] = playlist;
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     return playlist;
 }
 
@@ -79,39 +77,33 @@ void OVPlaylistRepository::bindPlaylist(sqlite3_stmt** statement, const OVPlayli
 
 void OVPlaylistRepository::insert(const PlaylistPtr& playlist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Playlist (ServerID, ServerLastChanged, Name, UserStarted, Favorite, FavoriteSortOrder, "
-                  "LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?)",
-                  &statement);
-    bindPlaylist(&statement, *playlist);
-    const int64_t id = DB()->ExecInsert(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "INSERT INTO Playlist (ServerID, ServerLastChanged, Name, UserStarted, Favorite, FavoriteSortOrder, "
+               "LastFeedActivity) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    bindPlaylist(statement.handle(), *playlist);
+    const int64_t id = DB()->ExecInsert(statement.handle());
+    statement.finalize();
     playlist->setID(id);
     cache[id] = playlist;
 }
 
 void OVPlaylistRepository::update(const PlaylistPtr& playlist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Playlist SET ServerID = ?, ServerLastChanged = ?, Name = ?, UserStarted = ?, Favorite = ?, "
-                  "FavoriteSortOrder = ?, LastFeedActivity = ? WHERE PlaylistID = ?",
-                  &statement);
-    bindPlaylist(&statement, *playlist);
-    DB()->BindInt64(&statement, 8, playlist->getID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "UPDATE Playlist SET ServerID = ?, ServerLastChanged = ?, Name = ?, UserStarted = ?, Favorite = ?, "
+               "FavoriteSortOrder = ?, LastFeedActivity = ? WHERE PlaylistID = ?");
+    bindPlaylist(statement.handle(), *playlist);
+    DB()->BindInt64(statement.handle(), 8, playlist->getID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void OVPlaylistRepository::deletePlaylist(const PlaylistPtr& playlist)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("DELETE FROM Playlist WHERE PlaylistID = ?", &statement);
-    DB()->BindInt64(&statement, 1, playlist->getID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "DELETE FROM Playlist WHERE PlaylistID = ?");
+    DB()->BindInt64(statement.handle(), 1, playlist->getID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
     cache.erase(playlist->getID());
 }
 

@@ -1,6 +1,7 @@
 #include "oc_data/general/oc_RadioRepository.h"
 
 #include "oc_basics/database/oc_ScopedSavepoint.h"
+#include "oc_basics/database/oc_Statement.h"
 
 #include <sqlite3.h>
 
@@ -51,22 +52,12 @@ RadioRepository::RadioPtr RadioRepository::getByID(int64_t id)
         return cached->second;
 
     RadioPtr station;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(_GetPrefix) + "WHERE R.RadioID = ?", &statement);
-    DB()->BindInt64(&statement, 1, id);
-    try
-    {
-        if (DB()->Step(&statement) == SQLITE_ROW)
-            station = Fill(statement);
-    }
-    catch (...)
-    {
-        // A failing child select leaves the station's own statement to finalize here.
-        DB()->Finalize(&statement);
-        throw;
-    }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    // A failing child select of Fill leaves the station's own statement to close itself.
+    Statement statement(*DB(), std::string(_GetPrefix) + "WHERE R.RadioID = ?");
+    DB()->BindInt64(statement.handle(), 1, id);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        station = Fill(statement.get());
+    statement.finalize();
     if (station != nullptr)
         stations[id] = station;
     return station;
@@ -128,12 +119,10 @@ void RadioRepository::getEntities(const std::string& sql, std::vector<RadioPtr>&
 {
     // The ids first: loading a station runs statements of its own.
     std::vector<int64_t> ids;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(sql, &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
-        ids.push_back(sqlite3_column_int64(statement, 0));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), sql);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
+        ids.push_back(sqlite3_column_int64(statement.get(), 0));
+    statement.finalize();
     for (const int64_t id : ids)
         if (RadioPtr station = getByID(id))
             out.push_back(station);
@@ -141,84 +130,74 @@ void RadioRepository::getEntities(const std::string& sql, std::vector<RadioPtr>&
 
 int64_t RadioRepository::firstID(const std::string& sql, const std::string* text)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(sql, &statement);
+    Statement statement(*DB(), sql);
     if (text != nullptr)
-        DB()->BindText(&statement, 1, *text);
-    const int64_t id = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+        DB()->BindText(statement.handle(), 1, *text);
+    const int64_t id = DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return id;
 }
 
 void RadioRepository::FillGenres(Radio& station)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(withID("SELECT RadioID, GenreID FROM RadioGenre WHERE RadioID = ", station.getID()), &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), withID("SELECT RadioID, GenreID FROM RadioGenre WHERE RadioID = ", station.getID()));
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         RadioGenre link;
-        link.FromDB(statement);
+        link.FromDB(statement.get());
         station.GenreList().push_back(link);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 void RadioRepository::FillPlaylists(Radio& station)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(withID("SELECT RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled FROM RadioPlaylist "
-                         "WHERE RadioID = ",
-                         station.getID()),
-                  &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(),
+                        withID("SELECT RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled FROM RadioPlaylist "
+                               "WHERE RadioID = ",
+                               station.getID()));
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         RadioPlaylist playlist;
-        playlist.FromDB(*DB(), statement);
+        playlist.FromDB(*DB(), statement.get());
         playlist.setRadioServerID(station.getServerID());
         station.Playlists().push_back(playlist);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 void RadioRepository::FillStreams(Radio& station)
 {
     std::vector<RadioStream> streams;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(withID("SELECT RadioStreamID, RadioID, Url, Active, Disabled, Format, Bitrate, "
-                         "SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, "
-                         "PostPadding, LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize FROM RadioStream "
-                         "WHERE RadioID = ",
-                         station.getID()),
-                  &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(),
+                        withID("SELECT RadioStreamID, RadioID, Url, Active, Disabled, Format, Bitrate, "
+                               "SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, "
+                               "PostPadding, LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize FROM RadioStream "
+                               "WHERE RadioID = ",
+                               station.getID()));
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         RadioStream stream;
-        stream.FromDB(*DB(), statement);
+        stream.FromDB(*DB(), statement.get());
         stream.setRadioServerID(station.getServerID());
         streams.push_back(stream);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     station.updateStreams([&streams](std::vector<RadioStream>& list)
                           { list.insert(list.end(), streams.begin(), streams.end()); });
 }
 
 void RadioRepository::FillLanguages(Radio& station)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(withID("SELECT RadioID, LanguageID FROM RadioLanguage WHERE RadioID = ", station.getID()),
-                  &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(),
+                        withID("SELECT RadioID, LanguageID FROM RadioLanguage WHERE RadioID = ", station.getID()));
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         RadioLanguage language;
-        language.FromDB(statement);
+        language.FromDB(statement.get());
         station.getLanguages().push_back(language);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 bool RadioRepository::isInCache(const RadioPtr& station) const
@@ -243,12 +222,10 @@ bool RadioRepository::IsFavorite(int64_t id)
 
 bool RadioRepository::Exists(const RadioPtr& station)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT COUNT(*) FROM Radio WHERE RadioID=?", &statement);
-    DB()->BindInt64(&statement, 1, station->getID());
-    const int64_t count = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT COUNT(*) FROM Radio WHERE RadioID=?");
+    DB()->BindInt64(statement.handle(), 1, station->getID());
+    const int64_t count = DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return count > 0;
 }
 
@@ -291,18 +268,16 @@ void RadioRepository::Insert(const RadioPtr& station)
     // The lock keeps the feed thread from replacing the streams between their rows and their ids.
     std::lock_guard<RecursiveMutex> guard(station->getLock());
     ScopedSavepoint savepoint(*DB());
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Radio (ServerID, ServerLastChanged, Logo, LogoRendered, LogoInfo, Name, Genres, "
-                  "Description, Active, Disabled, ProvidesMetadata, ArtistTitleMetadataInverted, PreferedPlayMode, "
-                  "Homepage, City, CountryID, Format, Bitrate, UserStarted, UserRecorded, Favorite, "
-                  "FavoriteSortOrder, LastFeedActivity, TrackSourceScriptingPlugin, RecorderScriptingPlugin, "
-                  "RecorderScriptingPluginDefault) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                  "?, ?, ?, ?, ?, ?, ?)",
-                  &statement);
-    bindStation(&statement, *station);
-    const int64_t id = DB()->ExecInsert(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "INSERT INTO Radio (ServerID, ServerLastChanged, Logo, LogoRendered, LogoInfo, Name, Genres, "
+               "Description, Active, Disabled, ProvidesMetadata, ArtistTitleMetadataInverted, PreferedPlayMode, "
+               "Homepage, City, CountryID, Format, Bitrate, UserStarted, UserRecorded, Favorite, "
+               "FavoriteSortOrder, LastFeedActivity, TrackSourceScriptingPlugin, RecorderScriptingPlugin, "
+               "RecorderScriptingPluginDefault) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+               "?, ?, ?, ?, ?, ?, ?)");
+    bindStation(statement.handle(), *station);
+    const int64_t id = DB()->ExecInsert(statement.handle());
+    statement.finalize();
     const std::vector<int64_t> streamIDs = RefreshChildEntities(*station, id);
     savepoint.release();
 
@@ -315,18 +290,16 @@ void RadioRepository::Update(const RadioPtr& station)
 {
     std::lock_guard<RecursiveMutex> guard(station->getLock());
     ScopedSavepoint savepoint(*DB());
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Radio SET ServerID=?, ServerLastChanged=?, Logo=?, LogoRendered=?, LogoInfo=?, Name=?, "
-                  "Genres=?, Description=?, Active=?, Disabled=?, ProvidesMetadata=?, ArtistTitleMetadataInverted=?, "
-                  "PreferedPlayMode=?, Homepage=?, City=?, CountryID=?, Format=?, Bitrate=?, UserStarted=?, "
-                  "UserRecorded=?, Favorite=?, FavoriteSortOrder=?, LastFeedActivity=?, TrackSourceScriptingPlugin=?, "
-                  "RecorderScriptingPlugin=?, RecorderScriptingPluginDefault=? WHERE RadioID = ?",
-                  &statement);
-    bindStation(&statement, *station);
-    DB()->BindInt64(&statement, 27, station->getID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "UPDATE Radio SET ServerID=?, ServerLastChanged=?, Logo=?, LogoRendered=?, LogoInfo=?, Name=?, "
+               "Genres=?, Description=?, Active=?, Disabled=?, ProvidesMetadata=?, ArtistTitleMetadataInverted=?, "
+               "PreferedPlayMode=?, Homepage=?, City=?, CountryID=?, Format=?, Bitrate=?, UserStarted=?, "
+               "UserRecorded=?, Favorite=?, FavoriteSortOrder=?, LastFeedActivity=?, TrackSourceScriptingPlugin=?, "
+               "RecorderScriptingPlugin=?, RecorderScriptingPluginDefault=? WHERE RadioID = ?");
+    bindStation(statement.handle(), *station);
+    DB()->BindInt64(statement.handle(), 27, station->getID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
     const std::vector<int64_t> streamIDs = RefreshChildEntities(*station, station->getID());
     savepoint.release();
 
@@ -343,20 +316,17 @@ void RadioRepository::InsertOrUpdate(const RadioPtr& station)
 
 void RadioRepository::updateLocalState(const RadioPtr& station)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE Radio SET UserStarted=?, UserRecorded=?, Favorite=?, FavoriteSortOrder=?, "
-                  "PreferedPlayMode=?, LastFeedActivity=? WHERE RadioID = ?",
-                  &statement);
-    DB()->BindBool(&statement, 1, station->getUserStarted());
-    DB()->BindBool(&statement, 2, station->getUserRecorded());
-    DB()->BindBool(&statement, 3, station->getFavorite());
-    DB()->BindInt(&statement, 4, station->getFavoriteSortOrder());
-    DB()->BindInt(&statement, 5, station->getPreferedRecordingMode());
-    DB()->BindDateTimeOrNull(&statement, 6, station->getLastFeedActivity());
-    DB()->BindInt64(&statement, 7, station->getID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "UPDATE Radio SET UserStarted=?, UserRecorded=?, Favorite=?, FavoriteSortOrder=?, "
+                               "PreferedPlayMode=?, LastFeedActivity=? WHERE RadioID = ?");
+    DB()->BindBool(statement.handle(), 1, station->getUserStarted());
+    DB()->BindBool(statement.handle(), 2, station->getUserRecorded());
+    DB()->BindBool(statement.handle(), 3, station->getFavorite());
+    DB()->BindInt(statement.handle(), 4, station->getFavoriteSortOrder());
+    DB()->BindInt(statement.handle(), 5, station->getPreferedRecordingMode());
+    DB()->BindDateTimeOrNull(statement.handle(), 6, station->getLastFeedActivity());
+    DB()->BindInt64(statement.handle(), 7, station->getID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void RadioRepository::refreshStreamEntities(const RadioPtr& station)
@@ -400,58 +370,51 @@ std::vector<int64_t> RadioRepository::writeStreams(const Radio& station, int64_t
 int64_t RadioRepository::InsertStream(const RadioStream& stream)
 {
     Database& db = *DB();
-    sqlite3_stmt* statement = nullptr;
-    db.Prepare("INSERT INTO RadioStream (RadioStreamID, RadioID, Url, Active, Disabled, Format, Bitrate, "
-               "SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, PostPadding, "
-               "LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-               &statement);
-    db.BindInt64(&statement, 1, stream.RadioStreamID());
-    db.BindInt64(&statement, 2, stream.getRadioID());
-    db.BindText(&statement, 3, stream.Url());
-    db.BindBool(&statement, 4, stream.Active());
-    db.BindBool(&statement, 5, stream.Disabled());
-    db.BindInt(&statement, 6, static_cast<int>(stream.Format()));
-    db.BindInt(&statement, 7, stream.Bitrate());
-    db.BindInt(&statement, 8, static_cast<int>(stream.SplitpointCorrectionMethod()));
-    db.BindInt(&statement, 9, stream.SearchWindowLength());
-    db.BindInt(&statement, 10, stream.SearchWindowOffset());
-    db.BindInt(&statement, 11, stream.PrePadding());
-    db.BindInt(&statement, 12, stream.PostPadding());
-    db.BindInt(&statement, 13, stream.LoudnessAnalyzeWindowSize());
-    db.BindInt(&statement, 14, stream.LoudnessFrameWindowSize());
-    const int64_t rowID = db.ExecInsert(&statement);
-    db.Reset(&statement);
-    db.Finalize(&statement);
+    Statement statement(
+        db, "INSERT INTO RadioStream (RadioStreamID, RadioID, Url, Active, Disabled, Format, Bitrate, "
+            "SplitpointCorrectionMethod, SearchWindowLength, SearchWindowOffset, PrePadding, PostPadding, "
+            "LoudnessAnalyzeWindowSize, LoudnessFrameWindowSize) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    db.BindInt64(statement.handle(), 1, stream.RadioStreamID());
+    db.BindInt64(statement.handle(), 2, stream.getRadioID());
+    db.BindText(statement.handle(), 3, stream.Url());
+    db.BindBool(statement.handle(), 4, stream.Active());
+    db.BindBool(statement.handle(), 5, stream.Disabled());
+    db.BindInt(statement.handle(), 6, static_cast<int>(stream.Format()));
+    db.BindInt(statement.handle(), 7, stream.Bitrate());
+    db.BindInt(statement.handle(), 8, static_cast<int>(stream.SplitpointCorrectionMethod()));
+    db.BindInt(statement.handle(), 9, stream.SearchWindowLength());
+    db.BindInt(statement.handle(), 10, stream.SearchWindowOffset());
+    db.BindInt(statement.handle(), 11, stream.PrePadding());
+    db.BindInt(statement.handle(), 12, stream.PostPadding());
+    db.BindInt(statement.handle(), 13, stream.LoudnessAnalyzeWindowSize());
+    db.BindInt(statement.handle(), 14, stream.LoudnessFrameWindowSize());
+    const int64_t rowID = db.ExecInsert(statement.handle());
+    statement.finalize();
     return rowID;
 }
 
 void RadioRepository::InsertPlaylist(const RadioPlaylist& playlist)
 {
     Database& db = *DB();
-    sqlite3_stmt* statement = nullptr;
-    db.Prepare("INSERT INTO RadioPlaylist (RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled) "
-               "VALUES (?, ?, ?, ?, ?, ?)",
-               &statement);
-    db.BindInt64(&statement, 1, playlist.RadioPlaylistID());
-    db.BindInt64(&statement, 2, playlist.getRadioID());
-    db.BindText(&statement, 3, playlist.Url());
-    db.BindInt(&statement, 4, playlist.Bitrate());
-    db.BindBool(&statement, 5, playlist.Active());
-    db.BindBool(&statement, 6, playlist.Disabled());
-    db.ExecInsert(&statement);
-    db.Reset(&statement);
-    db.Finalize(&statement);
+    Statement statement(db, "INSERT INTO RadioPlaylist (RadioPlaylistID, RadioID, Url, Bitrate, Active, Disabled) "
+                            "VALUES (?, ?, ?, ?, ?, ?)");
+    db.BindInt64(statement.handle(), 1, playlist.RadioPlaylistID());
+    db.BindInt64(statement.handle(), 2, playlist.getRadioID());
+    db.BindText(statement.handle(), 3, playlist.Url());
+    db.BindInt(statement.handle(), 4, playlist.Bitrate());
+    db.BindBool(statement.handle(), 5, playlist.Active());
+    db.BindBool(statement.handle(), 6, playlist.Disabled());
+    db.ExecInsert(statement.handle());
+    statement.finalize();
 }
 
 void RadioRepository::InsertGenre(const RadioGenre& link)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO RadioGenre (RadioID, GenreID) VALUES (?, ?)", &statement);
-    DB()->BindInt64(&statement, 1, link.RadioID());
-    DB()->BindInt64(&statement, 2, link.GenreID());
-    DB()->ExecInsert(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "INSERT INTO RadioGenre (RadioID, GenreID) VALUES (?, ?)");
+    DB()->BindInt64(statement.handle(), 1, link.RadioID());
+    DB()->BindInt64(statement.handle(), 2, link.GenreID());
+    DB()->ExecInsert(statement.handle());
+    statement.finalize();
 }
 
 void RadioRepository::takeChildIDs(Radio& station, int64_t radioID, const std::vector<int64_t>& streamIDs)

@@ -1,5 +1,7 @@
 #include "oc_data/general/oc_TrackRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
+
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_data/general/oc_AlbumRepository.h"
 #include "oc_data/general/oc_ArtistRepository.h"
@@ -119,16 +121,14 @@ TrackRepository::TrackPtr TrackRepository::getTrackByID(int64_t trackID)
         return cached->second;
 
     TrackPtr track;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getTrackPrefix) + "WHERE TrackID = ?", &statement);
-    DB()->BindInt64(&statement, 1, trackID);
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getTrackPrefix) + "WHERE TrackID = ?");
+    DB()->BindInt64(statement.handle(), 1, trackID);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         int column = 1;
-        track = getTrack(statement, column, trackID);
+        track = getTrack(statement.get(), column, trackID);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     if (track != nullptr)
         fillTrackMedias(track);
     return track;
@@ -138,14 +138,13 @@ TrackRepository::TrackPtr TrackRepository::getTrackByArtistTitle(const ArtistPtr
 {
     // Asked of the database (its title index answers at once), not of a map of every track by name.
     int64_t trackID = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getTrackPrefix) + "WHERE Title = ? AND ArtistID = ?", &statement);
-    DB()->BindText(&statement, 1, title);
-    DB()->BindInt64(&statement, 2, artist != nullptr ? artist->ArtistID() : 0);
+    Statement statement(*DB(), std::string(m_getTrackPrefix) + "WHERE Title = ? AND ArtistID = ?");
+    DB()->BindText(statement.handle(), 1, title);
+    DB()->BindInt64(statement.handle(), 2, artist != nullptr ? artist->ArtistID() : 0);
     TrackPtr track;
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        trackID = sqlite3_column_int64(statement, 0);
+        trackID = sqlite3_column_int64(statement.get(), 0);
         // One row, one object: a track cached under its ID is handed out, never built a second time.
         const auto byID = m_tracks.find(trackID);
         if (byID != m_tracks.end())
@@ -153,12 +152,11 @@ TrackRepository::TrackPtr TrackRepository::getTrackByArtistTitle(const ArtistPtr
         else
         {
             int column = 1;
-            track = getTrack(statement, column, trackID);
+            track = getTrack(statement.get(), column, trackID);
             trackID = 0;
         }
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     if (track != nullptr && trackID == 0)
         fillTrackMedias(track);
     return track;
@@ -171,16 +169,14 @@ TrackRepository::TrackMediaPtr TrackRepository::getTrackMediaByID(int64_t trackM
         return cached->second;
 
     TrackMediaPtr media;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getTrackMediasPrefix) + "WHERE TM.TrackMediaID = ?", &statement);
-    DB()->BindInt64(&statement, 1, trackMediaID);
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getTrackMediasPrefix) + "WHERE TM.TrackMediaID = ?");
+    DB()->BindInt64(statement.handle(), 1, trackMediaID);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         int column = kMediaBuildColumn;
-        media = getTrackMedia(statement, column, trackMediaID);
+        media = getTrackMedia(statement.get(), column, trackMediaID);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     return media;
 }
 
@@ -188,37 +184,31 @@ void TrackRepository::insert(const TrackPtr& track)
 {
     if (m_write != nullptr)
         m_write->tracks.push_back(track);
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(kInsertTrack, &statement);
+    Statement statement(*DB(), kInsertTrack);
     int index = 1;
-    track->toDB(*DB(), &statement, index);
-    track->setTrackID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    track->toDB(*DB(), statement.handle(), index);
+    track->setTrackID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     cacheTrack(track);
 }
 
 void TrackRepository::update(const TrackPtr& track)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(kUpdateTrack, &statement);
+    Statement statement(*DB(), kUpdateTrack);
     int index = 1;
-    track->toDB(*DB(), &statement, index);
-    DB()->BindInt64(&statement, index, track->getTrackID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    track->toDB(*DB(), statement.handle(), index);
+    DB()->BindInt64(statement.handle(), index, track->getTrackID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void TrackRepository::deleteTrack(int64_t trackID)
 {
     settleAllTracksLoad();
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("DELETE FROM Track WHERE TrackID = ?", &statement);
-    DB()->BindInt64(&statement, 1, trackID);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "DELETE FROM Track WHERE TrackID = ?");
+    DB()->BindInt64(statement.handle(), 1, trackID);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 
     const auto cached = m_tracks.find(trackID);
     if (cached == m_tracks.end())
@@ -236,13 +226,11 @@ void TrackRepository::insert(const TrackMediaPtr& media)
 {
     if (m_write != nullptr)
         m_write->medias.push_back(media);
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(kInsertTrackMedia, &statement);
+    Statement statement(*DB(), kInsertTrackMedia);
     int index = 1;
-    media->toDB(*DB(), statement, index);
-    media->setTrackMediaID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    media->toDB(*DB(), statement.get(), index);
+    media->setTrackMediaID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     m_trackMedias[media->getTrackMediaID()] = media;
 }
 
@@ -250,15 +238,13 @@ void TrackRepository::update(const TrackMediaPtr& media)
 {
     if (isLiveStreaming(media))
         return;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(kUpdateTrackMedia, &statement);
+    Statement statement(*DB(), kUpdateTrackMedia);
     int index = 1;
-    media->toDB(*DB(), statement, index);
-    DB()->BindInt64(&statement, index, media->getTrackMediaID());
-    DB()->StepNonQuery(&statement);
+    media->toDB(*DB(), statement.get(), index);
+    DB()->BindInt64(statement.handle(), index, media->getTrackMediaID());
+    DB()->StepNonQuery(statement.handle());
     const int changed = sqlite3_changes(DB()->handle());
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     // Not written, though nothing failed: the media has no row (it was never stored, or its row went).
     if (changed == 0)
         OC_THROW("The media %lld (%s) has no row to update", static_cast<long long>(media->getTrackMediaID()),
@@ -268,12 +254,10 @@ void TrackRepository::update(const TrackMediaPtr& media)
 void TrackRepository::deleteTrackMedia(int64_t trackMediaID)
 {
     settleAllTracksLoad();
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("DELETE FROM TrackMedia WHERE TrackMediaID = ?", &statement);
-    DB()->BindInt64(&statement, 1, trackMediaID);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "DELETE FROM TrackMedia WHERE TrackMediaID = ?");
+    DB()->BindInt64(statement.handle(), 1, trackMediaID);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
     m_trackMedias.erase(trackMediaID);
 }
 
@@ -287,44 +271,40 @@ void TrackRepository::loadTracks(const std::string& query, int64_t listID, int& 
 {
     rowsRead = 0;
     built = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(query, &statement);
+    Statement statement(*DB(), query);
     if (listID != 0)
-        DB()->BindInt64(&statement, 1, listID);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+        DB()->BindInt64(statement.handle(), 1, listID);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         ++rowsRead;
-        const int64_t trackID = sqlite3_column_int64(statement, 0);
+        const int64_t trackID = sqlite3_column_int64(statement.get(), 0);
         if (m_tracks.count(trackID) != 0)
             continue;
         int column = 1;
-        getTrack(statement, column, trackID);
+        getTrack(statement.get(), column, trackID);
         ++built;
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 void TrackRepository::loadTrackMedias(const std::string& query, int64_t listID, int& rowsRead, int& built)
 {
     rowsRead = 0;
     built = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(query, &statement);
+    Statement statement(*DB(), query);
     if (listID != 0)
-        DB()->BindInt64(&statement, 1, listID);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+        DB()->BindInt64(statement.handle(), 1, listID);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         ++rowsRead;
-        const int64_t trackID = sqlite3_column_int64(statement, 1);
-        const TrackMediaPtr media = takeOrBuildMedia(statement, built);
+        const int64_t trackID = sqlite3_column_int64(statement.get(), 1);
+        const TrackMediaPtr media = takeOrBuildMedia(statement.get(), built);
         const auto track = m_tracks.find(trackID);
         // Attached once: a media read again for another list is already in its track's list.
         if (track != m_tracks.end() && media->getTrack() != track->second.get())
             attach(track->second, media);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 TrackRepository::TrackPtr TrackRepository::getTrack(sqlite3_stmt* statement, int& column, int64_t trackID)
@@ -382,18 +362,16 @@ TrackRepository::TrackMediaPtr TrackRepository::takeOrBuildMedia(sqlite3_stmt* s
 
 void TrackRepository::fillTrackMedias(const TrackPtr& track)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getTrackMediasPrefix) + "WHERE TrackID = ?", &statement);
-    DB()->BindInt64(&statement, 1, track->getTrackID());
+    Statement statement(*DB(), std::string(m_getTrackMediasPrefix) + "WHERE TrackID = ?");
+    DB()->BindInt64(statement.handle(), 1, track->getTrackID());
     int built = 0;
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        const TrackMediaPtr media = takeOrBuildMedia(statement, built);
+        const TrackMediaPtr media = takeOrBuildMedia(statement.get(), built);
         if (media->getTrack() != track.get())
             attach(track, media);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 }
 
 void TrackRepository::attach(const TrackPtr& track, const TrackMediaPtr& media)

@@ -10,6 +10,8 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -88,30 +90,27 @@ TrackRepository::TrackListPtr TrackRepository::startAllTracksTrackList(const Sou
     load->source = source;
     load->list = TrackList::New(source);
     load->list->setTrackListID(trackListID);
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT CurrentTrackRefID, CurrentFrame FROM TrackList WHERE TrackListID = ?", &statement);
-    DB()->BindInt64(&statement, 1, trackListID);
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), "SELECT CurrentTrackRefID, CurrentFrame FROM TrackList WHERE TrackListID = ?");
+    DB()->BindInt64(statement.handle(), 1, trackListID);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        load->currentTrackRefID = sqlite3_column_int64(statement, 0);
-        load->list->setCurrentFrame(sqlite3_column_int64(statement, 1));
+        load->currentTrackRefID = sqlite3_column_int64(statement.get(), 0);
+        load->list->setCurrentFrame(sqlite3_column_int64(statement.get(), 1));
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 
     // The head: the first references by title, as the whole list orders them (ties by TrackRefID).
-    DB()->Prepare(std::string(m_getTrackRefsPrefix) +
-                      "INNER JOIN Track T ON TR.TrackID = T.TrackID WHERE TR.TrackListID = ? "
-                      "ORDER BY T.Title, TR.TrackRefID LIMIT " + std::to_string(headCount),
-                  &statement);
-    DB()->BindInt64(&statement, 1, trackListID);
+    statement = Statement(*DB(), std::string(m_getTrackRefsPrefix) +
+                                     "INNER JOIN Track T ON TR.TrackID = T.TrackID WHERE TR.TrackListID = ? "
+                                     "ORDER BY T.Title, TR.TrackRefID LIMIT " +
+                                     std::to_string(headCount));
+    DB()->BindInt64(statement.handle(), 1, trackListID);
     std::vector<TrackRefRow> headRows;
-    while (DB()->Step(&statement) == SQLITE_ROW)
-        headRows.push_back({ sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
-                             sqlite3_column_int64(statement, 2), sqlite3_column_int(statement, 3),
-                             sqlite3_column_int(statement, 4) > 0 });
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
+        headRows.push_back({ sqlite3_column_int64(statement.get(), 0), sqlite3_column_int64(statement.get(), 1),
+                             sqlite3_column_int64(statement.get(), 2), sqlite3_column_int(statement.get(), 3),
+                             sqlite3_column_int(statement.get(), 4) > 0 });
+    statement.finalize();
     for (const TrackRefRow& row : headRows)
     {
         const TrackPtr track = getTrackByID(row.trackID);
@@ -124,11 +123,10 @@ TrackRepository::TrackListPtr TrackRepository::startAllTracksTrackList(const Sou
             ref->setPinned(true);
         load->head.emplace(row.trackRefID, ref);
     }
-    DB()->Prepare("SELECT MAX(TrackID) FROM Track", &statement);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        load->lastID = sqlite3_column_int64(statement, 0);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement = Statement(*DB(), "SELECT MAX(TrackID) FROM Track");
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        load->lastID = sqlite3_column_int64(statement.get(), 0);
+    statement.finalize();
 
     m_trackLists[getAllTracksCacheKey()] = load->list;
     m_allTracksLoad = load;
@@ -188,12 +186,10 @@ void TrackRepository::stepAllTracksLoad(AllTracksLoad& load)
         load.lastID = 0;
         if (maxQuery == nullptr)
             return;
-        sqlite3_stmt* statement = nullptr;
-        DB()->Prepare(maxQuery, &statement);
-        if (DB()->Step(&statement) == SQLITE_ROW)
-            load.lastID = sqlite3_column_int64(statement, 0);
-        DB()->Reset(&statement);
-        DB()->Finalize(&statement);
+        Statement statement(*DB(), maxQuery);
+        if (DB()->Step(statement.handle()) == SQLITE_ROW)
+            load.lastID = sqlite3_column_int64(statement.get(), 0);
+        statement.finalize();
     };
     const int64_t first = load.nextID;
     const int64_t last = load.nextID + kIDsPerStep - 1;
@@ -218,19 +214,17 @@ void TrackRepository::stepAllTracksLoad(AllTracksLoad& load)
         break;
     case Stage::refs:
     {
-        sqlite3_stmt* statement = nullptr;
         if (load.lastID >= first)
         {
-            DB()->Prepare(std::string(m_getTrackRefsPrefix) + "WHERE TR.TrackListID = ? AND " +
-                              between("TR.TrackRefID", first, last),
-                          &statement);
-            DB()->BindInt64(&statement, 1, listID);
-            while (DB()->Step(&statement) == SQLITE_ROW)
-                load.rows.push_back({ sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 1),
-                                      sqlite3_column_int64(statement, 2), sqlite3_column_int(statement, 3),
-                                      sqlite3_column_int(statement, 4) > 0 });
-            DB()->Reset(&statement);
-            DB()->Finalize(&statement);
+            Statement statement(*DB(), std::string(m_getTrackRefsPrefix) + "WHERE TR.TrackListID = ? AND " +
+                                           between("TR.TrackRefID", first, last));
+            DB()->BindInt64(statement.handle(), 1, listID);
+            while (DB()->Step(statement.handle()) == SQLITE_ROW)
+                load.rows.push_back({ sqlite3_column_int64(statement.get(), 0),
+                                      sqlite3_column_int64(statement.get(), 1),
+                                      sqlite3_column_int64(statement.get(), 2), sqlite3_column_int(statement.get(), 3),
+                                      sqlite3_column_int(statement.get(), 4) > 0 });
+            statement.finalize();
         }
         nextRange(Stage::walk, nullptr);
         if (load.stage != Stage::walk)

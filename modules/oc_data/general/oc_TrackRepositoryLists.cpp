@@ -14,6 +14,8 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
+
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_data/general/oc_TrackSourceKind.h"
 
 #include <sqlite3.h>
@@ -93,20 +95,18 @@ TrackRepository::TrackListPtr TrackRepository::getTrackList(const SourcePtr& sou
     int64_t trackListID = 0;
     int64_t currentTrackRefID = 0;
     int64_t currentFrame = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getTrackListPrefix) + "WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?",
-                  &statement);
-    DB()->BindInt64(&statement, 1, source->getID());
-    DB()->BindInt(&statement, 2, source->getKind());
-    if (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(),
+                        std::string(m_getTrackListPrefix) + "WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?");
+    DB()->BindInt64(statement.handle(), 1, source->getID());
+    DB()->BindInt(statement.handle(), 2, source->getKind());
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         found = true;
-        trackListID = sqlite3_column_int64(statement, 0);
-        currentTrackRefID = sqlite3_column_int64(statement, 1);
-        currentFrame = sqlite3_column_int64(statement, 2);
+        trackListID = sqlite3_column_int64(statement.get(), 0);
+        currentTrackRefID = sqlite3_column_int64(statement.get(), 1);
+        currentFrame = sqlite3_column_int64(statement.get(), 2);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
 
     if (!found)
     {
@@ -146,21 +146,19 @@ std::vector<TrackRepository::TrackRefRow> TrackRepository::readTrackRefRows(int6
 
     // Read first and walked afterwards: the walk reads and writes rows of its own.
     std::vector<TrackRefRow> rows;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(query, &statement);
-    DB()->BindInt64(&statement, 1, trackListID);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), query);
+    DB()->BindInt64(statement.handle(), 1, trackListID);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         TrackRefRow row;
-        row.trackID = sqlite3_column_int64(statement, 0);
-        row.trackRefID = sqlite3_column_int64(statement, 1);
-        row.trackMediaID = sqlite3_column_int64(statement, 2);
-        row.pos = sqlite3_column_int(statement, 3);
-        row.pinned = sqlite3_column_int(statement, 4) > 0;
+        row.trackID = sqlite3_column_int64(statement.get(), 0);
+        row.trackRefID = sqlite3_column_int64(statement.get(), 1);
+        row.trackMediaID = sqlite3_column_int64(statement.get(), 2);
+        row.pos = sqlite3_column_int(statement.get(), 3);
+        row.pinned = sqlite3_column_int(statement.get(), 4) > 0;
         rows.push_back(row);
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     return rows;
 }
 
@@ -284,14 +282,13 @@ void TrackRepository::logDropped(const std::vector<TrackRefPtr>& dropped)
 void TrackRepository::ensureAllTracksTrackList(const ReferenceCountedObjectPtr<AllTracksTrackSource>& source)
 {
     settleAllTracksLoad();
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT TL.TrackListID FROM TrackList TL WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?",
-                  &statement);
-    DB()->BindInt64(&statement, 1, AllTracksTrackSource::Identifier());
-    DB()->BindInt(&statement, 2, TrackSourceKind::allTracks);
-    m_allTracksTrackListID = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "SELECT TL.TrackListID FROM TrackList TL WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?");
+    DB()->BindInt64(statement.handle(), 1, AllTracksTrackSource::Identifier());
+    DB()->BindInt(statement.handle(), 2, TrackSourceKind::allTracks);
+    m_allTracksTrackListID =
+        DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     if (m_allTracksTrackListID != 0)
         return;
 
@@ -325,25 +322,22 @@ int TrackRepository::fillAllTracksTrackList(std::vector<int64_t>& withoutMedia)
 {
     // Written by SQLite alone: no track or media object is built for a list that is dropped right after.
     // One reference per media of a stored track, by track then media, at positions 1, 2, ...
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos, Pinned) "
-                  "SELECT ?, TM.TrackID, TM.TrackMediaID, ROW_NUMBER() OVER (ORDER BY TM.TrackID, TM.TrackMediaID), 0 "
-                  "FROM TrackMedia TM INNER JOIN Track T ON T.TrackID = TM.TrackID "
-                  "ORDER BY TM.TrackID, TM.TrackMediaID",
-                  &statement);
-    DB()->BindInt64(&statement, 1, m_allTracksTrackListID);
-    // A failing step finalizes the statement itself.
-    DB()->StepNonQuery(&statement);
+    Statement statement(
+        *DB(), "INSERT INTO TrackRef (TrackListID, TrackID, TrackMediaID, Pos, Pinned) "
+               "SELECT ?, TM.TrackID, TM.TrackMediaID, ROW_NUMBER() OVER (ORDER BY TM.TrackID, TM.TrackMediaID), 0 "
+               "FROM TrackMedia TM INNER JOIN Track T ON T.TrackID = TM.TrackID "
+               "ORDER BY TM.TrackID, TM.TrackMediaID");
+    DB()->BindInt64(statement.handle(), 1, m_allTracksTrackListID);
+    // A failing step finalizes the statement.get() itself.
+    DB()->StepNonQuery(statement.handle());
     const int count = sqlite3_changes(DB()->handle());
-    DB()->Finalize(&statement);
+    statement.finalize();
 
-    DB()->Prepare("SELECT T.TrackID FROM Track T WHERE NOT EXISTS "
-                  "(SELECT 1 FROM TrackMedia TM WHERE TM.TrackID = T.TrackID) ORDER BY T.TrackID",
-                  &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
-        withoutMedia.push_back(sqlite3_column_int64(statement, 0));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement = Statement(*DB(), "SELECT T.TrackID FROM Track T WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM TrackMedia TM WHERE TM.TrackID = T.TrackID) ORDER BY T.TrackID");
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
+        withoutMedia.push_back(sqlite3_column_int64(statement.get(), 0));
+    statement.finalize();
     return count;
 }
 
@@ -372,17 +366,15 @@ void TrackRepository::insert(const TrackListPtr& list)
         OC_THROW("A track list needs its track source");
     if (m_write != nullptr)
         m_write->lists.push_back(list);
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) "
-                  "VALUES (?, ?, ?, ?)",
-                  &statement);
-    DB()->BindInt64(&statement, 1, owner->getID());
-    DB()->BindInt(&statement, 2, owner->getKind());
-    DB()->BindInt64(&statement, 3, currentTrackRefIDOf(*list));
-    DB()->BindInt64(&statement, 4, list->getCurrentFrame());
-    list->setTrackListID(DB()->ExecInsert(&statement));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "INSERT INTO TrackList (TrackSourceID, TrackSourceKind, CurrentTrackRefID, CurrentFrame) "
+                        "VALUES (?, ?, ?, ?)");
+    DB()->BindInt64(statement.handle(), 1, owner->getID());
+    DB()->BindInt(statement.handle(), 2, owner->getKind());
+    DB()->BindInt64(statement.handle(), 3, currentTrackRefIDOf(*list));
+    DB()->BindInt64(statement.handle(), 4, list->getCurrentFrame());
+    list->setTrackListID(DB()->ExecInsert(statement.handle()));
+    statement.finalize();
     m_trackLists[getTrackListCacheKey(owner->getKind(), owner->getID())] = list;
 }
 
@@ -391,29 +383,26 @@ void TrackRepository::update(const TrackListPtr& list)
     const SourcePtr owner = list->getOwner();
     if (owner == nullptr)
         return;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE TrackList SET CurrentTrackRefID = ?, CurrentFrame = ? WHERE TrackSourceID = ? AND "
-                  "TrackSourceKind = ?",
-                  &statement);
-    DB()->BindInt64(&statement, 1, currentTrackRefIDOf(*list));
-    DB()->BindInt64(&statement, 2, list->getCurrentFrame());
-    DB()->BindInt64(&statement, 3, owner->getID());
-    DB()->BindInt(&statement, 4, owner->getKind());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "UPDATE TrackList SET CurrentTrackRefID = ?, CurrentFrame = ? WHERE TrackSourceID = ? AND "
+                        "TrackSourceKind = ?");
+    DB()->BindInt64(statement.handle(), 1, currentTrackRefIDOf(*list));
+    DB()->BindInt64(statement.handle(), 2, list->getCurrentFrame());
+    DB()->BindInt64(statement.handle(), 3, owner->getID());
+    DB()->BindInt(statement.handle(), 4, owner->getKind());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 int64_t TrackRepository::readTrackListID(const SourcePtr& source)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT TrackListID FROM TrackList TL WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?",
-                  &statement);
-    DB()->BindInt64(&statement, 1, source->getID());
-    DB()->BindInt(&statement, 2, source->getKind());
-    const int64_t trackListID = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(),
+                        "SELECT TrackListID FROM TrackList TL WHERE TL.TrackSourceID = ? AND TL.TrackSourceKind = ?");
+    DB()->BindInt64(statement.handle(), 1, source->getID());
+    DB()->BindInt(statement.handle(), 2, source->getKind());
+    const int64_t trackListID =
+        DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     return trackListID;
 }
 
@@ -434,12 +423,10 @@ void TrackRepository::deleteTrackListOf(const SourcePtr& source)
 
 void TrackRepository::executeWithID(const char* sql, int64_t id)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(sql, &statement);
-    DB()->BindInt64(&statement, 1, id);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), sql);
+    DB()->BindInt64(statement.handle(), 1, id);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 int64_t TrackRepository::insertTrackRef(int64_t trackListID, int64_t trackID, int64_t trackMediaID, int32_t pos,
@@ -453,10 +440,9 @@ int64_t TrackRepository::insertTrackRef(int64_t trackListID, int64_t trackID, in
         savepoint = std::make_unique<ScopedSavepoint>(*DB());
         increasePos(trackListID, pos);
     }
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(m_insertTrackRef, &statement);
-    const int64_t trackRefID = insertTrackRef(&statement, trackListID, trackID, trackMediaID, pos, pinned);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), m_insertTrackRef);
+    const int64_t trackRefID = insertTrackRef(statement.handle(), trackListID, trackID, trackMediaID, pos, pinned);
+    statement.finalize();
     if (savepoint != nullptr)
         savepoint->release();
     return trackRefID;
@@ -483,13 +469,11 @@ int64_t TrackRepository::insertTrackRef(sqlite3_stmt** statement, int64_t trackL
 
 void TrackRepository::increasePos(int64_t trackListID, int32_t pos)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE TrackRef SET Pos = Pos + 1 WHERE TrackListID=? AND Pos >= ?", &statement);
-    DB()->BindInt64(&statement, 1, trackListID);
-    DB()->BindInt(&statement, 2, pos);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "UPDATE TrackRef SET Pos = Pos + 1 WHERE TrackListID=? AND Pos >= ?");
+    DB()->BindInt64(statement.handle(), 1, trackListID);
+    DB()->BindInt(statement.handle(), 2, pos);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void TrackRepository::insert(const TrackRefPtr& ref)
@@ -504,18 +488,16 @@ void TrackRepository::insert(const TrackRefPtr& ref)
 void TrackRepository::update(const TrackRefPtr& ref)
 {
     settleAllTracksLoad();
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE TrackRef SET TrackListID=?, TrackID=?, TrackMediaID=?, Pos=?, Pinned=? WHERE TrackRefID=?",
-                  &statement);
-    DB()->BindInt64(&statement, 1, ref->getTrackList()->getTrackListID());
-    DB()->BindInt64(&statement, 2, trackIDOf(*ref));
-    DB()->BindInt64(&statement, 3, trackMediaIDOf(*ref));
-    DB()->BindInt(&statement, 4, ref->getPos());
-    DB()->BindBool(&statement, 5, ref->getPinned());
-    DB()->BindInt64(&statement, 6, ref->getTrackRefID());
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(
+        *DB(), "UPDATE TrackRef SET TrackListID=?, TrackID=?, TrackMediaID=?, Pos=?, Pinned=? WHERE TrackRefID=?");
+    DB()->BindInt64(statement.handle(), 1, ref->getTrackList()->getTrackListID());
+    DB()->BindInt64(statement.handle(), 2, trackIDOf(*ref));
+    DB()->BindInt64(statement.handle(), 3, trackMediaIDOf(*ref));
+    DB()->BindInt(statement.handle(), 4, ref->getPos());
+    DB()->BindBool(statement.handle(), 5, ref->getPinned());
+    DB()->BindInt64(statement.handle(), 6, ref->getTrackRefID());
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void TrackRepository::move(const TrackRefPtr& ref)
@@ -575,13 +557,11 @@ void TrackRepository::updateTrackRefsWithTrack(const TrackPtr& track, const Trac
     }
     for (const auto& entry : m_trackLists)
         entry.second->updateTrackRefsWithTrack(track, media);
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("UPDATE TrackRef SET TrackID=? WHERE TrackMediaID=?", &statement);
-    DB()->BindInt64(&statement, 1, track != nullptr ? track->getTrackID() : 0);
-    DB()->BindInt64(&statement, 2, media != nullptr ? media->getTrackMediaID() : 0);
-    DB()->StepNonQuery(&statement);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "UPDATE TrackRef SET TrackID=? WHERE TrackMediaID=?");
+    DB()->BindInt64(statement.handle(), 1, track != nullptr ? track->getTrackID() : 0);
+    DB()->BindInt64(statement.handle(), 2, media != nullptr ? media->getTrackMediaID() : 0);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 } // namespace oc

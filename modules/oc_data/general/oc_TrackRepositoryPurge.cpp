@@ -12,6 +12,8 @@
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
+
 #include <sqlite3.h>
 
 
@@ -94,16 +96,15 @@ bool TrackRepository::findPurgeCandidate(const char* query, bool bindAllTracksLi
 {
     // Read up to the first candidate that can be handled; the rest of the result is never stepped to.
     bool found = false;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(query, &statement);
+    Statement statement(*DB(), query);
     if (bindAllTracksList)
-        DB()->BindInt64(&statement, 1, m_allTracksTrackListID);
-    while (!found && DB()->Step(&statement) == SQLITE_ROW)
+        DB()->BindInt64(statement.handle(), 1, m_allTracksTrackListID);
+    while (!found && DB()->Step(statement.handle()) == SQLITE_ROW)
     {
-        const int64_t mediaID = sqlite3_column_int64(statement, 0);
+        const int64_t mediaID = sqlite3_column_int64(statement.get(), 0);
         if (m_unpurgeableMediaIDs.count(mediaID) != 0)
             continue;
-        const std::string name = Database::ColumnText(statement, 2);
+        const std::string name = Database::ColumnText(statement.get(), 2);
         // Only a file plainly gone, or one that can be deleted, is purged: nothing behind a folder that is
         // not there or cannot be read.
         const File file = mediaFileOf(name);
@@ -113,12 +114,11 @@ bool TrackRepository::findPurgeCandidate(const char* query, bool bindAllTracksLi
             reachOfMedia(file, folder, presence) == MediaFilePresence::Reach::unreadable)
             continue;
         trackMediaID = mediaID;
-        trackID = sqlite3_column_int64(statement, 1);
+        trackID = sqlite3_column_int64(statement.get(), 1);
         filename = name;
         found = true;
     }
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    statement.finalize();
     return found;
 }
 
@@ -132,15 +132,13 @@ TrackRepository::TrackRefPtr TrackRepository::getOrPurgeUnusedTrackRefOfAllTrack
         return nullptr;
     UnusedTrack unused(trackMediaID, trackID, filename);
 
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT TrackRefID FROM TrackRef WHERE TrackListID=? AND TrackID=? AND TrackMediaID=?", &statement);
-    DB()->BindInt64(&statement, 1, m_allTracksTrackListID);
-    DB()->BindInt64(&statement, 2, unused.trackID);
-    DB()->BindInt64(&statement, 3, unused.trackMediaID);
-    while (DB()->Step(&statement) == SQLITE_ROW)
-        unused.addTrackRefID(sqlite3_column_int64(statement, 0));
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT TrackRefID FROM TrackRef WHERE TrackListID=? AND TrackID=? AND TrackMediaID=?");
+    DB()->BindInt64(statement.handle(), 1, m_allTracksTrackListID);
+    DB()->BindInt64(statement.handle(), 2, unused.trackID);
+    DB()->BindInt64(statement.handle(), 3, unused.trackMediaID);
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
+        unused.addTrackRefID(sqlite3_column_int64(statement.get(), 0));
+    statement.finalize();
 
     TrackRefPtr result;
     const auto allTracks = m_trackLists.find(getAllTracksCacheKey());
@@ -205,12 +203,11 @@ bool TrackRepository::purgeTrack(const TrackPtr& track)
     if (track == nullptr || track->getTrackMediaCount() > 0)
         return false;
     // A track object may know only the media of the lists loaded so far: the rows decide.
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT COUNT(*) FROM TrackMedia WHERE TrackID = ?", &statement);
-    DB()->BindInt64(&statement, 1, track->getTrackID());
-    const int64_t mediaRows = DB()->Step(&statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT COUNT(*) FROM TrackMedia WHERE TrackID = ?");
+    DB()->BindInt64(statement.handle(), 1, track->getTrackID());
+    const int64_t mediaRows =
+        DB()->Step(statement.handle()) == SQLITE_ROW ? sqlite3_column_int64(statement.get(), 0) : 0;
+    statement.finalize();
     if (mediaRows > 0)
         return false;
 
@@ -234,18 +231,15 @@ TrackRepository::TrackPtr TrackRepository::getTrackForMetadataSearch()
 {
     const std::string unknownArtist = Resources::Translate("Unknown Artist");
     int64_t trackID = 0;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("SELECT DISTINCT T.TrackID FROM Track T INNER JOIN Artist A ON A.ArtistID = T.ArtistID "
-                  "INNER JOIN TrackRef TR ON TR.TrackID = T.TrackID "
-                  "WHERE T.Title IS NOT NULL AND T.Title <> '' AND A.Name IS NOT NULL AND A.Name <> '' "
-                  "AND A.Name <> 'Unknown Artist' AND A.Name <> ? AND T.MetadataSearchPerformed <> 1 "
-                  "ORDER BY T.TrackID LIMIT 1",
-                  &statement);
-    DB()->BindText(&statement, 1, unknownArtist);
-    if (DB()->Step(&statement) == SQLITE_ROW)
-        trackID = sqlite3_column_int64(statement, 0);
-    DB()->Reset(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "SELECT DISTINCT T.TrackID FROM Track T INNER JOIN Artist A ON A.ArtistID = T.ArtistID "
+                               "INNER JOIN TrackRef TR ON TR.TrackID = T.TrackID "
+                               "WHERE T.Title IS NOT NULL AND T.Title <> '' AND A.Name IS NOT NULL AND A.Name <> '' "
+                               "AND A.Name <> 'Unknown Artist' AND A.Name <> ? AND T.MetadataSearchPerformed <> 1 "
+                               "ORDER BY T.TrackID LIMIT 1");
+    DB()->BindText(statement.handle(), 1, unknownArtist);
+    if (DB()->Step(statement.handle()) == SQLITE_ROW)
+        trackID = sqlite3_column_int64(statement.get(), 0);
+    statement.finalize();
     return trackID != 0 ? getTrackByID(trackID) : nullptr;
 }
 

@@ -2,6 +2,8 @@
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -35,19 +37,18 @@ std::vector<std::pair<int64_t, int>> TrackRepository::getTrackSourcesHoldingTrac
     for (size_t first = 0; first < trackMediaIDs.size(); first += mediaIDsPerQuery)
     {
         const size_t count = std::min(mediaIDsPerQuery, trackMediaIDs.size() - first);
-        sqlite3_stmt* statement = nullptr;
-        DB()->Prepare(membershipQuery(count), &statement);
+        Statement statement(*DB(), membershipQuery(count));
         for (size_t i = 0; i < count; ++i)
-            DB()->BindInt64(&statement, static_cast<int>(i + 1), trackMediaIDs[first + i]);
-        while (DB()->Step(&statement) == SQLITE_ROW)
+            DB()->BindInt64(statement.handle(), static_cast<int>(i + 1), trackMediaIDs[first + i]);
+        while (DB()->Step(statement.handle()) == SQLITE_ROW)
         {
-            const std::pair<int64_t, int> source { sqlite3_column_int64(statement, 0), sqlite3_column_int(statement, 1) };
+            const std::pair<int64_t, int> source { sqlite3_column_int64(statement.get(), 0),
+                                                   sqlite3_column_int(statement.get(), 1) };
             // Batches may name the same list again.
             if (seen.insert(source).second)
                 sources.push_back(source);
         }
-        DB()->Reset(&statement);
-        DB()->Finalize(&statement);
+        statement.finalize();
     }
     return sources;
 }

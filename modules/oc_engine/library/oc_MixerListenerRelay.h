@@ -4,6 +4,7 @@
 #include "oc_basics/threads/oc_CallQueue.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_core/audio/oc_IAudioMixerListener.h"
+#include "oc_data/general/oc_ITrackRef.h"
 
 #include <mutex>
 

@@ -2,6 +2,7 @@
 
 #include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
+#include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/nowplaying/oc_SeekBar.h"
 

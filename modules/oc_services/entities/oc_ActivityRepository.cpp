@@ -1,5 +1,7 @@
 #include "oc_services/entities/oc_ActivityRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
+
 #include <sqlite3.h>
 
 namespace oc
@@ -10,28 +12,26 @@ const char* const ActivityRepository::m_getPrefix = "SELECT ActivityID, Timestam
 std::vector<Activity> ActivityRepository::get(int limit)
 {
     std::vector<Activity> activities;
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare(std::string(m_getPrefix) + "ORDER BY Timestamp LIMIT " + std::to_string(limit), &statement);
-    while (DB()->Step(&statement) == SQLITE_ROW)
+    Statement statement(*DB(), std::string(m_getPrefix) + "ORDER BY Timestamp LIMIT " + std::to_string(limit));
+    while (DB()->Step(statement.handle()) == SQLITE_ROW)
     {
         Activity activity;
-        activity.setActivityID(sqlite3_column_int64(statement, 0));
-        activity.setTimestamp(Database::ColumnTime(statement, 1));
-        activity.setData(Database::ColumnText(statement, 2));
+        activity.setActivityID(sqlite3_column_int64(statement.get(), 0));
+        activity.setTimestamp(Database::ColumnTime(statement.get(), 1));
+        activity.setData(Database::ColumnText(statement.get(), 2));
         activities.push_back(activity);
     }
-    DB()->Finalize(&statement);
+    statement.finalize();
     return activities;
 }
 
 void ActivityRepository::insertActivity(const Time& timestamp, const std::string& data)
 {
-    sqlite3_stmt* statement = nullptr;
-    DB()->Prepare("INSERT INTO Activity (Timestamp, Data) VALUES (?, ?)", &statement);
-    DB()->BindDateTime(&statement, 1, timestamp);
-    DB()->BindText(&statement, 2, data);
-    DB()->StepNonQuery(&statement);
-    DB()->Finalize(&statement);
+    Statement statement(*DB(), "INSERT INTO Activity (Timestamp, Data) VALUES (?, ?)");
+    DB()->BindDateTime(statement.handle(), 1, timestamp);
+    DB()->BindText(statement.handle(), 2, data);
+    DB()->StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void ActivityRepository::deleteActivity(const Activity& activity)

@@ -1,5 +1,6 @@
 #include "oc_services/entities/oc_LogRepository.h"
 
+#include "oc_basics/database/oc_Statement.h"
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
 
@@ -19,23 +20,6 @@ bool isSet(const Time& bound)
 {
     return bound.toMilliseconds() > 0;
 }
-
-// Finalizes the statement however the read ends.
-class StatementGuard
-{
-public:
-    StatementGuard(Database& database, sqlite3_stmt*& statement) : database(database), statement(statement) {}
-    ~StatementGuard()
-    {
-        if (statement != nullptr)
-            sqlite3_finalize(statement);
-    }
-    void finalize() { database.Finalize(&statement); }
-
-private:
-    Database& database;
-    sqlite3_stmt*& statement;
-};
 } // namespace
 
 LogRepository::~LogRepository()
@@ -105,24 +89,22 @@ std::vector<Log> LogRepository::get(const std::string& filter, int category, con
     const std::string sql = querySql(category, from, to, filtered ? 0 : limit, descending);
 
     Database& database = *DB();
-    sqlite3_stmt* statement = nullptr;
-    StatementGuard guard(database, statement);
-    database.Prepare(sql, &statement);
+    Statement statement(database, sql);
     if (category > 0)
-        database.BindInt(&statement, "@CategoryID", category - 1);
+        database.BindInt(statement.handle(), "@CategoryID", category - 1);
     if (isSet(from))
-        database.BindDateTime(&statement, "@From", from);
+        database.BindDateTime(statement.handle(), "@From", from);
     if (isSet(to))
-        database.BindDateTime(&statement, "@To", to);
+        database.BindDateTime(statement.handle(), "@To", to);
 
     std::vector<Log> rows;
-    while ((limit <= 0 || static_cast<int>(rows.size()) < limit) && database.Step(&statement) == SQLITE_ROW)
+    while ((limit <= 0 || static_cast<int>(rows.size()) < limit) && database.Step(statement.handle()) == SQLITE_ROW)
     {
-        Log entry = readRow(statement);
+        Log entry = readRow(statement.get());
         if (!filtered || matches(entry, filter))
             rows.push_back(std::move(entry));
     }
-    guard.finalize();
+    statement.finalize();
     return rows;
 }
 
@@ -148,12 +130,10 @@ void LogRepository::deleteLog(const Log& entry)
 void LogRepository::clearOld()
 {
     Database& database = *DB();
-    sqlite3_stmt* statement = nullptr;
-    StatementGuard guard(database, statement);
-    database.Prepare("DELETE FROM Log WHERE Timestamp < ?", &statement);
-    database.BindDateTime(&statement, 1, Time::getCurrentTime() - RelativeTime::days(30));
-    database.StepNonQuery(&statement);
-    guard.finalize();
+    Statement statement(database, "DELETE FROM Log WHERE Timestamp < ?");
+    database.BindDateTime(statement.handle(), 1, Time::getCurrentTime() - RelativeTime::days(30));
+    database.StepNonQuery(statement.handle());
+    statement.finalize();
 }
 
 void LogRepository::removeUserInfo()
@@ -161,28 +141,25 @@ void LogRepository::removeUserInfo()
     Database& database = *DB();
     std::vector<Log> rows;
     {
-        sqlite3_stmt* statement = nullptr;
-        StatementGuard guard(database, statement);
-        database.Prepare(std::string(selectHead) + "WHERE Source LIKE '%://%@%' OR Message LIKE '%://%@%'", &statement);
-        while (database.Step(&statement) == SQLITE_ROW)
-            rows.push_back(readRow(statement));
-        guard.finalize();
+        Statement statement(database,
+                            std::string(selectHead) + "WHERE Source LIKE '%://%@%' OR Message LIKE '%://%@%'");
+        while (database.Step(statement.handle()) == SQLITE_ROW)
+            rows.push_back(readRow(statement.get()));
+        statement.finalize();
     }
     if (rows.empty())
         return;
     // The old texts are overwritten in the file too, not only left unreachable.
     sqlite3_exec(database.handle(), "PRAGMA secure_delete = ON", nullptr, nullptr, nullptr);
-    sqlite3_stmt* statement = nullptr;
-    StatementGuard guard(database, statement);
-    database.Prepare("UPDATE Log SET Source = ?, Message = ? WHERE LogID = ?", &statement);
+    Statement statement(database, "UPDATE Log SET Source = ?, Message = ? WHERE LogID = ?");
     for (const Log& row : rows)
     {
-        database.BindText(&statement, 1, HttpUtils::RedactedText(row.getSource()));
-        database.BindText(&statement, 2, HttpUtils::RedactedText(row.getMessage()));
-        database.BindInt64(&statement, 3, row.getLogID());
-        database.ExecNonQuery(&statement);
+        database.BindText(statement.handle(), 1, HttpUtils::RedactedText(row.getSource()));
+        database.BindText(statement.handle(), 2, HttpUtils::RedactedText(row.getMessage()));
+        database.BindInt64(statement.handle(), 3, row.getLogID());
+        database.ExecNonQuery(statement.handle());
     }
-    guard.finalize();
+    statement.finalize();
     sqlite3_exec(database.handle(), "PRAGMA secure_delete = OFF", nullptr, nullptr, nullptr);
 }
 

@@ -3,6 +3,7 @@
 // one that comes later), and its recordings stay in their lists, rows and files through the purge's ticks
 // and the next start.
 #include "oc_TrackMediaScenario.h"
+#include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_engine/library/oc_LibraryImp.h"
 
 #include <gtest/gtest.h>

@@ -378,6 +378,8 @@ bool OCHttpShoutcastRecorder::writeTo(IFileWriter& target, TrackMedia& targetMed
 // Said in the user's log once for the connections that meet it in a row, not at every reconnect.
 void OCHttpShoutcastRecorder::reportWriteFailure(const TrackMedia& target, int error)
 {
+    // The station is fine: the feed retries at a steady pace until the disk takes writes again.
+    noteLocalFailure();
     if (writeFailureReported)
         return;
     writeFailureReported = true;

@@ -48,13 +48,18 @@ OC_FUZZ_TARGET(icy_stream)
     for (size_t offset = 0; offset < body.size(); offset += chunk)
     {
         const size_t length = std::min(chunk, body.size() - offset);
-        OC_FUZZ_CHECK(client.body(body.data() + offset, length) == length);
+        // A block that is no metadata ends the connection; nothing is read after it.
+        if (client.body(body.data() + offset, length) != length)
+        {
+            OC_FUZZ_CHECK(client.endedByBrokenMetadata());
+            break;
+        }
     }
     client.finish();
     // Audio never includes a length byte or metadata; without a usable interval all of it is audio.
     OC_FUZZ_CHECK(client.audioBytes + client.metadataBlocks * 2 <= body.size());
     const int64_t metaint = client.IcyMetaint();
-    if (metaint <= 0 || metaint > INT32_MAX)
+    if ((metaint <= 0 || metaint > INT32_MAX) && !client.endedByBrokenMetadata())
         OC_FUZZ_CHECK(client.audioBytes == body.size());
     client.IcyName();
     client.IcyBr();

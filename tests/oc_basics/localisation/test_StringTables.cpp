@@ -50,10 +50,10 @@ std::set<std::string> distinct(const std::vector<std::string>& keys)
 
 const std::vector<std::pair<std::string, size_t>> expectedSections = {
     { "# General", 136 },
-    { "# Log", 50 },
+    { "# Log", 59 },
     { "# Accessibility", 25 },
     { "# Settings", 89 },
-    { "# Personal Radio Status", 28 },
+    { "# Personal Radio Status", 30 },
     { "# Start, but streaming disabled messages", 8 },
     { "# Feeds", 127 },
     { "# Feedback", 8 },
@@ -75,7 +75,7 @@ TEST(StringTables, EnglishHasItsSectionsAndCounts)
 {
     int entryLines = 0;
     const auto sections = sectionsOf(std::string(StringTables::stringsen_txt.text()), entryLines);
-    EXPECT_EQ(entryLines, 761);
+    EXPECT_EQ(entryLines, 772);
     ASSERT_EQ(sections.size(), expectedSections.size());
     size_t total = 0;
     for (size_t i = 0; i < sections.size(); ++i)
@@ -84,7 +84,7 @@ TEST(StringTables, EnglishHasItsSectionsAndCounts)
         EXPECT_EQ(distinct(sections[i].keys).size(), expectedSections[i].second) << sections[i].heading;
         total += distinct(sections[i].keys).size();
     }
-    EXPECT_EQ(total, 758u);
+    EXPECT_EQ(total, 769u);
 }
 
 TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
@@ -93,7 +93,7 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
     int deLines = 0;
     const auto en = sectionsOf(std::string(StringTables::stringsen_txt.text()), enLines);
     const auto de = sectionsOf(std::string(StringTables::stringsde_txt.text()), deLines);
-    EXPECT_EQ(deLines, 761);
+    EXPECT_EQ(deLines, 772);
     ASSERT_EQ(de.size(), en.size());
     EXPECT_EQ(de[5].heading, "# Start, but no streaming messages");
 
@@ -114,7 +114,7 @@ TEST(StringTables, GermanHasTheSameKeysButForTheKnownDifferences)
         EXPECT_EQ(distinct(de[i].keys), expected) << en[i].heading;
         total += distinct(de[i].keys).size();
     }
-    EXPECT_EQ(total, 758u);
+    EXPECT_EQ(total, 769u);
 }
 
 TEST(StringTables, HeaderLinesNameTheLanguage)

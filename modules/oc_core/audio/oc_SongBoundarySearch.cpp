@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <vector>
 
 namespace oc
@@ -30,12 +31,14 @@ int64_t frameAtByte(const IFrameIndex& index, int64_t byte)
 // frame would hand the decoder a piece it resynchronises on, with frame positions it can only guess.
 std::vector<int64_t> framesOfWindow(const File& file, const std::string& contentType, int64_t start, int64_t end)
 {
-    ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(file, start, end);
-    if (!window->Open())
+    // One plain read of the whole window: it is small, and read through the buffered reader it would cost
+    // as much as its decode.
+    std::ifstream in(file.getFullPathName(), std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<int64_t>(0, end - start)));
+    if (!in.seekg(start))
         OC_THROW("Can't open the search window");
-    std::vector<unsigned char> bytes;
-    window->ReadToEnd(bytes);
-    return compressedFrameStarts(contentType, bytes.data(), bytes.size());
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return compressedFrameStarts(contentType, bytes.data(), static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
 }
 
 } // namespace

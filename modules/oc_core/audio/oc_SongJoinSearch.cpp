@@ -33,7 +33,9 @@ constexpr double joinPreviousCutMarginSeconds = 0.5;
 constexpr double joinSideSeconds = 1.5;
 // A point's change is measured against the usual change of the seconds around it: the song's own.
 constexpr double joinBaselineSeconds = 10.0;
-constexpr int joinBaselineStride = 5;
+constexpr int joinBaselineStride = 10;
+// The usual change varies slowly: it is taken every this many windows.
+constexpr int joinBaselineStep = 25;
 // Bands this far below the loudest are left out of the sound's colour (noise, leakage).
 constexpr double joinColourRangeDb = 50.0;
 // A step of loudness counts this much of a dB of colour: songs get louder and softer inside themselves.
@@ -53,6 +55,8 @@ constexpr double joinPriorSeconds = 4.0;
 // A point away from the title beats the title's own seconds only by this much more.
 constexpr double joinTitleNeighbourhoodSeconds = 1.0;
 constexpr double joinBeatTitleBy = 1.25;
+// A clear join this close to the title wins over a gap further from it than the join by as much again.
+constexpr double joinJoinBeforeGapSeconds = 2.0;
 // Loudness that dips this much at a join marks its quiet point; the cut moves there.
 constexpr double joinQuietDb = 3.0;
 constexpr double joinQuietReachSeconds = 1.0;
@@ -113,9 +117,10 @@ struct JoinScales
 class JoinMeasures
 {
 public:
-    explicit JoinMeasures(const BoundaryFeatures& f)
+    JoinMeasures(const BoundaryFeatures& f, int64_t side)
         : bands(std::min(static_cast<size_t>(std::max(f.bands, 0)), maximumBands)),
-          power(f.power, 1, joinUntrustedWindows), spectrum(f.spectrum, bands, joinUntrustedWindows)
+          power(f.power, 1, joinUntrustedWindows), spectrum(f.spectrum, bands, joinUntrustedWindows), side(side),
+          kept(2 * f.windows())
     {
     }
 
@@ -145,11 +150,26 @@ private:
     // of the sound, whatever its loudness.
     Colour colourOf(int64_t a, int64_t b) const
     {
+        // The sides of the curve's two scales are kept by their start: a point's right side is a later
+        // point's left side.
+        const int64_t scale = b - a == side ? 0 : b - a == 2 * side ? 1 : -1;
+        const auto slot = static_cast<size_t>(scale) * kept.size() / 2 + static_cast<size_t>(a);
+        const bool keep = scale >= 0 && a >= 0 && static_cast<size_t>(a) < kept.size() / 2;
+        if (keep && kept[slot].has_value())
+            return *kept[slot];
+        const Colour colour = measureColour(a, b);
+        if (keep)
+            kept[slot] = colour;
+        return colour;
+    }
+
+    Colour measureColour(int64_t a, int64_t b) const
+    {
         Colour colour {};
         float loudest = -1e9f;
         for (size_t band = 0; band < bands; ++band)
         {
-            colour[band] = static_cast<float>(joinDecibels(spectrum.mean(a, b, band)));
+            colour[band] = 10.0f * std::log10(static_cast<float>(spectrum.mean(a, b, band)) + 1e-12f);
             loudest = std::max(loudest, colour[band]);
         }
         float mean = 0.0f;
@@ -167,6 +187,8 @@ private:
     size_t bands;
     JoinSums power;
     JoinSums spectrum;
+    int64_t side;
+    mutable std::vector<std::optional<Colour>> kept;
 };
 
 // The change between the sides of every point from `from` on, and how far it stands above the usual change
@@ -201,7 +223,7 @@ std::vector<double> standingOut(const std::vector<double>& change, const JoinSca
     const auto n = static_cast<int64_t>(change.size());
     const int64_t reach = std::max<int64_t>(1, std::llround(joinBaselineSeconds / s.secondsPerWindow));
     std::vector<double> usual, spread;
-    for (int64_t k = 0; k < n; k += joinBaselineStride)
+    for (int64_t k = 0; k < n; k += joinBaselineStep)
     {
         const int64_t a = std::max<int64_t>(0, k - reach), b = std::min<int64_t>(n, k + reach + 1);
         std::vector<double> around;
@@ -216,7 +238,7 @@ std::vector<double> standingOut(const std::vector<double>& change, const JoinSca
     std::vector<double> out(change.size());
     for (int64_t k = 0; k < n; ++k)
     {
-        const auto at = static_cast<size_t>(k / joinBaselineStride);
+        const auto at = static_cast<size_t>(k / joinBaselineStep);
         out[static_cast<size_t>(k)] = (change[static_cast<size_t>(k)] - usual[at]) / spread[at];
     }
     return out;
@@ -441,14 +463,19 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
     s.side = std::min(windowsOf(joinSideSeconds), windowsOf(1.5 * query.frameWindowMs / 1000.0));
     s.halfQuiet = windowsOf(query.frameWindowMs / 4000.0);
 
-    const JoinMeasures measures(f);
+    const JoinMeasures measures(f, s.side);
     const JoinCurve curve = joinCurve(measures, s);
-    if (const std::optional<int64_t> gap = gapBetweenItems(gapsOf(f, s), measures, curve, s))
-        return { *gap * framesPerWindow, SongJoin::Evidence::Silence };
     const auto join = clearestJoin(curve, s);
-    if (!join)
+    const std::optional<int64_t> joinCut = join ? std::optional<int64_t>(cutOfJoin(measures, s, *join)) : std::nullopt;
+    const std::optional<int64_t> gap = gapBetweenItems(gapsOf(f, s), measures, curve, s);
+    // A clear join at the title keeps its item whole against a gap further on: the gap after a short item
+    // (a station ID) is the next title's boundary.
+    const bool joinAtTitle = joinCut && s.secondsFromTitle(*joinCut) <= joinJoinBeforeGapSeconds;
+    if (gap && !(joinAtTitle && s.secondsFromTitle(*gap) > s.secondsFromTitle(*joinCut) + joinJoinBeforeGapSeconds))
+        return { *gap * framesPerWindow, SongJoin::Evidence::Silence };
+    if (!joinCut)
         return result;
-    return { cutOfJoin(measures, s, *join) * framesPerWindow, SongJoin::Evidence::Join };
+    return { *joinCut * framesPerWindow, SongJoin::Evidence::Join };
 }
 
 } // namespace oc

@@ -3,11 +3,14 @@
 #include "oc_basics/diagnostic/oc_OrvaException.h"
 #include "oc_basics/files/oc_File.h"
 #include "oc_core/audio/oc_BoundaryFeatures.h"
+#include "oc_core/audio/oc_FrameStarts.h"
 #include "oc_core/audio/oc_SongJoinSearch.h"
 #include "oc_core/io/oc_SubregionReader.h"
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
+#include <vector>
 
 namespace oc
 {
@@ -24,6 +27,20 @@ int64_t frameAtByte(const IFrameIndex& index, int64_t byte)
     return frame.FrameOffset();
 }
 
+// The frames of the window from its first byte, read from their headers: a window that starts inside a
+// frame would hand the decoder a piece it resynchronises on, with frame positions it can only guess.
+std::vector<int64_t> framesOfWindow(const File& file, const std::string& contentType, int64_t start, int64_t end)
+{
+    // One plain read of the whole window: it is small, and read through the buffered reader it would cost
+    // as much as its decode.
+    std::ifstream in(file.getFullPathName(), std::ios::binary);
+    std::vector<unsigned char> bytes(static_cast<size_t>(std::max<int64_t>(0, end - start)));
+    if (!in.seekg(start))
+        OC_THROW("Can't open the search window");
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return compressedFrameStarts(contentType, bytes.data(), static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+}
+
 } // namespace
 
 std::optional<int64_t> findSongBoundary(const File& file, const std::string& contentType,
@@ -31,7 +48,9 @@ std::optional<int64_t> findSongBoundary(const File& file, const std::string& con
 {
     try
     {
-        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(file, request.start, request.end);
+        const std::vector<int64_t> frames = framesOfWindow(file, contentType, request.start, request.end);
+        const int64_t start = request.start + (frames.empty() ? 0 : frames.front());
+        ReferenceCountedObjectPtr<SubregionReader> window = SubregionReader::Create(file, start, request.end);
         if (!window->Open())
             OC_THROW("Can't open the search window");
         const BoundaryFeatures features = measureBoundaryFeatures(contentType, window.get(), request.analyzeWindowMs);
@@ -39,13 +58,15 @@ std::optional<int64_t> findSongBoundary(const File& file, const std::string& con
             OC_THROW("Nothing in the search window decodes");
 
         SongJoinQuery query;
-        query.titleFrame = frameAtByte(*features.index, request.titlePoint - request.start);
-        query.earliestFrame = frameAtByte(*features.index, request.earliest - request.start);
+        query.titleFrame = frameAtByte(*features.index, request.titlePoint - start);
+        query.earliestFrame = frameAtByte(*features.index, request.earliest - start);
         query.frameWindowMs = request.frameWindowMs;
         const SongJoin join = findSongJoin(features, query);
         Frame frame;
         features.index->GetFrameByFrameOffset(join.frame, frame);
-        return std::max(request.start + frame.InputOffset(), std::min(request.earliest, request.end));
+        // A frame start the headers confirm, whatever position the decoder gave its frame.
+        const int64_t cut = request.start + nearestFrameStart(frames, start - request.start + frame.InputOffset());
+        return std::max(cut, std::min(request.earliest, request.end));
     }
     catch (const std::exception& error)
     {

@@ -24,10 +24,11 @@ struct SongBoundaryRequest
     int analyzeWindowMs = 20;
 };
 
-// Where the next song begins, as the offset in the file of the compressed frame in which it begins: a gap of
-// silence (digital, or a noise floor far below the music) near the title, else the join of the songs near
-// the title (findSongJoin), else the title point's frame; never before the previous cut. One decode of the
-// window. None when the window cannot be read or nothing in it decodes; `failure` then says why.
+// Where the next song begins, as the offset in the file of the compressed frame in which it begins (a frame
+// start the frame headers confirm; the window is decoded from its first whole frame): the join of the
+// items near the title (findSongJoin), else the title point's frame; never before the previous cut. One
+// decode of the window. None when the window cannot be read or nothing in it decodes; `failure` then says
+// why.
 std::optional<int64_t> findSongBoundary(const File& file, const std::string& contentType,
                                         const SongBoundaryRequest& request, std::string& failure);
 

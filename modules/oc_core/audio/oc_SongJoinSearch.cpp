@@ -14,37 +14,52 @@ namespace
 
 // The decoder's first windows are not trusted (warm-up): they take the level of the first trusted one.
 constexpr size_t joinUntrustedWindows = 3;
-constexpr double joinCutBeforeSilenceEndSeconds = 0.1;
-// Digital silence: an RMS below 1e-4.
+// A cut at a gap lies this far before the next item's sound begins, so that none of it is lost.
+constexpr double joinCutBeforeSoundSeconds = 0.1;
+// Digital silence: an RMS below 1e-4. Songs do not fall to it inside themselves for this long; stations
+// put it between items.
 constexpr double joinDigitalSilencePower = 1e-8;
-// A noise floor: this far below the loud music of the window.
-constexpr double joinRelativeSilenceDb = 35.0;
-constexpr double joinLoudMusicQuantile = 0.8;
-// A silence this long is a gap between items. A shorter one may be a pause in speech or in a song: it is a
-// join only where the sound before it differs from the sound after it, as any join.
-constexpr double joinGapSeconds = 0.8;
+constexpr double joinDigitalGapSeconds = 0.3;
+// A quiet gap: this long at the window's floor (a noise floor, a pause), well under its music. It is a gap
+// between items only where the sound before it differs from the sound after it.
+constexpr double joinQuietGapSeconds = 0.8;
+constexpr double joinFloorQuantile = 0.03;
+constexpr double joinLoudQuantile = 0.8;
+constexpr double joinAboveFloorDb = 6.0;
+constexpr double joinUnderMusicDb = 20.0;
 // A cut is never this close after the previous one: that boundary is not found twice.
 constexpr double joinPreviousCutMarginSeconds = 0.5;
-// Each side of a join needs this much audio to be compared.
-constexpr double joinMinimumContextSeconds = 2.0;
+// The sound on each side of a point, compared: long enough to hold several beats.
+constexpr double joinSideSeconds = 1.5;
+// A point's change is measured against the usual change of the seconds around it: the song's own.
+constexpr double joinBaselineSeconds = 10.0;
+constexpr int joinBaselineStride = 10;
+// The usual change varies slowly: it is taken every this many windows.
+constexpr int joinBaselineStep = 25;
 // Bands this far below the loudest are left out of the sound's colour (noise, leakage).
 constexpr double joinColourRangeDb = 50.0;
-// What one unit of evidence is: a change of sound as large again as the window's usual one, a step of
-// loudness of this many dB; a dip of this many dB below the music on both sides (or more) doubles it.
-constexpr double joinDipUnitDb = 12.0;
-constexpr double joinStepUnitDb = 6.0;
-// A change of colour smaller than this is no evidence, however steady the window; the usual change is
-// taken as at least the second figure.
-constexpr double joinLeastChangeDb = 4.0;
-constexpr double joinLeastUsualChangeDb = 0.5;
-// Less evidence than this is no clear boundary.
-constexpr double joinClearEvidence = 2.5;
-// The evidence counts less with the distance from the title: half at this many seconds.
-constexpr double joinTitleHalfWeightSeconds = 6.0;
-// Dips shallower than this are no quiet point: the cut stays at the strongest change (a crossfade).
-constexpr double joinQuietDb = 3.0;
-// The crest of a change: where it is at least this share of its peak.
+// A step of loudness counts this much of a dB of colour: songs get louder and softer inside themselves.
+constexpr double joinLevelWeight = 0.1;
+// The crest of a change: where its evidence is at least this share of its peak; the cut lies at its middle
+// (of a crossfade, its middle).
 constexpr double joinCrest = 0.8;
+constexpr double joinLouderSideDb = 4.0;
+// A point's evidence: how far its change stands above the usual change, in the usual spread of the change
+// (the song's own ups and downs, a beat, a chord; never taken as less than the least spread).
+constexpr double joinLeastSpreadDb = 0.3;
+constexpr double joinSpreadPerDeviation = 1.4826;
+// The evidence a boundary at the title needs; further away it needs more: twice as much at this distance,
+// five times at twice it.
+constexpr double joinClearEvidence = 4.0;
+constexpr double joinPriorSeconds = 4.0;
+// A point away from the title beats the title's own seconds only by this much more.
+constexpr double joinTitleNeighbourhoodSeconds = 1.0;
+constexpr double joinBeatTitleBy = 1.25;
+// A clear join this close to the title wins over a gap further from it than the join by as much again.
+constexpr double joinJoinBeforeGapSeconds = 2.0;
+// Loudness that dips this much at a join marks its quiet point; the cut moves there.
+constexpr double joinQuietDb = 3.0;
+constexpr double joinQuietReachSeconds = 1.0;
 constexpr double joinTinyPower = 1e-12;
 
 double joinDecibels(double power)
@@ -82,228 +97,348 @@ private:
 
 struct JoinScales
 {
-    int64_t windows;
-    int64_t first;           // first trusted window
-    int64_t earliest;        // first window a cut may start at
-    int64_t halfSmoothing;   // windows each side of the beat-ignoring loudness
-    int64_t context;         // windows compared on each side
-    int64_t minimumContext;
-    double secondsPerWindow;
-    double titleWindow;
+    int64_t windows = 0;
+    int64_t first = 0;       // first trusted window
+    int64_t earliest = 0;    // first window a cut may lie at
+    int64_t side = 1;        // windows compared on each side of a point
+    int64_t halfQuiet = 1;   // windows each side of the loudness that ignores the beat
+    double secondsPerWindow = 0.0;
+    double titleWindow = 0.0;
+
+    double secondsFromTitle(int64_t i) const { return std::fabs(static_cast<double>(i) - titleWindow) * secondsPerWindow; }
+    // How much a point's evidence counts at its distance from the title.
+    double prior(int64_t i) const
+    {
+        const double d = secondsFromTitle(i) / joinPriorSeconds;
+        return 1.0 / (1.0 + d * d);
+    }
 };
 
 class JoinMeasures
 {
 public:
-    JoinMeasures(const BoundaryFeatures& f, const JoinScales& s)
-        : scales(s), bands(std::min(static_cast<size_t>(std::max(f.bands, 0)), maximumBands)), power(f.power, 1, joinUntrustedWindows),
-          spectrum(f.spectrum, bands, joinUntrustedWindows), keptColours(static_cast<size_t>(std::max<int64_t>(s.windows, 0)))
+    JoinMeasures(const BoundaryFeatures& f, int64_t side)
+        : bands(std::min(static_cast<size_t>(std::max(f.bands, 0)), maximumBands)),
+          power(f.power, 1, joinUntrustedWindows), spectrum(f.spectrum, bands, joinUntrustedWindows), side(side),
+          kept(2 * f.windows())
     {
     }
 
-    // The level of windows [a, b) in dB.
     double level(int64_t a, int64_t b) const { return joinDecibels(power.mean(a, b)); }
 
-    // How much the sound of [leftStart, leftEnd) differs from that of [rightStart, rightEnd): the root mean
-    // square difference of their colours, in dB.
-    double change(int64_t leftStart, int64_t leftEnd, int64_t rightStart, int64_t rightEnd) const
+    // How much the sound of [a, b) differs from that of [c, d): the root mean square difference of their
+    // colours in dB, and a share of the step of loudness.
+    double change(int64_t a, int64_t b, int64_t c, int64_t d) const
     {
-        if (bands == 0)
-            return 0.0;
-        const Colour left = colourOf(leftStart, leftEnd);
-        const Colour right = colourOf(rightStart, rightEnd);
         double sum = 0.0;
-        for (size_t b = 0; b < bands; ++b)
-            sum += static_cast<double>(left[b] - right[b]) * (left[b] - right[b]);
-        return std::sqrt(sum / static_cast<double>(bands));
-    }
-
-    // The sides of a point: up to the context before and after, a guard away.
-    std::pair<int64_t, int64_t> leftOf(int64_t i) const
-    {
-        const int64_t end = i - scales.halfSmoothing;
-        return { std::max(scales.first, end - scales.context), end };
-    }
-    std::pair<int64_t, int64_t> rightOf(int64_t i) const
-    {
-        const int64_t start = i + scales.halfSmoothing;
-        return { start, std::min(scales.windows, start + scales.context) };
+        if (bands > 0)
+        {
+            const Colour left = colourOf(a, b);
+            const Colour right = colourOf(c, d);
+            for (size_t band = 0; band < bands; ++band)
+                sum += static_cast<double>(left[band] - right[band]) * (left[band] - right[band]);
+            sum = std::sqrt(sum / static_cast<double>(bands));
+        }
+        return sum + joinLevelWeight * std::fabs(level(a, b) - level(c, d));
     }
 
 private:
     static constexpr size_t maximumBands = 32;
     using Colour = std::array<float, maximumBands>;
 
-    // Each band of [a, b) against its loudest, in dB, down to the colour's range. The colours of the
-    // context's length are kept by their start: a point's right side is a later point's left side.
+    // Each band of [a, b) in dB, down to the colour's range under the loudest, less their mean: the shape
+    // of the sound, whatever its loudness.
     Colour colourOf(int64_t a, int64_t b) const
     {
-        const bool kept = b - a == scales.context && a >= 0 && a < static_cast<int64_t>(keptColours.size());
-        if (kept && keptColours[static_cast<size_t>(a)].has_value())
-            return *keptColours[static_cast<size_t>(a)];
+        // The sides of the curve's two scales are kept by their start: a point's right side is a later
+        // point's left side.
+        const int64_t scale = b - a == side ? 0 : b - a == 2 * side ? 1 : -1;
+        const auto slot = static_cast<size_t>(scale) * kept.size() / 2 + static_cast<size_t>(a);
+        const bool keep = scale >= 0 && a >= 0 && static_cast<size_t>(a) < kept.size() / 2;
+        if (keep && kept[slot].has_value())
+            return *kept[slot];
+        const Colour colour = measureColour(a, b);
+        if (keep)
+            kept[slot] = colour;
+        return colour;
+    }
+
+    Colour measureColour(int64_t a, int64_t b) const
+    {
         Colour colour {};
         float loudest = -1e9f;
         for (size_t band = 0; band < bands; ++band)
         {
-            colour[band] = static_cast<float>(joinDecibels(spectrum.mean(a, b, band)));
+            colour[band] = 10.0f * std::log10(static_cast<float>(spectrum.mean(a, b, band)) + 1e-12f);
             loudest = std::max(loudest, colour[band]);
         }
+        float mean = 0.0f;
         for (size_t band = 0; band < bands; ++band)
-            colour[band] = std::max(colour[band] - loudest, static_cast<float>(-joinColourRangeDb));
-        if (kept)
-            keptColours[static_cast<size_t>(a)] = colour;
+        {
+            colour[band] = std::max(colour[band], loudest - static_cast<float>(joinColourRangeDb));
+            mean += colour[band];
+        }
+        mean /= static_cast<float>(bands);
+        for (size_t band = 0; band < bands; ++band)
+            colour[band] -= mean;
         return colour;
     }
 
-    const JoinScales& scales;
     size_t bands;
     JoinSums power;
     JoinSums spectrum;
-    mutable std::vector<std::optional<Colour>> keptColours;
+    int64_t side;
+    mutable std::vector<std::optional<Colour>> kept;
 };
 
-struct JoinCandidate
-{
-    int64_t window = -1;
-    double score = 0.0;
-    double dip = 0.0;
-};
-
-// Per candidate window: the change of sound between its sides and the dip of loudness at it.
+// The change between the sides of every point from `from` on, and how far it stands above the usual change
+// of the seconds around it.
 struct JoinCurve
 {
     int64_t from = 0;
     std::vector<double> change;
-    std::vector<double> step;
-    std::vector<double> dip;
-    double usualChange = 0.0;
+    std::vector<double> evidence;
+    // Each scale's own evidence: the crest of a change is taken on the scale that shows it best.
+    std::vector<double> joinEvidence;
+    std::vector<double> fadeEvidence;
+    double usual = 0.0;
+    double spread = joinLeastSpreadDb;
+
+    bool holds(int64_t i) const { return i >= from && i < from + static_cast<int64_t>(change.size()); }
+    double at(int64_t i) const { return evidence[static_cast<size_t>(i - from)]; }
 };
 
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// How far each change stands above the usual change of the seconds around it, in their usual spread.
+std::vector<double> standingOut(const std::vector<double>& change, const JoinScales& s)
+{
+    const auto n = static_cast<int64_t>(change.size());
+    const int64_t reach = std::max<int64_t>(1, std::llround(joinBaselineSeconds / s.secondsPerWindow));
+    std::vector<double> usual, spread;
+    for (int64_t k = 0; k < n; k += joinBaselineStep)
+    {
+        const int64_t a = std::max<int64_t>(0, k - reach), b = std::min<int64_t>(n, k + reach + 1);
+        std::vector<double> around;
+        for (int64_t j = a; j < b; j += joinBaselineStride)
+            around.push_back(change[static_cast<size_t>(j)]);
+        const double middle = median(around);
+        for (double& value : around)
+            value = std::fabs(value - middle);
+        usual.push_back(middle);
+        spread.push_back(std::max(joinLeastSpreadDb, joinSpreadPerDeviation * median(std::move(around))));
+    }
+    std::vector<double> out(change.size());
+    for (int64_t k = 0; k < n; ++k)
+    {
+        const auto at = static_cast<size_t>(k / joinBaselineStep);
+        out[static_cast<size_t>(k)] = (change[static_cast<size_t>(k)] - usual[at]) / spread[at];
+    }
+    return out;
+}
+
+// The change at two scales: the sides' seconds, for a join, and twice them, for a crossfade, whose change
+// is spread over its length. A point's evidence is the clearer of the two.
 JoinCurve joinCurve(const JoinMeasures& m, const JoinScales& s)
 {
     JoinCurve curve;
-    curve.from = s.first + s.halfSmoothing + s.minimumContext;
-    const int64_t to = s.windows - s.halfSmoothing - s.minimumContext;
+    curve.from = s.first + s.side;
+    const int64_t to = s.windows - s.side;
+    std::vector<double> longChange;
     for (int64_t i = curve.from; i <= to; ++i)
     {
-        const auto [leftStart, leftEnd] = m.leftOf(i);
-        const auto [rightStart, rightEnd] = m.rightOf(i);
-        const double left = m.level(leftStart, leftEnd);
-        const double right = m.level(rightStart, rightEnd);
-        const double here = m.level(i - s.halfSmoothing, i + s.halfSmoothing);
-        curve.change.push_back(m.change(leftStart, leftEnd, rightStart, rightEnd));
-        curve.step.push_back(std::fabs(left - right));
-        curve.dip.push_back(std::max(0.0, std::min(left, right) - here));
+        curve.change.push_back(m.change(i - s.side, i, i, i + s.side));
+        const int64_t longSide = std::min({ 2 * s.side, i - s.first, s.windows - i });
+        longChange.push_back(m.change(i - longSide, i, i, i + longSide));
     }
-    if (!curve.change.empty())
-    {
-        std::vector<double> sorted = curve.change;
-        std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
-        curve.usualChange = std::max(sorted[sorted.size() / 2], joinLeastUsualChangeDb);
-    }
+    if (curve.change.empty())
+        return curve;
+    curve.usual = median(curve.change);
+    std::vector<double> deviations = curve.change;
+    for (double& value : deviations)
+        value = std::fabs(value - curve.usual);
+    curve.spread = std::max(joinLeastSpreadDb, joinSpreadPerDeviation * median(std::move(deviations)));
+    curve.joinEvidence = standingOut(curve.change, s);
+    curve.fadeEvidence = standingOut(longChange, s);
+    curve.evidence.resize(curve.change.size());
+    for (size_t k = 0; k < curve.evidence.size(); ++k)
+        curve.evidence[k] = std::max(curve.joinEvidence[k], curve.fadeEvidence[k]);
     return curve;
 }
 
-// How strongly the sound changes, in units of the window's usual change (0 for the usual change).
-double changeEvidence(const JoinCurve& curve, double change, double step)
+struct JoinGap
 {
-    const double colour = change >= joinLeastChangeDb ? std::max(0.0, change / curve.usualChange - 1.0) : 0.0;
-    return colour + step / joinStepUnitDb;
-}
+    int64_t start = 0;
+    int64_t end = 0; // first window with sound again
+    bool digital = false;
+};
 
-std::optional<int64_t> nearestGap(const BoundaryFeatures& f, const JoinScales& s)
+// Runs of digital silence and of quiet at the window's floor, in order.
+std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
 {
     std::vector<double> levels;
-    levels.reserve(f.windows());
     for (size_t i = joinUntrustedWindows; i < f.windows(); ++i)
         levels.push_back(joinDecibels(f.power[i]));
+    std::vector<JoinGap> gaps;
     if (levels.empty())
-        return std::nullopt;
-    const auto quantile = levels.begin() + static_cast<std::ptrdiff_t>(joinLoudMusicQuantile * (levels.size() - 1));
-    std::nth_element(levels.begin(), quantile, levels.end());
-    const double floorDb = *quantile - joinRelativeSilenceDb;
-    auto silent = [&](size_t i)
-    { return f.power[i] < joinDigitalSilencePower || joinDecibels(f.power[i]) < floorDb; };
-
-    const int64_t framesPerWindow = f.framesPerWindow;
-    const auto gapFrames = static_cast<int64_t>(static_cast<double>(f.sampleRate) * joinGapSeconds);
-    const auto before = static_cast<int64_t>(static_cast<double>(f.sampleRate) * joinCutBeforeSilenceEndSeconds);
-    const int64_t earliestFrame = s.earliest * framesPerWindow;
-    const double titleFrame = s.titleWindow * static_cast<double>(framesPerWindow);
-    std::optional<int64_t> best;
+        return gaps;
+    auto quantile = [&](double q)
+    {
+        const auto at = levels.begin() + static_cast<std::ptrdiff_t>(q * static_cast<double>(levels.size() - 1));
+        std::nth_element(levels.begin(), at, levels.end());
+        return *at;
+    };
+    const double quietDb = std::min(quantile(joinFloorQuantile) + joinAboveFloorDb, quantile(joinLoudQuantile) - joinUnderMusicDb);
+    auto digital = [&](size_t i) { return f.power[i] < joinDigitalSilencePower; };
+    auto quiet = [&](size_t i) { return digital(i) || joinDecibels(f.power[i]) < quietDb; };
+    const auto digitalLength = static_cast<int64_t>(std::ceil(joinDigitalGapSeconds / s.secondsPerWindow));
+    const auto quietLength = static_cast<int64_t>(std::ceil(joinQuietGapSeconds / s.secondsPerWindow));
     size_t runStart = 0;
-    bool inRun = false;
+    bool inRun = false, allDigital = true;
     for (size_t i = joinUntrustedWindows; i <= f.windows(); ++i)
     {
-        const bool isSilent = i < f.windows() && silent(i);
-        if (isSilent && !inRun)
-            runStart = i;
-        if (!isSilent && inRun)
+        const bool isQuiet = i < f.windows() && quiet(i);
+        if (isQuiet && !inRun)
+            runStart = i, allDigital = true;
+        if (isQuiet)
+            allDigital = allDigital && digital(i);
+        if (!isQuiet && inRun)
         {
-            const auto length = static_cast<int64_t>(i - runStart) * framesPerWindow;
-            const int64_t cut = static_cast<int64_t>(i) * framesPerWindow - before;
-            if (length >= gapFrames && cut >= earliestFrame &&
-                (!best || std::fabs(static_cast<double>(cut) - titleFrame) <
-                              std::fabs(static_cast<double>(*best) - titleFrame)))
-                best = cut;
+            const auto length = static_cast<int64_t>(i - runStart);
+            if (length >= quietLength || (allDigital && length >= digitalLength))
+                gaps.push_back({ static_cast<int64_t>(runStart), static_cast<int64_t>(i), allDigital && length >= digitalLength });
         }
-        inRun = isSilent;
+        inRun = isQuiet;
     }
-    return best;
+    return gaps;
 }
 
-JoinCandidate strongestJoin(const JoinCurve& curve, const JoinScales& s)
+// The gap between items nearest the title: digital silence wherever it lies; a quiet gap where the sound
+// differs across it clearly enough for its distance from the title.
+std::optional<int64_t> gapBetweenItems(const std::vector<JoinGap>& gaps, const JoinMeasures& m, const JoinCurve& curve,
+                                       const JoinScales& s)
 {
-    JoinCandidate best;
-    for (size_t k = 0; k < curve.change.size(); ++k)
+    const auto before = std::max<int64_t>(0, std::llround(joinCutBeforeSoundSeconds / s.secondsPerWindow));
+    std::optional<int64_t> digital, quiet;
+    double bestQuiet = 0.0;
+    for (const JoinGap& gap : gaps)
+    {
+        const int64_t cut = std::max(gap.start, gap.end - before);
+        if (cut < s.earliest)
+            continue;
+        if (gap.digital)
+        {
+            if (!digital || s.secondsFromTitle(cut) < s.secondsFromTitle(*digital))
+                digital = cut;
+            continue;
+        }
+        const int64_t leftStart = std::max(s.first, gap.start - s.side);
+        const int64_t rightEnd = std::min(s.windows, gap.end + s.side);
+        if (gap.start - leftStart < s.side / 2 || rightEnd - gap.end < s.side / 2)
+            continue;
+        // The gap itself is half the evidence a join needs.
+        const double evidence = 2.0 * (m.change(leftStart, gap.start, gap.end, rightEnd) - curve.usual) / curve.spread;
+        const double score = evidence * s.prior(cut);
+        if (score >= joinClearEvidence && score > bestQuiet)
+            bestQuiet = score, quiet = cut;
+    }
+    return digital ? digital : quiet;
+}
+
+// The crest of the clearest change between two items, weighed by its distance from the title; none when
+// nothing is clear enough, or when what is clearest away from the title does not clearly beat the title's
+// own seconds.
+std::optional<std::pair<int64_t, int64_t>> clearestJoin(const JoinCurve& curve, const JoinScales& s)
+{
+    int64_t best = -1, nearBest = -1;
+    double bestScore = 0.0, nearScore = 0.0;
+    for (size_t k = 0; k < curve.evidence.size(); ++k)
     {
         const int64_t i = curve.from + static_cast<int64_t>(k);
         if (i < s.earliest)
             continue;
-        // A dip without a change of sound is a quiet passage of one song.
-        const double evidence = changeEvidence(curve, curve.change[k], curve.step[k]) *
-                                (1.0 + std::min(curve.dip[k] / joinDipUnitDb, 1.0));
-        if (evidence < joinClearEvidence)
-            continue;
-        const double distance = (static_cast<double>(i) - s.titleWindow) * s.secondsPerWindow / joinTitleHalfWeightSeconds;
-        const double score = evidence / (1.0 + distance * distance);
-        if (score > best.score)
-            best = { i, score, curve.dip[k] };
+        const double score = curve.evidence[k] * s.prior(i);
+        if (score > bestScore)
+            bestScore = score, best = i;
+        if (s.secondsFromTitle(i) <= joinTitleNeighbourhoodSeconds && score > nearScore)
+            nearScore = score, nearBest = i;
     }
-    if (best.window < 0)
-        return best;
-    // The middle of the change's crest (of a crossfade, its middle): the proximity to the title chose the
-    // crest, not the point on it.
-    const auto chosen = static_cast<size_t>(best.window - curve.from);
-    const double crest = joinCrest * curve.change[chosen];
-    size_t low = chosen, high = chosen;
-    while (low > 0 && curve.from + static_cast<int64_t>(low) > s.earliest && curve.change[low - 1] >= crest)
+    if (best >= 0 && s.secondsFromTitle(best) > joinTitleNeighbourhoodSeconds && bestScore < joinBeatTitleBy * nearScore)
+        best = nearBest, bestScore = nearScore;
+    if (best < 0 || bestScore < joinClearEvidence)
+        return std::nullopt;
+    // The peak of the change itself: the prior chose the peak, not the point on it.
+    int64_t peak = best;
+    for (int64_t i = std::max(s.earliest, best - s.side); i <= best + s.side; ++i)
+        if (curve.holds(i) && curve.at(i) > curve.at(peak))
+            peak = i;
+    const auto k = static_cast<size_t>(peak - curve.from);
+    const std::vector<double>& scale = curve.joinEvidence[k] >= curve.fadeEvidence[k] ? curve.joinEvidence : curve.fadeEvidence;
+    auto on = [&](int64_t i) { return scale[static_cast<size_t>(i - curve.from)]; };
+    const double crest = joinCrest * on(peak);
+    int64_t low = peak, high = peak;
+    while (curve.holds(low - 1) && low - 1 >= s.earliest && on(low - 1) >= crest)
         --low;
-    while (high + 1 < curve.change.size() && curve.change[high + 1] >= crest)
+    while (curve.holds(high + 1) && on(high + 1) >= crest)
         ++high;
-    best.window = curve.from + static_cast<int64_t>((low + high) / 2);
-    return best;
+    return std::make_pair(low, high);
 }
 
-// The quietest point near a join: at the beat-ignoring scale, then at finer ones (a fifth of a second, then
-// the short windows), each looking as far as half the one before.
-int64_t quietestNear(const JoinMeasures& m, const JoinScales& s, int64_t join)
+// Where a join lies on its crest. Of songs at one loudness, or a crossfade, the middle. Where one side is
+// louder its sound outweighs the other's in any seconds that hold some of it, so the change stays high
+// into the softer side: the join is the crest's edge on the louder side.
+int64_t crestPoint(const JoinMeasures& m, const JoinScales& s, std::pair<int64_t, int64_t> crest)
 {
-    const int64_t low = std::max(s.earliest, s.first + s.halfSmoothing);
-    const int64_t high = s.windows - s.halfSmoothing;
-    auto quietest = [&](int64_t centre, int64_t reach, int64_t half)
+    const double before = m.level(std::max(s.first, crest.first - s.side), crest.first);
+    const double after = m.level(crest.second + 1, std::min(s.windows, crest.second + 1 + s.side));
+    if (before - after >= joinLouderSideDb)
+        return crest.first;
+    if (after - before >= joinLouderSideDb)
+        return crest.second;
+    return (crest.first + crest.second) / 2;
+}
+
+// The cut of a join: where loudness dips on or near its crest (the old item faded, the new one not begun),
+// the quietest point at a scale that ignores the beat, then at finer ones; else the crest's middle (of a
+// crossfade, its middle).
+int64_t cutOfJoin(const JoinMeasures& m, const JoinScales& s, std::pair<int64_t, int64_t> crest)
+{
+    const int64_t h = s.halfQuiet;
+    const int64_t low = std::max(s.earliest, s.first + h);
+    const int64_t high = s.windows - h;
+    auto quietest = [&](int64_t from, int64_t to, int64_t half)
     {
-        int64_t at = centre;
-        double least = m.level(centre - half, centre + half);
-        for (int64_t i = std::max(low, centre - reach); i <= std::min(high, centre + reach); ++i)
+        int64_t at = std::clamp(from, low, high);
+        double least = m.level(at - half, at + half);
+        for (int64_t i = std::max(low, from); i <= std::min(high, to); ++i)
             if (const double level = m.level(i - half, i + half); level < least)
                 least = level, at = i;
         return at;
     };
-    const int64_t broad = quietest(join, 2 * s.halfSmoothing, s.halfSmoothing);
-    const int64_t middle = std::max<int64_t>(1, s.halfSmoothing * 2 / 5);
-    const int64_t narrow = quietest(broad, s.halfSmoothing, middle);
-    return quietest(narrow, middle, 1);
+    const auto reach = std::max<int64_t>(1, std::llround(joinQuietReachSeconds / s.secondsPerWindow));
+    const int64_t broad = quietest(crest.first - reach, crest.second + reach, h);
+    // Quieter than the quietest moments of the music on both sides: not a soft beat of one song.
+    auto softest = [&](int64_t from, int64_t to)
+    {
+        double least = 1e9;
+        for (int64_t i = std::max(from, s.first + h); i <= std::min(to, s.windows - h); i += std::max<int64_t>(1, h / 2))
+            least = std::min(least, m.level(i - h, i + h));
+        return least;
+    };
+    const double left = softest(broad - 2 * h - s.side, broad - 2 * h);
+    const double right = softest(broad + 2 * h, broad + 2 * h + s.side);
+    if (std::min(left, right) - m.level(broad - h, broad + h) < joinQuietDb)
+        return crestPoint(m, s, crest);
+    const int64_t middle = std::max<int64_t>(1, h * 2 / 5);
+    const int64_t narrow = quietest(broad - h, broad + h, middle);
+    return quietest(narrow - middle, narrow + middle, 1);
 }
 
 } // namespace
@@ -317,7 +452,7 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
     const int64_t framesPerWindow = f.framesPerWindow;
     const double secondsPerWindow = f.secondsPerWindow();
     auto windowsOf = [&](double seconds) { return std::max<int64_t>(1, std::llround(seconds / secondsPerWindow)); };
-    JoinScales s {};
+    JoinScales s;
     s.windows = static_cast<int64_t>(f.windows());
     s.first = static_cast<int64_t>(joinUntrustedWindows);
     s.secondsPerWindow = secondsPerWindow;
@@ -325,19 +460,22 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
     s.earliest = query.earliestFrame <= 0
                      ? 0
                      : (query.earliestFrame + framesPerWindow - 1) / framesPerWindow + windowsOf(joinPreviousCutMarginSeconds);
-    s.halfSmoothing = windowsOf(query.frameWindowMs / 4000.0);
-    s.context = windowsOf(3.0 * query.frameWindowMs / 1000.0);
-    s.minimumContext = std::min(s.context, windowsOf(joinMinimumContextSeconds));
+    s.side = std::min(windowsOf(joinSideSeconds), windowsOf(1.5 * query.frameWindowMs / 1000.0));
+    s.halfQuiet = windowsOf(query.frameWindowMs / 4000.0);
 
-    const JoinMeasures measures(f, s);
+    const JoinMeasures measures(f, s.side);
     const JoinCurve curve = joinCurve(measures, s);
-    if (const std::optional<int64_t> silence = nearestGap(f, s))
-        return { *silence, SongJoin::Evidence::Silence };
-    const JoinCandidate join = strongestJoin(curve, s);
-    if (join.window < 0)
+    const auto join = clearestJoin(curve, s);
+    const std::optional<int64_t> joinCut = join ? std::optional<int64_t>(cutOfJoin(measures, s, *join)) : std::nullopt;
+    const std::optional<int64_t> gap = gapBetweenItems(gapsOf(f, s), measures, curve, s);
+    // A clear join at the title keeps its item whole against a gap further on: the gap after a short item
+    // (a station ID) is the next title's boundary.
+    const bool joinAtTitle = joinCut && s.secondsFromTitle(*joinCut) <= joinJoinBeforeGapSeconds;
+    if (gap && !(joinAtTitle && s.secondsFromTitle(*gap) > s.secondsFromTitle(*joinCut) + joinJoinBeforeGapSeconds))
+        return { *gap * framesPerWindow, SongJoin::Evidence::Silence };
+    if (!joinCut)
         return result;
-    const int64_t cut = join.dip >= joinQuietDb ? quietestNear(measures, s, join.window) : join.window;
-    return { cut * framesPerWindow, SongJoin::Evidence::Join };
+    return { *joinCut * framesPerWindow, SongJoin::Evidence::Join };
 }
 
 } // namespace oc

@@ -1,0 +1,138 @@
+// The song-boundary search on real music (Debian's drascula-music), cut and joined at test time the ways
+// stations join it: what happens inside one song never draws a cut away from a title that was right, and
+// short items titled one by one keep their own audio.
+#include "oc_core/audio/oc_SongBoundarySearch.h"
+
+#include "oc_basics/files/oc_File.h"
+#include "oc_core/audio/oc_Decoder.h"
+#include "support/oc_Fixtures.h"
+#include "support/oc_TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace oc
+{
+
+namespace
+{
+
+const std::filesystem::path realMusic = "/usr/share/scummvm/drascula/audio";
+// 128 kbit/s without tags: a second is 16000 bytes.
+constexpr double realMusicBytesPerSecond = 16000.0;
+
+class SongBoundaryRealMusicTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { Decoder::InitDecoders(); }
+
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(realMusic / "track1.ogg"))
+            GTEST_SKIP() << "drascula-music is not installed";
+    }
+
+    // `seconds` of a track from `from` on, as input [n] of the graph.
+    static std::vector<std::string> piece(int track, double from, double seconds)
+    {
+        return { "-ss", std::to_string(from), "-t", std::to_string(seconds), "-i",
+                 (realMusic / ("track" + std::to_string(track) + ".ogg")).string() };
+    }
+
+    std::filesystem::path record(const std::vector<std::vector<std::string>>& inputs, const std::string& graph,
+                                 const std::string& name)
+    {
+        std::vector<std::string> args;
+        for (const auto& input : inputs)
+            args.insert(args.end(), input.begin(), input.end());
+        const std::filesystem::path file = dir / (name + ".mp3");
+        args.insert(args.end(), { "-filter_complex", graph + ",aformat=sample_rates=44100:channel_layouts=stereo", "-c:a",
+                                  "libmp3lame", "-b:a", "128k", "-write_xing", "0", "-id3v2_version", "0", file.string() });
+        test::ffmpeg(args);
+        return file;
+    }
+
+    // The cut, in seconds of the file, searched in the 30 s around the title as the recorder does.
+    static double cutAt(const std::filesystem::path& file, double titleSeconds, double earliestSeconds = 0.0)
+    {
+        const auto size = static_cast<int64_t>(std::filesystem::file_size(file));
+        const SongCutWindow window = songCutWindow(static_cast<int64_t>(titleSeconds * realMusicBytesPerSecond), 480000, 0, size);
+        SongBoundaryRequest request;
+        request.start = window.start;
+        request.end = window.end;
+        request.titlePoint = window.fallback;
+        request.earliest = static_cast<int64_t>(earliestSeconds * realMusicBytesPerSecond);
+        std::string failure;
+        const std::optional<int64_t> cut = findSongBoundary(File(file.string()), "audio/mpeg", request, failure);
+        EXPECT_TRUE(cut.has_value()) << failure;
+        return static_cast<double>(cut.value_or(-1)) / realMusicBytesPerSecond;
+    }
+
+    test::TempDir dir;
+};
+
+} // namespace
+
+// Two songs meet at 20 s and the title comes exactly there; inside one of them the music changes a few
+// seconds away, more than the join changes it. The cut stays within half a second of the title.
+TEST_F(SongBoundaryRealMusicTest, AChangeInsideASongDoesNotDrawTheCutFromATitleThatWasRight)
+{
+    struct Case
+    {
+        const char* name;
+        const char* graph;
+    };
+    const Case cases[] = {
+        // The orchestra enters 4 s into the next song: muffled and 12 dB down before, full after.
+        { "entrance", "[1]lowpass=f=500:enable='lt(t\\,4)',volume='if(lt(t\\,4)\\,0.25\\,1)':eval=frame[b];"
+                      "[0][b]concat=n=2:v=0:a=1" },
+        // The old song swells by 12 dB over the second that ends 5 s before the join.
+        { "crescendo", "[0]volume='0.25+0.75*min(1\\,max(0\\,t-14))':eval=frame[a];[a][1]concat=n=2:v=0:a=1" },
+        // The next song drops out to a quiet bar 3 s after the join and comes back.
+        { "drop", "[1]volume='if(between(t\\,3\\,5)\\,0.03\\,1)':eval=frame[b];[0][b]concat=n=2:v=0:a=1" },
+    };
+    for (const Case& c : cases)
+    {
+        const std::filesystem::path file = record({ piece(2, 60, 20), piece(1, 40, 20) }, c.graph, c.name);
+        EXPECT_NEAR(cutAt(file, 20.0), 20.0, 0.5) << c.name;
+    }
+}
+
+// A song pauses (its music 45 dB down for a bar) 6 s before a title that falls inside the same song: the
+// pause is no gap between items, the cut stays at the title.
+TEST_F(SongBoundaryRealMusicTest, APauseInsideASongIsNoGap)
+{
+    const std::filesystem::path file =
+        record({ piece(30, 40, 36) }, "[0]volume='if(between(t\\,14\\,15.2)\\,0.0056\\,1)':eval=frame", "pause");
+    EXPECT_NEAR(cutAt(file, 20.0), 20.0, 0.1);
+    EXPECT_NEAR(cutAt(file, 22.0), 22.0, 0.1);
+}
+
+// Two station IDs of 5 s each between two songs, each titled as it begins: every item gets its own cut,
+// each searched after the one before as the recorder searches them.
+TEST_F(SongBoundaryRealMusicTest, StationIdsAFewSecondsApartEachKeepTheirOwnItem)
+{
+    const std::filesystem::path first = dir / "first.wav", second = dir / "second.wav";
+    test::runProgram({ "espeak-ng", "-v", "en-gb", "-w", first.string(), "You are listening to Radio Orvane" });
+    test::runProgram({ "espeak-ng", "-v", "en-us", "-w", second.string(), "The best music, all day long" });
+    // Each ID is its voice over a bed of its own, 5 s long.
+    const std::string id = "apad,atrim=0:5,aresample=44100,pan=stereo|c0=c0|c1=c0,volume=4";
+    const std::filesystem::path file =
+        record({ piece(2, 60, 20), { "-i", first.string() }, piece(23, 30, 5), { "-i", second.string() }, piece(16, 50, 5),
+                 piece(1, 40, 20) },
+               "[1]" + id + "[v1];[2]volume=0.3[b1];[v1][b1]amix=inputs=2:normalize=0:duration=first[i1];"
+               "[3]" + id + "[v2];[4]volume=0.3,highpass=f=400[b2];[v2][b2]amix=inputs=2:normalize=0:duration=first[i2];"
+               "[0][i1][i2][5]concat=n=4:v=0:a=1",
+               "ids");
+    const double toFirst = cutAt(file, 20.0);
+    EXPECT_NEAR(toFirst, 20.0, 0.5);
+    const double toSecond = cutAt(file, 25.0, toFirst);
+    EXPECT_NEAR(toSecond, 25.0, 0.5);
+    EXPECT_NEAR(cutAt(file, 30.0, toSecond), 30.0, 0.5);
+}
+
+} // namespace oc

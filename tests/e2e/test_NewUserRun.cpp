@@ -332,6 +332,9 @@ TEST_F(NewUserRun, UnderOpenboxTheRequiredFieldsAlertStandsOverTheAddStationDial
     ASSERT_TRUE(session.windowGone("Suggest Radio Station")) << program->log();
 
     EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name <> ''"), "0");
+    // The window manager may leave the keyboard focus nowhere once the form closes: the page title takes it.
+    ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
     EXPECT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
 }

@@ -364,6 +364,8 @@ TEST(NewUserRunWithoutServices, AnAddressThatIsNoStreamGetsItsReasonAndNoSuggest
     EXPECT_TRUE(XWindows::findShown(OrvaneSession::addStationTitle).has_value());
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
+    ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
     EXPECT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
 }

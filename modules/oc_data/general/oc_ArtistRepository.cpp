@@ -54,17 +54,27 @@ ArtistRepository::ArtistPtr ArtistRepository::getByName(const std::string& name)
     return artist;
 }
 
+namespace
+{
+// The columns that insert and update write alike, as parameters 1 to 6.
+template <typename Db, typename Handle, typename Artist>
+void bindArtistColumns(Db& db, Handle handle, const Artist& artist)
+{
+    db.BindText(handle, 1, artist->MBID());
+    db.BindText(handle, 2, artist->FacebookID());
+    db.BindText(handle, 3, artist->FacebookLink());
+    db.BindText(handle, 4, artist->Name());
+    db.BindBool(handle, 5, artist->ImageSearchPerformed());
+    db.BindInt64(handle, 6, artist->StorageSize());
+}
+} // namespace
+
 void ArtistRepository::insert(const ArtistPtr& artist)
 {
     Statement statement(*DB(),
                         "INSERT INTO Artist (MBID, FacebookID, FacebookLink, Name, ImageSearchPerformed, StorageSize) "
                         "VALUES (?, ?, ?, ?, ?, ?)");
-    DB()->BindText(statement.handle(), 1, artist->MBID());
-    DB()->BindText(statement.handle(), 2, artist->FacebookID());
-    DB()->BindText(statement.handle(), 3, artist->FacebookLink());
-    DB()->BindText(statement.handle(), 4, artist->Name());
-    DB()->BindBool(statement.handle(), 5, artist->ImageSearchPerformed());
-    DB()->BindInt64(statement.handle(), 6, artist->StorageSize());
+    bindArtistColumns(*DB(), statement.handle(), artist);
     artist->ArtistID(DB()->ExecInsert(statement.handle()));
     statement.finalize();
     cache(artist);
@@ -75,12 +85,7 @@ void ArtistRepository::update(const ArtistPtr& artist)
     Statement statement(*DB(),
                         "UPDATE Artist SET MBID=?, FacebookID=?, FacebookLink=?, Name=?, ImageSearchPerformed=?, "
                         "StorageSize=? WHERE ArtistID = ?");
-    DB()->BindText(statement.handle(), 1, artist->MBID());
-    DB()->BindText(statement.handle(), 2, artist->FacebookID());
-    DB()->BindText(statement.handle(), 3, artist->FacebookLink());
-    DB()->BindText(statement.handle(), 4, artist->Name());
-    DB()->BindBool(statement.handle(), 5, artist->ImageSearchPerformed());
-    DB()->BindInt64(statement.handle(), 6, artist->StorageSize());
+    bindArtistColumns(*DB(), statement.handle(), artist);
     DB()->BindInt64(statement.handle(), 7, artist->ArtistID());
     DB()->StepNonQuery(statement.handle());
     statement.finalize();

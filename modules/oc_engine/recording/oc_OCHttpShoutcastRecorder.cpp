@@ -580,8 +580,10 @@ bool OCHttpShoutcastRecorder::splitAtTitleChange()
 
     // The pre-roll holds every cut the search may find, as far as half of what may be written twice allows: the
     // rest is the old file's, for the window after the change.
-    preRollStart = std::clamp<int64_t>(std::max(earliestCut(rateKbps()), changePosition - duplicateAllowance() / 2), 0,
-                                       changePosition);
+    // The first title of a connection may name a song that began with it: its window reaches back to the
+    // connection's start, a few seconds at most.
+    const int64_t allowanceStart = cutMayBeConnectionStart ? 0 : changePosition - duplicateAllowance() / 2;
+    preRollStart = std::clamp<int64_t>(std::max(earliestCut(rateKbps()), allowanceStart), 0, changePosition);
     ReferenceCountedObjectPtr<SubregionReader> preRoll =
         SubregionReader::Create(previousMedia->getFile(), preRollStart, changePosition);
 

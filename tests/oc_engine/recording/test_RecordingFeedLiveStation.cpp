@@ -43,6 +43,8 @@ struct PlacedTrack
     size_t firstSong = 0;
     size_t lastSong = 0;
     double startOffsetSeconds = 0.0;
+    uint64_t startByte = 0; // in the programme
+
 };
 
 class RecordingFeedLiveStationTest : public ::testing::Test
@@ -138,6 +140,7 @@ protected:
                 const double offset =
                     static_cast<double>(at % programme.size()) - static_cast<double>(live->songStart(track.firstSong));
                 track.startOffsetSeconds = offset / kLiveBytesPerSecond;
+                track.startByte = at % programme.size();
             }
             tracks.push_back(track);
         }
@@ -173,7 +176,10 @@ protected:
                                         [&](const PlacedTrack& t) { return t.title == title && !t.partial; });
         ASSERT_NE(found, tracks.end()) << title << "\n" << describe(tracks);
         EXPECT_NEAR(found->seconds, kLiveSongSeconds, 1.5) << title << "\n" << describe(tracks);
-        EXPECT_LE(std::abs(found->startOffsetSeconds), 1.5) << title << "\n" << describe(tracks);
+        // Against the song's own start: a cut just before it lies in the previous song's last frames.
+        const double offset = (static_cast<double>(found->startByte) - static_cast<double>(live->songStart(song))) /
+                              kLiveBytesPerSecond;
+        EXPECT_LE(std::abs(offset), 1.5) << title << "\n" << describe(tracks);
     }
 
     test::RecorderStorage storage;

@@ -650,9 +650,14 @@ void OCHttpShoutcastRecorder::searchAtConnectionEnd()
 
 void OCHttpShoutcastRecorder::forceSearch()
 {
-    const int64_t end = previousMedia->getFile().getSize();
+    // The next title came before the window was complete: its own boundary lies about where it came, so the
+    // window ends a second before it (half the way from this change when they are closer), and a short item
+    // such as a station ID keeps its start.
+    const int64_t written = previousMedia->getFile().getSize();
+    const int64_t nextItemMargin = std::min<int64_t>(rateKbps() * 125, std::max<int64_t>(0, written - changePosition) / 2);
+    const int64_t end = written - nextItemMargin;
     const int64_t length = std::min(media->getFile().getSize(), SearchWindowBytes(rateKbps()));
-    CalculateEndpoint(std::max<int64_t>(0, end - length), end);
+    CalculateEndpoint(std::max<int64_t>(0, written - length), end);
 }
 
 void OCHttpShoutcastRecorder::dumpSearchWindow(int64_t start, int64_t end)

@@ -75,6 +75,11 @@ public:
     {
         record(Call("removeTrackRefsFromPlaylist"));
     }
+    void reportRecordingWriteFailed(ReferenceCountedObjectPtr<OVTrackSource>, ReferenceCountedObjectPtr<OVTrackSource>,
+                                    const std::string&, int) override
+    {
+        record(Call("reportRecordingWriteFailed"));
+    }
     void setAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>>, bool) override
     {
         record(Call("setAlreadyExported"));

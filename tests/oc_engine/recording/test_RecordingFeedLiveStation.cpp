@@ -13,6 +13,7 @@
 #include "support/oc_Fixtures.h"
 #include "support/oc_HttpTestEnvironment.h"
 #include "support/oc_LiveIcyStation.h"
+#include "support/oc_SmallFileSystem.h"
 #include "support/oc_TempHome.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +285,45 @@ TEST_F(RecordingFeedLiveStationTest, ATenSecondStallIsNoticedWithinSixSecondsAnd
     for (const PlacedTrack& track : placedTracks())
         EXPECT_FALSE(track.holdsMetadata);
     std::cout << "[ figures  ] 10 s stall noticed after " << noticed << " s\n";
+}
+
+// The media folder's volume is full: the failure is said once, and the recording writes again within seconds
+// of the room coming back.
+TEST_F(RecordingFeedLiveStationTest, AFullDiskIsSaidOnceAndRecordingGoesOnWithinSecondsOfTheRoomComingBack)
+{
+    test::SmallFileSystem disk(storage.folder(), 8 * 1024 * 1024);
+    if (!disk.mounted())
+        GTEST_SKIP() << "no small tmpfs can be mounted here (" << disk.failure() << ")";
+    test::LiveIcyOptions options;
+    options.speed = 2.0;
+    startStation(options);
+    startRecorder();
+    ASSERT_TRUE(waitUntil([&] { return log.count("connected") >= 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(disk.fill());
+    ASSERT_TRUE(waitUntil([&] { return library->count("reportRecordingWriteFailed") >= 1; }, 20));
+    // A few failed connections in a row are still one failure for the user.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(library->count("reportRecordingWriteFailed"), 1u);
+
+    const auto writtenBytes = [&]
+    {
+        uintmax_t bytes = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(storage.folder()))
+            if (entry.is_regular_file() && entry.path().filename() != "filler")
+                bytes += entry.file_size();
+        return bytes;
+    };
+    disk.empty();
+    const uintmax_t before = writtenBytes();
+    const auto roomBack = std::chrono::steady_clock::now();
+    const auto deadline = roomBack + std::chrono::seconds(20);
+    while (writtenBytes() < before + 32000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const double again = Seconds(std::chrono::steady_clock::now() - roomBack).count();
+    EXPECT_LE(again, 5.0) << "writing again after the room came back";
+    std::cout << "[ figures  ] full disk: writing again " << again << " s after the room came back\n";
+    end();
 }
 
 } // namespace oc

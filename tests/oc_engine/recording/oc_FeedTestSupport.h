@@ -212,4 +212,17 @@ private:
     std::map<std::string, std::vector<uint32_t>> times;
 };
 
+// Ends a feed in the stream manager's order (listener off, signal, join), then hears what it queued.
+template <typename Feed, typename Queue>
+void stopFeed(Feed& feed, IShoutcastStreamer::Listener& log, Queue& notices)
+{
+    if (feed == nullptr)
+        return;
+    feed->removeListener(&log);
+    feed->signalStop();
+    feed->stop();
+    notices.synchronize();
+    feed = nullptr;
+}
+
 } // namespace oc::test

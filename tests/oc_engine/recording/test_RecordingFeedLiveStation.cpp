@@ -91,13 +91,7 @@ protected:
 
     void end()
     {
-        if (feed == nullptr)
-            return;
-        feed->removeListener(&log);
-        feed->signalStop();
-        feed->stop();
-        notices.synchronize();
-        feed = nullptr;
+        test::stopFeed(feed, log, notices);
     }
 
     // The title the recorder gave each media, from its last "new" or "changed" event.

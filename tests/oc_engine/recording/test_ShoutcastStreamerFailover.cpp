@@ -146,16 +146,9 @@ protected:
         return notices.waitUntil(condition, std::chrono::seconds(60));
     }
 
-    // The stream manager's order: listener off, signal, join.
     void end()
     {
-        if (feed == nullptr)
-            return;
-        feed->removeListener(&log);
-        feed->signalStop();
-        feed->stop();
-        notices.synchronize();
-        feed = nullptr;
+        test::stopFeed(feed, log, notices);
     }
 
     // Every media handed to the library was finished, those of stopped connections too.

@@ -600,13 +600,25 @@ TEST_F(ListenAndRecord, AltLeftOnATrackStillBeingRecordedGoesThirtySecondsBack)
                           OrvaneSession::stepTimeoutMs));
 
     // "Record & split": the recording plays from its start while the mount sends four times as fast, so that
-    // what is heard falls behind what is written; 35 s in, the track is still being written.
-    const size_t clickedAt = session.capturedFrames();
+    // what is heard falls behind what is written; 35 s in, the track is still being written. How far in is read
+    // off the tone itself: a loaded machine may start the sound late or pause it, which frames since the click
+    // would count as heard.
     ASSERT_TRUE(chooseRecordItem(*window, "Down", "jump-record-menu"));
     ASSERT_TRUE(waitUntil([&] { return !listenRecordedTracks(session.database()).empty(); }, OrvaneSession::stepTimeoutMs))
         << program->log();
-    ASSERT_TRUE(waitUntil([&] { return session.capturedFrames() > clickedAt + 35 * 44100; }, 60000)) << program->log();
-    ASSERT_GT(listenLevel(session.capturedSound(0.5)), listenAudibleLevel) << program->log();
+    ASSERT_TRUE(waitUntil([&] { return listenLevel(session.capturedSound(0.4)) > listenAudibleLevel; }, 60000))
+        << program->log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const int startHeard = listenSecondOfMinute(session.capturedSound(0.4));
+    ASSERT_TRUE(waitUntil(
+        [&]
+        {
+            const auto sound = session.capturedSound(0.4);
+            return listenLevel(sound) > listenAudibleLevel &&
+                   listenSecondsBetween(startHeard, listenSecondOfMinute(sound)) >= 35;
+        },
+        90000))
+        << program->log();
     session.screenshot(*window, "jump-playing");
 
     const struct

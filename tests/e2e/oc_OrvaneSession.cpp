@@ -117,6 +117,23 @@ std::string commandOutput(const std::string& command)
     return text;
 }
 
+std::vector<unsigned long> windowIdsIn(const std::string& text)
+{
+    std::vector<unsigned long> ids;
+    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
+        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
+    return ids;
+}
+
+unsigned long focusedWindow()
+{
+    const auto ids = windowIdsIn(commandOutput("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null"));
+    if (!ids.empty() && ids.front() != 0)
+        return ids.front();
+    const std::string focus = commandOutput("xdotool getwindowfocus 2>/dev/null");
+    return focus.empty() ? 0 : std::stoul(focus);
+}
+
 OrvaneSession::OrvaneSession(Deployment deployment) : snapshots(sessionSnapshotFolder())
 {
     ::chmod(runtime.path().c_str(), 0700);
@@ -388,6 +405,19 @@ juce::Image OrvaneSession::screenshot(unsigned long window, const std::string& s
 bool OrvaneSession::pressKeys(const std::string& keys)
 {
     return xdotool({ "key", "--clearmodifiers", keys });
+}
+
+bool OrvaneSession::dismissWithReturn(unsigned long window, const std::string& title)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        waitUntil([&] { return focusedWindow() == window; }, stepTimeoutMs / 3);
+        if (!pressKeys("Return"))
+            return false;
+        if (windowGone(title, stepTimeoutMs / 3))
+            return true;
+    }
+    return false;
 }
 
 bool OrvaneSession::type(const std::string& text)

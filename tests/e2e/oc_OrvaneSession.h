@@ -47,6 +47,10 @@ struct DirectoryStation
 
 // What a command prints on its standard output (xprop and other X tools the runs ask).
 std::string commandOutput(const std::string& command);
+// The window ids ("0x...") in an X tool's output, in order.
+std::vector<unsigned long> windowIdsIn(const std::string& text);
+// The window with the keyboard focus: the window manager's active window, else X's focus; 0 when none.
+unsigned long focusedWindow();
 
 // Debian's openbox on the test's display, until the object goes.
 class Openbox
@@ -135,6 +139,9 @@ public:
     // clicked last. Focus is never forced on a window: that would bypass what the program itself chose.
     static bool pressKeys(const std::string& keys);
     static bool type(const std::string& text);
+    // Return to an alert, once it has the focus (a window manager hands it over in its own time and a key
+    // pressed before goes nowhere), again while it stays; true when the window of the title is gone.
+    bool dismissWithReturn(unsigned long window, const std::string& title);
 
     // Settings written the way the program keeps them, before it starts.
     void presetSettings(const std::function<void()>& change) const;

@@ -25,14 +25,6 @@ namespace
 
 constexpr const char* alertTitle = "Error";
 
-std::vector<unsigned long> windowIdsIn(const std::string& text)
-{
-    std::vector<unsigned long> ids;
-    for (size_t at = text.find("0x"); at != std::string::npos; at = text.find("0x", at + 2))
-        ids.push_back(std::stoul(text.substr(at), nullptr, 16));
-    return ids;
-}
-
 // The window manager's list of its clients, bottom to top.
 std::vector<unsigned long> managedStacking()
 {
@@ -57,15 +49,6 @@ bool isAbove(const std::vector<unsigned long>& stacking, unsigned long upper, un
     const auto up = std::find(stacking.begin(), stacking.end(), upper);
     const auto low = std::find(stacking.begin(), stacking.end(), lower);
     return up != stacking.end() && low != stacking.end() && up > low;
-}
-
-unsigned long focusedWindow()
-{
-    const auto ids = windowIdsIn(commandOutput("xprop -root _NET_ACTIVE_WINDOW 2>/dev/null"));
-    if (!ids.empty() && ids.front() != 0)
-        return ids.front();
-    const std::string focus = commandOutput("xdotool getwindowfocus 2>/dev/null");
-    return focus.empty() ? 0 : std::stoul(focus);
 }
 
 // Read before a session moves the home: the build folder's snapshot folder.
@@ -194,8 +177,7 @@ TEST_F(DesktopStacking, UnderOpenboxTheFirstClickOnRecordAfterAddingAStationOpen
     const auto alert = session.waitForWindow(alertTitle);
     ASSERT_TRUE(alert) << program->log();
     ASSERT_TRUE(session.waitUntilPainted(*alert, "record-after-add-alert"));
-    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
-    ASSERT_TRUE(session.windowGone(alertTitle));
+    ASSERT_TRUE(session.dismissWithReturn(*alert, alertTitle)) << program->log();
 
     const auto dialog = session.openAddStationDialog(*mainWindow);
     ASSERT_TRUE(dialog) << program->log();

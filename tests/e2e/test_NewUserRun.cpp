@@ -298,8 +298,7 @@ TEST_F(NewUserRun, UnderOpenboxTheRequiredFieldsAlertStandsOverTheAddStationDial
     EXPECT_TRUE(waitUntil([&] { return centredOver(*alert, *dialog); }, OrvaneSession::stepTimeoutMs))
         << "the alert stands away from the dialog it answers";
     EXPECT_TRUE(session.screenshotOfScreen("required-fields-alert-over-the-dialog"));
-    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
-    ASSERT_TRUE(session.windowGone("Please fill out the required fields"));
+    ASSERT_TRUE(session.dismissWithReturn(*alert, "Please fill out the required fields"));
     ASSERT_TRUE(OrvaneSession::click(*dialog, size->first / 2, 40));
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
@@ -326,8 +325,7 @@ TEST_F(NewUserRun, UnderOpenboxTheRequiredFieldsAlertStandsOverTheAddStationDial
     EXPECT_TRUE(waitUntil([&] { return centredOver(*failed, *form); }, OrvaneSession::stepTimeoutMs))
         << "the alert stands away from the form it answers";
     EXPECT_TRUE(session.screenshotOfScreen("submitting-failed-alert-over-the-form"));
-    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
-    ASSERT_TRUE(session.windowGone("Submitting failed"));
+    ASSERT_TRUE(session.dismissWithReturn(*failed, "Submitting failed"));
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone("Suggest Radio Station")) << program->log();
 
@@ -412,7 +410,7 @@ TEST_F(NewUserRun, AnUnusableStorageFolderGivesTheStartUpMessageAndLosesNoSettin
     const auto message = session.waitForWindow("Can't open media folder", OrvaneSession::stepTimeoutMs);
     ASSERT_TRUE(message.has_value()) << program->log();
     ASSERT_TRUE(session.waitUntilPainted(*message, "storage-message"));
-    ASSERT_TRUE(OrvaneSession::pressKeys("Return"));
+    ASSERT_TRUE(session.dismissWithReturn(*message, "Can't open media folder"));
     ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
     EXPECT_FALSE(XWindows::find(OrvaneSession::mainWindowTitle).has_value());
 

@@ -9,7 +9,6 @@
 #include "oc_core/audio/oc_IFrameIndex.h"
 #include "oc_core/io/oc_VirtualFileReader2.h"
 #include "oc_data/general/oc_ITrackMedia.h"
-#include "oc_data/general/oc_OVTrackSource.h"
 
 #include <atomic>
 #include <mutex>
@@ -123,8 +122,10 @@ public:
     bool shouldBeDeleted() const override { return false; }
     std::string getShouldBeDeletedReason() const override { return {}; }
     bool getDeleted() const override { return false; }
-    ReferenceCountedObjectPtr<OVTrackSource> getFeed() const override { return feed; }
-    void setFeed(ReferenceCountedObjectPtr<OVTrackSource> source) { feed = std::move(source); }
+    // Only the feed's id: the audio engine compares feeds by it, and oc_core's tests make no feed.
+    ReferenceCountedObjectPtr<OVTrackSource> getFeed() const override { return {}; }
+    int64_t getFeedID() const override { return feedID; }
+    void setFeedID(int64_t id) { feedID = id; }
     const std::string& getFeedName() const override { return comments; }
     const std::string& getFeedHomepage() const override { return comments; }
     ITrack* getITrack() const override { return nullptr; }
@@ -184,7 +185,7 @@ private:
     const File file;
     const std::string filename;
     std::string contentType = "audio/mpeg";
-    ReferenceCountedObjectPtr<OVTrackSource> feed;
+    int64_t feedID = -1;
     int64_t streamTag = 0;
     std::atomic<int64_t> streamInOffset{ 0 };
     const std::string comments;

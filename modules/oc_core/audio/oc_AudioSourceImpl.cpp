@@ -3,7 +3,6 @@
 #include "oc_basics/threads/oc_CallQueue.h"
 #include "oc_core/audio/oc_AudioMixer.h"
 #include "oc_data/general/oc_ITrackRef.h"
-#include "oc_data/general/oc_OVTrackSource.h"
 
 namespace oc
 {
@@ -285,9 +284,8 @@ void AudioSourceImpl::UpdateSuccessor()
     successor = false;
     if (currentMedia == nullptr || nextMedia == nullptr || currentMedia == nextMedia)
         return;
-    const ReferenceCountedObjectPtr<OVTrackSource> currentFeed = currentMedia->getFeed();
-    const ReferenceCountedObjectPtr<OVTrackSource> nextFeed = nextMedia->getFeed();
-    if (currentFeed == nullptr || nextFeed == nullptr || currentFeed->getID() != nextFeed->getID())
+    const int64_t currentFeed = currentMedia->getFeedID();
+    if (currentFeed == -1 || currentFeed != nextMedia->getFeedID())
         return;
     if (currentMedia->getStreamTag() != nextMedia->getStreamTag())
         return;

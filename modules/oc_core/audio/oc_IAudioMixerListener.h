@@ -1,7 +1,6 @@
 #pragma once
 
 #include "oc_basics/memory/oc_ReferenceCountedObject.h"
-#include "oc_data/general/oc_RadioStream.h"
 
 #include <cstdint>
 #include <string>
@@ -12,6 +11,7 @@ namespace oc
 
 class ITrackRef;
 class Radio;
+class RadioStream;
 
 // What the mixer tells about playback; each event arrives on the queue the listener registered with.
 class IAudioMixerListener

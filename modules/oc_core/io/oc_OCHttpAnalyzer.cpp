@@ -92,9 +92,9 @@ bool OCHttpAnalyzer::finishedImpl()
     return true;
 }
 
-RadioStream OCHttpAnalyzer::createStream() const
+StreamDescription OCHttpAnalyzer::createStream() const
 {
-    RadioStream stream;
+    StreamDescription stream;
     std::string url = getUrl();
     if (StringUtils::EndsWith(url, "/"))
         url.pop_back();

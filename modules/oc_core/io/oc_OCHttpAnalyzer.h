@@ -1,7 +1,7 @@
 #pragma once
 
 #include "oc_basics/http/oc_OCHttpRequest.h"
-#include "oc_data/general/oc_RadioStream.h"
+#include "oc_core/io/oc_StreamDescription.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +28,7 @@ public:
     const std::string& getResponse() const { return response; }
 
     // The stream as probed: its address, ICY name, address, genre and bit rate, and its feed format.
-    RadioStream createStream() const;
+    StreamDescription createStream() const;
 
 protected:
     size_t writeImpl(const char* data, size_t size, size_t count) override;

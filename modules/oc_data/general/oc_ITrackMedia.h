@@ -99,6 +99,8 @@ public:
     virtual bool getDeleted() const = 0;
     // The station or personal radio that recorded the media; empty when there is none.
     virtual ReferenceCountedObjectPtr<OVTrackSource> getFeed() const = 0;
+    // The local id (getID) of that feed; -1 when there is none. The audio engine compares feeds by it.
+    virtual int64_t getFeedID() const = 0;
     virtual const std::string& getFeedName() const = 0;
     virtual const std::string& getFeedHomepage() const = 0;
     virtual ITrack* getITrack() const = 0;

@@ -15,12 +15,12 @@ void RadioStream::FromJson(const rapidjson::Value& json)
     *this = RadioStream();
     radioStreamID = JsonUtils::GetInt64MemberFromJson(json, "id", 0);
     radioServerID = JsonUtils::GetInt64MemberFromJson(json, "rid", 0);
-    url = JsonUtils::GetStringMemberFromJson(json, "url", std::string());
+    Url(JsonUtils::GetStringMemberFromJson(json, "url", std::string()));
     offlineCount = JsonUtils::GetIntMemberFromJson(json, "oc", offlineCount);
     active = JsonUtils::GetBoolMemberFromJson(json, "ac", active);
     disabled = JsonUtils::GetBoolMemberFromJson(json, "di", disabled);
-    format = feedFormatFromNumber(JsonUtils::GetIntMemberFromJson(json, "fmt", format));
-    bitrate = JsonUtils::GetIntMemberFromJson(json, "br", bitrate);
+    Format(feedFormatFromNumber(JsonUtils::GetIntMemberFromJson(json, "fmt", Format())));
+    Bitrate(JsonUtils::GetIntMemberFromJson(json, "br", Bitrate()));
     splitpointCorrectionMethod = static_cast<ESplitpointCorrectionMethod>(
         JsonUtils::GetIntMemberFromJson(json, "scm", splitpointCorrectionMethod));
     searchWindowLength = JsonUtils::GetIntMemberFromJson(json, "swl", searchWindowLength);
@@ -36,13 +36,13 @@ void RadioStream::ToJson(rapidjson::Value& json,
 {
     json.AddMember("id", rapidjson::Value(static_cast<int64_t>(radioStreamID)), allocator);
     json.AddMember("rid", rapidjson::Value(static_cast<int64_t>(radioServerID)), allocator);
-    json.AddMember("url", rapidjson::Value(url.c_str(), static_cast<rapidjson::SizeType>(url.size()), allocator),
+    json.AddMember("url", rapidjson::Value(Url().c_str(), static_cast<rapidjson::SizeType>(Url().size()), allocator),
                    allocator);
     json.AddMember("oc", offlineCount, allocator);
     json.AddMember("ac", active, allocator);
     json.AddMember("di", disabled, allocator);
-    json.AddMember("fmt", static_cast<int>(format), allocator);
-    json.AddMember("br", bitrate, allocator);
+    json.AddMember("fmt", static_cast<int>(Format()), allocator);
+    json.AddMember("br", Bitrate(), allocator);
     json.AddMember("scm", static_cast<int>(splitpointCorrectionMethod), allocator);
     json.AddMember("swl", searchWindowLength, allocator);
     json.AddMember("swo", searchWindowOffset, allocator);
@@ -57,11 +57,11 @@ void RadioStream::FromDB(Database& database, sqlite3_stmt* statement)
     *this = RadioStream();
     radioStreamID = sqlite3_column_int64(statement, 0);
     radioID = sqlite3_column_int64(statement, 1);
-    url = Database::ColumnText(statement, 2);
+    Url(Database::ColumnText(statement, 2));
     active = Database::ColumnBool(statement, 3);
     disabled = Database::ColumnBool(statement, 4);
-    format = feedFormatFromNumber(sqlite3_column_int(statement, 5));
-    bitrate = sqlite3_column_int(statement, 6);
+    Format(feedFormatFromNumber(sqlite3_column_int(statement, 5)));
+    Bitrate(sqlite3_column_int(statement, 6));
     splitpointCorrectionMethod = static_cast<ESplitpointCorrectionMethod>(sqlite3_column_int(statement, 7));
     searchWindowLength = sqlite3_column_int(statement, 8);
     searchWindowOffset = sqlite3_column_int(statement, 9);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "oc_core/io/oc_FeedFormat.h"
+#include "oc_core/io/oc_StreamDescription.h"
 
 #include <rapidjson/fwd.h>
 
@@ -16,7 +16,7 @@ class Database;
 
 // One stream address of a station, what is known of the stream, and the parameters with which the
 // recorder cuts songs out of it. A plain, copyable value.
-class RadioStream
+class RadioStream : public StreamDescription
 {
 public:
     enum ESplitpointCorrectionMethod : int32_t
@@ -24,6 +24,8 @@ public:
     };
 
     RadioStream() = default;
+    // A stream as a probe found it, with every stored value at its default.
+    explicit RadioStream(const StreamDescription& description) : StreamDescription(description) {}
 
     // Every field back to its default first; "id" and "rid" are 64-bit, missing or null members keep their
     // defaults, and "ac" and "di" are true only for JSON true. The probe values and RadioID stay empty.
@@ -40,8 +42,6 @@ public:
     void setRadioID(int64_t id) { radioID = id; }
     int64_t getRadioServerID() const { return radioServerID; }
     void setRadioServerID(int64_t id) { radioServerID = id; }
-    const std::string& Url() const { return url; }
-    void Url(const std::string& address) { url = address; }
     int32_t OfflineCount() const { return offlineCount; }
     void OfflineCount(int32_t count) { offlineCount = count; }
     bool Active() const { return active; }
@@ -63,20 +63,6 @@ public:
     void LoudnessAnalyzeWindowSize(int32_t ms) { loudnessAnalyzeWindowSize = ms; }
     int32_t LoudnessFrameWindowSize() const { return loudnessFrameWindowSize; }
     void LoudnessFrameWindowSize(int32_t ms) { loudnessFrameWindowSize = ms; }
-    FeedFormat::FeedFormatType Format() const { return format; }
-    void Format(FeedFormat::FeedFormatType type) { format = type; }
-    // kbit/s.
-    int32_t Bitrate() const { return bitrate; }
-    void Bitrate(int32_t kbits) { bitrate = kbits; }
-    // The ICY headers seen when the stream was probed; kept in memory only.
-    const std::string& IcyName() const { return icyName; }
-    void IcyName(const std::string& text) { icyName = text; }
-    const std::string& IcyUrl() const { return icyUrl; }
-    void IcyUrl(const std::string& text) { icyUrl = text; }
-    const std::string& IcyGenre() const { return icyGenre; }
-    void IcyGenre(const std::string& text) { icyGenre = text; }
-
-    static constexpr FeedFormat::FeedFormatType defaultFormat = FeedFormat::MP3;
 
     // Bytes of a recording parameter's duration at the rate: kilobits of 1024 bits, truncated.
     static int64_t BytesForDuration(int ms, int kbps)
@@ -88,7 +74,6 @@ private:
     int64_t radioStreamID = 0;
     int64_t radioID = 0;
     int64_t radioServerID = 0;
-    std::string url;
     int32_t offlineCount = 0;
     bool active = true;
     bool disabled = false;
@@ -99,11 +84,6 @@ private:
     int32_t postPadding = 0;
     int32_t loudnessAnalyzeWindowSize = 20;
     int32_t loudnessFrameWindowSize = 1000;
-    FeedFormat::FeedFormatType format = defaultFormat;
-    int32_t bitrate = 0;
-    std::string icyName;
-    std::string icyUrl;
-    std::string icyGenre;
 };
 
 } // namespace oc

@@ -5,6 +5,7 @@
 #include "oc_basics/files/oc_FileUtils.h"
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_data/general/oc_TrackMediaImpl.h"
 
 #include <algorithm>
@@ -56,6 +57,12 @@ ReferenceCountedObjectPtr<TrackMedia> TrackMedia::New(int64_t trackMediaID,
                                                       const std::string& filename, const std::string& contentType)
 {
     return new TrackMediaImpl(trackMediaID, std::move(feed), feedName, feedHomepage, filename, contentType);
+}
+
+int64_t TrackMedia::getFeedID() const
+{
+    const ReferenceCountedObjectPtr<OVTrackSource> feed = getFeed();
+    return feed == nullptr ? -1 : feed->getID();
 }
 
 std::string TrackMedia::createUniqueFilename(const std::string& name, FeedFormat::FeedFormatType format)

@@ -30,6 +30,8 @@ public:
     // storage folder is missing (an unmounted disk) or the file cannot be created.
     static std::string createUniqueFilename(const std::string& name, FeedFormat::FeedFormatType format);
 
+    int64_t getFeedID() const override;
+
     // Told by a dying buffer, so that the media's weak link to it reads empty.
     virtual void bufferDestroyed(ITrackMediaBuffer* buffer) {}
 

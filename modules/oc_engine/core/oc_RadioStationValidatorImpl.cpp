@@ -338,7 +338,7 @@ bool RadioStationValidatorImpl::probeAddress(Run& run, const std::string& url, R
     else if (request.isAudio())
     {
         setProgress(translatedProgress("{url} is audio stream with content type {contenttype}", url, contentType));
-        const RadioStream stream = request.createStream();
+        const RadioStream stream(request.createStream());
         run.name = stream.IcyName();
         run.homepage = stream.IcyUrl();
         run.genre = stream.IcyGenre();

@@ -38,7 +38,7 @@ OC_FUZZ_TARGET(stream_probe)
     }
     probe.finish();
     OC_FUZZ_CHECK(probe.getResponse().size() <= oc::OCHttpAnalyzer::maximumBufferedBytes + chunk);
-    const oc::RadioStream stream = probe.createStream();
+    const oc::StreamDescription stream = probe.createStream();
     const std::string contentType = probe.getResponseContentType();
     OC_FUZZ_CHECK(oc::FeedFormat::GetType(contentType) == stream.Format());
     oc::FeedFormat::GetFileExtension(stream.Format());

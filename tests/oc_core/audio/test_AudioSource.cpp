@@ -1,8 +1,6 @@
 #include "oc_basics/threads/oc_CallQueue.h"
 #include "oc_core/audio/oc_AudioMixer.h"
 #include "oc_core/audio/oc_AudioSourceImpl.h"
-#include "oc_data/general/oc_NodeKind.h"
-#include "oc_data/general/oc_OVTrackSource.h"
 #include "support/oc_TestTrackMedia.h"
 #include "support/oc_TestTrackRef.h"
 
@@ -18,13 +16,6 @@ namespace
 
 using test::TestTrackMedia;
 using test::TestTrackRef;
-
-class TestFeed : public OVTrackSource
-{
-public:
-    explicit TestFeed(int64_t id) : OVTrackSource(TrackSourceKind::radioStation, "Station", "", "") { setID(id); }
-    void getResumePlayModeFlags(bool&, bool&, bool&) const override {}
-};
 
 // A media that counts its listener registrations.
 class CountingMedia : public TestTrackMedia
@@ -157,7 +148,7 @@ struct MediaSetup
 ReferenceCountedObjectPtr<CountingMedia> makeMedia(const MediaSetup& setup)
 {
     ReferenceCountedObjectPtr<CountingMedia> media(new CountingMedia());
-    media->setFeed(new TestFeed(setup.feedID));
+    media->setFeedID(setup.feedID);
     media->setStreamTag(setup.streamTag);
     media->setStreamInOffset(setup.streamInOffset);
     media->setBegin(0, setup.inOffset, 0, 2, 44100);

@@ -7,8 +7,6 @@
 
 #include "oc_PlaybackTestSupport.h"
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
-#include "oc_data/general/oc_NodeKind.h"
-#include "oc_data/general/oc_OVTrackSource.h"
 
 #include "coreaudio/oc_VirtualAudio.h"
 
@@ -34,13 +32,6 @@ using test::TestTrackRef;
 constexpr int64_t crossfadeFrames = 176400; // 4 s at 44100 Hz
 constexpr int mixerDeviceRate = 44100;
 
-class MixerTestFeed : public OVTrackSource
-{
-public:
-    explicit MixerTestFeed(int64_t id) : OVTrackSource(TrackSourceKind::radioStation, "Station", "", "") { setID(id); }
-    void getResumePlayModeFlags(bool&, bool&, bool&) const override {}
-};
-
 // What the recorder knows of a media file once it has finished it.
 struct Recorded
 {
@@ -57,7 +48,7 @@ ReferenceCountedObjectPtr<ITrackRef> recordedTrack(const std::filesystem::path& 
 {
     ReferenceCountedObjectPtr<TestTrackMedia> media(new TestTrackMedia(File(file.string())));
     const auto size = static_cast<int64_t>(std::filesystem::file_size(file));
-    media->setFeed(new MixerTestFeed(recorded.feedID));
+    media->setFeedID(recorded.feedID);
     media->setStreamTag(recorded.streamTag);
     media->setStreamInOffset(recorded.streamInOffset);
     media->setBegin(0, recorded.inOffset, 0, channels, mixerDeviceRate);

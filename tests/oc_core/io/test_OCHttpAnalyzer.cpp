@@ -61,7 +61,7 @@ TEST_F(OCHttpAnalyzerTest, IcyStreamIsAudioWithItsHeaders)
     EXPECT_FALSE(analyzer.isPlaylist());
     EXPECT_EQ(analyzer.getResponseCode(), 200);
 
-    RadioStream result = analyzer.createStream();
+    StreamDescription result = analyzer.createStream();
     EXPECT_EQ(result.Url(), server.url("/radio"));
     EXPECT_EQ(result.IcyName(), "Loopback Radio");
     EXPECT_EQ(result.IcyGenre(), "Jazz");
@@ -85,7 +85,7 @@ TEST_F(OCHttpAnalyzerTest, StreamWithoutContentTypeIsTakenAsMp3)
     EXPECT_EQ(analyzer.getResponseContentType(), "audio/mpeg");
     EXPECT_GT(analyzer.getResponse().size(), 16384u);
 
-    RadioStream result = analyzer.createStream();
+    StreamDescription result = analyzer.createStream();
     EXPECT_EQ(result.Format(), FeedFormat::MP3);
     EXPECT_EQ(result.Bitrate(), 96);
     EXPECT_EQ(result.IcyName(), "");
@@ -191,7 +191,7 @@ TEST_F(OCHttpAnalyzerTest, OnlyOneTrailingSlashIsRemoved)
 {
     analyzer.setUrl("http://127.0.0.1/stream//");
     EXPECT_EQ(analyzer.createStream().Url(), "http://127.0.0.1/stream/");
-    RadioStream defaults = OCHttpAnalyzer().createStream();
+    StreamDescription defaults = OCHttpAnalyzer().createStream();
     EXPECT_EQ(defaults.Url(), "");
     EXPECT_EQ(defaults.Bitrate(), 0);
     EXPECT_EQ(defaults.Format(), FeedFormat::Unknown);

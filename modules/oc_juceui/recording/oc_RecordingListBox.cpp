@@ -1,10 +1,10 @@
 #include "oc_juceui/recording/oc_RecordingListBox.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_basics/string/oc_StringUtils.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/core/oc_ITransport.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_juceui/controls/containers/oc_TableColumns.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -20,14 +20,7 @@ namespace oc
 namespace
 {
 
-struct RecordingTableColumn
-{
-    int id;
-    const char* key;
-    int width;
-};
-
-constexpr RecordingTableColumn recordingTableColumns[] = {
+constexpr TableColumn recordingTableColumns[] = {
     { RecordingListBox::nameColumn, "Name", 320 },
     { RecordingListBox::tracksColumn, "Tracks", 320 },
     { RecordingListBox::statusColumn, "Status", 160 },
@@ -100,17 +93,7 @@ RecordingListBox::~RecordingListBox()
 
 void RecordingListBox::addColumns()
 {
-    const bool capitalize = OVLookAndFeelBase::of(*this).getCapitalizeTableHeaders();
-    juce::TableHeaderComponent& header = getHeader();
-    for (const RecordingTableColumn& column : recordingTableColumns)
-    {
-        std::string caption = Resources::Translate(column.key);
-        if (capitalize)
-            StringUtils::ToUpperCase(caption);
-        header.addColumn(juce::String::fromUTF8(caption.c_str()), column.id, column.width, 30, -1,
-                         juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable);
-    }
-    header.setStretchToFitActive(true);
+    addTableColumns(*this, recordingTableColumns);
 }
 
 void RecordingListBox::applyTextColour()

@@ -53,7 +53,8 @@ TrackListBox::TrackListBox(CoreView& view, ReferenceCountedObjectPtr<ILibrary> l
     setHeaderHeight(lookAndFeel.getTableHeaderHeight());
     setRowHeight(lookAndFeel.getTableRowHeight());
     setMultipleSelectionEnabled(true);
-    addColumns();
+    addTableColumns(*this, trackTableColumns);
+    getHeader().setPopupMenuActive(false);
 
     getHeader().addAndMakeVisible(tracksHeader);
     getHeader().addChildComponent(searchPanel);
@@ -70,12 +71,6 @@ TrackListBox::~TrackListBox()
     if (trackView != nullptr)
         trackView->setListener(nullptr);
     setModel(nullptr);
-}
-
-void TrackListBox::addColumns()
-{
-    addTableColumns(*this, trackTableColumns);
-    getHeader().setPopupMenuActive(false);
 }
 
 void TrackListBox::applyTextColour()

@@ -78,7 +78,6 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    void addColumns();
     void applyTextColour();
     void play(int row);
     bool takesTrackRefDrops() const override { return allowDragAndDrop; }

@@ -81,7 +81,7 @@ RecordingListBox::RecordingListBox(RecordingPanel& page) : juce::TableListBox("R
     setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     OVLookAndFeelBase& lookAndFeel = OVLookAndFeelBase::of(*this);
     setHeaderHeight(lookAndFeel.getTableHeaderHeight());
-    addColumns();
+    addTableColumns(*this, recordingTableColumns);
     setMultipleSelectionEnabled(true);
     setRowHeight(lookAndFeel.getTableRowHeight());
 }
@@ -89,11 +89,6 @@ RecordingListBox::RecordingListBox(RecordingPanel& page) : juce::TableListBox("R
 RecordingListBox::~RecordingListBox()
 {
     setModel(nullptr);
-}
-
-void RecordingListBox::addColumns()
-{
-    addTableColumns(*this, recordingTableColumns);
 }
 
 void RecordingListBox::applyTextColour()

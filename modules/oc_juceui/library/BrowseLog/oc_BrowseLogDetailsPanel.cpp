@@ -29,17 +29,12 @@ BrowseLogDetailsPanel::BrowseLogDetailsPanel() : juce::TableListBox("BrowseLogDe
     setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     applyTextColour();
-    addColumns();
+    addTableColumns(*this, logTableColumns);
 }
 
 BrowseLogDetailsPanel::~BrowseLogDetailsPanel()
 {
     setModel(nullptr);
-}
-
-void BrowseLogDetailsPanel::addColumns()
-{
-    addTableColumns(*this, logTableColumns);
 }
 
 void BrowseLogDetailsPanel::applyTextColour()

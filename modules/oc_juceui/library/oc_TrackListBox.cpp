@@ -1,7 +1,6 @@
 #include "oc_juceui/library/oc_TrackListBox.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_basics/string/oc_StringUtils.h"
 #include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_OVTrackSource.h"
@@ -10,13 +9,13 @@
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/core/oc_ITransport.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_juceui/controls/containers/oc_TableColumns.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/library/oc_TrackActionPanel.h"
 #include "oc_juceui/library/oc_TrackListCell.h"
 #include "oc_juceui/library/oc_TrackRefDrop.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
 
@@ -26,14 +25,7 @@ namespace oc
 namespace
 {
 
-struct TrackTableColumn
-{
-    int id;
-    const char* key;
-    int width;
-};
-
-constexpr TrackTableColumn trackTableColumns[] = {
+constexpr TableColumn trackTableColumns[] = {
     { TrackRefColumn::title, "", 180 },           { TrackRefColumn::duration, "Length", 50 },
     { TrackRefColumn::artist, "Artist", 120 },    { TrackRefColumn::station, "Source", 180 },
     { TrackRefColumn::created, "Recorded", 100 },
@@ -44,6 +36,7 @@ constexpr TrackTableColumn trackTableColumns[] = {
 TrackListBox::TrackListBox(CoreView& view, ReferenceCountedObjectPtr<ILibrary> lib, ReferenceCountedObjectPtr<TrackList> list,
                            bool allowDrag)
     : juce::TableListBox("TrackListBox", nullptr),
+      TrackRefDropTarget(static_cast<juce::ListBox&>(*this)),
       coreView(view),
       library(std::move(lib)),
       trackList(std::move(list)),
@@ -60,7 +53,8 @@ TrackListBox::TrackListBox(CoreView& view, ReferenceCountedObjectPtr<ILibrary> l
     setHeaderHeight(lookAndFeel.getTableHeaderHeight());
     setRowHeight(lookAndFeel.getTableRowHeight());
     setMultipleSelectionEnabled(true);
-    addColumns();
+    addTableColumns(*this, trackTableColumns);
+    getHeader().setPopupMenuActive(false);
 
     getHeader().addAndMakeVisible(tracksHeader);
     getHeader().addChildComponent(searchPanel);
@@ -77,22 +71,6 @@ TrackListBox::~TrackListBox()
     if (trackView != nullptr)
         trackView->setListener(nullptr);
     setModel(nullptr);
-}
-
-void TrackListBox::addColumns()
-{
-    const bool capitalize = OVLookAndFeelBase::of(*this).getCapitalizeTableHeaders();
-    juce::TableHeaderComponent& header = getHeader();
-    for (const TrackTableColumn& column : trackTableColumns)
-    {
-        std::string caption = Resources::Translate(column.key);
-        if (capitalize)
-            StringUtils::ToUpperCase(caption);
-        header.addColumn(juce::String::fromUTF8(caption.c_str()), column.id, column.width, 30, -1,
-                         juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable);
-    }
-    header.setStretchToFitActive(true);
-    header.setPopupMenuActive(false);
 }
 
 void TrackListBox::applyTextColour()
@@ -143,14 +121,6 @@ void TrackListBox::onHide() { hideSearch(); }
 
 void TrackListBox::setSearchButtonVisible(bool visible) { tracksHeader.getSearchButton().setVisible(visible); }
 
-void TrackListBox::setTargetRow(int row)
-{
-    if (row == targetRow)
-        return;
-    targetRow = row;
-    repaint();
-}
-
 int TrackListBox::getNumRows() { return trackView != nullptr ? trackView->getEntryCount() : 0; }
 
 void TrackListBox::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected)
@@ -165,7 +135,7 @@ void TrackListBox::paintRowBackground(juce::Graphics& g, int row, int width, int
                                         lookAndFeel.getListEntryBackgroundPlayingStrokeColour(),
                                         lookAndFeel.getListEntryBackgroundOnFillColour(),
                                         lookAndFeel.getListEntryBackgroundOnStrokeColour());
-    if (row == targetRow)
+    if (row == getTargetRow())
     {
         g.setColour(lookAndFeel.getDragAndDropFeedbackColour());
         g.drawLine(0.0f, static_cast<float>(height), static_cast<float>(width), static_cast<float>(height), 2.0f);
@@ -206,20 +176,9 @@ void TrackListBox::onTrackListCellTextClicked(int row, int)
 
 TrackListBox::Refs TrackListBox::selectedReferences()
 {
-    Refs refs;
     if (trackView == nullptr)
-        return refs;
-    const juce::SparseSet<int> rows = getSelectedRows();
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        const int row = rows[i];
-        if (row < 0 || row >= getNumRows())
-            continue;
-        if (auto* entry = trackView->getEntry(row))
-            if (auto ref = entry->getITrackRef())
-                refs.push_back(ref);
-    }
-    return refs;
+        return {};
+    return trackRefsOfRows(*trackView, getSelectedRows());
 }
 
 void TrackListBox::handlePopupMenu(int row)
@@ -299,70 +258,10 @@ juce::var TrackListBox::getDragSourceDescription(const juce::SparseSet<int>&)
 {
     if (!allowDragAndDrop)
         return {};
-    const Refs refs = selectedReferences();
-    if (refs.empty())
-        return {};
-    auto* data = new juce::DragAndDropData();
-    data->add(refs);
-    data->add(static_cast<juce::Component*>(this));
-    return juce::var(data);
+    return trackRefsDragDescription(selectedReferences(), *this);
 }
 
-bool TrackListBox::isInterestedInDragSource(juce::DragAndDropData& data, const SourceDetails&)
-{
-    return allowDragAndDrop && data.find<Refs>(nullptr);
-}
-
-void TrackListBox::updateTargetRow(juce::DragAndDropData& data, juce::Point<int> position)
-{
-    const bool holdsRefs = data.find<Refs>(nullptr);
-    const int row = getRowContainingPosition(position.x, position.y);
-    if (row >= 0 && row < getNumRows())
-        setTargetRow(holdsRefs ? row : -1);
-    else
-        setTargetRow(holdsRefs && getNumRows() > 0 ? getNumRows() - 1 : -1);
-}
-
-void TrackListBox::itemDragEnter(juce::DragAndDropData& data, const SourceDetails& details)
-{
-    updateTargetRow(data, details.localPosition);
-}
-
-void TrackListBox::itemDragMove(juce::DragAndDropData& data, const SourceDetails& details)
-{
-    updateTargetRow(data, details.localPosition);
-}
-
-void TrackListBox::itemDragExit(juce::DragAndDropData&, const SourceDetails&) { setTargetRow(-1); }
-
-ReferenceCountedObjectPtr<ITrackRef> TrackListBox::anchorForDrop(int row, const Refs& dropped)
-{
-    return trackDropAnchor(*trackView, row, dropped);
-}
-
-void TrackListBox::itemDropped(juce::DragAndDropData& data, const SourceDetails& details)
-{
-    setTargetRow(-1);
-    if (!allowDragAndDrop || trackView == nullptr)
-        return;
-    Refs refs;
-    if (!data.find(&refs) || refs.empty())
-        return;
-    const int row = getRowContainingPosition(details.localPosition.x, details.localPosition.y);
-    if (row >= 0 && row < getNumRows())
-    {
-        auto anchor = anchorForDrop(row, refs);
-        if (anchor == nullptr)
-            return;
-        // Each reference goes directly after the anchor: in reverse they end in the dragged order.
-        std::reverse(refs.begin(), refs.end());
-        trackView->insertTracksAfterAskOnDuplicates(refs, anchor, true);
-        return;
-    }
-    if (trackList == nullptr)
-        return;
-    trackView->appendTracksAskOnDuplicates(refs, trackList->getOwner(), true);
-}
+ReferenceCountedObjectPtr<TrackList> TrackListBox::dropEndTrackList() const { return trackList; }
 
 void TrackListBox::contentChanged()
 {

@@ -3,10 +3,10 @@
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/controls/containers/oc_TrackListJumpComponent.h"
-#include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
 #include "oc_juceui/general/oc_ShellScreens.h"
 #include "oc_juceui/library/oc_TrackListSearchPanel.h"
 #include "oc_juceui/library/oc_TrackListTracksHeader.h"
+#include "oc_juceui/library/oc_TrackRefDropTarget.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -27,7 +27,7 @@ class TrackList;
 class TrackListBox : public juce::TableListBox,
                      public juce::TableListBoxModel,
                      public juce::Button::Listener,
-                     public juce::DragAndDropData::Target,
+                     public TrackRefDropTarget,
                      public ITrackView::Listener,
                      public TrackListSearchPanel::Listener,
                      public TrackListJumpComponent::Listener
@@ -46,8 +46,6 @@ public:
     void hideSearch();
     // Screens without a search hide the strip's search button.
     void setSearchButtonVisible(bool visible);
-    void setTargetRow(int row);
-    int getTargetRow() const { return targetRow; }
     void onTrackListCellTextClicked(int row, int columnId);
     void handlePopupMenu(int row);
 
@@ -66,18 +64,6 @@ public:
     void deleteKeyPressed(int lastRowSelected) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
 
-    // juce::DragAndDropData::Target
-    using juce::DragAndDropData::Target::isInterestedInDragSource;
-    using juce::DragAndDropData::Target::itemDragEnter;
-    using juce::DragAndDropData::Target::itemDragExit;
-    using juce::DragAndDropData::Target::itemDragMove;
-    using juce::DragAndDropData::Target::itemDropped;
-    bool isInterestedInDragSource(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDragEnter(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDragMove(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDragExit(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDropped(juce::DragAndDropData& data, const SourceDetails& details) override;
-
     // ITrackView::Listener
     void onTrackViewRefresh(bool reset) override;
     void onTrackViewUpdateRows(std::vector<int> rows) override;
@@ -92,11 +78,12 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    void addColumns();
     void applyTextColour();
     void play(int row);
-    void updateTargetRow(juce::DragAndDropData& data, juce::Point<int> position);
-    ReferenceCountedObjectPtr<ITrackRef> anchorForDrop(int row, const Refs& dropped);
+    bool takesTrackRefDrops() const override { return allowDragAndDrop; }
+    ITrackView* dropTrackView() const override { return trackView.get(); }
+    // Below the rows a drop goes to the end of the table's own list.
+    ReferenceCountedObjectPtr<TrackList> dropEndTrackList() const override;
     Refs selectedReferences();
     void contentChanged();
 
@@ -108,7 +95,6 @@ private:
     TrackListTracksHeader tracksHeader;
     TrackListSearchPanel searchPanel;
     bool allowDragAndDrop = false;
-    int targetRow = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TrackListBox)
 };

@@ -34,6 +34,31 @@ ReferenceCountedObjectPtr<ITrackRef> trackDropAnchor(ITrackView& view, int row, 
     return nullptr;
 }
 
+DroppedTrackRefs trackRefsOfRows(ITrackView& view, const juce::SparseSet<int>& rows)
+{
+    DroppedTrackRefs refs;
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const int row = rows[i];
+        if (row < 0 || row >= view.getEntryCount())
+            continue;
+        if (auto* entry = view.getEntry(row))
+            if (auto ref = entry->getITrackRef())
+                refs.push_back(ref);
+    }
+    return refs;
+}
+
+juce::var trackRefsDragDescription(const DroppedTrackRefs& refs, juce::Component& list)
+{
+    if (refs.empty())
+        return {};
+    auto* data = new juce::DragAndDropData();
+    data->add(refs);
+    data->add(&list);
+    return juce::var(data);
+}
+
 void startTrackRefDrag(juce::Component& row, juce::Component& list, const ReferenceCountedObjectPtr<ITrackRef>& ref,
                        bool listIsLive)
 {
@@ -47,10 +72,7 @@ void startTrackRefDrag(juce::Component& row, juce::Component& list, const Refere
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor(&row);
     if (container == nullptr || container->isDragAndDropActive())
         return;
-    auto* data = new juce::DragAndDropData();
-    data->add(DroppedTrackRefs { ref });
-    data->add(&list);
-    container->startDragging(juce::var(data), &row, juce::ScaledImage(), false);
+    container->startDragging(trackRefsDragDescription({ ref }, list), &row, juce::ScaledImage(), false);
 }
 
 } // namespace oc

@@ -120,16 +120,6 @@ void MiniPlayerPanel::lookAndFeelChanged()
     repaint();
 }
 
-ReferenceCountedObjectPtr<OVTrackSource> MiniPlayerPanel::getTrackSourceToDisplay() const
-{
-    return activatedSource != nullptr ? activatedSource : resumedSource;
-}
-
-ReferenceCountedObjectPtr<TrackList> MiniPlayerPanel::getTrackListToDisplay() const
-{
-    return activatedList != nullptr ? activatedList : resumedList;
-}
-
 void MiniPlayerPanel::releaseLibrary()
 {
     trackList.selectTrackView(nullptr);
@@ -208,7 +198,7 @@ void MiniPlayerPanel::updateView()
 
 void MiniPlayerPanel::updateListUI()
 {
-    const bool activated = activatedSource != nullptr;
+    const bool activated = isSourceActivated();
     selection.setVisible(!activated);
     trackList.setVisible(activated);
     auto& controls = transport.getComponent();
@@ -219,7 +209,7 @@ void MiniPlayerPanel::updateListUI()
 void MiniPlayerPanel::handleTrackSourceChanged()
 {
     updateView();
-    trackList.setLive(live);
+    trackList.setLive(isSourceLive());
     trackList.setShowCurrent();
     if (trackView != nullptr)
         trackView->selectTrackList(ReferenceCountedObjectPtr<ITrackList>(getTrackListToDisplay().get()));
@@ -234,53 +224,6 @@ void MiniPlayerPanel::showCurrent()
     auto current = t != nullptr ? t->getCurrentTrackRef() : nullptr;
     if (auto* ref = dynamic_cast<TrackRef*>(current.get()))
         trackView->showEntry(ReferenceCountedObjectPtr<TrackRef>(ref));
-}
-
-void MiniPlayerPanel::onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode>,
-                                                    ReferenceCountedObjectPtr<OVTrackSource> source,
-                                                    ReferenceCountedObjectPtr<TrackList> list,
-                                                    ReferenceCountedObjectPtr<ITrackRef>, int64_t, bool, bool,
-                                                    bool isLive, bool)
-{
-    activatedSource = source;
-    activatedList = list;
-    if (source != nullptr)
-    {
-        resumedSource = source;
-        resumedList = list;
-        live = isLive;
-    }
-    handleTrackSourceChanged();
-}
-
-void MiniPlayerPanel::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source,
-                                                  ReferenceCountedObjectPtr<TrackList> list, bool, bool isLive, bool)
-{
-    if (activatedSource != nullptr)
-        return;
-    resumedSource = source;
-    resumedList = list;
-    live = isLive;
-    handleTrackSourceChanged();
-}
-
-void MiniPlayerPanel::onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)
-{
-    if (source == nullptr || (source != activatedSource && source != resumedSource))
-        return;
-    activatedSource = resumedSource = nullptr;
-    activatedList = resumedList = nullptr;
-    live = false;
-    handleTrackSourceChanged();
-}
-
-void MiniPlayerPanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data)
-{
-    if (data == nullptr)
-        return;
-    if (data.get() == static_cast<IOVNodeData*>(activatedSource.get()) ||
-        data.get() == static_cast<IOVNodeData*>(resumedSource.get()))
-        updateView();
 }
 
 void MiniPlayerPanel::buttonClicked(juce::Button* button)

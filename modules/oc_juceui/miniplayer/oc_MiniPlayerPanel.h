@@ -13,6 +13,7 @@
 #include "oc_juceui/miniplayer/oc_MiniTrackList.h"
 #include "oc_juceui/miniplayer/oc_MiniTransport.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistSearchPanel.h"
+#include "oc_juceui/nowplaying/oc_PlayingSourceBinding.h"
 
 #include <juce_gui_extra/juce_gui_extra.h>
 
@@ -23,12 +24,12 @@ class CoreView;
 
 // The player of the menu-bar popup: quit and show-window buttons, the caption of the source on view, the
 // compact transport or the no-track note, and below either the source's tracks or, while nothing is
-// activated, the track-source selection list. It shows the source the library activated last, else the one
-// it resumed, and owns the track view that feeds the list.
+// activated, the track-source selection list. It shows the source on view of its PlayingSourceBinding and
+// owns the track view that feeds the list.
 class MiniPlayerPanel : public ShellScreens::MiniPlayer,
                         public juce::Button::Listener,
                         public IOVCore::Listener,
-                        public ILibrary::Listener,
+                        public PlayingSourceBinding,
                         public NowPlayingPlaylistSearchPanel::Listener
 {
 public:
@@ -41,14 +42,6 @@ public:
 
     void buttonClicked(juce::Button* button) override;
     void onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> library) override;
-    void onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
-                                       ReferenceCountedObjectPtr<TrackList> trackList, ReferenceCountedObjectPtr<ITrackRef> ref,
-                                       int64_t frame, bool play, bool tracksOnly, bool live, bool split) override;
-    void onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source,
-                                     ReferenceCountedObjectPtr<TrackList> trackList, bool tracksOnly, bool live,
-                                     bool split) override;
-    void onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
-    void onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data) override;
     void onHide() override;
 
     void paint(juce::Graphics& g) override;
@@ -61,8 +54,6 @@ public:
     void updateView();
     void updateListUI();
     void handleTrackSourceChanged();
-    ReferenceCountedObjectPtr<OVTrackSource> getTrackSourceToDisplay() const;
-    ReferenceCountedObjectPtr<TrackList> getTrackListToDisplay() const;
     void showSearch();
     void hideSearch();
 
@@ -80,6 +71,8 @@ public:
     MiniTrackList trackList;
 
 private:
+    void onPlayingSourceChanged(Change) override { handleTrackSourceChanged(); }
+    void onPlayingSourceDataChanged() override { updateView(); }
     void style();
     void fade(juce::Component& in, juce::Component& out);
     void releaseLibrary();
@@ -88,13 +81,8 @@ private:
     juce::SystemTrayIconComponent* trayIcon;
     bool coreBound = false;
     bool libraryBound = false;
-    bool live = false;
     ReferenceCountedObjectPtr<ILibrary> library;
     ReferenceCountedObjectPtr<ITrackView> trackView;
-    ReferenceCountedObjectPtr<OVTrackSource> activatedSource;
-    ReferenceCountedObjectPtr<TrackList> activatedList;
-    ReferenceCountedObjectPtr<OVTrackSource> resumedSource;
-    ReferenceCountedObjectPtr<TrackList> resumedList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MiniPlayerPanel)
 };

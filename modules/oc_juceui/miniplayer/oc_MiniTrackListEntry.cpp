@@ -136,19 +136,6 @@ void MiniTrackListEntry::fillMediaLine(const ITrackView::Item& entry, juce::Colo
     playingIcon.setVisible(isPlaying && !actionButton.isVisible());
 }
 
-void MiniTrackListEntry::clearMediaLine()
-{
-    hideMediaLine(stationLabel);
-    setLengthVisible(false);
-    isPlaying = false;
-}
-
-void MiniTrackListEntry::setLengthVisible(bool v)
-{
-    lengthVisible = v;
-    lengthLabel.setVisible(v && !actionButton.isVisible());
-}
-
 void MiniTrackListEntry::paint(juce::Graphics& g)
 {
     juce::Rectangle<int> area = getLocalBounds().withTrimmedLeft(4);

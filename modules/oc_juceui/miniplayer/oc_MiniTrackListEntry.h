@@ -25,8 +25,6 @@ public:
     void setReference(ReferenceCountedObjectPtr<ITrackRef> ref, int rowNumber);
     // Fills the row from its track-view entry.
     void fill(const ITrackView::Item& entry);
-    // The length shows while v is set and the action button is hidden.
-    void setLengthVisible(bool v);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -37,13 +35,12 @@ public:
 
     ReferenceCountedObjectPtr<ITrackRef> getReference() const { return trackRef; }
     int getRow() const { return row; }
-    bool getIsPlaying() const { return isPlaying; }
     bool getHover() const { return hover; }
     int getPlayStatus() const { return playStatus; }
 
     RoundImageComponent albumPicture { "Album Art", false };
     juce::DrawableButton placeholder { "Album Art Placeholder", juce::DrawableButton::ImageFitted };
-    juce::Label titleLabel, stationLabel, lengthLabel;
+    juce::Label titleLabel;
 
 private:
     void playRow() override;
@@ -51,14 +48,11 @@ private:
     void style();
     void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
     void fillMediaLine(const ITrackView::Item& entry, juce::Colour iconColour);
-    void clearMediaLine();
 
     MiniTrackList& list;
     ReferenceCountedObjectPtr<ITrackRef> trackRef;
     bool hover = false;
     int row;
-    bool isPlaying = false;
-    bool lengthVisible = false;
     int playStatus = 2;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MiniTrackListEntry)

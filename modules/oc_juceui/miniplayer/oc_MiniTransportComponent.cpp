@@ -7,6 +7,7 @@
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellCommands.h"
+#include "oc_juceui/nowplaying/oc_TransportButtonRow.h"
 
 #include <cmath>
 #include <memory>
@@ -268,23 +269,9 @@ void MiniTransportComponent::resized()
     const int gap = (width - (buttonSize * k + 126) - m) / (k + 7);
     searchButton.setBounds(6, yb, buttonSize, buttonSize);
     int x = personalRadio ? gap + 24 : 2 * gap + 42;
-    if (recordButton.isVisible())
-    {
-        recordButton.setBounds(x, yb, buttonSize, buttonSize);
-        if (modeShown)
-            recordModeButton.setBounds(recordButton.getRight() + 4, yb, 12, buttonSize);
-        x += buttonSize + gap + (modeShown ? 16 : 0);
-    }
-    previousButton.setBounds(x, yb, buttonSize, buttonSize);
-    playPauseButton.setBounds(previousButton.getX() + buttonSize + gap, y, 36, 36);
-    nextButton.setBounds(playPauseButton.getX() + 36 + gap, yb, buttonSize, buttonSize);
-    stopButton.setBounds(nextButton.getX() + buttonSize + gap + (modeShown ? 8 : 0), yb, buttonSize, buttonSize);
-    x = stopButton.getX() + buttonSize + gap + (modeShown ? 8 : 0);
-    if (jumpToLiveButton.isVisible())
-    {
-        jumpToLiveButton.setBounds(x, yb, buttonSize, buttonSize);
-        x += buttonSize + gap;
-    }
+    const TransportButtonRow row { recordButton, recordModeButton, previousButton,  playPauseButton,
+                                   nextButton,   stopButton,       jumpToLiveButton };
+    x = row.layOut({ x, yb, y, buttonSize, 36, gap });
     syncButton.setBounds(x, yb, buttonSize, buttonSize);
     volume.setBounds(8, y + 42, width - 8, 30);
 }

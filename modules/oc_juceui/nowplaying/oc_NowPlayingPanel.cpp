@@ -58,16 +58,6 @@ NowPlayingPanel::~NowPlayingPanel()
     searchBar.removeListener(this);
 }
 
-ReferenceCountedObjectPtr<OVTrackSource> NowPlayingPanel::getTrackSourceToDisplay() const
-{
-    return activatedSource != nullptr ? activatedSource : resumedSource;
-}
-
-ReferenceCountedObjectPtr<TrackList> NowPlayingPanel::getTrackListToDisplay() const
-{
-    return activatedList != nullptr ? activatedList : resumedList;
-}
-
 void NowPlayingPanel::releaseLibrary()
 {
     header.selectTrackView(nullptr);
@@ -165,7 +155,7 @@ void NowPlayingPanel::handleTrackSourceChanged()
     if (source != nullptr)
         searchBar.setIsAllTracksTrackSource(source->isAllTracks());
     resized();
-    list.setLive(live);
+    list.setLive(isSourceLive());
     list.setShowCurrent();
     if (trackView != nullptr)
         trackView->selectTrackList(ReferenceCountedObjectPtr<ITrackList>(getTrackListToDisplay().get()));
@@ -178,59 +168,14 @@ void NowPlayingPanel::showHeader()
     resized();
 }
 
-void NowPlayingPanel::onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode>,
-                                                    ReferenceCountedObjectPtr<OVTrackSource> source,
-                                                    ReferenceCountedObjectPtr<TrackList> trackList,
-                                                    ReferenceCountedObjectPtr<ITrackRef>, int64_t, bool, bool,
-                                                    bool isLive, bool)
+void NowPlayingPanel::onPlayingSourceChanged(Change change)
 {
-    const auto before = getTrackSourceToDisplay();
-    activatedSource = source;
-    activatedList = trackList;
-    if (source != nullptr)
-    {
-        resumedSource = source;
-        resumedList = trackList;
-        live = isLive;
-    }
-    if (getTrackSourceToDisplay() != before)
-    {
+    // Another source starts without the last one's search; the same one keeps it open.
+    if (change == Change::otherSourceActivated)
         searchBar.reset();
+    if (change != Change::sameSourceActivated)
         showHeader();
-    }
     handleTrackSourceChanged();
-}
-
-void NowPlayingPanel::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source,
-                                                  ReferenceCountedObjectPtr<TrackList> trackList, bool, bool isLive, bool)
-{
-    if (activatedSource != nullptr)
-        return;
-    resumedSource = source;
-    resumedList = trackList;
-    live = isLive;
-    showHeader();
-    handleTrackSourceChanged();
-}
-
-void NowPlayingPanel::onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)
-{
-    if (source == nullptr || (source != activatedSource && source != resumedSource))
-        return;
-    activatedSource = resumedSource = nullptr;
-    activatedList = resumedList = nullptr;
-    live = false;
-    showHeader();
-    handleTrackSourceChanged();
-}
-
-void NowPlayingPanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data)
-{
-    if (data == nullptr)
-        return;
-    if (data.get() == static_cast<IOVNodeData*>(activatedSource.get()) ||
-        data.get() == static_cast<IOVNodeData*>(resumedSource.get()))
-        updateView();
 }
 
 void NowPlayingPanel::onLibraryTrackSourcePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,

@@ -12,6 +12,7 @@
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistHeader.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistSearchPanel.h"
+#include "oc_juceui/nowplaying/oc_PlayingSourceBinding.h"
 #include "oc_juceui/nowplaying/oc_TransportPanel.h"
 
 namespace oc
@@ -20,13 +21,13 @@ namespace oc
 class CoreView;
 
 // The now-playing column: the caption of the source on view, the transport bar, the list header or the
-// search bar, and the list. It shows the source the library activated last, else the one it resumed, and
-// owns the track view that feeds the list.
+// search bar, and the list. It shows the source on view of its PlayingSourceBinding and owns the track view
+// that feeds the list.
 class NowPlayingPanel : public ShellScreens::NowPlayingColumn,
                         public juce::Button::Listener,
                         public TrackListJumpComponent::Listener,
                         public IOVCore::Listener,
-                        public ILibrary::Listener,
+                        public PlayingSourceBinding,
                         public ITrackView::Listener,
                         public NowPlayingPlaylistSearchPanel::Listener
 {
@@ -43,14 +44,6 @@ public:
     void onLibraryTrackSourcePrepared(void* context, ReferenceCountedObjectPtr<IOVNode> node,
                                       ReferenceCountedObjectPtr<OVTrackSource> source,
                                       ReferenceCountedObjectPtr<TrackList> trackList) override;
-    void onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<OVTrackSource> source,
-                                       ReferenceCountedObjectPtr<TrackList> trackList, ReferenceCountedObjectPtr<ITrackRef> ref,
-                                       int64_t frame, bool play, bool tracksOnly, bool live, bool split) override;
-    void onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source,
-                                     ReferenceCountedObjectPtr<TrackList> trackList, bool tracksOnly, bool live,
-                                     bool split) override;
-    void onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source) override;
-    void onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data) override;
     void onTrackViewRefresh(bool newOrder) override;
     void onTrackViewUpdateRows(std::vector<int> rows) override;
     void onTrackViewShowRow(int row) override;
@@ -64,8 +57,6 @@ public:
     void onOptionsChanged() override;
     void updateView();
     void handleTrackSourceChanged();
-    ReferenceCountedObjectPtr<OVTrackSource> getTrackSourceToDisplay() const;
-    ReferenceCountedObjectPtr<TrackList> getTrackListToDisplay() const;
     void showSearch();
     void hideSearch();
 
@@ -78,20 +69,17 @@ public:
     ReferenceCountedObjectPtr<ITrackView> getTrackView() const { return trackView; }
 
 private:
+    void onPlayingSourceChanged(Change change) override;
+    void onPlayingSourceDataChanged() override { updateView(); }
     void releaseLibrary();
     void showHeader();
 
     CoreView& view;
-    bool live = false;
     bool coreBound = false;
     bool libraryBound = false;
     bool trackViewBound = false;
     ReferenceCountedObjectPtr<ILibrary> library;
     ReferenceCountedObjectPtr<ITrackView> trackView;
-    ReferenceCountedObjectPtr<OVTrackSource> activatedSource;
-    ReferenceCountedObjectPtr<TrackList> activatedList;
-    ReferenceCountedObjectPtr<OVTrackSource> resumedSource;
-    ReferenceCountedObjectPtr<TrackList> resumedList;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NowPlayingPanel)
 };

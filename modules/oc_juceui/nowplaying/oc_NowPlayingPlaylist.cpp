@@ -15,12 +15,11 @@
 #include "oc_juceui/library/oc_TrackRefDrop.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylistEntry.h"
 
-#include <algorithm>
-
 namespace oc
 {
 
-NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView) : juce::ListBox("Now Playing Playlist", nullptr), view(coreView)
+NowPlayingPlaylist::NowPlayingPlaylist(CoreView& coreView)
+    : juce::ListBox("Now Playing Playlist", nullptr), TrackRefDropTarget(static_cast<juce::ListBox&>(*this)), view(coreView)
 {
     // The model base is built after the list box: it can be handed over only now.
     setModel(this);
@@ -49,7 +48,7 @@ int NowPlayingPlaylist::getNumRows() { return trackView != nullptr ? trackView->
 
 void NowPlayingPlaylist::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool)
 {
-    if (row != targetRow)
+    if (row != getTargetRow())
         return;
     g.setColour(OVLookAndFeelBase::of(*this).getDragAndDropFeedbackColour());
     g.drawLine(8.0f, static_cast<float>(height - 2), static_cast<float>(width - 4), static_cast<float>(height - 2), 2.0f);
@@ -92,92 +91,13 @@ juce::var NowPlayingPlaylist::getDragSourceDescription(const juce::SparseSet<int
 {
     if (trackView == nullptr)
         return {};
-    Refs refs;
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        const int row = rows[i];
-        if (row < 0 || row >= getNumRows())
-            continue;
-        if (auto* entry = trackView->getEntry(row))
-            if (auto ref = entry->getITrackRef())
-                refs.push_back(ref);
-    }
-    if (refs.empty())
-        return {};
-    auto* data = new juce::DragAndDropData();
-    data->add(refs);
-    data->add(static_cast<juce::Component*>(this));
-    return juce::var(data);
+    return trackRefsDragDescription(trackRefsOfRows(*trackView, rows), *this);
 }
 
-bool NowPlayingPlaylist::isInterestedInDragSource(juce::DragAndDropData& data, const SourceDetails&)
+ReferenceCountedObjectPtr<TrackList> NowPlayingPlaylist::dropEndTrackList() const
 {
-    return data.find<Refs>(nullptr);
-}
-
-void NowPlayingPlaylist::setTargetRow(int row)
-{
-    if (row == targetRow)
-        return;
-    targetRow = row;
-    repaint();
-}
-
-void NowPlayingPlaylist::updateTargetRow(juce::DragAndDropData& data, juce::Point<int> position)
-{
-    if (trackView == nullptr)
-    {
-        setTargetRow(-1);
-        return;
-    }
-    const bool holdsRefs = data.find<Refs>(nullptr);
-    const int row = getRowContainingPosition(position.x, position.y);
-    if (row >= 0)
-        setTargetRow(holdsRefs ? row : -1);
-    else
-        setTargetRow(holdsRefs && trackView->getEntryCount() > 0 ? trackView->getEntryCount() - 1 : -1);
-}
-
-void NowPlayingPlaylist::itemDragEnter(juce::DragAndDropData& data, const SourceDetails& details)
-{
-    updateTargetRow(data, details.localPosition);
-}
-
-void NowPlayingPlaylist::itemDragMove(juce::DragAndDropData& data, const SourceDetails& details)
-{
-    updateTargetRow(data, details.localPosition);
-}
-
-void NowPlayingPlaylist::itemDragExit(juce::DragAndDropData&, const SourceDetails&) { setTargetRow(-1); }
-
-ReferenceCountedObjectPtr<ITrackRef> NowPlayingPlaylist::anchorForDrop(int row, const Refs& dropped)
-{
-    return trackDropAnchor(*trackView, row, dropped);
-}
-
-void NowPlayingPlaylist::itemDropped(juce::DragAndDropData& data, const SourceDetails& details)
-{
-    setTargetRow(-1);
-    if (trackView == nullptr)
-        return;
-    Refs refs;
-    if (!data.find(&refs) || refs.empty())
-        return;
-    const int row = getRowContainingPosition(details.localPosition.x, details.localPosition.y);
-    if (row >= 0)
-    {
-        auto anchor = anchorForDrop(row, refs);
-        if (anchor == nullptr)
-            return;
-        std::reverse(refs.begin(), refs.end());
-        trackView->insertTracksAfterAskOnDuplicates(refs, anchor, true);
-        return;
-    }
     auto* transport = view.core != nullptr ? view.core->getTransport() : nullptr;
-    auto list = transport != nullptr ? transport->getCurrentTrackList() : nullptr;
-    if (list == nullptr)
-        return;
-    trackView->appendTracksAskOnDuplicates(refs, list->getOwner(), true);
+    return transport != nullptr ? transport->getCurrentTrackList() : nullptr;
 }
 
 void NowPlayingPlaylist::selectTrackView(ReferenceCountedObjectPtr<ILibrary> newLibrary,
@@ -185,7 +105,7 @@ void NowPlayingPlaylist::selectTrackView(ReferenceCountedObjectPtr<ILibrary> new
 {
     library = std::move(newLibrary);
     trackView = std::move(newView);
-    targetRow = -1;
+    setTargetRow(-1);
     updateContent();
     repaint();
 }

@@ -2,7 +2,7 @@
 
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_engine/library/oc_ITrackView.h"
-#include "oc_juceui/controls/draganddrop/oc_DragAndDropData.h"
+#include "oc_juceui/library/oc_TrackRefDropTarget.h"
 #include "oc_juceui/nowplaying/oc_PlayingListController.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,11 +15,12 @@ namespace oc
 class CoreView;
 class ILibrary;
 class ITrackView;
+class TrackList;
 
 // The scrolling list of the now-playing column, one row a track-view entry. It plays a row on double-click,
 // opens the track editor from a row's title, takes dropped tracks after a row or at the end of the playing
 // list, and scrolls to the playing track when asked. Message thread only.
-class NowPlayingPlaylist : public juce::ListBox, public juce::ListBoxModel, public juce::DragAndDropData::Target
+class NowPlayingPlaylist : public juce::ListBox, public juce::ListBoxModel, public TrackRefDropTarget
 {
 public:
     using Refs = std::vector<ReferenceCountedObjectPtr<ITrackRef>>;
@@ -34,17 +35,6 @@ public:
     void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override;
     juce::Component* refreshComponentForRow(int row, bool selected, juce::Component* existing) override;
     juce::var getDragSourceDescription(const juce::SparseSet<int>& rows) override;
-
-    using juce::DragAndDropData::Target::isInterestedInDragSource;
-    using juce::DragAndDropData::Target::itemDragEnter;
-    using juce::DragAndDropData::Target::itemDragExit;
-    using juce::DragAndDropData::Target::itemDragMove;
-    using juce::DragAndDropData::Target::itemDropped;
-    bool isInterestedInDragSource(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDragEnter(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDragMove(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDragExit(juce::DragAndDropData& data, const SourceDetails& details) override;
-    void itemDropped(juce::DragAndDropData& data, const SourceDetails& details) override;
 
     // An empty view empties the list.
     void selectTrackView(ReferenceCountedObjectPtr<ILibrary> library, ReferenceCountedObjectPtr<ITrackView> trackView);
@@ -63,20 +53,17 @@ public:
     void onTrackViewShowRow(int row);
     void aboutToClose() {}
 
-    // The row under which the drop marker shows; -1 for none.
-    int getTargetRow() const { return targetRow; }
     CoreView& getCoreView() { return view; }
 
 private:
     void styleScrollBar();
-    void updateTargetRow(juce::DragAndDropData& data, juce::Point<int> position);
-    void setTargetRow(int row);
-    ReferenceCountedObjectPtr<ITrackRef> anchorForDrop(int row, const Refs& dropped);
+    ITrackView* dropTrackView() const override { return trackView.get(); }
+    // Below the rows a drop goes to the end of the playing list.
+    ReferenceCountedObjectPtr<TrackList> dropEndTrackList() const override;
 
     CoreView& view;
     ReferenceCountedObjectPtr<ILibrary> library;
     ReferenceCountedObjectPtr<ITrackView> trackView;
-    int targetRow = -1;
     bool live = false;
     PlayingListController controller { *this, view, false };
 

@@ -160,19 +160,6 @@ void NowPlayingPlaylistEntry::fillMediaLine(bool playing, juce::Colour secondary
     playingIcon.setVisible(playing);
 }
 
-void NowPlayingPlaylistEntry::clearMediaLine()
-{
-    hideMediaLine(stationLabel);
-    setLengthVisible(false);
-    isPlaying = false;
-}
-
-void NowPlayingPlaylistEntry::setLengthVisible(bool v)
-{
-    lengthVisible = v;
-    lengthLabel.setVisible(v && !actionButton.isVisible());
-}
-
 void NowPlayingPlaylistEntry::paint(juce::Graphics& g)
 {
     juce::Rectangle<int> area = getLocalBounds().withTrimmedLeft(8).withTrimmedRight(4);

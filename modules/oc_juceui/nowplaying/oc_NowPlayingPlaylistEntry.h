@@ -27,8 +27,6 @@ public:
     // Fills the row from the list's track view.
     void fill();
     void updateLookAndFeel();
-    // The length shows while v is set and the action button is hidden.
-    void setLengthVisible(bool v);
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -40,13 +38,12 @@ public:
 
     ReferenceCountedObjectPtr<ITrackRef> getReference() const { return reference; }
     int getRow() const { return row; }
-    bool getIsPlaying() const { return isPlaying; }
     bool getMouseOver() const { return mouseOver; }
 
     RoundImageComponent albumArt { "Album Art", false };
     RoundImageComponent placeholder { "Placeholder", false };
     LabelButton titleButton { "Title", {} };
-    juce::Label artistLabel, stationLabel, lengthLabel;
+    juce::Label artistLabel;
 
 private:
     void playRow() override;
@@ -54,14 +51,11 @@ private:
     void fillColours(bool playing, juce::Colour& primary, juce::Colour& secondary) const;
     void fillPicture(const ReferenceCountedObjectPtr<ITrack>& track);
     void fillMediaLine(bool playing, juce::Colour secondary);
-    void clearMediaLine();
 
     NowPlayingPlaylist& list;
     ReferenceCountedObjectPtr<ITrackRef> reference;
     bool mouseOver = false;
     int row;
-    bool isPlaying = false;
-    bool lengthVisible = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NowPlayingPlaylistEntry)
 };

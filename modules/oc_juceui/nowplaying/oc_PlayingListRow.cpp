@@ -56,11 +56,19 @@ void PlayingListRow::styleIcons(const OVLookAndFeelBase& theme, juce::Colour mar
     actionButton.setImages(normal.get(), over.get(), down.get(), nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
-void PlayingListRow::hideMediaLine(juce::Component& stationLabel)
+void PlayingListRow::clearMediaLine()
 {
     for (juce::Component* hidden : std::initializer_list<juce::Component*> {
              &stationLabel, &deletedIcon, &pinnedIcon, &streamingIcon, &trimmedIcon, &playStatusIcon, &playingIcon })
         hidden->setVisible(false);
+    setLengthVisible(false);
+    isPlaying = false;
+}
+
+void PlayingListRow::setLengthVisible(bool v)
+{
+    lengthVisible = v;
+    lengthLabel.setVisible(v && !actionButton.isVisible());
 }
 
 void PlayingListRow::mouseDown(const juce::MouseEvent&)

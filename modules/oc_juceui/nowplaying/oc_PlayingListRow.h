@@ -11,9 +11,9 @@ namespace oc
 class OVLookAndFeelBase;
 
 // What a row of the now-playing list and a row of the mini player's list share, each laid out its own way:
-// the action button, the loudspeaker and the state icons of the media line with their tooltips and
-// pictures, and the mouse: the row is pressed while the button is down, plays on a double-click and drags
-// its reference.
+// the action button, the loudspeaker, the station and length labels and the state icons of the media line
+// with their tooltips and pictures, and the mouse: the row is pressed while the button is down, plays on a
+// double-click and drags its reference.
 class PlayingListRow : public juce::Component
 {
 public:
@@ -24,6 +24,10 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& event) override;
     void mouseDrag(const juce::MouseEvent& event) override;
 
+    // The length shows while v is set and the action button is hidden.
+    void setLengthVisible(bool v);
+    bool getIsPlaying() const { return isPlaying; }
+
     AnimatedButton actionButton { "Action" };
     juce::DrawableButton playingIcon { "Playing", juce::DrawableButton::ImageFitted };
     juce::DrawableButton streamingIcon { "Streaming State", juce::DrawableButton::ImageFitted };
@@ -32,6 +36,7 @@ public:
     juce::DrawableButton trimmedIcon { "Trimmed", juce::DrawableButton::ImageFitted };
     juce::DrawableButton playStatusIcon { "Play Status", juce::DrawableButton::ImageFitted };
     juce::DrawableButton exportedIcon { "Already Exported", juce::DrawableButton::ImageFitted };
+    juce::Label stationLabel, lengthLabel;
 
 protected:
     // The icons as children, the loudspeaker and the marks hidden until a filling shows them.
@@ -39,13 +44,15 @@ protected:
     TrackStateIcons stateIcons();
     // The loudspeaker in the highlight colour, the marks in the given one, the action button's three states.
     void styleIcons(const OVLookAndFeelBase& theme, juce::Colour marks);
-    // An empty media line: the station label and every icon of the line hidden.
-    void hideMediaLine(juce::Component& stationLabel);
+    // An empty media line: the station label, the length and every icon of the line hidden, nothing playing.
+    void clearMediaLine();
 
     virtual void playRow() = 0;
     virtual void dragRow() = 0;
 
     bool pressed = false;
+    bool isPlaying = false;
+    bool lengthVisible = false;
 };
 
 } // namespace oc

@@ -22,6 +22,7 @@
 #include "oc_juceui/library/oc_TrackStateIcons.h"
 #include "oc_engine/library/oc_ITrackView.h"
 #include "oc_juceui/nowplaying/oc_NowPlayingPlaylist.h"
+#include "oc_juceui/nowplaying/oc_TransportButtonRow.h"
 #include "oc_juceui/nowplaying/oc_TransportRecordControls.h"
 
 #include <cmath>
@@ -628,24 +629,9 @@ void TransportPanel::resized()
     const int gap = (width - transportButtonSize * k - 120 - m) / (k + 5);
     trackActionButton.setBounds(20, yb, transportButtonSize, transportButtonSize);
     int x = 44 + gap;
-    if (recordButton.isVisible())
-    {
-        recordButton.setBounds(x, yb, transportButtonSize, transportButtonSize);
-        if (modeShown)
-            recordModeButton.setBounds(recordButton.getRight() + 4, yb, 12, transportButtonSize);
-        x += transportButtonSize + gap + (modeShown ? 16 : 0);
-    }
-    previousButton.setBounds(x, yb, transportButtonSize, transportButtonSize);
-    playPauseButton.setBounds(previousButton.getX() + transportButtonSize + gap, y1, 40, 40);
-    nextButton.setBounds(playPauseButton.getX() + 40 + gap, yb, transportButtonSize, transportButtonSize);
-    stopButton.setBounds(nextButton.getX() + transportButtonSize + gap + (modeShown ? 8 : 0), yb, transportButtonSize,
-                         transportButtonSize);
-    x = stopButton.getX() + transportButtonSize + gap + (modeShown ? 8 : 0);
-    if (jumpToLiveButton.isVisible())
-    {
-        jumpToLiveButton.setBounds(x, yb, transportButtonSize, transportButtonSize);
-        x += transportButtonSize + gap;
-    }
+    const TransportButtonRow row { recordButton, recordModeButton, previousButton,  playPauseButton,
+                                   nextButton,   stopButton,       jumpToLiveButton };
+    x = row.layOut({ x, yb, y1, transportButtonSize, 40, gap });
     if (addToPlaylistButton.isVisible())
         addToPlaylistButton.setBounds(x, yb, transportButtonSize, transportButtonSize);
     volume.setBounds(21, y1 + 48, width - 21, 30);

@@ -1,10 +1,10 @@
 #include "oc_juceui/recording/oc_RecordingListBox.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
-#include "oc_basics/string/oc_StringUtils.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/core/oc_ITransport.h"
 #include "oc_engine/library/oc_ILibrary.h"
+#include "oc_juceui/controls/containers/oc_TableColumns.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
@@ -20,14 +20,7 @@ namespace oc
 namespace
 {
 
-struct RecordingTableColumn
-{
-    int id;
-    const char* key;
-    int width;
-};
-
-constexpr RecordingTableColumn recordingTableColumns[] = {
+constexpr TableColumn recordingTableColumns[] = {
     { RecordingListBox::nameColumn, "Name", 320 },
     { RecordingListBox::tracksColumn, "Tracks", 320 },
     { RecordingListBox::statusColumn, "Status", 160 },
@@ -88,7 +81,7 @@ RecordingListBox::RecordingListBox(RecordingPanel& page) : juce::TableListBox("R
     setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     OVLookAndFeelBase& lookAndFeel = OVLookAndFeelBase::of(*this);
     setHeaderHeight(lookAndFeel.getTableHeaderHeight());
-    addColumns();
+    addTableColumns(*this, recordingTableColumns);
     setMultipleSelectionEnabled(true);
     setRowHeight(lookAndFeel.getTableRowHeight());
 }
@@ -96,21 +89,6 @@ RecordingListBox::RecordingListBox(RecordingPanel& page) : juce::TableListBox("R
 RecordingListBox::~RecordingListBox()
 {
     setModel(nullptr);
-}
-
-void RecordingListBox::addColumns()
-{
-    const bool capitalize = OVLookAndFeelBase::of(*this).getCapitalizeTableHeaders();
-    juce::TableHeaderComponent& header = getHeader();
-    for (const RecordingTableColumn& column : recordingTableColumns)
-    {
-        std::string caption = Resources::Translate(column.key);
-        if (capitalize)
-            StringUtils::ToUpperCase(caption);
-        header.addColumn(juce::String::fromUTF8(caption.c_str()), column.id, column.width, 30, -1,
-                         juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable);
-    }
-    header.setStretchToFitActive(true);
 }
 
 void RecordingListBox::applyTextColour()

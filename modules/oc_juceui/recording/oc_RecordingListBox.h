@@ -68,7 +68,6 @@ public:
 
 private:
     void applyTextColour();
-    void addColumns();
     void removeFromRecordingList(const std::vector<SourcePtr>& sources);
 
     RecordingPanel& owner;

@@ -1,7 +1,6 @@
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogDetailsPanel.h"
 
-#include "oc_basics/localisation/oc_Resources.h"
-#include "oc_basics/string/oc_StringUtils.h"
+#include "oc_juceui/controls/containers/oc_TableColumns.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 namespace oc
@@ -10,14 +9,7 @@ namespace oc
 namespace
 {
 
-struct LogTableColumn
-{
-    int id;
-    const char* key;
-    int width;
-};
-
-constexpr LogTableColumn logTableColumns[] = {
+constexpr TableColumn logTableColumns[] = {
     { Log::TimeColumn, "Time", 160 },
     { Log::CategoryColumn, "Category", 120 },
     { Log::SourceColumn, "Source", 160 },
@@ -37,27 +29,12 @@ BrowseLogDetailsPanel::BrowseLogDetailsPanel() : juce::TableListBox("BrowseLogDe
     setColour(juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     setColour(juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
     applyTextColour();
-    addColumns();
+    addTableColumns(*this, logTableColumns);
 }
 
 BrowseLogDetailsPanel::~BrowseLogDetailsPanel()
 {
     setModel(nullptr);
-}
-
-void BrowseLogDetailsPanel::addColumns()
-{
-    const bool capitalize = OVLookAndFeelBase::of(*this).getCapitalizeTableHeaders();
-    juce::TableHeaderComponent& header = getHeader();
-    for (const LogTableColumn& column : logTableColumns)
-    {
-        std::string caption = Resources::Translate(column.key);
-        if (capitalize)
-            StringUtils::ToUpperCase(caption);
-        header.addColumn(juce::String::fromUTF8(caption.c_str()), column.id, column.width, 30, -1,
-                         juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable);
-    }
-    header.setStretchToFitActive(true);
 }
 
 void BrowseLogDetailsPanel::applyTextColour()

@@ -30,7 +30,6 @@ public:
     void lookAndFeelChanged() override;
 
 private:
-    void addColumns();
     void applyTextColour();
 
     std::vector<Log> rows;

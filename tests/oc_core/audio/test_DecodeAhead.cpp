@@ -155,7 +155,7 @@ namespace
 {
 
 // The decode-ahead over a finished MP3, driven from the test thread: its thread is never started, so
-// each refill runs here.
+// each refill runs here, and this thread drains the stream's queue as the stream thread would.
 class DecodeAheadTest : public ::testing::Test
 {
 protected:
@@ -168,7 +168,11 @@ protected:
     ThreadedAudioSource ahead { &decoding, &thread, pool, false, 0.0f };
     OrvaAudioBlock block { 2, 1184 };
 
-    void SetUp() override { ahead.doPrimeDecoderInit(); }
+    void SetUp() override
+    {
+        thread.synchronize();
+        ahead.doPrimeDecoderInit();
+    }
 
     // One pending wake-up makes a refill stop after one block.
     void decodeBlocks(int count)

@@ -2,6 +2,7 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 namespace oc
@@ -28,6 +29,7 @@ constexpr LogTableColumn logTableColumns[] = {
 
 BrowseLogDetailsPanel::BrowseLogDetailsPanel() : juce::TableListBox("BrowseLogDetailsPanel", nullptr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // The model base is built after the table: it can be handed over only now.
     setModel(this);
     setMultipleSelectionEnabled(true);
@@ -67,6 +69,7 @@ void BrowseLogDetailsPanel::applyTextColour()
 
 void BrowseLogDetailsPanel::update(const std::vector<Log>& newRows)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     rows = newRows;
     updateContent();
     repaint();

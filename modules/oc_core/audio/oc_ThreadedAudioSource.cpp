@@ -1,5 +1,6 @@
 #include "oc_core/audio/oc_ThreadedAudioSource.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_basics/threads/oc_ThreadWithCallQueue.h"
 #include "oc_core/audio/oc_DecodingAudioSource.h"
 
@@ -259,6 +260,8 @@ int64_t ThreadedAudioSource::Seek(int64_t frame, bool immediate)
 
 void ThreadedAudioSource::doSeek(int64_t frame, bool immediate)
 {
+    if (!immediate)
+        OC_ASSERT_ON_QUEUE(*thread);
     std::lock_guard<RecursiveMutex> decoderGuard(decoderLock);
     source->Seek(frame);
     if (immediate)
@@ -298,6 +301,7 @@ void ThreadedAudioSource::doPrimeDecoderInit()
 
 void ThreadedAudioSource::doPrimeDecoder(int64_t primeOffset, int64_t inOffset)
 {
+    OC_ASSERT_ON_QUEUE(*thread);
     if (started.load())
         return;
     std::lock_guard<RecursiveMutex> guard(decoderLock);

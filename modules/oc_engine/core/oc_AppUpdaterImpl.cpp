@@ -9,6 +9,7 @@
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_engine/core/oc_UpdateFeed.h"
 #include "oc_engine/core/oc_VersionComparison.h"
 
@@ -135,6 +136,7 @@ void AppUpdaterImpl::threadInit()
 
 void AppUpdaterImpl::doCheckForUpdate(ThreadWithCallQueue* worker)
 {
+    OC_ASSERT_ON_QUEUE(*worker);
     // A pending interrupt from before this call began is not a request to abort it.
     worker->interruptionPoint();
     setState(Checking);
@@ -233,6 +235,7 @@ void AppUpdaterImpl::failCheck(bool forgetOffer)
 
 void AppUpdaterImpl::doDownloadAndValidateUpdate(ThreadWithCallQueue* worker)
 {
+    OC_ASSERT_ON_QUEUE(*worker);
     // A pending interrupt from before this call began is not a request to abort it.
     worker->interruptionPoint();
 
@@ -289,6 +292,7 @@ void AppUpdaterImpl::doDownloadAndValidateUpdate(ThreadWithCallQueue* worker)
 
 void AppUpdaterImpl::doPerformUpdate(ThreadWithCallQueue* worker)
 {
+    OC_ASSERT_ON_QUEUE(*worker);
     SharedData<Status>::WriteAccess current(status);
     if (current->state != UpdateDownloaded && current->state != UpdateDownloadedSkipped)
     {

@@ -1,6 +1,7 @@
 #include "oc_engine/core/oc_FolderSizeCalculatorImpl.h"
 
 #include "foundation/oc_DirectoryEnumerator.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 
 #include <algorithm>
 
@@ -83,6 +84,7 @@ void FolderSizeCalculatorImpl::threadInit()
 
 void FolderSizeCalculatorImpl::doCalculate(ThreadWithCallQueue* worker)
 {
+    OC_ASSERT_ON_QUEUE(*worker);
     // A pending interrupt from before this call began is not a request to stop it.
     worker->interruptionPoint();
     {

@@ -2,6 +2,7 @@
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
 #include "oc_services/serverlookup/oc_RadioStationsLookup.h"
@@ -235,16 +236,19 @@ void NavigationImpl::onOVListViewPrepareInterrupted(ReferenceCountedObjectPtr<IO
 
 void NavigationImpl::doRequestStarted()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     listeners.queue(&INavigation::Listener::onNavigationStarted);
 }
 
 void NavigationImpl::doRequestFinished()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     listeners.queue(&INavigation::Listener::onNavigationFinished);
 }
 
 void NavigationImpl::doPageStarted(ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     listeners.queue(&INavigation::Listener::onNavigationStarted);
     if (node != nullptr)
         listeners.queue(&INavigation::Listener::onNavigationPageStarted, node);
@@ -252,6 +256,7 @@ void NavigationImpl::doPageStarted(ReferenceCountedObjectPtr<IOVNode> node)
 
 void NavigationImpl::doPageChanged(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<IOVNode> prepared)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     listeners.queue(&INavigation::Listener::onNavigationFinished);
     if (node != nullptr)
         listeners.queue(&INavigation::Listener::onNavigationPageChanged, node, prepared);

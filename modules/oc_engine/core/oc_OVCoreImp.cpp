@@ -4,6 +4,7 @@
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/info/oc_IEnvironmentTracker.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
@@ -185,6 +186,7 @@ ReferenceCountedObjectPtr<ILibrary> OVCoreImp::getLibrary()
 
 void OVCoreImp::addListener(Listener* listener, CallQueue& queue)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     SharedData<State>::ReadAccess s(state);
     listeners.add(listener, queue);
     listeners.queue1(listener, &Listener::onCoreLibraryLoaded, s->library);
@@ -192,26 +194,31 @@ void OVCoreImp::addListener(Listener* listener, CallQueue& queue)
 
 void OVCoreImp::removeListener(Listener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     listeners.remove(listener);
 }
 
 void OVCoreImp::showTrimDialog(ReferenceCountedObjectPtr<TrackRef> ref)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     listeners.queue(&Listener::onCoreShowTrimDialog, ref);
 }
 
 void OVCoreImp::showTrackExportDialog(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, std::string text)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     listeners.queue(&Listener::onCoreShowTrackExportDialog, refs, text);
 }
 
 void OVCoreImp::showFavoritesManagerDialog()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     listeners.queue(&Listener::onCoreShowFavoritesManagerDialog);
 }
 
 void OVCoreImp::openLibrary(std::string databaseFile)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     SharedData<State>::WriteAccess s(state);
     if (s->library != nullptr)
     {
@@ -252,6 +259,7 @@ void OVCoreImp::releaseClosedLibraryServices()
 
 void OVCoreImp::closeLibrary()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     ReferenceCountedObjectPtr<ILibrary> closing;
     {
         SharedData<State>::WriteAccess s(state);
@@ -271,6 +279,7 @@ void OVCoreImp::closeLibrary()
 
 void OVCoreImp::shutdown()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     httpThreadPool.removeAllJobs(true, 5000, nullptr);
     sleepTimer->setSleepTimer(Time::getCurrentTime(), 0);
     reachability->Stop();

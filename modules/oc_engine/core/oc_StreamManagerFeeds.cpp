@@ -2,6 +2,7 @@
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_Radio.h"
@@ -101,6 +102,7 @@ void StreamManagerImpl::doStopStreamingFeed(const ReferenceCountedObjectPtr<OVTr
 
 void StreamManagerImpl::doStopStreaming()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     for (const FeedPtr& feed : streamers)
     {
         feed->removeListener(this);

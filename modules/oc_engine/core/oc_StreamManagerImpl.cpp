@@ -1,5 +1,6 @@
 #include "oc_engine/core/oc_StreamManagerImpl.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_services/providers/oc_LogProvider.h"
 
@@ -154,6 +155,7 @@ void StreamManagerImpl::doAddActiveTrackSource(ReferenceCountedObjectPtr<OVTrack
                                                ReferenceCountedObjectPtr<ITrackRef> ref, bool live,
                                                bool splitStream, bool tracksOnly, bool background)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     Entry entry = doGetActiveTrackSource(source);
     bool changed = false;
     if (entry.trackSource != nullptr)
@@ -195,6 +197,7 @@ void StreamManagerImpl::doAddActiveTrackSource(ReferenceCountedObjectPtr<OVTrack
 void StreamManagerImpl::doRemoveActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source,
                                                   bool keepIfBackground)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     Entry entry = doGetActiveTrackSource(source);
     if (entry.trackSource == nullptr || (keepIfBackground && entry.background))
         return;
@@ -210,6 +213,7 @@ void StreamManagerImpl::doRemoveActiveTrackSource(ReferenceCountedObjectPtr<OVTr
 
 void StreamManagerImpl::doRemoveAllActiveTrackSources()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     for (const auto& [key, entry] : doGetActiveTrackSources())
     {
         if (!entry.stopped)
@@ -225,6 +229,7 @@ void StreamManagerImpl::doRemoveAllActiveTrackSources()
 
 void StreamManagerImpl::doDeleteActiveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     doRemoveActiveTrackSource(source, false);
     if (library != nullptr)
         library->deleteTrackSourceFromLibrary(source);

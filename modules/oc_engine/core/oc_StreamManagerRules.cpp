@@ -3,6 +3,7 @@
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_services/providers/oc_LogProvider.h"
 
 namespace oc
@@ -165,6 +166,7 @@ bool StreamManagerImpl::doGetIsHardDriveSpaceAvailable()
 
 void StreamManagerImpl::doCheckAvailableStorage()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     const bool available = doGetIsHardDriveSpaceAvailable();
     if (available == storageAvailable)
         return;

@@ -3,6 +3,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_Genre.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVBrowseNodeData.h"
@@ -92,6 +93,7 @@ void LibraryImp::getBrowseFavorites(void* context, ReferenceCountedObjectPtr<IOV
 
 void LibraryImp::doGetBrowseFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseFavoritesNode());
 }
 
@@ -123,6 +125,7 @@ void LibraryImp::getBrowseRecentlyPlayed(void* context, ReferenceCountedObjectPt
 
 void LibraryImp::doGetBrowseRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseRecentlyPlayedNode());
 }
 
@@ -149,6 +152,7 @@ void LibraryImp::getBrowseRadioStations(void* context, ReferenceCountedObjectPtr
 
 void LibraryImp::doGetBrowseRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseRadioStationsNodeDesktop());
 }
 
@@ -179,6 +183,7 @@ void LibraryImp::getFilterRadioStations(void* context, ReferenceCountedObjectPtr
 
 void LibraryImp::doGetFilterRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseRadioStationsNodeiPhone());
 }
 
@@ -232,6 +237,7 @@ void LibraryImp::getBrowseStationLists(void* context, ReferenceCountedObjectPtr<
 
 void LibraryImp::doGetBrowseStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseStationListsNodeDesktop());
 }
 
@@ -258,6 +264,7 @@ void LibraryImp::getFilterStationLists(void* context, ReferenceCountedObjectPtr<
 
 void LibraryImp::doGetFilterStationLists(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseStationListsNodeiPhone());
 }
 
@@ -280,6 +287,7 @@ void LibraryImp::getBrowsePlaylists(void* context, ReferenceCountedObjectPtr<IOV
 
 void LibraryImp::doGetBrowsePlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowsePlaylistsNode());
 }
 
@@ -302,6 +310,7 @@ void LibraryImp::getBrowseAllTracks(void* context, ReferenceCountedObjectPtr<IOV
 
 void LibraryImp::doGetBrowseAllTracks(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     ReferenceCountedObjectPtr<OVTrackSource> source;
     if (const auto allTracksNode = getAllTracksNode())
         source = dynamic_cast<OVTrackSource*>(allTracksNode->getData().get());
@@ -347,6 +356,7 @@ void LibraryImp::getBrowseLog(void* context, ReferenceCountedObjectPtr<IOVNode> 
 
 void LibraryImp::doGetBrowseLog(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     answerNodeRequest(context, node, doCreateBrowseLogNode());
 }
 

@@ -1,6 +1,7 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
@@ -126,6 +127,7 @@ void LibraryImp::doLoadTrackSource(int64_t id, int kind, TrackSourcePtr& source,
 
 void LibraryImp::doGetTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode> node, TrackSourcePtr source)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     // A request without a source is answered without a list rather than dropped.
     TrackListPtr list = source != nullptr ? trackListOf(source) : nullptr;
     m_listeners.queue(&ILibrary::Listener::onLibraryTrackSourcePrepared, context, node, source, list);
@@ -136,6 +138,7 @@ void LibraryImp::doGetTrackSource(void* context, ReferenceCountedObjectPtr<IOVNo
 void LibraryImp::doSetActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<ITrackRef> ref,
                              int64_t position, bool play, bool tracksOnly, bool live, bool splitStream)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     int64_t id = 0;
     int kind = 0;
     if (node != nullptr && node->getData() != nullptr)
@@ -150,12 +153,14 @@ void LibraryImp::doSetActive(ReferenceCountedObjectPtr<IOVNode> node, ReferenceC
 LibraryImp::TrackSourcePtr LibraryImp::doLoadAndSetActive(int64_t id, int kind, bool play, bool tracksOnly, bool live,
                                                           bool splitStream)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     return doSetActiveImpl(nullptr, id, kind, nullptr, -1, play, tracksOnly, live, splitStream);
 }
 
 void LibraryImp::doLoadAndSetActiveByServerID(int64_t serverID, int, bool play, bool tracksOnly, bool live,
                                               bool splitStream)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto station = m_radioRepository.getByServerID(serverID);
     if (station == nullptr)
         return;
@@ -164,6 +169,7 @@ void LibraryImp::doLoadAndSetActiveByServerID(int64_t serverID, int, bool play, 
 
 void LibraryImp::doLoadAndSetActiveWithDefaultMode(int64_t id, int kind, bool activate, bool prepare)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     TrackSourcePtr source;
     TrackListPtr list;
     doLoadTrackSource(id, kind, source, list);
@@ -179,6 +185,7 @@ void LibraryImp::doLoadAndSetActiveWithDefaultMode(int64_t id, int kind, bool ac
 
 void LibraryImp::doSetLoadedTrackSourceActiveWithParamsImpl(SetLoadedTrackSourceActiveParams params)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     doSetLoadedTrackSourceActiveImpl(params.node, params.source, params.list, params.ref, params.position, params.play,
                                      params.tracksOnly, params.live, params.splitStream);
 }
@@ -310,6 +317,7 @@ void LibraryImp::publishActivation(ReferenceCountedObjectPtr<IOVNode> node, cons
 
 void LibraryImp::doResumeLastTrackSource(int64_t id, int kind, bool play)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     TrackSourcePtr source;
     TrackListPtr list;
     bool tracksOnly = false, live = false, splitStream = false;

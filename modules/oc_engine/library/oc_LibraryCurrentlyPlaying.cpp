@@ -1,4 +1,5 @@
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_engine/library/oc_LibraryImp.h"
@@ -16,6 +17,7 @@ void LibraryImp::updateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref
 void LibraryImp::doUpdateCurrentlyPlaying(ReferenceCountedObjectPtr<ITrackRef> ref, int64_t frame,
                                           ReferenceCountedObjectPtr<TrackList> trackList)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (trackList == nullptr)
         return;
     trackList->setCurrentTrackRef(dynamic_cast<TrackRef*>(ref.get()));

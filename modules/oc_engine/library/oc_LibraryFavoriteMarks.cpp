@@ -1,5 +1,6 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
@@ -50,6 +51,7 @@ void LibraryImp::setPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, 
 
 void LibraryImp::doToggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (source == nullptr)
         return;
     switch (source->getKind())
@@ -86,6 +88,7 @@ void LibraryImp::doToggleFavorite(ReferenceCountedObjectPtr<OVTrackSource> sourc
 
 void LibraryImp::doMoveFavorite(size_t from, size_t to)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<ReferenceCountedObjectPtr<OVTrackSource>> favorites;
     doGetFavoritesCollection(favorites, "", 1, true, true, true);
     if (from >= favorites.size() || to >= favorites.size())
@@ -118,6 +121,7 @@ void LibraryImp::doUpdateFavoriteSortOrder(ReferenceCountedObjectPtr<OVTrackSour
 
 void LibraryImp::doSetPin(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, bool pinned)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     for (const auto& entry : refs)
     {
         auto* ref = dynamic_cast<TrackRef*>(entry.get());
@@ -146,6 +150,7 @@ ReferenceCountedObjectPtr<ITrackRef> LibraryImp::loadedTrackRef(int64_t trackRef
 
 void LibraryImp::doSetPinByTrackRefIDs(std::vector<int64_t> trackRefIDs, bool pinned)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs;
     for (const int64_t id : trackRefIDs)
         if (auto ref = loadedTrackRef(id))
@@ -155,6 +160,7 @@ void LibraryImp::doSetPinByTrackRefIDs(std::vector<int64_t> trackRefIDs, bool pi
 
 void LibraryImp::doSetAlreadyExported(std::vector<ReferenceCountedObjectPtr<ITrack>> tracks, bool exported)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     for (const auto& entry : tracks)
     {
         auto* track = dynamic_cast<Track*>(entry.get());

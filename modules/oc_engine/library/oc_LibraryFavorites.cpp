@@ -1,5 +1,6 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
@@ -59,6 +60,7 @@ void LibraryImp::getPlaylistSelection(void* context, ReferenceCountedObjectPtr<I
 void LibraryImp::doGetFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node, int sortOrder, bool stations,
                                 bool personalRadios, bool playlists)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::string filterText;
     if (node != nullptr)
         if (auto data = node->getData(); data != nullptr && data->getKind() == NodeKind::favoritesLookup)
@@ -114,6 +116,7 @@ void LibraryImp::doGetFavoritesCollection(std::vector<ReferenceCountedObjectPtr<
 
 void LibraryImp::doGetPersonalRadioSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     auto selection = doCreatePersonalRadioSelectionNode(withNewItem);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node,
                       ReferenceCountedObjectPtr<IOVNode>(selection));
@@ -140,6 +143,7 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreatePersonalRadioNodeImpl(Refe
 
 void LibraryImp::doGetPlaylistSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     auto selection = doCreatePlaylistSelectionNode(withNewItem);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node,
                       ReferenceCountedObjectPtr<IOVNode>(selection));

@@ -6,6 +6,7 @@
 #include "oc_basics/info/oc_SystemInfo.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/settings/oc_OptionsKeys.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_AllTracksTrackSource.h"
 #include "oc_data/general/oc_Genre.h"
 #include "oc_data/general/oc_Radio.h"
@@ -402,6 +403,7 @@ void LibraryImp::deleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackS
 
 void LibraryImp::doTrackActivity(int activityType, ReferenceCountedObjectPtr<Radio> radio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_voteProvider.LogActivity(static_cast<UserActivityType::eUserActivityType>(activityType),
                                VoteProvider::StationPtr(radio));
 }
@@ -413,6 +415,7 @@ void LibraryImp::trackPageView(const std::string& path, const std::string& actio
 
 void LibraryImp::doTrackPageView(std::string path, std::string actionName)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_voteProvider.trackPageView(path, actionName);
 }
 
@@ -423,6 +426,7 @@ void LibraryImp::updateOptions()
 
 void LibraryImp::doUpdateOptions()
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     Options::Save();
 }
 
@@ -470,21 +474,25 @@ void LibraryImp::storeProperty(const std::string& key, double value)
 
 void LibraryImp::doStorePropertyString(std::string key, std::string value)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_database->Store(key, value);
 }
 
 void LibraryImp::doStorePropertyBool(std::string key, bool value)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_database->Store(key, value);
 }
 
 void LibraryImp::doStorePropertyInt64(std::string key, int64_t value)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_database->Store(key, static_cast<long long>(value));
 }
 
 void LibraryImp::doStorePropertyDouble(std::string key, double value)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_database->Store(key, value);
 }
 
@@ -507,6 +515,7 @@ void LibraryImp::timerCallback()
 
 void LibraryImp::doPurgeUnusedEntry()
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     bool removed = false;
     runGuarded("doPurgeUnusedEntry", [&] { removed = purgeUnusedEntry(); });
     restartPurgingTimer(removed);

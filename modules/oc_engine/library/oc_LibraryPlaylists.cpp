@@ -1,4 +1,5 @@
 #include "oc_data/general/oc_OVNode.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
 #include "oc_data/general/oc_Radio.h"
@@ -52,12 +53,14 @@ void LibraryImp::addPersonalRadioInSelection(void* context, ReferenceCountedObje
 
 void LibraryImp::doGetYourPlaylists(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto list = doCreateYourPlaylistsNode(withNewItem);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node, ReferenceCountedObjectPtr<IOVNode>(list));
 }
 
 void LibraryImp::doGetPersonalRadios(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto list = doCreatePersonalRadiosNode(withNewItem);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node, ReferenceCountedObjectPtr<IOVNode>(list));
 }
@@ -113,6 +116,7 @@ void LibraryImp::loadAndActivateAddedSource(void* context, const ReferenceCounte
 void LibraryImp::doAddPlaylist(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem, std::string name,
                                TrackRefs refs, bool load, bool activate)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto playlist = insertNewPlaylist(name);
     const auto newNode = OVNode::New(playlist.get());
     // Built after the insert, so that the list holds the new playlist.
@@ -124,6 +128,7 @@ void LibraryImp::doAddPlaylist(void* context, ReferenceCountedObjectPtr<IOVNode>
 
 void LibraryImp::doAddPlaylistInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, std::string name)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto playlist = insertNewPlaylist(name);
     announceAddedSource(context, node, doCreatePlaylistSelectionNode(false), OVNode::New(playlist.get()));
 }
@@ -131,6 +136,7 @@ void LibraryImp::doAddPlaylistInSelection(void* context, ReferenceCountedObjectP
 void LibraryImp::doAddPersonalRadio(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
                                     std::string name, std::vector<RadioPtr> stations, bool load, bool activate)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto personalRadio = insertNewPersonalRadio(name);
     const auto newNode = OVNode::New(personalRadio.get());
     announceAddedSource(context, node, doCreatePersonalRadiosNode(withNewItem), newNode);
@@ -143,6 +149,7 @@ void LibraryImp::doAddPersonalRadio(void* context, ReferenceCountedObjectPtr<IOV
 void LibraryImp::doAddPersonalRadioInSelection(void* context, ReferenceCountedObjectPtr<IOVNode> node, std::string name,
                                                RadioPtr station)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto personalRadio = insertNewPersonalRadio(name);
     announceAddedSource(context, node, doCreatePersonalRadioSelectionNode(true), OVNode::New(personalRadio.get()));
     if (station != nullptr)

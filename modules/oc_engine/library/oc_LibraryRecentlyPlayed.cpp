@@ -1,4 +1,5 @@
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
@@ -62,6 +63,7 @@ void LibraryImp::getInternetRadioRecentlyPlayed(void* context, ReferenceCountedO
 void LibraryImp::doGetRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node, std::string filter,
                                      bool radioStations, bool stationLists, bool playlists)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     auto tree = doCreateRecentlyPlayedNode(filter, radioStations, stationLists, playlists);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node, ReferenceCountedObjectPtr<IOVNode>(tree));
 }
@@ -101,6 +103,7 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateRecentlyPlayedNode(const s
 
 void LibraryImp::doGetInternetRadioFavorites(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<RadioPtr> found;
     m_radioRepository.getFavorites(found);
     Sources sources;
@@ -113,6 +116,7 @@ void LibraryImp::doGetInternetRadioFavorites(void* context, ReferenceCountedObje
 
 void LibraryImp::doGetInternetRadioRecentlyPlayed(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<RadioPtr> found;
     m_radioRepository.getRecents(found);
     Sources sources;

@@ -1,4 +1,5 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_Radio.h"
@@ -74,6 +75,7 @@ void LibraryImp::writeRecordingState(const TrackSourcePtr& source)
 void LibraryImp::doStartRecordingTrackSources(std::vector<TrackSourcePtr> sources, bool live, bool splitStream,
                                               bool background)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     for (const auto& source : sources)
     {
         if (!isRecordable(source, "doStartRecordingTrackSources"))
@@ -92,6 +94,7 @@ void LibraryImp::doStartRecordingTrackSources(std::vector<TrackSourcePtr> source
 
 void LibraryImp::doStopRecordingTrackSources(std::vector<TrackSourcePtr> sources, bool keepBackground)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     for (const auto& source : sources)
         if (isRecordable(source, "doStopRecordingTrackSources"))
             m_streamManager.removeActiveTrackSource(source, keepBackground);
@@ -99,6 +102,7 @@ void LibraryImp::doStopRecordingTrackSources(std::vector<TrackSourcePtr> sources
 
 void LibraryImp::doRemoveTrackSourcesFromRecording(std::vector<TrackSourcePtr> sources)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     for (const auto& source : sources)
     {
         if (!isRecordable(source, "doRemoveTrackSourcesFromRecording"))
@@ -111,6 +115,7 @@ void LibraryImp::doRemoveTrackSourcesFromRecording(std::vector<TrackSourcePtr> s
 
 void LibraryImp::doGetRecordingTrackSources(void* context)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<OVPersonalRadioRepository::PersonalRadioPtr> personalRadios;
     m_personalRadioRepository.getRecordingTrackSources(personalRadios);
     std::vector<RadioRepository::RadioPtr> stations;

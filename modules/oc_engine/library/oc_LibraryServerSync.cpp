@@ -1,4 +1,5 @@
 #include "oc_data/general/oc_NodeKind.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_engine/library/oc_LibraryImp.h"
@@ -36,6 +37,7 @@ void LibraryImp::syncRadioState(void* context, ReferenceCountedObjectPtr<IOVNode
 void LibraryImp::doSyncRadioState(void* context, ReferenceCountedObjectPtr<IOVNode> requestNode,
                                   ReferenceCountedObjectPtr<IOVNode> resultNode)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (auto* result = dynamic_cast<OVNode*>(resultNode.get()))
         doSyncRadioStateNodes(childrenOf(*result));
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, requestNode, resultNode);

@@ -1,6 +1,7 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNodeData.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVPlaylist.h"
@@ -78,6 +79,7 @@ void LibraryImp::updatePersonalRadio(ReferenceCountedObjectPtr<OVPersonalRadio> 
 
 void LibraryImp::doAddOrRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (radio == nullptr || personalRadio == nullptr)
         return;
     if (personalRadio->containsFeed(radio))
@@ -88,6 +90,7 @@ void LibraryImp::doAddOrRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadi
 
 void LibraryImp::doAddFeedIfNeeded(RadioPtr radio, PersonalRadioPtr personalRadio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (radio == nullptr || personalRadio == nullptr || personalRadio->containsFeed(radio))
         return;
     doAddFeed(radio, personalRadio);
@@ -95,6 +98,7 @@ void LibraryImp::doAddFeedIfNeeded(RadioPtr radio, PersonalRadioPtr personalRadi
 
 void LibraryImp::doAddFeed(RadioPtr radio, PersonalRadioPtr personalRadio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (radio == nullptr || personalRadio == nullptr)
         return;
     personalRadio->addFeed(radio);
@@ -107,6 +111,7 @@ void LibraryImp::doAddFeed(RadioPtr radio, PersonalRadioPtr personalRadio)
 
 void LibraryImp::doRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (radio == nullptr || personalRadio == nullptr)
         return;
     personalRadio->removeFeed(radio);
@@ -121,6 +126,7 @@ void LibraryImp::doRemoveFeed(RadioPtr radio, PersonalRadioPtr personalRadio)
 
 void LibraryImp::doUpdateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (source == nullptr)
         return;
     switch (source->getKind())
@@ -150,6 +156,7 @@ void LibraryImp::doUpdateTrackSource(ReferenceCountedObjectPtr<OVTrackSource> so
 
 void LibraryImp::doUpdatePersonalRadio(PersonalRadioPtr personalRadio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (personalRadio == nullptr)
         return;
     m_personalRadioRepository.update(personalRadio);
@@ -159,11 +166,13 @@ void LibraryImp::doUpdatePersonalRadio(PersonalRadioPtr personalRadio)
 
 void LibraryImp::doDeleteTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     m_listeners.queue(&ILibrary::Listener::onLibraryWantRemoveTrackSource, source);
 }
 
 void LibraryImp::doDeleteTrackSourceFromLibrary(ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (source == nullptr)
         return;
     deleteTrackListOf(source);
@@ -256,6 +265,7 @@ void LibraryImp::forgetDeletedSource(const ReferenceCountedObjectPtr<OVTrackSour
 
 void LibraryImp::doGetYourRadioStations(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     auto list = doCreateYourRadioStationsNode(withNewItem);
     m_listeners.queue(&ILibrary::Listener::onLibraryNodePrepared, context, node, ReferenceCountedObjectPtr<IOVNode>(list));
 }
@@ -282,6 +292,7 @@ ReferenceCountedObjectPtr<OVNode> LibraryImp::doCreateRadioStationsNodeImpl(Refe
 void LibraryImp::doAddRadioStation(void* context, ReferenceCountedObjectPtr<IOVNode> node, bool withNewItem,
                                    RadioPtr radio, bool load, bool activate)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (radio == nullptr)
         return;
     // A station without playlist entries cannot match a stored one; it is stored as new.
@@ -305,6 +316,7 @@ void LibraryImp::doAddRadioStation(void* context, ReferenceCountedObjectPtr<IOVN
 
 void LibraryImp::doUpdateRadioStationStreams(ReferenceCountedObjectPtr<Radio> radio)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (radio != nullptr)
         m_radioRepository.refreshStreamEntities(radio);
 }

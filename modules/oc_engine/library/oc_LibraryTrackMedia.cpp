@@ -4,6 +4,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_FormatCharacters.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_Track.h"
 #include "oc_data/general/oc_TrackList.h"
@@ -48,6 +49,7 @@ void LibraryImp::doAddTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                  ReferenceCountedObjectPtr<TrackList> trackList, std::string artistText,
                                  std::string title, bool allowDuplicate, bool lookUpMetadata)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (media == nullptr)
         return;
     m_unregisteredMedia.erase(media.get());

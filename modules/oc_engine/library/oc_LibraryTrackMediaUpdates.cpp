@@ -2,6 +2,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_Track.h"
@@ -75,6 +76,7 @@ void LibraryImp::writeCueSheetInStorage(const ReferenceCountedObjectPtr<TrackMed
 
 void LibraryImp::doUpdateTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     // A recording that could not be stored has no row to write (the live media is not written at all).
     if (media == nullptr || (media->getTrackMediaID() == 0 && !media->getIsLiveStreaming()))
         return;
@@ -135,6 +137,7 @@ void LibraryImp::moveMediaToSong(const ReferenceCountedObjectPtr<TrackMedia>& me
 
 void LibraryImp::doUpdateTrackMediaContent(ReferenceCountedObjectPtr<TrackMedia> media, UpdateTrackMediaParams params)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (media == nullptr)
         return;
     // Not stored yet: it is stored under its latest title when its finish asks again.
@@ -251,6 +254,7 @@ bool LibraryImp::registerAtFinish(const ReferenceCountedObjectPtr<TrackMedia>& m
 void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
                                     ReferenceCountedObjectPtr<TrackList> trackList)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     if (media == nullptr || !registerAtFinish(media))
         return;
     m_trackRepository.update(media);
@@ -292,6 +296,7 @@ void LibraryImp::doFinishTrackMedia(ReferenceCountedObjectPtr<TrackMedia> media,
 
 void LibraryImp::doUpdateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMedia> media, int32_t status)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     ReferenceCountedObjectPtr<TrackMedia> libraryMedia = dynamic_cast<TrackMedia*>(media.get());
     if (libraryMedia == nullptr)
         return;
@@ -301,6 +306,7 @@ void LibraryImp::doUpdateTrackMediaPlayStatus(ReferenceCountedObjectPtr<ITrackMe
 
 void LibraryImp::doTrimTrackMedia(ReferenceCountedObjectPtr<ITrackMedia> media, int64_t inSample, int64_t outSample)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     ReferenceCountedObjectPtr<TrackMedia> libraryMedia = dynamic_cast<TrackMedia*>(media.get());
     if (libraryMedia == nullptr)
         return;

@@ -1,4 +1,5 @@
 #include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackMedia.h"
 #include "oc_data/general/oc_TrackRef.h"
@@ -71,6 +72,7 @@ bool LibraryImp::holdsAnyTrack(const ReferenceCountedObjectPtr<TrackList>& list,
 void LibraryImp::doAppendTracksToTrackSourceWithIDs(void* context, std::vector<int64_t> trackRefIDs, int64_t sourceID,
                                                     int kind, bool move, bool addDuplicates)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     TrackSourcePtr source;
     TrackListPtr list;
     doLoadTrackSource(sourceID, kind, source, list);
@@ -88,6 +90,7 @@ void LibraryImp::doAppendTracksToTrackSource(void* context, TrackRefs refs,
                                              ReferenceCountedObjectPtr<OVTrackSource> source, bool move,
                                              bool addDuplicates)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto list = source != nullptr ? m_trackRepository.getTrackList(source, true) : nullptr;
     doAppendTracks(context, refs, source, list, move, addDuplicates);
 }
@@ -95,6 +98,7 @@ void LibraryImp::doAppendTracksToTrackSource(void* context, TrackRefs refs,
 void LibraryImp::doAppendTracksAskOnDuplicates(void* context, TrackRefs refs,
                                                ReferenceCountedObjectPtr<OVTrackSource> source, bool move)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     const auto list = source != nullptr ? m_trackRepository.getTrackList(source, true) : nullptr;
     // Reordering within one list is never a duplicate.
     const bool reordering = !refs.empty() && move && refs.front() != nullptr
@@ -174,6 +178,7 @@ void LibraryImp::storePlacedTrackRef(const ReferenceCountedObjectPtr<TrackRef>& 
 void LibraryImp::doInsertTracksAfter(void* context, TrackRefs refs, ReferenceCountedObjectPtr<ITrackList> trackList,
                                      ReferenceCountedObjectPtr<ITrackRef> anchor, bool move, bool addDuplicates)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     TrackRefs stored;
     const ReferenceCountedObjectPtr<TrackList> list = dynamic_cast<TrackList*>(trackList.get());
     const auto ownAnchor = libraryRef(anchor);
@@ -190,6 +195,7 @@ void LibraryImp::doInsertTracksAfter(void* context, TrackRefs refs, ReferenceCou
 void LibraryImp::doInsertTracksAfterAskOnDuplicates(void* context, TrackRefs refs,
                                                      ReferenceCountedObjectPtr<ITrackRef> anchor, bool move)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     // The list comes from the anchor; without one the request ends listing nothing.
     const auto ownAnchor = libraryRef(anchor);
     const ReferenceCountedObjectPtr<TrackList> list = ownAnchor != nullptr ? ownAnchor->getTrackList() : nullptr;

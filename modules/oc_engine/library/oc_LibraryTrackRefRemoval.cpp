@@ -1,4 +1,5 @@
 #include "oc_data/general/oc_ITrackMedia.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_TrackList.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_data/general/oc_TrackRepository.h"
@@ -37,12 +38,14 @@ void LibraryImp::removeTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPt
 
 void LibraryImp::doRemoveTrackRefsFromPlaylist(RemovalMap refs)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     // Only announced: the owner of playback moves off these references before it confirms.
     m_listeners.queue(&ILibrary::Listener::onLibraryWantRemoveTrackRefs, std::move(refs));
 }
 
 void LibraryImp::doRemoveTrackRefsFromPlaylistByTrackRefIDs(std::map<int64_t, std::string> trackRefIDs)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     RemovalMap refs;
     for (const auto& [trackRefID, reason] : trackRefIDs)
         if (const auto ref = m_trackRepository.getTrackRefByID(trackRefID))
@@ -52,6 +55,7 @@ void LibraryImp::doRemoveTrackRefsFromPlaylistByTrackRefIDs(std::map<int64_t, st
 
 void LibraryImp::doRemoveTrackRefsFromLibrary(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<int64_t> mediaIDs;
     for (const auto& ref : refs)
         if (ref != nullptr)
@@ -76,6 +80,7 @@ void LibraryImp::doRemoveTrackRefsFromLibrary(std::vector<ReferenceCountedObject
 
 void LibraryImp::doDeleteTrackRefsFromPlaylist(RemovalMap refs)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     std::vector<ReferenceCountedObjectPtr<ITrackRef>> removed;
     for (const auto& [iref, reason] : refs)
     {

@@ -1,4 +1,5 @@
 #include "oc_data/general/oc_OVTrackSource.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_engine/library/oc_LibraryImp.h"
 
 namespace oc
@@ -11,6 +12,7 @@ void LibraryImp::getTrackSource(void* context, ReferenceCountedObjectPtr<IOVNode
 
 void LibraryImp::doGetTrackSourceByNode(void* context, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_ON_QUEUE(m_thread);
     // Checked, not cast: node data of a track-source kind need not be a track source object.
     TrackSourcePtr source;
     if (node != nullptr)

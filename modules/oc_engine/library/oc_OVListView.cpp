@@ -1,6 +1,7 @@
 #include "oc_engine/library/oc_OVListView.h"
 
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVPersonalRadio.h"
 #include "oc_data/general/oc_OVTrackSource.h"
@@ -248,6 +249,7 @@ bool OVListViewImp::threadIdle()
 
 bool OVListViewImp::doPrepareNode(const NodePtr& node, ViewPtr& keepAlive)
 {
+    OC_ASSERT_ON_QUEUE(m_worker);
     const auto data = node->getData();
     const int32_t kind = data != nullptr ? data->getKind() : -1;
     switch (kind)

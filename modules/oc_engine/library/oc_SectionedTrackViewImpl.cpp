@@ -2,6 +2,7 @@
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 
@@ -160,6 +161,7 @@ void SectionedTrackViewImpl::rebuildSections()
 void SectionedTrackViewImpl::doRebuildSections(ReferenceCountedObjectPtr<TrackList> list, std::string filter,
                                                bool pinned, int column, bool ascending)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     Built built = buildSections(list, filter, pinned, column, ascending);
     guiQueue->queuef(
         [this, token = std::weak_ptr<bool>(alive), built = std::move(built)]() mutable

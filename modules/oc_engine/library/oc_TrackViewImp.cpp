@@ -1,6 +1,7 @@
 #include "oc_engine/library/oc_TrackViewImp.h"
 
 #include "oc_basics/events/oc_OCGuiCallQueue.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_data/general/oc_ITrackMedia.h"
@@ -226,6 +227,7 @@ void TrackViewImp::rebuild(bool refresh)
 void TrackViewImp::doCreateArray(ReferenceCountedObjectPtr<TrackList> list, std::string filter, bool pinned, int column,
                                  bool ascending, bool refresh, ReferenceCountedObjectPtr<ITrackRef> playing)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     ArrayPtr array = createArray(list, filter, pinned, column, ascending, playing);
     guiQueue.queuef(
         [this, token = std::weak_ptr<bool>(alive), array = std::move(array), refresh]() mutable

@@ -3,6 +3,7 @@
 #include "oc_basics/diagnostic/oc_Tracer.h"
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_core/io/oc_FeedFormat.h"
 #include "oc_data/general/oc_Radio.h"
 #include "oc_data/general/oc_TrackList.h"
@@ -72,6 +73,7 @@ void ShoutcastStreamerCommon::stop()
 
 void ShoutcastStreamerCommon::doStop()
 {
+    OC_ASSERT_ON_QUEUE(*thread);
     stopFlag = true;
 }
 

@@ -3,6 +3,7 @@
 #include "oc_basics/http/oc_HttpUtils.h"
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
 #include "oc_juceui/dialogs/oc_AppUpdaterTexts.h"
@@ -47,6 +48,7 @@ void AboutPanel::WebLink::clicked()
 AboutPanel::AboutPanel(CoreView& coreView)
     : view(coreView), updater(coreView.core != nullptr ? coreView.core->getAppUpdater() : nullptr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     OVLookAndFeelBase& lf = OVLookAndFeelBase::of(*this);
     lf.prepareLabel(titleLabel, lf.getDialogCaptionFont(), lf.getDialogCaptionTextColour());
     titleLabel.setText(Resources::JuceTranslate("About"), juce::dontSendNotification);
@@ -109,6 +111,7 @@ void AboutPanel::showInfo(bool show)
 
 void AboutPanel::onAppUpdaterStatusChanged(IAppUpdater::State newState, std::string version, File, std::string notes)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (closing)
         return;
     state = newState;
@@ -169,6 +172,7 @@ void AboutPanel::offer(const char* actionKey, const juce::String& message)
 
 void AboutPanel::checkForUpdateOrShowMessage(const juce::String& text)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (!checkRequested)
     {
         if (updater != nullptr)
@@ -183,6 +187,7 @@ void AboutPanel::checkForUpdateOrShowMessage(const juce::String& text)
 
 void AboutPanel::onAppUpdaterDownloadProgressChanged(int64_t done, int64_t total)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (closing)
         return;
     const juce::String text = AppUpdaterTexts::progressText(done, total);
@@ -195,6 +200,7 @@ void AboutPanel::onAppUpdaterDownloadProgressChanged(int64_t done, int64_t total
 
 void AboutPanel::showProgressWheel(bool show)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (show && progressWheel == nullptr)
     {
         progressWheel = std::make_unique<ProgressWheel>();

@@ -2,6 +2,7 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/controls/progress/oc_LoadingBar.h"
 #include "oc_juceui/dialogs/oc_AppUpdaterTexts.h"
@@ -14,6 +15,7 @@ namespace oc
 AppUpdaterPanel::AppUpdaterPanel(CoreView& coreView)
     : view(coreView), updater(coreView.core != nullptr ? coreView.core->getAppUpdater() : nullptr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     messageLabel.setJustificationType(juce::Justification::topLeft);
     notesEditor.setReadOnly(true);
     notesEditor.setCaretVisible(false);
@@ -53,6 +55,7 @@ void AppUpdaterPanel::lookAndFeelChanged()
 void AppUpdaterPanel::onAppUpdaterStatusChanged(IAppUpdater::State newState, std::string newVersion, File newFile,
                                                 std::string newNotes)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (closing)
         return;
     state = newState;
@@ -99,6 +102,7 @@ void AppUpdaterPanel::offer(const char* actionKey, const char* messageKey)
 
 void AppUpdaterPanel::onAppUpdaterDownloadProgressChanged(int64_t done, int64_t total)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (closing)
         return;
     const juce::String text = AppUpdaterTexts::progressText(done, total);

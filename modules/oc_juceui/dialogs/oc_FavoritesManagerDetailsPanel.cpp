@@ -1,5 +1,6 @@
 #include "oc_juceui/dialogs/oc_FavoritesManagerDetailsPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/dialogs/oc_FavoritesManagerPanelTreeItem.h"
@@ -22,6 +23,7 @@ FavoritesManagerDetailsPanel::FavoritesManagerDetailsPanel(CoreView& view, Refer
                                                            ReferenceCountedObjectPtr<FavoritesLookup> params)
     : BrowseDetailsPanel(view, favoritesManagerLibrary(view)), lookup(std::move(params))
 {
+    OC_ASSERT_MESSAGE_THREAD();
 }
 
 FavoritesManagerDetailsPanel::~FavoritesManagerDetailsPanel()
@@ -31,6 +33,7 @@ FavoritesManagerDetailsPanel::~FavoritesManagerDetailsPanel()
 
 void FavoritesManagerDetailsPanel::onOVListViewRefresh()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // A drop queries the list again; the rows the user was looking at stay where they were.
     const int y = getViewport()->getViewPositionY();
     BrowseDetailsPanel::onOVListViewRefresh();
@@ -40,6 +43,7 @@ void FavoritesManagerDetailsPanel::onOVListViewRefresh()
 // The list view only updates the row of a favourite that stopped being one; the manager lists favourites only.
 void FavoritesManagerDetailsPanel::onOVListViewUpdateRow(int row)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     BrowseDetailsPanel::onOVListViewUpdateRow(row);
     auto view = getListView();
     const IOVListView::Entry* entry = view != nullptr ? view->getEntry(row) : nullptr;
@@ -49,6 +53,7 @@ void FavoritesManagerDetailsPanel::onOVListViewUpdateRow(int row)
 
 void FavoritesManagerDetailsPanel::onOVListViewSelectNode(NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     IOVCore* core = coreView.core.get();
     INavigation* navigation = core != nullptr ? core->getNavigation() : nullptr;
     if (navigation == nullptr)
@@ -59,6 +64,7 @@ void FavoritesManagerDetailsPanel::onOVListViewSelectNode(NodePtr)
 
 void FavoritesManagerDetailsPanel::onOVListViewPrepareFinished(NodePtr, NodePtr preparedNode)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (preparedNode != nullptr)
     {
         if (auto view = getListView())
@@ -71,12 +77,14 @@ void FavoritesManagerDetailsPanel::onOVListViewPrepareFinished(NodePtr, NodePtr 
 
 void FavoritesManagerDetailsPanel::onOVListViewPrepareInterrupted(NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     refreshEntries();
     finishOneRequest();
 }
 
 void FavoritesManagerDetailsPanel::onOVListViewPrepareError(NodePtr, std::string)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     refreshEntries();
     finishOneRequest();
 }

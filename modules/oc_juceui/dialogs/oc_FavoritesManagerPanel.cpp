@@ -1,6 +1,7 @@
 #include "oc_juceui/dialogs/oc_FavoritesManagerPanel.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
@@ -19,6 +20,7 @@ FavoritesManagerPanel::FavoritesManagerPanel(CoreView& coreView, ReferenceCounte
                                              ReferenceCountedObjectPtr<FavoritesLookup> params)
     : view(coreView), listView(std::move(view)), lookup(std::move(params)), detailsPanel(coreView, listView, lookup)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     OVLookAndFeelBase& lf = OVLookAndFeelBase::of(*this);
     lf.prepareSecondaryTextButton(okButton, lf.getRegularTextFont());
     okButton.setButtonText(Resources::JuceTranslate("OK"));
@@ -65,6 +67,7 @@ void FavoritesManagerPanel::aboutToClose()
 
 void FavoritesManagerPanel::onBrowseDetailsLookupParamsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     query();
 }
 

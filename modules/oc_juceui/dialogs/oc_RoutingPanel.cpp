@@ -4,6 +4,7 @@
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODevice.h"
 #include "oc_basics/audio/audio_devices/audio_io/oc_AudioIODeviceType.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/dialogs/oc_RoutingPanelEntry.h"
@@ -35,6 +36,7 @@ bool isListedTransport(const std::string& transport)
 
 RoutingPanel::RoutingPanel(CoreView& view) : coreView(view)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     list.setRowHeight(30);
     list.setModel(this);
     addAndMakeVisible(list);
@@ -54,6 +56,7 @@ AudioDeviceManager* RoutingPanel::getDeviceManager() const
 
 void RoutingPanel::refreshUI()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     buildOutputs();
     list.updateContent();
     list.repaint();

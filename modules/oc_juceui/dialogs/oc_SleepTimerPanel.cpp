@@ -2,6 +2,7 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_basics/time/oc_Time.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
@@ -27,6 +28,7 @@ const std::array<SleepTimerPanel::Duration, SleepTimerPanel::durationCount> Slee
 
 SleepTimerPanel::SleepTimerPanel(CoreView& view) : coreView(view)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     header.setText(Resources::JuceTranslate("Sleep Timer"), juce::dontSendNotification);
     addAndMakeVisible(header);
 

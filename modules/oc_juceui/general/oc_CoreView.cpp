@@ -1,6 +1,7 @@
 #include "oc_juceui/general/oc_CoreView.h"
 
 #include "oc_basics/settings/oc_Options.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_core/audio/oc_AudioBufferPool.h"
 #include "oc_core/audio/oc_AudioMixer.h"
 #include "oc_engine/core/oc_IOVCore.h"
@@ -14,6 +15,7 @@ namespace oc
 
 CoreView::CoreView(juce::ApplicationCommandManager* commandManager, const EngineRootFactory& newEngineRoot)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     try
     {
         build(newEngineRoot);

@@ -2,6 +2,7 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVTrackSource.h"
@@ -15,6 +16,7 @@ namespace oc
 
 MainPanel::MainPanel(CoreView& coreView) : coreView(coreView), topPanel(coreView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     nowPlaying = ShellScreens::get().createNowPlayingPanel(coreView);
     addAndMakeVisible(topPanel);
     if (nowPlaying != nullptr)
@@ -56,6 +58,7 @@ INavigation* MainPanel::navigation() const
 
 void MainPanel::aboutToClose()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (listeningToCore)
         coreView.core->removeListener(this);
     if (listeningToLibrary && library != nullptr)
@@ -76,6 +79,7 @@ void MainPanel::aboutToClose()
 
 void MainPanel::onOptionsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (nowPlaying != nullptr)
         nowPlaying->onOptionsChanged();
     repaint();
@@ -110,6 +114,7 @@ void MainPanel::resized()
 
 void MainPanel::setTrimPanel(std::unique_ptr<juce::Component> panel)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     trimPanel = std::move(panel);
     if (trimPanel != nullptr)
         addAndMakeVisible(*trimPanel);
@@ -118,6 +123,7 @@ void MainPanel::setTrimPanel(std::unique_ptr<juce::Component> panel)
 
 void MainPanel::removeContentComponent()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // Cleared first: a notice that aboutToClose lets through finds no page to close twice.
     ListeningComponent* closing = page;
     page = nullptr;
@@ -139,6 +145,7 @@ void MainPanel::showPage(const PageMaker& makePage)
 
 void MainPanel::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> loaded)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const auto notice = ++libraryNotices;
     if (loaded == library)
         return;
@@ -173,6 +180,7 @@ void MainPanel::onCoreLibraryLoaded(ReferenceCountedObjectPtr<ILibrary> loaded)
 
 void MainPanel::onNavigationPageChanged(ReferenceCountedObjectPtr<IOVNode> node, ReferenceCountedObjectPtr<IOVNode> prepared)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     coreView.queue(&MainPanel::performOnNavigationPageChanged, this, node, prepared);
 }
 
@@ -180,6 +188,7 @@ void MainPanel::onLibraryTrackSourcePrepared(void*, ReferenceCountedObjectPtr<IO
                                              ReferenceCountedObjectPtr<OVTrackSource> source,
                                              ReferenceCountedObjectPtr<TrackList> trackList)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     coreView.queue(&MainPanel::performOnLibraryTrackSourcePrepared, this, source, trackList);
 }
 
@@ -201,6 +210,7 @@ void MainPanel::performOnLibraryTrackSourcePrepared(ReferenceCountedObjectPtr<OV
 
 void MainPanel::onLibraryMediaFolderUnreadable(std::string folder)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     coreView.queue(&MainPanel::showMediaFolderUnreadable, this, folder);
 }
 
@@ -215,6 +225,7 @@ void MainPanel::showMediaFolderUnreadable(std::string folder)
 
 void MainPanel::onLibraryWantRemoveTrackSource(ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     coreView.queue(&MainPanel::performOnLibraryWantRemoveTrackSource, this, source);
 }
 
@@ -255,6 +266,7 @@ void MainPanel::onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode>
                                               ReferenceCountedObjectPtr<TrackList>, ReferenceCountedObjectPtr<ITrackRef>,
                                               int64_t, bool, bool, bool, bool)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     activeSource = source;
     handleTrackSourceChange();
 }
@@ -262,6 +274,7 @@ void MainPanel::onLibraryTrackSourceActivated(ReferenceCountedObjectPtr<IOVNode>
 void MainPanel::onLibraryTrackSourceResumed(ReferenceCountedObjectPtr<OVTrackSource> source, ReferenceCountedObjectPtr<TrackList>,
                                             bool, bool, bool)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (activeSource == nullptr)
         activeSource = source;
     handleTrackSourceChange();
@@ -277,6 +290,7 @@ void MainPanel::handleTrackSourceChange()
 
 void MainPanel::showStreamManager()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     showPage([this] { return ShellScreens::get().createRecordingPanel(coreView, library); });
 }
 

@@ -2,6 +2,7 @@
 
 #include "oc_basics/files/oc_File.h"
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_ITrackRef.h"
@@ -134,6 +135,7 @@ void MainPanel::favoritesManagerCallback(int, MainPanel* panel)
 
 void MainPanel::onCoreShowTrackExportDialog(std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs, std::string playlistName)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     coreView.queue(&MainPanel::performShowTrackExportDialog, this, refs, playlistName);
 }
 
@@ -293,6 +295,7 @@ void MainPanel::handleTrackExportErrorConflictCallback(int answer)
 
 void MainPanel::onCoreShowTrimDialog(ReferenceCountedObjectPtr<TrackRef> ref)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     setTrimPanel(nullptr);
     std::unique_ptr<ShellScreens::TrimContent> trim =
         ShellScreens::get().createTrimPanel(coreView, ReferenceCountedObjectPtr<ITrackRef>(ref.get()));
@@ -322,6 +325,7 @@ void MainPanel::handleTrimDialogCallback(int result)
 
 void MainPanel::onCoreShowFavoritesManagerDialog()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (library == nullptr)
         return;
     const auto lookup = FavoritesLookup::New("", "", "", "");
@@ -361,6 +365,7 @@ bool MainPanel::askAddDuplicates()
 void MainPanel::onLibraryAppendTracksShouldAddDuplicates(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
                                                          ReferenceCountedObjectPtr<OVTrackSource> source, bool move)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const bool answer = askAddDuplicates();
     if (library != nullptr)
         library->appendTracks(this, refs, source, move, answer);
@@ -369,6 +374,7 @@ void MainPanel::onLibraryAppendTracksShouldAddDuplicates(void*, std::vector<Refe
 void MainPanel::onLibraryInsertTracksAfterShouldAddDuplicates(void*, std::vector<ReferenceCountedObjectPtr<ITrackRef>> refs,
                                                               ReferenceCountedObjectPtr<ITrackRef> anchor, bool move)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const bool answer = askAddDuplicates();
     if (library != nullptr && anchor != nullptr)
         library->insertTracksAfter(this, refs, anchor->getITrackList(), anchor, move, answer);

@@ -1,5 +1,6 @@
 #include "oc_juceui/general/oc_PopupController.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_juceui/general/oc_OVTrayIconComponent.h"
 
 namespace oc
@@ -32,6 +33,7 @@ PopupController::PopupController(OVTrayIconComponent& trayComponent, juce::Recta
     : trayComponent(trayComponent), statusBarRect(statusBarRect),
       window(std::make_unique<OVTrayPopup>([this] { windowDidResignKey(); }))
 {
+    OC_ASSERT_MESSAGE_THREAD();
     window->setBounds(popupBounds(statusBarRect, {}));
 }
 
@@ -51,6 +53,7 @@ juce::Rectangle<int> PopupController::popupBounds(juce::Rectangle<int> icon, juc
 
 void PopupController::setHasActivePopup(bool value)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (value == active)
         return;
     active = value;

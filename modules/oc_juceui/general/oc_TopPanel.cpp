@@ -1,5 +1,6 @@
 #include "oc_juceui/general/oc_TopPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_IOVNodeData.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_engine/core/oc_IOVCore.h"
@@ -25,6 +26,7 @@ constexpr int twoRowWidthLimit = 1100;
 
 TopPanel::TopPanel(CoreView& coreView) : coreView(coreView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     setOpaque(true);
     setInterceptsMouseClicks(false, true);
     auto initial = std::make_unique<StreamingStateButton>(streamingStateButtonName);
@@ -58,6 +60,7 @@ INavigation* TopPanel::navigation() const
 // outlive the bar.
 void TopPanel::aboutToOpen()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (coreView.core == nullptr)
         return;
     if (auto* sleepTimer = coreView.core->getSleepTimerProvider(); sleepTimer != nullptr && !listeningToSleepTimer)
@@ -79,6 +82,7 @@ void TopPanel::aboutToOpen()
 
 void TopPanel::aboutToClose()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (coreView.core != nullptr)
     {
         if (listeningToNavigation)
@@ -124,6 +128,7 @@ void TopPanel::clearMenu()
 
 void TopPanel::refreshMenu()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     clearMenu();
     if (auto* model = navigation())
         for (int i = 0; i < model->getMenuItemCount(); ++i)
@@ -247,6 +252,7 @@ void TopPanel::setSleepTimerImages(juce::Colour normal, juce::Colour over, juce:
 
 void TopPanel::onSleepTimerChanged(float seconds)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (sleepTimerButton != nullptr)
     {
         auto* theme = OVLookAndFeelBase::find(*this);
@@ -266,22 +272,26 @@ void TopPanel::onSleepTimerChanged(float seconds)
 
 void TopPanel::onStreamManagerStateChanged(IStreamManager::StreamManagerState state)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (streamingStateButton != nullptr)
         streamingStateButton->update(state);
 }
 
 void TopPanel::onNavigationStarted()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     loadingBar.requestStarted();
 }
 
 void TopPanel::onNavigationFinished()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     loadingBar.requestFinished();
 }
 
 void TopPanel::onNavigationMenuChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     refreshMenu();
 }
 

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/oc_BrowsePanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_IOVNodeData.h"
 #include "oc_data/general/oc_OVTrackSource.h"
@@ -19,6 +20,7 @@ namespace oc
 BrowsePanel::BrowsePanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> lib, ReferenceCountedObjectPtr<IOVNodeData> data)
     : coreView(view), library(std::move(lib)), nodeData(std::move(data))
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (OVTrackSource* source = trackSource())
         actionHandler = std::make_unique<TrackSourceActionHandler>(coreView, ReferenceCountedObjectPtr<OVTrackSource>(source));
     setInterceptsMouseClicks(false, true);
@@ -62,6 +64,7 @@ OVTrackSource* BrowsePanel::trackSource() const
 
 void BrowsePanel::aboutToClose()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (listensToTransport)
         if (ITransport* t = transport())
             t->removeTransportListener(this);
@@ -74,11 +77,13 @@ void BrowsePanel::aboutToClose()
 
 void BrowsePanel::setTrackView(ReferenceCountedObjectPtr<ITrackView> view)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     trackView = std::move(view);
 }
 
 void BrowsePanel::updateBrowsePanel()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     title.setText(nodeData != nullptr ? juce::String::fromUTF8(nodeData->getName().c_str()) : juce::String(),
                   juce::dontSendNotification);
     if (OVTrackSource* source = trackSource())
@@ -108,6 +113,7 @@ int BrowsePanel::getPreferedWidth(int)
 
 void BrowsePanel::updatePlayButton()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     OVTrackSource* source = trackSource();
     bool playing = false;
     if (ITransport* t = transport(); t != nullptr && source != nullptr)
@@ -121,6 +127,7 @@ void BrowsePanel::updatePlayButton()
 
 void BrowsePanel::updateRecordButton()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     TrackSourceButtons::updateRecordButton(OVLookAndFeelBase::of(*this), recordButton, transport(),
                                            ReferenceCountedObjectPtr<OVTrackSource>(trackSource()), recordIconCode,
                                            recordingState, false);
@@ -164,6 +171,7 @@ void BrowsePanel::labelTextChanged(juce::Label* label)
 void BrowsePanel::onTransportCurrentTrackSourceChanged(ReferenceCountedObjectPtr<OVTrackSource>,
                                                        ReferenceCountedObjectPtr<ITrackRef>)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (trackSource() == nullptr)
         return;
     updatePlayButton();
@@ -172,6 +180,7 @@ void BrowsePanel::onTransportCurrentTrackSourceChanged(ReferenceCountedObjectPtr
 
 void BrowsePanel::onTransportStreamingStateChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (trackSource() == nullptr)
         return;
     updatePlayButton();
@@ -180,6 +189,7 @@ void BrowsePanel::onTransportStreamingStateChanged()
 
 void BrowsePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (data == nullptr || nodeData == nullptr)
         return;
     const auto* changed = dynamic_cast<const OVTrackSource*>(data.get());
@@ -191,6 +201,7 @@ void BrowsePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> da
 void BrowsePanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
                                         ReferenceCountedObjectPtr<IOVNode> resultNode)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (!TrackSourcePickers::isPersonalRadioSelectionFor(actionHandler.get(), context, resultNode))
         return;
     actionHandler->showAddToPersonalRadioDialog(&moreButton, resultNode);

@@ -1,6 +1,7 @@
 #include "oc_juceui/library/oc_TrackSourceActionHandler.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_OVNodeData.h"
@@ -100,10 +101,12 @@ juce::String TrackSourceActionHandler::deleteMessageFor(int32_t kind)
 TrackSourceActionHandler::TrackSourceActionHandler(CoreView& view, ReferenceCountedObjectPtr<OVTrackSource> trackSource)
     : coreView(view), source(std::move(trackSource))
 {
+    OC_ASSERT_MESSAGE_THREAD();
 }
 
 void TrackSourceActionHandler::handlePlay(juce::Button*)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     ITransport* transport = transportOf(coreView);
     if (transport == nullptr || source == nullptr)
         return;
@@ -116,6 +119,7 @@ void TrackSourceActionHandler::handlePlay(juce::Button*)
 
 juce::PopupMenu TrackSourceActionHandler::createRecordMenu() const
 {
+    OC_ASSERT_MESSAGE_THREAD();
     juce::PopupMenu menu;
     ITransport* transport = transportOf(coreView);
     if (transport == nullptr || source == nullptr || !(source->isRadioStation() || source->isPersonalRadio()))
@@ -137,6 +141,7 @@ juce::PopupMenu TrackSourceActionHandler::createRecordMenu() const
 
 void TrackSourceActionHandler::handleRecord(juce::Button* button)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const juce::PopupMenu menu = createRecordMenu();
     if (menu.getNumItems() == 0)
         return;
@@ -150,6 +155,7 @@ void TrackSourceActionHandler::handleRecord(juce::Button* button)
 
 void TrackSourceActionHandler::performRecordItem(int item)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     ITransport* transport = transportOf(coreView);
     if (transport == nullptr || source == nullptr)
         return;
@@ -179,12 +185,14 @@ void TrackSourceActionHandler::performRecordItem(int item)
 
 void TrackSourceActionHandler::handleFavorite(juce::Button*)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (auto library = libraryOf(coreView); library != nullptr && source != nullptr)
         library->toggleFavorite(source);
 }
 
 juce::PopupMenu TrackSourceActionHandler::createMoreMenu() const
 {
+    OC_ASSERT_MESSAGE_THREAD();
     juce::PopupMenu menu;
     if (source == nullptr)
         return menu;
@@ -210,6 +218,7 @@ juce::PopupMenu TrackSourceActionHandler::createMoreMenu() const
 
 bool TrackSourceActionHandler::handleMore(OVLookAndFeelBase& lookAndFeel, juce::Button* button, ITrackView* trackView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (source == nullptr)
         return false;
     const juce::Component::SafePointer<juce::Button> owner(button);
@@ -222,6 +231,7 @@ bool TrackSourceActionHandler::handleMore(OVLookAndFeelBase& lookAndFeel, juce::
 bool TrackSourceActionHandler::performMoreItem(int item, OVLookAndFeelBase& lookAndFeel, juce::Button* button,
                                                ITrackView* trackView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (source == nullptr)
         return false;
     switch (item)
@@ -310,18 +320,21 @@ void TrackSourceActionHandler::confirmDelete(juce::Button* button)
 
 void TrackSourceActionHandler::showAddFeedsDialog(juce::Button* button)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (source != nullptr)
         launchAt(TrackSourcePickers::createAddFeeds(coreView, source), button);
 }
 
 void TrackSourceActionHandler::showFeedsDialog(juce::Button* button)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (source != nullptr)
         launchAt(TrackSourcePickers::createFeedList(coreView, source), button);
 }
 
 void TrackSourceActionHandler::showAddToPersonalRadioDialog(juce::Button* button, ReferenceCountedObjectPtr<IOVNode> node)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (source != nullptr)
         launchAt(TrackSourcePickers::createAddToPersonalRadio(coreView, source, node), button);
 }

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/oc_TrackSourcePanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_data/general/oc_IOVNode.h"
 #include "oc_data/general/oc_OVTrackSource.h"
@@ -38,6 +39,7 @@ TrackSourcePanel::TrackSourcePanel(CoreView& view, ReferenceCountedObjectPtr<OVT
       actionHandler(view, source),
       logo("Logo Image", false, view.core->getUICallQueue(), view.core->getHttpRequestThreadPool())
 {
+    OC_ASSERT_MESSAGE_THREAD();
     addAndMakeVisible(logo);
     addAndMakeVisible(title);
     title.addListener(this);
@@ -110,6 +112,7 @@ void TrackSourcePanel::aboutToClose()
 
 void TrackSourcePanel::updatePanel(bool force)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // The all-tracks list has no stored name and records nothing.
     const bool editable = !source->isRadioStation() && !source->isAllTracks();
     title.setEditable(editable, false, false);
@@ -141,6 +144,7 @@ void TrackSourcePanel::updatePanel(bool force)
 
 void TrackSourcePanel::updateRecordButton(bool force)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     TrackSourceButtons::updateRecordButton(OVLookAndFeelBase::of(*this), recordButton, transport(), source, recordIconCode,
                                            recordingState, force);
 }
@@ -179,16 +183,19 @@ void TrackSourcePanel::labelTextChanged(juce::Label* label)
 void TrackSourcePanel::onTransportCurrentTrackSourceChanged(ReferenceCountedObjectPtr<OVTrackSource>,
                                                             ReferenceCountedObjectPtr<ITrackRef>)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     updatePanel(false);
 }
 
 void TrackSourcePanel::onTransportStreamingStateChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     updatePanel(false);
 }
 
 void TrackSourcePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeData> data)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (isSameSource(dynamic_cast<const OVTrackSource*>(data.get()), source.get()))
         updatePanel(false);
 }
@@ -196,6 +203,7 @@ void TrackSourcePanel::onLibraryDataChanged(ReferenceCountedObjectPtr<IOVNodeDat
 void TrackSourcePanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
                                              ReferenceCountedObjectPtr<IOVNode> resultNode)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (!TrackSourcePickers::isPersonalRadioSelectionFor(&actionHandler, context, resultNode))
         return;
     TrackSourceActionHandler(coreView, source).showAddToPersonalRadioDialog(&moreButton, resultNode);

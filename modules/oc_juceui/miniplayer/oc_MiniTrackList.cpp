@@ -1,5 +1,6 @@
 #include "oc_juceui/miniplayer/oc_MiniTrackList.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_juceui/general/oc_CoreView.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/miniplayer/oc_MiniTrackListEntry.h"
@@ -9,6 +10,7 @@ namespace oc
 
 MiniTrackList::MiniTrackList(CoreView& coreView) : juce::ListBox("Mini TrackList", nullptr), view(coreView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // The model base is built after the list box: it can be handed over only now.
     setModel(this);
     setRowHeight(rowHeight);
@@ -31,6 +33,7 @@ int MiniTrackList::getNumRows() { return trackView != nullptr ? trackView->getEn
 
 void MiniTrackList::selectTrackView(ReferenceCountedObjectPtr<ITrackView> newView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (trackView != nullptr && trackViewBound)
         trackView->setListener(nullptr);
     trackViewBound = false;

@@ -1,5 +1,6 @@
 #include "oc_juceui/nowplaying/oc_PlayingListController.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_TrackRef.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_engine/core/oc_ITransport.h"
@@ -11,10 +12,12 @@ namespace oc
 PlayingListController::PlayingListController(juce::ListBox& listBox, CoreView& coreView, bool show)
     : showCurrent(show), list(listBox), view(coreView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
 }
 
 void PlayingListController::playRow(ITrackView* trackView, int row)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (trackView == nullptr || row < 0 || row >= trackView->getEntryCount() || view.core == nullptr)
         return;
     auto* entry = trackView->getEntry(row);
@@ -26,6 +29,7 @@ void PlayingListController::playRow(ITrackView* trackView, int row)
 
 void PlayingListController::refresh(ITrackView* trackView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (trackView != nullptr)
         trackView->refreshEntries();
     list.updateContent();
@@ -40,6 +44,7 @@ void PlayingListController::refresh(ITrackView* trackView)
 
 void PlayingListController::updateRows(ITrackView* trackView, const std::vector<int>& rows)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     list.updateContent();
     list.repaint();
     if (!showCurrent || trackView == nullptr)
@@ -52,6 +57,7 @@ void PlayingListController::updateRows(ITrackView* trackView, const std::vector<
 
 void PlayingListController::showRow(int row)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     auto* model = list.getModel();
     if (model == nullptr || row < 0 || row >= model->getNumRows())
         return;

@@ -1,6 +1,7 @@
 #include "oc_juceui/nowplaying/oc_SeekBar.h"
 
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_core/audio/oc_IAudioMixer.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
@@ -17,12 +18,16 @@ constexpr float seekBarTrackHeight = 3.0f;
 constexpr int seekBarTextInset = 4;
 } // namespace
 
-SeekBar::SeekBar(CoreView& view) : view(view) {}
+SeekBar::SeekBar(CoreView& view) : view(view)
+{
+    OC_ASSERT_MESSAGE_THREAD();
+}
 
 SeekBar::~SeekBar() = default;
 
 void SeekBar::open()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (transport != nullptr || view.core == nullptr)
         return;
     transport = view.core->getTransportPtr();
@@ -32,6 +37,7 @@ void SeekBar::open()
 
 void SeekBar::aboutToClose()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (transport == nullptr)
         return;
     transport->removeTransportListener(this);
@@ -41,6 +47,7 @@ void SeekBar::aboutToClose()
 
 void SeekBar::onTransportCurrentTrackRefChanged(ITransport::SourcePtr, ITransport::RefPtr ref)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     playPosition = 0;
     length = duration = inFrame = outFrame = 0;
     currentRef = ref;
@@ -50,6 +57,7 @@ void SeekBar::onTransportCurrentTrackRefChanged(ITransport::SourcePtr, ITranspor
 void SeekBar::onTransportTrackRefPrepared(ITransport::RefPtr ref, int64_t in, int64_t out, int64_t lengthInFrames,
                                           long rate)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (lengthInFrames <= 0 || rate <= 0 || ref == nullptr || ref != currentRef)
         return;
     length = lengthInFrames;
@@ -61,6 +69,7 @@ void SeekBar::onTransportTrackRefPrepared(ITransport::RefPtr ref, int64_t in, in
 
 void SeekBar::onTransportPlayPosChanged(ITransport::RefPtr ref, int64_t frame)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (ref == nullptr || ref != currentRef || length <= 0)
         return;
     // One repaint a second of playback at most.
@@ -149,6 +158,7 @@ void SeekBar::paint(juce::Graphics& g)
 
 int64_t SeekBar::screenToSample(int x) const
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const float barLeft = getBarLeft();
     const float barRight = getBarRight();
     const int left = static_cast<int>(barLeft);

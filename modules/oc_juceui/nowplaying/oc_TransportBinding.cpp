@@ -1,5 +1,6 @@
 #include "oc_juceui/nowplaying/oc_TransportBinding.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_Album.h"
 #include "oc_data/general/oc_Artist.h"
 #include "oc_engine/core/oc_IOVCore.h"
@@ -15,6 +16,7 @@ TransportBinding::~TransportBinding() = default;
 
 ITransport* TransportBinding::transport() const
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (openedTransport != nullptr)
         return openedTransport.get();
     return view.core != nullptr ? view.core->getTransport() : nullptr;
@@ -70,6 +72,7 @@ void TransportBinding::setCurrent(const ITransport::RefPtr& ref)
 
 void TransportBinding::onTransportCurrentTrackSourceChanged(ITransport::SourcePtr source, ITransport::RefPtr ref)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     currentTrackSource = source;
     setCurrent(ref);
     updateView();
@@ -77,6 +80,7 @@ void TransportBinding::onTransportCurrentTrackSourceChanged(ITransport::SourcePt
 
 void TransportBinding::onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITrackMedia> media)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (media == nullptr || media != currentMedia)
         return;
     playingTrack = ReferenceCountedObjectPtr<ITrack>(media->getITrack());
@@ -85,6 +89,7 @@ void TransportBinding::onLibraryTrackMediaUpdated(ReferenceCountedObjectPtr<ITra
 
 void TransportBinding::onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> track)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (track != nullptr && track == playingTrack)
         updateView();
 }
@@ -92,6 +97,7 @@ void TransportBinding::onLibraryTrackUpdated(ReferenceCountedObjectPtr<ITrack> t
 void TransportBinding::onLibraryAlbumUpdated(ReferenceCountedObjectPtr<Artist> artist,
                                              ReferenceCountedObjectPtr<Album> album)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (playingTrack == nullptr)
         return;
     if ((album != nullptr && playingTrack->getAlbum() == album) ||

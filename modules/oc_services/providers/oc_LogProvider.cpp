@@ -6,6 +6,7 @@
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_ITrackList.h"
 #include "oc_data/general/oc_ITrackMedia.h"
 #include "oc_data/general/oc_ITrackRef.h"
@@ -82,6 +83,7 @@ void LogProvider::getLog(void* requester, const std::string& filter, int categor
 void LogProvider::doGetLog(void* requester, std::string filter, int category, Time from, Time to, int limit,
                            bool descending)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     // Without an opened database (a provider stopped before it ran) there is nothing to read.
     std::vector<Log> rows;
     writePendingEntries();
@@ -97,6 +99,7 @@ void LogProvider::insertLog(const Log& entry)
 
 void LogProvider::doInsertLog(Log entry)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (repository.DB() == nullptr)
         return;
     pendingEntries.push_back(std::move(entry));

@@ -7,6 +7,7 @@
 #include "oc_basics/http/oc_OCHttpRequestWorkerDelegate.h"
 #include "oc_basics/settings/oc_Options.h"
 #include "oc_basics/string/oc_StringUtils.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_ITrackRef.h"
 #include "oc_data/general/oc_OVTrackSource.h"
 #include "oc_services/webservices/oc_WebAPI.h"
@@ -232,6 +233,7 @@ bool VoteProvider::SyncVotesImpl()
 
 void VoteProvider::doSyncVotes()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (!opened())
         return;
     try
@@ -246,23 +248,27 @@ void VoteProvider::doSyncVotes()
 
 void VoteProvider::doClose()
 {
+    OC_ASSERT_ON_QUEUE(worker);
     closed = true;
 }
 
 void VoteProvider::doLogTrackActivity(ActivityType type, TrackRefPtr trackRef)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (opened())
         userActivities.Insert(type, trackRef);
 }
 
 void VoteProvider::doLogStationActivity(ActivityType type, int64_t serverID)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (opened())
         userActivities.Insert(type, serverID);
 }
 
 void VoteProvider::doLogActivity(ActivityType type)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (opened())
         userActivities.Insert(type);
 }
@@ -270,18 +276,21 @@ void VoteProvider::doLogActivity(ActivityType type)
 // Nothing is kept for an analytics that the deployment did not set up.
 void VoteProvider::doTrackPageView(std::string path, std::string actionName)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (opened() && DeploymentSettings::HasAnalytics())
         tracker.trackPageView(path, actionName);
 }
 
 void VoteProvider::doTrackGoal(int goal, double revenue)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     if (opened() && DeploymentSettings::HasAnalytics())
         tracker.trackGoal(goal, revenue);
 }
 
 void VoteProvider::doSetTrackingInfo(int32_t width, int32_t height)
 {
+    OC_ASSERT_ON_QUEUE(worker);
     tracker.setScreenSize(width, height);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace oc
 {
 
@@ -155,7 +157,7 @@ namespace
 {
 
 // The decode-ahead over a finished MP3, driven from the test thread: its thread is never started, so
-// each refill runs here.
+// each refill runs here, and this thread drains the stream's queue as the stream thread would.
 class DecodeAheadTest : public ::testing::Test
 {
 protected:
@@ -168,7 +170,11 @@ protected:
     ThreadedAudioSource ahead { &decoding, &thread, pool, false, 0.0f };
     OrvaAudioBlock block { 2, 1184 };
 
-    void SetUp() override { ahead.doPrimeDecoderInit(); }
+    void SetUp() override
+    {
+        thread.synchronize();
+        ahead.doPrimeDecoderInit();
+    }
 
     // One pending wake-up makes a refill stop after one block.
     void decodeBlocks(int count)
@@ -229,6 +235,18 @@ TEST_F(DecodeAheadTest, AnImmediateSeekDropsEveryDecodedBlock)
     ahead.Read(block);
     EXPECT_EQ(block.StartFrame(), 44100 * 5);
     EXPECT_EQ(ahead.CurrentFrame(), 44100 * 5 + block.Fill());
+}
+
+// An immediate seek may come from any thread; a queued one run elsewhere than on the stream's queue is a fault.
+TEST_F(DecodeAheadTest, AQueuedSeekRunOffTheStreamThreadEndsTheProgram)
+{
+#if defined(NDEBUG)
+    GTEST_SKIP() << "the threading rules are checked in Debug builds";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::thread([this] { ahead.Seek(44100, true); }).join();
+    EXPECT_DEATH(std::thread([this] { ahead.doSeek(44100, false); }).join(),
+                 "doSeek must run on the thread of the call queue \"Test Decode Ahead\"");
 }
 
 TEST_F(DecodeAheadTest, ReadingAnEmptyQueueKeepsTheLastPositions)

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksNavigationPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_TrackRefColumn.h"
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksEntries.h"
 
@@ -15,6 +16,7 @@ BrowseAllTracksNavigationPanel::BrowseAllTracksNavigationPanel(CoreView& view,
                                                                ReferenceCountedObjectPtr<AllTracksLookup> lookup)
     : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup)), trackView(std::move(tracks))
 {
+    OC_ASSERT_MESSAGE_THREAD();
     attach(std::move(listView));
 }
 
@@ -26,12 +28,14 @@ BrowseAllTracksNavigationPanel::~BrowseAllTracksNavigationPanel()
 
 void BrowseAllTracksNavigationPanel::addBrowseAllTracksListener(BrowseAllTracksListener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
         listeners.push_back(listener);
 }
 
 void BrowseAllTracksNavigationPanel::removeBrowseAllTracksListener(BrowseAllTracksListener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
@@ -68,6 +72,7 @@ int BrowseAllTracksNavigationPanel::columnOfSortChoice(int sortBy)
 
 void BrowseAllTracksNavigationPanel::onBrowseDetailsLookupParamsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // The last registered first; a row may go meanwhile.
     for (size_t i = listeners.size(); i > 0; i = std::min(i - 1, listeners.size()))
         listeners[i - 1]->onBrowseAllTracksParamsChanged();

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseAllTracks/oc_BrowseAllTracksPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IOVCore.h"
@@ -29,6 +30,7 @@ BrowseAllTracksPanel::BrowseAllTracksPanel(CoreView& view, ReferenceCountedObjec
                                            ReferenceCountedObjectPtr<AllTracksLookup> params)
     : coreView(view), library(std::move(lib)), listView(std::move(pageView)), lookup(std::move(params))
 {
+    OC_ASSERT_MESSAGE_THREAD();
     navigationColumn = std::make_unique<BrowseAllTracksNavigationPanel>(view, library, listView, trackView, lookup);
     detailsPanel = std::make_unique<BrowseAllTracksDetailsPanel>(view, library, trackView, lookup);
     title.setText(pageNameOf(listView), juce::dontSendNotification);
@@ -103,21 +105,25 @@ void BrowseAllTracksPanel::finishRequest()
 
 void BrowseAllTracksPanel::onOVListViewSelectNode(NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     startRequest();
 }
 
 void BrowseAllTracksPanel::onOVListViewPrepareFinished(NodePtr, NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     finishRequest();
 }
 
 void BrowseAllTracksPanel::onOVListViewPrepareError(NodePtr, std::string)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     finishRequest();
 }
 
 void BrowseAllTracksPanel::onOVListViewPrepareInterrupted(NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     finishRequest();
 }
 

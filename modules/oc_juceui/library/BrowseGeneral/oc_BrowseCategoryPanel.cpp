@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseCategoryPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_engine/core/oc_INavigation.h"
 #include "oc_engine/core/oc_IOVCore.h"
@@ -85,6 +86,7 @@ void BrowseCategoryPanel::resized()
 
 void BrowseCategoryPanel::onOptionsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const bool list = Options::ShowListViewsInsteadOfGridViews();
     const bool noLogo = Options::DontShowLogoInListViews();
     if (list == showsList && (!list || noLogo == hidesLogo))
@@ -125,11 +127,13 @@ void BrowseCategoryPanel::finishRequest()
 
 void BrowseCategoryPanel::onOVListViewSelectNode(NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     startRequest();
 }
 
 void BrowseCategoryPanel::onOVListViewPrepareFinished(NodePtr requestedNode, NodePtr preparedNode)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const NodePtr page = listView != nullptr ? listView->getIOVNode() : nullptr;
     const bool isPage = preparedNode != nullptr && page != nullptr && preparedNode->getData() == page->getData();
     if (preparedNode != nullptr && !isPage)
@@ -148,6 +152,7 @@ void BrowseCategoryPanel::onOVListViewPrepareFinished(NodePtr requestedNode, Nod
 
 void BrowseCategoryPanel::onOVListViewPrepareError(NodePtr, std::string)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (detailsViewInterface != nullptr)
         detailsViewInterface->refreshEntries();
     finishRequest();
@@ -155,6 +160,7 @@ void BrowseCategoryPanel::onOVListViewPrepareError(NodePtr, std::string)
 
 void BrowseCategoryPanel::onOVListViewPrepareInterrupted(NodePtr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (detailsViewInterface != nullptr)
         detailsViewInterface->refreshEntries();
     finishRequest();

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsGrid.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Radio.h"
@@ -98,6 +99,7 @@ void BrowseDetailsGrid::GridItemContainer::layout(juce::Rectangle<int> bounds, i
 
 BrowseDetailsGrid::BrowseDetailsGrid(CoreView& coreView) : view(coreView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     library = view.core != nullptr ? view.core->getLibrary() : nullptr;
     viewport.setViewedComponent(&container, false);
     addAndMakeVisible(viewport);
@@ -119,6 +121,7 @@ BrowseDetailsGrid::~BrowseDetailsGrid()
 
 void BrowseDetailsGrid::aboutToClose()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (listeningToLibrary && library != nullptr)
         library->removeListener(this);
     listeningToLibrary = false;
@@ -133,6 +136,7 @@ void BrowseDetailsGrid::aboutToClose()
 
 void BrowseDetailsGrid::setListView(ReferenceCountedObjectPtr<IOVListView> newView)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (newView != nullptr && newView == listView && listening)
     {
         refreshEntries();
@@ -170,6 +174,7 @@ std::unique_ptr<BrowseDetailsGridItem> BrowseDetailsGrid::createCell(const IOVLi
 
 void BrowseDetailsGrid::refreshEntries()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     container.clear();
     const size_t count = listView != nullptr ? listView->getEntryCount() : 0;
     for (size_t i = 0; i < count; ++i)
@@ -220,6 +225,7 @@ void BrowseDetailsGrid::removeListener(Listener* listener)
 
 void BrowseDetailsGrid::onOVListViewUpdateRow(int index)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const IOVListView::Entry* entry = listView != nullptr ? listView->getEntry(index) : nullptr;
     if (entry != nullptr)
         tellCells([&](Listener& cell) { cell.onBrowseDetailsGridNodeChanged(*entry); });
@@ -227,16 +233,19 @@ void BrowseDetailsGrid::onOVListViewUpdateRow(int index)
 
 void BrowseDetailsGrid::onOVListViewRefresh()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     refreshEntries();
 }
 
 void BrowseDetailsGrid::onOVListViewSelectNode(NodePtr node)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     tellCells([&](Listener& cell) { cell.onBrowseDetailsGridSelectNode(node); });
 }
 
 void BrowseDetailsGrid::onOVListViewPrepareFinished(NodePtr node, NodePtr preparedNode)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     tellCells([&](Listener& cell) { cell.onBrowseDetailsGridSelectNodeFinished(node, preparedNode); });
     if (listView != nullptr && preparedNode != nullptr)
         listView->setNode(preparedNode);
@@ -245,21 +254,25 @@ void BrowseDetailsGrid::onOVListViewPrepareFinished(NodePtr node, NodePtr prepar
 void BrowseDetailsGrid::onOVListViewTrackSourcePrepared(void*, NodePtr node, ReferenceCountedObjectPtr<OVTrackSource>,
                                                         ReferenceCountedObjectPtr<TrackList>)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     tellCells([&](Listener& cell) { cell.onBrowseDetailsGridSelectNodeFinished(node, nullptr); });
 }
 
 void BrowseDetailsGrid::onOVListViewPrepareInterrupted(NodePtr node)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     tellCells([&](Listener& cell) { cell.onBrowseDetailsGridPrepareInterrupted(node); });
 }
 
 void BrowseDetailsGrid::onOVListViewPrepareError(NodePtr node, std::string)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     tellCells([&](Listener& cell) { cell.onBrowseDetailsGridSelectNodeFinished(node, nullptr); });
 }
 
 void BrowseDetailsGrid::onOVListViewTrackSourceActivated(NodePtr node, ReferenceCountedObjectPtr<OVTrackSource> source)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     tellCells([&](Listener& cell) { cell.onBrowseDetailsGridTrackSourceActivated(node, source); });
 }
 

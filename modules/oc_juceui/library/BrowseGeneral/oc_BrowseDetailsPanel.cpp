@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseDetailsPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_NodeKind.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_data/general/oc_Radio.h"
@@ -17,6 +18,7 @@ namespace oc
 
 BrowseDetailsPanel::BrowseDetailsPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrary> lib) : NavigationTree(view)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     setLibrary(lib);
     if (lib != nullptr)
     {
@@ -60,6 +62,7 @@ void BrowseDetailsPanel::aboutToClose()
 
 int BrowseDetailsPanel::insertionGapAt(juce::Point<int> position) const
 {
+    OC_ASSERT_MESSAGE_THREAD();
     const juce::TreeViewItem* root = getRootItem();
     if (root == nullptr)
         return 0;
@@ -130,6 +133,7 @@ void BrowseDetailsPanel::paintOverChildren(juce::Graphics& g)
 
 void BrowseDetailsPanel::showAddToStationListDialog(juce::Component* anchor, ReferenceCountedObjectPtr<IOVNodeData> station)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (getLibrary() == nullptr)
         return;
     pendingAnchor = anchor;
@@ -147,6 +151,7 @@ void BrowseDetailsPanel::forgetPendingStation()
 void BrowseDetailsPanel::onLibraryNodePrepared(void* context, ReferenceCountedObjectPtr<IOVNode>,
                                                ReferenceCountedObjectPtr<IOVNode> preparedNode)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (!TrackSourcePickers::isPersonalRadioSelectionFor(this, context, preparedNode) || pendingStation == nullptr)
         return;
     juce::Component* anchor = pendingAnchor.getComponent();

@@ -1,6 +1,7 @@
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationPanel.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseNavigationTreeItem.h"
 
@@ -11,6 +12,7 @@ BrowseNavigationPanel::BrowseNavigationPanel(CoreView& view, ReferenceCountedObj
                                              ReferenceCountedObjectPtr<BrowseDetailsLookup> params, int32_t nodeKind)
     : NavigationTree(view), lookup(std::move(params)), navigationNodeKind(nodeKind)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (lookup != nullptr)
         lookup->addListener(this);
     setLibrary(std::move(lib));
@@ -32,12 +34,14 @@ void BrowseNavigationPanel::attach(ReferenceCountedObjectPtr<IOVListView> listVi
 
 void BrowseNavigationPanel::addParamsListener(ParamsListener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (listener != nullptr)
         paramsListeners.addIfNotAlreadyThere(listener);
 }
 
 void BrowseNavigationPanel::removeParamsListener(ParamsListener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     paramsListeners.removeFirstMatchingValue(listener);
 }
 
@@ -48,6 +52,7 @@ juce::TreeViewItem* BrowseNavigationPanel::createEntry(int index)
 
 void BrowseNavigationPanel::onBrowseDetailsLookupParamsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     for (int i = paramsListeners.size(); --i >= 0;)
         if (i < paramsListeners.size())
             paramsListeners.getUnchecked(i)->onBrowseNavigationParamsChanged();
@@ -60,6 +65,7 @@ void BrowseNavigationPanel::onBrowseDetailsLookupParamsChanged()
 
 void BrowseNavigationPanel::onOVListViewPrepareError(NodePtr node, std::string message)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     NavigationTree::onOVListViewPrepareError(node, std::move(message));
     // The server's own text means nothing to the user; every category says the same. The answer arrives
     // through the GUI call queue: a blocking alert here would hold every later call of that queue.

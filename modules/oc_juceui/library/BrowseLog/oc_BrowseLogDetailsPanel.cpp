@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogDetailsPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_juceui/controls/containers/oc_TableColumns.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
@@ -20,6 +21,7 @@ constexpr TableColumn logTableColumns[] = {
 
 BrowseLogDetailsPanel::BrowseLogDetailsPanel() : juce::TableListBox("BrowseLogDetailsPanel", nullptr)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // The model base is built after the table: it can be handed over only now.
     setModel(this);
     setMultipleSelectionEnabled(true);
@@ -44,6 +46,7 @@ void BrowseLogDetailsPanel::applyTextColour()
 
 void BrowseLogDetailsPanel::update(const std::vector<Log>& newRows)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     rows = newRows;
     updateContent();
     repaint();

@@ -1,6 +1,7 @@
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogNavigationPanel.h"
 
 #include "oc_basics/localisation/oc_Resources.h"
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_juceui/library/BrowseGeneral/oc_BrowseSearchEntry.h"
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogEntries.h"
 
@@ -14,6 +15,7 @@ BrowseLogNavigationPanel::BrowseLogNavigationPanel(CoreView& view, ReferenceCoun
                                                    ReferenceCountedObjectPtr<LogLookup> lookup)
     : BrowseLookupNavigationPanel(view, std::move(library), std::move(lookup))
 {
+    OC_ASSERT_MESSAGE_THREAD();
     attach(std::move(listView));
 }
 
@@ -25,12 +27,14 @@ BrowseLogNavigationPanel::~BrowseLogNavigationPanel()
 
 void BrowseLogNavigationPanel::addBrowseLogListener(BrowseLogListener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (listener != nullptr && std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
         listeners.push_back(listener);
 }
 
 void BrowseLogNavigationPanel::removeBrowseLogListener(BrowseLogListener* listener)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     listeners.erase(std::remove(listeners.begin(), listeners.end(), listener), listeners.end());
 }
 
@@ -51,6 +55,7 @@ std::unique_ptr<juce::Component> BrowseLogNavigationPanel::createRowOfKind(const
 
 void BrowseLogNavigationPanel::onBrowseDetailsLookupParamsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     // The last registered first; a listener may go meanwhile.
     for (size_t i = listeners.size(); i > 0; i = std::min(i - 1, listeners.size()))
         listeners[i - 1]->onBrowseLogParamsChanged();
@@ -58,6 +63,7 @@ void BrowseLogNavigationPanel::onBrowseDetailsLookupParamsChanged()
 
 void BrowseLogNavigationPanel::onOVListViewPrepareError(NodePtr node, std::string message)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     NavigationTree::onOVListViewPrepareError(node, message);
     // Asynchronous: the answer came through the GUI call queue, which a blocking alert would hold.
     juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, Resources::JuceTranslate("Error"),

@@ -1,5 +1,6 @@
 #include "oc_juceui/library/BrowseLog/oc_BrowseLogPanel.h"
 
+#include "oc_basics/threads/oc_ThreadRules.h"
 #include "oc_data/general/oc_OVNode.h"
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/general/oc_CoreView.h"
@@ -13,6 +14,7 @@ BrowseLogPanel::BrowseLogPanel(CoreView& view, ReferenceCountedObjectPtr<ILibrar
                                ReferenceCountedObjectPtr<IOVListView> pageView, ReferenceCountedObjectPtr<LogLookup> params)
     : coreView(view), library(std::move(lib)), listView(std::move(pageView)), lookup(std::move(params))
 {
+    OC_ASSERT_MESSAGE_THREAD();
     setInterceptsMouseClicks(false, true);
     navigationColumn = std::make_unique<BrowseLogNavigationPanel>(view, library, listView, lookup);
     detailsPanel = std::make_unique<BrowseLogDetailsPanel>();
@@ -63,6 +65,7 @@ void BrowseLogPanel::resized()
 
 void BrowseLogPanel::refresh()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (!listening || logProvider == nullptr || lookup == nullptr)
         return;
     if (queryOnItsWay)
@@ -85,6 +88,7 @@ void BrowseLogPanel::sendQuery()
 
 void BrowseLogPanel::onGetLogFinished(void* requester, std::vector<Log> rows)
 {
+    OC_ASSERT_MESSAGE_THREAD();
     if (requester != this || !listening)
         return;
     queryOnItsWay = false;
@@ -96,11 +100,13 @@ void BrowseLogPanel::onGetLogFinished(void* requester, std::vector<Log> rows)
 
 void BrowseLogPanel::onLogChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     refresh();
 }
 
 void BrowseLogPanel::onBrowseLogParamsChanged()
 {
+    OC_ASSERT_MESSAGE_THREAD();
     refresh();
 }
 

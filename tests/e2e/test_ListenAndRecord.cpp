@@ -45,11 +45,32 @@ double listenLevel(const std::vector<float>& samples)
 // A steady tone's frequency from its upward zero crossings, at the virtual output's usual rate.
 double listenToneFrequency(const std::vector<float>& samples)
 {
-    int crossings = 0;
+    // From the periods between upward zero crossings near their median: a loaded machine's output may drop
+    // out for a moment, and a gap counted into a plain crossing rate would read as a lower tone.
+    std::vector<size_t> periods;
+    size_t last = 0;
     for (size_t i = 1; i < samples.size(); ++i)
         if (samples[i - 1] < 0.0f && samples[i] >= 0.0f)
-            ++crossings;
-    return samples.empty() ? 0.0 : crossings * 44100.0 / static_cast<double>(samples.size());
+        {
+            if (last != 0)
+                periods.push_back(i - last);
+            last = i;
+        }
+    if (periods.empty())
+        return 0.0;
+    std::vector<size_t> sorted = periods;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2), sorted.end());
+    const double median = static_cast<double>(sorted[sorted.size() / 2]);
+    // The mean of the periods near the median keeps the fraction of a sample that the median alone rounds off.
+    double sum = 0.0;
+    int count = 0;
+    for (const size_t period : periods)
+        if (std::abs(static_cast<double>(period) - median) <= 0.25 * median)
+        {
+            sum += static_cast<double>(period);
+            ++count;
+        }
+    return 44100.0 * count / sum;
 }
 
 // Every row of the query, its columns joined by '|'.
@@ -614,8 +635,9 @@ TEST_F(ListenAndRecord, AltLeftOnATrackStillBeingRecordedGoesThirtySecondsBack)
         [&]
         {
             const auto sound = session.capturedSound(0.4);
-            return listenLevel(sound) > listenAudibleLevel &&
-                   listenSecondsBetween(startHeard, listenSecondOfMinute(sound)) >= 35;
+            // A reading far past 35 s is one that is off (it went round the minute), not time heard.
+            const int heard = listenSecondsBetween(startHeard, listenSecondOfMinute(sound));
+            return listenLevel(sound) > listenAudibleLevel && heard >= 35 && heard <= 50;
         },
         90000))
         << program->log();
@@ -642,7 +664,7 @@ TEST_F(ListenAndRecord, AltLeftOnATrackStillBeingRecordedGoesThirtySecondsBack)
         RecordProperty(std::string("jump_") + std::to_string(jump.seconds) + "_moved_back", moved);
         std::printf("[ %s ] heard second %d, then %d %d s later: %d s back\n", jump.keys, heardBefore, heardAfter,
                     elapsed, moved);
-        EXPECT_NEAR(moved, jump.seconds, 2);
+        EXPECT_NEAR(moved, jump.seconds, 2) << program->log();
     }
     session.screenshot(*window, "jump-after");
     quitWithCtrlQ(*program, *window);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace oc
@@ -181,7 +183,15 @@ protected:
         released = true;
         // The reader may close the pipe once it has what it needs; that ends the writing, not the test.
         std::signal(SIGPIPE, SIG_IGN);
-        const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        // A writer's open fails until the conversion has opened the pipe, which a loaded machine may do late;
+        // given up on, the conversion would wait in the pipe for ever.
+        int fd = -1;
+        for (int attempt = 0; attempt < 3000 && fd < 0; ++attempt)
+        {
+            fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd < 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         if (fd < 0)
             return;
         fcntl(fd, F_SETFL, 0);

@@ -97,6 +97,17 @@ bool areaHasInk(const juce::Image& picture, juce::Rectangle<int> area)
     return false;
 }
 
+bool sameArea(const juce::Image& a, juce::Rectangle<int> inA, const juce::Image& b, juce::Rectangle<int> inB)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    for (int y = 0; y < inA.getHeight(); ++y)
+        for (int x = 0; x < inA.getWidth(); ++x)
+            if (a.getPixelAt(inA.getX() + x, inA.getY() + y) != b.getPixelAt(inB.getX() + x, inB.getY() + y))
+                return false;
+    return true;
+}
+
 bool xdotool(const std::vector<std::string>& arguments)
 {
     std::vector<std::string> argv { "xdotool" };

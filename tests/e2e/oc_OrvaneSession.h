@@ -36,6 +36,9 @@ bool xdotool(const std::vector<std::string>& arguments);
 // theme's background.
 bool areaHasInk(const juce::Image& picture, juce::Rectangle<int> area);
 
+// The pixels of the rectangle inA of one picture are those of inB (of the same size) of the other.
+bool sameArea(const juce::Image& a, juce::Rectangle<int> inA, const juce::Image& b, juce::Rectangle<int> inB);
+
 // A station of the fake directory.
 struct DirectoryStation
 {

@@ -77,18 +77,6 @@ int columnRowsShown(const juce::Image& picture, int listTop)
     return rows;
 }
 
-// The pixels of the rectangle are the same in both pictures.
-bool columnSameArea(const juce::Image& a, juce::Rectangle<int> inA, const juce::Image& b, juce::Rectangle<int> inB)
-{
-    if (!a.isValid() || !b.isValid())
-        return false;
-    for (int y = 0; y < inA.getHeight(); ++y)
-        for (int x = 0; x < inA.getWidth(); ++x)
-            if (a.getPixelAt(inA.getX() + x, inA.getY() + y) != b.getPixelAt(inB.getX() + x, inB.getY() + y))
-                return false;
-    return true;
-}
-
 // Pixels of the area within a few steps of the colour, as the strokes of a button drawn in it show.
 int columnPixelsOfColour(const juce::Image& picture, juce::Rectangle<int> area, juce::Colour colour)
 {
@@ -315,7 +303,7 @@ TEST_F(NowPlayingColumn, RecordPauseFromTheControlsMenuSearchTheRecordingsAndEnd
         {
             const juce::Image picture = session.screenshot(*window, "column-searched");
             return columnRowsShown(picture, columnListTopUnderSearch) == 1 &&
-                   columnSameArea(picture, columnRowText(columnListTopUnderSearch, 0), bothRows,
+                   sameArea(picture, columnRowText(columnListTopUnderSearch, 0), bothRows,
                                   columnRowText(columnListTop, 1));
         },
         OrvaneSession::stepTimeoutMs));

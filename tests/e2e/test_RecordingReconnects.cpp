@@ -24,7 +24,9 @@ namespace
 constexpr int reconnectCardLogoX = 375, reconnectCardLogoY = 212;
 constexpr int reconnectRecordX = 433, reconnectOverlayY = 175;
 // "Recording" and "Log" in the top bar.
-constexpr int reconnectRecordingPageX = 1067, reconnectLogPageX = 1129, reconnectRecordingPageY = 55;
+constexpr int reconnectRecordingPageX = 907, reconnectLogPageX = 969, reconnectRecordingPageY = 56;
+// The status cell of the Recording page's one row: "Recording active", or "Reconnecting" while the station is away.
+const juce::Rectangle<int> reconnectStatusCell { 705, 172, 200, 26 };
 
 size_t mediaFiles(const std::filesystem::path& folder)
 {
@@ -95,12 +97,19 @@ TEST_F(RecordingReconnects, AStationThatGoesAndComesBackShowsReconnectingAndIsRe
     ASSERT_TRUE(startRecording(*window)) << program->log();
     ASSERT_TRUE(OrvaneSession::click(*window, reconnectRecordingPageX, reconnectRecordingPageY));
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    session.screenshot(*window, "reconnect-recording");
+    const juce::Image recording = session.screenshot(*window, "reconnect-recording");
+    ASSERT_TRUE(areaHasInk(recording, reconnectStatusCell)) << "the Recording page shows no status";
 
     station.goDown(LiveIcyStation::Close::Reset);
     EXPECT_TRUE(waitUntil([&] { return session.eventLogHolds("Connection lost, reconnecting"); }, 15000));
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    session.screenshot(*window, "reconnect-away");
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            return !sameArea(session.screenshot(*window, "reconnect-away"), reconnectStatusCell, recording,
+                             reconnectStatusCell);
+        },
+        5000))
+        << "the Recording page's status does not change while the station is away";
     const size_t connections = station.acceptTimes().size();
     station.comeBack();
     EXPECT_TRUE(waitUntil([&] { return station.acceptTimes().size() > connections; }, 5000))
@@ -108,7 +117,14 @@ TEST_F(RecordingReconnects, AStationThatGoesAndComesBackShowsReconnectingAndIsRe
     // The next song's title arrives with the new connection: a new media is recorded.
     const size_t files = mediaFiles(session.storageFolder() / "medias");
     EXPECT_TRUE(waitUntil([&] { return mediaFiles(session.storageFolder() / "medias") > files; }, 40000));
-    session.screenshot(*window, "reconnect-back");
+    EXPECT_TRUE(waitUntil(
+        [&]
+        {
+            return sameArea(session.screenshot(*window, "reconnect-back"), reconnectStatusCell, recording,
+                            reconnectStatusCell);
+        },
+        10000))
+        << "the Recording page does not say the recording is active again";
     EXPECT_TRUE(OrvaneSession::click(*window, reconnectLogPageX, reconnectRecordingPageY));
     std::this_thread::sleep_for(std::chrono::seconds(2));
     session.screenshot(*window, "reconnect-log");

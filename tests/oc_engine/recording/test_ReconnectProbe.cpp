@@ -386,6 +386,7 @@ protected:
         Options::RemovePartialMedias(true);
         Options::RemoveShortMedias(false);
         Options::setLanguageStrings("en");
+        previousDatabase = Options::DatabaseFile();
         Options::DatabaseFile(File((fixtures / "Orvane.db").string()));
         eventLog = new LogProvider(Clock::system());
         eventLog->start();
@@ -402,6 +403,7 @@ protected:
             library->eventLog = nullptr;
             eventLog = nullptr;
             LocalisedStrings::setCurrentMappings(nullptr);
+            Options::DatabaseFile(previousDatabase);
         }
         storage.reset();
     }
@@ -599,6 +601,7 @@ protected:
     }
 
     std::optional<test::RecorderStorage> storage;
+    File previousDatabase;
     test::HttpTestEnvironment environment;
     test::TempDir fixtures;
     std::vector<test::LiveSong> madeSongs;

@@ -116,7 +116,6 @@ void ThemePalette::setFixed()
         { C::roundContainerFill, juce::Colour::fromRGBA(255, 255, 255, 20) },
         { C::progressWheel, juce::Colour(109, 110, 112) },
         { C::labelEditorCaret, juce::Colours::darkgreen },
-        { C::buttonStripGlyph, juce::Colours::black },
         { C::buttonGlow, juce::Colours::white },
         { C::settingsPageIcon, juce::Colour(106, 106, 106) },
         { C::settingsPageIconSelected, juce::Colours::white },

@@ -131,7 +131,6 @@ enum class ThemeColour
     roundContainerFill,
     progressWheel,
     labelEditorCaret,
-    buttonStripGlyph,
     buttonGlow,
     settingsPageIcon,
     settingsPageIconSelected,

@@ -153,7 +153,7 @@ void ButtonStripTitlebarButton::paintButton(juce::Graphics& g, bool isMouseOver,
         juce::Path shapePath = getGlyphShape();
         const juce::Rectangle<float> square(m + 0.25f * d, m + 0.25f * d, 0.5f * d, 0.5f * d);
         shapePath.applyTransform(shapePath.getTransformToScaleToFit(square, true));
-        g.setColour(OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::buttonStripGlyph).withAlpha(glyphAlpha));
+        g.setColour(juce::Colours::black.withAlpha(glyphAlpha));
         g.fillPath(shapePath);
     }
     g.setColour(outline);

@@ -52,8 +52,8 @@ AboutPanel::AboutPanel(CoreView& coreView)
     OVLookAndFeelBase& lf = OVLookAndFeelBase::of(*this);
     lf.prepareLabel(titleLabel, lf.getDialogCaptionFont(), lf.getDialogCaptionTextColour());
     titleLabel.setText(Resources::JuceTranslate("About"), juce::dontSendNotification);
-    const std::unique_ptr<juce::Drawable> logoImage(OVIcons().createLogoRound(lf.getHighlightBackgroundColour(),
-                                                                             juce::Colours::white));
+    const std::unique_ptr<juce::Drawable> logoImage(
+        OVIcons().createLogoRound(lf.getHighlightBackgroundColour(), lf.getThemeColour(ThemeColour::logoStroke)));
     logo.setImages(logoImage.get());
     logo.setEdgeIndent(0);
     logo.setSize(80, 80);

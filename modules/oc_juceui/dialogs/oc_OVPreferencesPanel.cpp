@@ -32,11 +32,12 @@ OVPreferencesPanel::OVPreferencesPanel()
         { "Export", &OVIcons::createExportSettingsIcon },
         { "Controls", &OVIcons::createSettingsControlsIcon },
     };
-    for (const auto& [key, icon] : pages)
-        addSettingsPage(Resources::JuceTranslate(key), preferencesIcon(icon, juce::Colour(106, 106, 106)),
-                        preferencesIcon(icon, juce::Colours::white));
-
     OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    for (const auto& [key, icon] : pages)
+        addSettingsPage(Resources::JuceTranslate(key),
+                        preferencesIcon(icon, theme.getThemeColour(ThemeColour::settingsPageIcon)),
+                        preferencesIcon(icon, theme.getThemeColour(ThemeColour::settingsPageIconSelected)));
+
     theme.prepareSecondaryTextButton(okButton, theme.getRegularTextFont());
     okButton.label.setText(Resources::JuceTranslate("OK"), juce::dontSendNotification);
     okButton.setButtonText(okButton.label.getText());
@@ -77,7 +78,7 @@ void OVPreferencesPanel::addSettingsPage(const juce::String& name, const void* i
     normal->setImage(image);
     auto selected = std::make_unique<juce::DrawableImage>();
     selected->setImage(image);
-    selected->setOverlayColour(juce::Colours::black.withAlpha(0.12f));
+    selected->setOverlayColour(OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::settingsPageSelectedOverlay));
     addSettingsPage(name, std::move(normal), std::move(selected));
 }
 

@@ -6,7 +6,7 @@
 #include "oc_juceui/dialogs/oc_DialogForm.h"
 #include "oc_juceui/dialogs/oc_QuickStartTree.h"
 #include "oc_juceui/general/oc_CoreView.h"
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_services/serverlookup/oc_ServerLookup.h"
 
 #include <cmath>
@@ -25,7 +25,7 @@ QuickStartPanel::QuickStartPanel(CoreView& coreView) : view(coreView)
 {
     OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
     prompt.setFont(theme.getRegularTextFont());
-    prompt.setColour(juce::Label::textColourId, OVLookAndFeel::getLightPrimaryTextColor());
+    prompt.setColour(juce::Label::textColourId, theme.getThemeColour(ThemeColour::lightPrimaryText));
     prompt.setText(Resources::JuceTranslate("Please select personal radio"), juce::dontSendNotification);
     prompt.setJustificationType(juce::Justification::centredLeft);
     addAndMakeVisible(prompt);

@@ -9,6 +9,7 @@
 #include "oc_engine/core/oc_IOVCore.h"
 #include "oc_juceui/dialogs/oc_RoutingPanelEntry.h"
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 #include <memory>
 #include <mutex>
@@ -153,7 +154,8 @@ void RoutingPanel::buttonStateChanged(juce::Button* button)
     if (state == juce::Button::buttonDown || state == juce::Button::buttonOver)
     {
         const float alpha = state == juce::Button::buttonDown ? 0.8f : 0.5f;
-        glow.setShadowProperties(juce::DropShadow(juce::Colours::white.withAlpha(alpha), 3, { 0, 0 }));
+        const juce::Colour glowColour = OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::buttonGlow);
+        glow.setShadowProperties(juce::DropShadow(glowColour.withAlpha(alpha), 3, { 0, 0 }));
         button->setComponentEffect(&glow);
     }
     else

@@ -2,7 +2,7 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_juceui/export/oc_ExportConflictText.h"
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 namespace oc
 {
@@ -10,10 +10,11 @@ namespace oc
 ErrorConflictPanel::ErrorConflictPanel(const File& source, const File& target) : source(source), target(target)
 {
     // Fixed light-theme colours in both themes.
-    message = ExportConflictText::message(Resources::JuceTranslate("TrackExportErrorDesc"), target,
-                                          OVLookAndFeel::getLightThemePrimaryHeaderColor(),
-                                          OVLookAndFeel::getLightThemePrimaryTextColor(),
-                                          OVLookAndFeelBase::of(*this).getRegularTextFont());
+    OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    message = ExportConflictText::message(
+        Resources::JuceTranslate("TrackExportErrorDesc"), target, theme.getThemeFont(ThemeFont::bigText),
+        theme.getThemeColour(ThemeColour::lightThemePrimaryHeader),
+        theme.getThemeColour(ThemeColour::lightThemePrimaryText), theme.getRegularTextFont());
     const std::pair<juce::TextButton*, const char*> buttons[] = {
         { &retryButton, "Retry" }, { &skipButton, "Skip" }, { &skipAllButton, "SkipAllErrorTracks" }, { &cancelButton, "Cancel" }
     };

@@ -2,7 +2,6 @@
 
 #include "oc_basics/localisation/oc_Resources.h"
 #include "oc_basics/settings/oc_Options.h"
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
 
 namespace oc::ExportConflictText
 {
@@ -12,12 +11,12 @@ juce::String relativeToExportFolder(const File& file)
     return juce::String::fromUTF8(file.getRelativePathFrom(Options::ExportDirectory()).c_str());
 }
 
-juce::AttributedString message(const juce::String& heading, const File& target, juce::Colour headingColour,
-                               juce::Colour textColour, const juce::Font& textFont)
+juce::AttributedString message(const juce::String& heading, const File& target, const juce::Font& headingFont,
+                               juce::Colour headingColour, juce::Colour textColour, const juce::Font& textFont)
 {
     juce::AttributedString text;
     text.setJustification(juce::Justification::topLeft);
-    text.append(heading + ":\n\n", OVLookAndFeel::getBigTextFont(), headingColour);
+    text.append(heading + ":\n\n", headingFont, headingColour);
     text.append(Resources::JuceTranslate("File") + ": " + relativeToExportFolder(target) + "\n", textFont, textColour);
     text.append(Resources::JuceTranslate("Folder") + ": " +
                     juce::String::fromUTF8(Options::ExportDirectory().getFullPathName().c_str()) + "\n",

@@ -8,8 +8,8 @@ namespace oc::ExportConflictText
 {
 
 // The heading, then the target's path relative to the export folder and the folder's full path.
-juce::AttributedString message(const juce::String& heading, const File& target, juce::Colour headingColour,
-                               juce::Colour textColour, const juce::Font& textFont);
+juce::AttributedString message(const juce::String& heading, const File& target, const juce::Font& headingFont,
+                               juce::Colour headingColour, juce::Colour textColour, const juce::Font& textFont);
 // The target's path relative to the export folder.
 juce::String relativeToExportFolder(const File& file);
 // The message's layout at the width, with balanced line lengths.

@@ -30,7 +30,8 @@ juce::String overwriteConflictChanged(const File& file)
 OverwriteConflictPanel::OverwriteConflictPanel(const File& source, const File& target) : source(source), target(target)
 {
     OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
-    message = ExportConflictText::message(Resources::JuceTranslate("ExistsDesc"), target, theme.getDialogCaptionTextColour(),
+    message = ExportConflictText::message(Resources::JuceTranslate("ExistsDesc"), target,
+                                          theme.getThemeFont(ThemeFont::bigText), theme.getDialogCaptionTextColour(),
                                           theme.getDialogPrimaryTextColour(), theme.getRegularTextFont());
 
     prepareAnswer(overwriteButton, 100, Resources::JuceTranslate("Export and replace"));

@@ -308,7 +308,7 @@ void TrackExportPanel::paint(juce::Graphics& g)
     const juce::Rectangle<float> area = getLocalBounds().toFloat();
     g.setColour(theme.getDialogBackgroundColour());
     g.fillRoundedRectangle(area, 8.0f);
-    g.setColour(juce::Colour(190, 190, 190));
+    g.setColour(theme.getThemeColour(ThemeColour::exportPanelOutline));
     g.drawRoundedRectangle(area.reduced(0.5f), 8.0f, 1.0f);
     theme.drawDialogTitleSeparator(g, 0, 34, getWidth(), getHeight());
 }

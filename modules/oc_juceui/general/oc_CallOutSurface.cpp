@@ -18,9 +18,8 @@ void CallOutSurface::overrideCompositing(std::optional<bool> composites)
     compositingOverride = composites;
 }
 
-void CallOutSurface::draw(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& bubble,
-                          juce::Image& cachedShadow, juce::Colour composedFill, juce::Colour opaqueFill,
-                          juce::Colour edge)
+void CallOutSurface::draw(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& bubble, juce::Image& cachedShadow,
+                          juce::Colour composedFill, juce::Colour opaqueFill, juce::Colour edge, juce::Colour outline)
 {
     if (!desktopComposites())
     {
@@ -40,7 +39,7 @@ void CallOutSurface::draw(juce::CallOutBox& box, juce::Graphics& g, const juce::
         return;
     g.setColour(composedFill);
     g.fillPath(bubble);
-    g.setColour(juce::Colours::black);
+    g.setColour(outline);
     g.strokePath(bubble, juce::PathStrokeType(1.0f));
 }
 

@@ -18,10 +18,10 @@ namespace CallOutSurface
 bool desktopComposites();
 // Tests fix the answer; empty puts the desktop's back.
 void overrideCompositing(std::optional<bool> composites);
-// The bubble is filled with composedFill (transparent: left to the content) and stroked; without compositing
-// the window is filled with opaqueFill and framed with the edge colour.
+// The bubble is filled with composedFill (transparent: left to the content) and stroked in the outline colour;
+// without compositing the window is filled with opaqueFill and framed with the edge colour.
 void draw(juce::CallOutBox& box, juce::Graphics& g, const juce::Path& bubble, juce::Image& cachedShadow,
-          juce::Colour composedFill, juce::Colour opaqueFill, juce::Colour edge);
+          juce::Colour composedFill, juce::Colour opaqueFill, juce::Colour edge, juce::Colour outline);
 } // namespace CallOutSurface
 
 } // namespace oc

@@ -3,6 +3,16 @@
 namespace oc
 {
 
+namespace
+{
+// The roles every palette starts with; the fixed ones are the same in every theme.
+const ThemePalette& fixedPalette()
+{
+    static const ThemePalette shared;
+    return shared;
+}
+} // namespace
+
 // Translucent white text and lines on near-black, the accent a translucent green.
 ThemePalette OVLookAndFeel::palette()
 {
@@ -103,57 +113,58 @@ const OVIcons& OVLookAndFeel::getIcons()
 
 juce::Colour OVLookAndFeel::getHeaderButtonLightBorderColor()
 {
-    return juce::Colour::fromRGBA(0, 0, 0, 192);
+    return fixedPalette().resolve(ThemeColour::headerButtonBorder);
 }
 
 juce::Colour OVLookAndFeel::getHeaderButtonLightGradientStartColor()
 {
-    return juce::Colour::fromRGBA(0, 0, 0, 5);
+    return fixedPalette().resolve(ThemeColour::headerButtonGradientStart);
 }
 
 juce::Colour OVLookAndFeel::getHeaderButtonLightGradientStopColor()
 {
-    return juce::Colour::fromRGBA(0, 0, 0, 20);
+    return fixedPalette().resolve(ThemeColour::headerButtonGradientStop);
 }
 
 juce::Font OVLookAndFeel::getBigTextFont()
 {
-    return pointFont(14.0f, juce::Font::bold);
+    const ThemeFontSpec font = fixedPalette().font(ThemeFont::bigText);
+    return pointFont(font.points, font.styleFlags);
 }
 
 juce::Colour OVLookAndFeel::getLightPrimaryTextColor()
 {
-    return juce::Colour(64, 64, 64);
+    return fixedPalette().resolve(ThemeColour::lightPrimaryText);
 }
 
 juce::Colour OVLookAndFeel::getLightThemePrimaryTextColor()
 {
-    return juce::Colour(40, 39, 40);
+    return fixedPalette().resolve(ThemeColour::lightThemePrimaryText);
 }
 
 juce::Colour OVLookAndFeel::getLightThemeSecondaryTextColor()
 {
-    return juce::Colour(80, 79, 80);
+    return fixedPalette().resolve(ThemeColour::lightThemeSecondaryText);
 }
 
 juce::Colour OVLookAndFeel::getLightThemeSeparatorColor2()
 {
-    return juce::Colour(202, 201, 202);
+    return fixedPalette().resolve(ThemeColour::lightThemeSeparator2);
 }
 
 juce::Colour OVLookAndFeel::getLightThemeBackgroundColor3()
 {
-    return juce::Colours::transparentBlack;
+    return fixedPalette().resolve(ThemeColour::lightThemeBackground3);
 }
 
 juce::Colour OVLookAndFeel::getLightThemePrimaryHeaderColor()
 {
-    return juce::Colour(45, 44, 45);
+    return fixedPalette().resolve(ThemeColour::lightThemePrimaryHeader);
 }
 
 juce::Colour OVLookAndFeel::getLightThemeButtonBackgroundColor()
 {
-    return juce::Colour(106, 105, 106);
+    return fixedPalette().resolve(ThemeColour::lightThemeButtonBackground);
 }
 
 } // namespace oc

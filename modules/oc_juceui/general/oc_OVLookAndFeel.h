@@ -5,8 +5,8 @@
 namespace oc
 {
 
-// The dark theme: the base reading the dark palette. It also owns the program's one icon catalogue and a few fixed colours and fonts
-// that some screens use whatever theme is active.
+// The dark theme: the base reading the dark palette. It also owns the program's one icon catalogue, and gives the
+// palette's fixed colours and font, the same whatever theme is active, as static functions.
 class OVLookAndFeel : public OVLookAndFeelBase
 {
 public:
@@ -18,6 +18,7 @@ public:
     // Created on first use, from any thread; every icon of the program comes from it.
     static const OVIcons& getIcons();
 
+    // The fixed roles and font of the palette, for callers without a component; screens ask their theme.
     static juce::Colour getHeaderButtonLightBorderColor();
     static juce::Colour getHeaderButtonLightGradientStartColor();
     static juce::Colour getHeaderButtonLightGradientStopColor();

@@ -61,9 +61,11 @@ std::unique_ptr<juce::Drawable> createResourceImage(const juce::String& name)
 OVLookAndFeelBase::OVLookAndFeelBase(const ThemePalette& palette)
     : colours(palette.resolve()), metrics(palette.metrics)
 {
-    setColour(labelButtonTextColourId, OVLookAndFeel::getHeaderButtonLightBorderColor());
-    setColour(headerButtonGradientStartColourId, OVLookAndFeel::getHeaderButtonLightGradientStartColor());
-    setColour(headerButtonGradientStopColourId, OVLookAndFeel::getHeaderButtonLightGradientStopColor());
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        fonts[i] = palette.font(static_cast<ThemeFont>(i));
+    setColour(labelButtonTextColourId, getThemeColour(ThemeColour::headerButtonBorder));
+    setColour(headerButtonGradientStartColourId, getThemeColour(ThemeColour::headerButtonGradientStart));
+    setColour(headerButtonGradientStopColourId, getThemeColour(ThemeColour::headerButtonGradientStop));
     setJuceColours(palette);
 }
 
@@ -110,6 +112,12 @@ void OVLookAndFeelBase::setJuceColours(const ThemePalette& palette)
 juce::Colour OVLookAndFeelBase::getThemeColour(ThemeColour role) const
 {
     return colours[static_cast<std::size_t>(role)];
+}
+
+juce::Font OVLookAndFeelBase::getThemeFont(ThemeFont role) const
+{
+    const ThemeFontSpec& font = fonts[static_cast<std::size_t>(role)];
+    return pointFont(font.points, font.styleFlags);
 }
 
 OVLookAndFeelBase::~OVLookAndFeelBase() = default;

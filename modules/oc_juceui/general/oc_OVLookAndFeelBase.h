@@ -84,6 +84,8 @@ public:
 
     // The colour of a role of the theme's palette.
     juce::Colour getThemeColour(ThemeColour role) const;
+    // A font of the theme's palette, sized in points.
+    juce::Font getThemeFont(ThemeFont role) const;
 
     // The panel passes itself so that its colour 0x1a00200 is looked up on it.
     virtual void drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height, bool useImage,
@@ -283,6 +285,7 @@ private:
     void setJuceColours(const ThemePalette& palette);
 
     std::array<juce::Colour, static_cast<std::size_t>(ThemeColour::count)> colours;
+    std::array<ThemeFontSpec, static_cast<std::size_t>(ThemeFont::count)> fonts;
     ThemeMetrics metrics;
     std::map<std::string, std::shared_ptr<juce::Drawable>> drawableCache;
 

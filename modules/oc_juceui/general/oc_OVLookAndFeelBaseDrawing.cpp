@@ -426,7 +426,7 @@ void OVLookAndFeelBase::drawResizableFrame(juce::Graphics& g, int width, int hei
     const juce::Rectangle<int> whole(width, height);
     juce::Graphics::ScopedSaveState state(g);
     g.excludeClipRegion(border.subtractedFrom(whole));
-    g.setColour(juce::Colours::black);
+    g.setColour(getThemeColour(ThemeColour::windowFrame));
     g.drawRect(whole);
 }
 
@@ -492,7 +492,8 @@ void OVLookAndFeelBase::drawCallOutBoxBackground(juce::CallOutBox& box, juce::Gr
                                                  juce::Image& cachedImage)
 {
     const juce::Colour background = getDialogBackgroundColour();
-    CallOutSurface::draw(box, g, path, cachedImage, background, background, background.contrasting(0.4f));
+    CallOutSurface::draw(box, g, path, cachedImage, background, background, background.contrasting(0.4f),
+                         getDialogStrokeColour());
 }
 
 void OVLookAndFeelBase::drawMainBackground(juce::Component& panel, juce::Graphics& g, int width, int height,
@@ -513,8 +514,10 @@ void OVLookAndFeelBase::drawDialogTitleSeparator(juce::Graphics& g, int x, int y
 {
     if (metrics.fadingTitleSeparator)
     {
-        drawFadingHairLine(g, juce::Colour(96, 96, 96), static_cast<float>(y) - 1.0f, width, height);
-        drawFadingHairLine(g, juce::Colours::white, static_cast<float>(y) - 0.5f, width, height);
+        drawFadingHairLine(g, getThemeColour(ThemeColour::titleSeparatorShade), static_cast<float>(y) - 1.0f, width,
+                           height);
+        drawFadingHairLine(g, getThemeColour(ThemeColour::titleSeparatorLight), static_cast<float>(y) - 0.5f, width,
+                           height);
         return;
     }
     g.setColour(getSeparatorColour());

@@ -87,6 +87,42 @@ ThemePalette::ThemePalette()
         { C::secondaryButtonDownFill, shadeOf(C::secondaryButtonOverStroke).darker(0.05f) },
         { C::secondaryButtonDownStroke, shadeOf(C::secondaryButtonOverStroke).darker(0.05f) },
     });
+    setFixed();
+}
+
+// What every theme draws alike, whatever theme is active.
+void ThemePalette::setFixed()
+{
+    using C = ThemeColour;
+    set({
+        { C::headerButtonBorder, juce::Colour::fromRGBA(0, 0, 0, 192) },
+        { C::headerButtonGradientStart, juce::Colour::fromRGBA(0, 0, 0, 5) },
+        { C::headerButtonGradientStop, juce::Colour::fromRGBA(0, 0, 0, 20) },
+        { C::lightPrimaryText, juce::Colour(64, 64, 64) },
+        { C::lightThemePrimaryText, juce::Colour(40, 39, 40) },
+        { C::lightThemeSecondaryText, juce::Colour(80, 79, 80) },
+        { C::lightThemeSeparator2, juce::Colour(202, 201, 202) },
+        { C::lightThemeBackground3, juce::Colours::transparentBlack },
+        { C::lightThemePrimaryHeader, juce::Colour(45, 44, 45) },
+        { C::lightThemeButtonBackground, juce::Colour(106, 105, 106) },
+        { C::windowFrame, juce::Colours::black },
+        { C::titleSeparatorShade, juce::Colour(96, 96, 96) },
+        { C::titleSeparatorLight, juce::Colours::white },
+        { C::exportPanelOutline, juce::Colour(190, 190, 190) },
+        { C::trimHandle, juce::Colour::fromRGBA(151, 255, 199, 100) },
+        { C::trimHandleOver, juce::Colour::fromRGBA(151, 255, 199, 130) },
+        { C::trimRemoved, juce::Colours::lightgrey.withAlpha(0.2f) },
+        { C::waveformBackground, juce::Colours::darkgrey },
+        { C::roundContainerFill, juce::Colour::fromRGBA(255, 255, 255, 20) },
+        { C::progressWheel, juce::Colour(109, 110, 112) },
+        { C::labelEditorCaret, juce::Colours::darkgreen },
+        { C::buttonGlow, juce::Colours::white },
+        { C::settingsPageIcon, juce::Colour(106, 106, 106) },
+        { C::settingsPageIconSelected, juce::Colours::white },
+        { C::settingsPageSelectedOverlay, juce::Colours::black.withAlpha(0.12f) },
+        { C::logoStroke, juce::Colours::white },
+    });
+    set(ThemeFont::bigText, { 14.0f, juce::Font::bold });
 }
 
 ThemePalette& ThemePalette::set(std::initializer_list<ThemeEntry> newEntries)
@@ -101,6 +137,17 @@ ThemePalette& ThemePalette::setStates(ThemeColour normal, ThemeColour over, Them
     return set({ { over, shadeOf(normal).darker(step) }, { down, shadeOf(over).darker(step) } });
 }
 
+ThemePalette& ThemePalette::set(ThemeFont role, ThemeFontSpec font)
+{
+    fonts[static_cast<std::size_t>(role)] = font;
+    return *this;
+}
+
+ThemeFontSpec ThemePalette::font(ThemeFont role) const
+{
+    return fonts[static_cast<std::size_t>(role)];
+}
+
 bool ThemePalette::has(ThemeColour role) const
 {
     return entries[indexOf(role)].has_value();
@@ -112,6 +159,11 @@ std::array<juce::Colour, static_cast<std::size_t>(ThemeColour::count)> ThemePale
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = resolve(static_cast<ThemeColour>(i), 0);
     return colours;
+}
+
+juce::Colour ThemePalette::resolve(ThemeColour role) const
+{
+    return resolve(role, 0);
 }
 
 juce::Colour ThemePalette::resolve(ThemeColour role, int depth) const

@@ -108,7 +108,50 @@ enum class ThemeColour
     comboBoxArrow,
     drawableButtonText,
     headerButtonText,
+    // The same whatever theme is active: the header buttons' defaults, the fixed light texts and lines a few
+    // screens keep in both themes, and the colours of single controls.
+    headerButtonBorder,
+    headerButtonGradientStart,
+    headerButtonGradientStop,
+    lightPrimaryText,
+    lightThemePrimaryText,
+    lightThemeSecondaryText,
+    lightThemeSeparator2,
+    lightThemeBackground3,
+    lightThemePrimaryHeader,
+    lightThemeButtonBackground,
+    windowFrame,
+    titleSeparatorShade,
+    titleSeparatorLight,
+    exportPanelOutline,
+    trimHandle,
+    trimHandleOver,
+    trimRemoved,
+    waveformBackground,
+    roundContainerFill,
+    progressWheel,
+    labelEditorCaret,
+    buttonGlow,
+    settingsPageIcon,
+    settingsPageIconSelected,
+    settingsPageSelectedOverlay,
+    logoStroke,
     count
+};
+
+// Fonts the screens ask a theme for by role, beside the sized getters of OVLookAndFeelBase.
+enum class ThemeFont
+{
+    // The export conflict dialogs' heading, the same whatever theme is active.
+    bigText,
+    count
+};
+
+// A font as points and JUCE style flags; the look-and-feel makes the font.
+struct ThemeFontSpec
+{
+    float points = 14.0f;
+    int styleFlags = juce::Font::plain;
 };
 
 // Another role of the same palette, changed by JUCE colour operations in the order given.
@@ -171,7 +214,8 @@ struct ThemeMetrics
 
 // One theme as data, in the way of JUCE's LookAndFeel_V4::ColourScheme: a table of named colours, the
 // theme's metrics, and the JUCE colour ids that only this theme sets. It starts with the rules both
-// themes share (state shades, button colours); a theme sets its own roles over them.
+// themes share (state shades, button colours) and what they draw alike (the fixed roles and fonts); a theme
+// sets its own roles over them.
 class ThemePalette
 {
 public:
@@ -181,18 +225,24 @@ public:
     // over is normal darkened by step, down is over darkened by step again.
     ThemePalette& setStates(ThemeColour normal, ThemeColour over, ThemeColour down, float step);
 
+    ThemePalette& set(ThemeFont role, ThemeFontSpec font);
+
     bool has(ThemeColour role) const;
     // Every role as a colour; a missing role or a shade that comes back to itself is a programming error.
     std::array<juce::Colour, static_cast<std::size_t>(ThemeColour::count)> resolve() const;
+    juce::Colour resolve(ThemeColour role) const;
+    ThemeFontSpec font(ThemeFont role) const;
 
     ThemeMetrics metrics;
     // JUCE colour ids beyond the ones every theme sets, with the role they show.
     std::vector<std::pair<int, ThemeColour>> ownJuceColours;
 
 private:
+    void setFixed();
     juce::Colour resolve(ThemeColour role, int depth) const;
 
     std::array<std::optional<ThemeEntry>, static_cast<std::size_t>(ThemeColour::count)> entries;
+    std::array<ThemeFontSpec, static_cast<std::size_t>(ThemeFont::count)> fonts;
 };
 
 } // namespace oc

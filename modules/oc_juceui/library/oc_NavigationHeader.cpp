@@ -151,7 +151,8 @@ void NavigationHeader::buttonStateChanged(juce::Button* button)
     const bool over = button->isOver();
     if (!down && !over)
         return;
-    glow.setShadowProperties(juce::DropShadow(juce::Colours::white.withAlpha(down ? 0.8f : 0.5f), 3, { 0, 0 }));
+    const juce::Colour glowColour = OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::buttonGlow);
+    glow.setShadowProperties(juce::DropShadow(glowColour.withAlpha(down ? 0.8f : 0.5f), 3, { 0, 0 }));
     juce::Component* target = button == &title ? static_cast<juce::Component*>(&backButton) : button;
     target->setComponentEffect(&glow);
 }

@@ -17,7 +17,7 @@ void MiniPlayerTheme<Theme>::drawCallOutBoxBackground(juce::CallOutBox& box, juc
 {
     const juce::Colour background = this->getDialogBackgroundColour();
     CallOutSurface::draw(box, g, path, cachedImage, juce::Colours::transparentBlack, background,
-                         background.contrasting(0.4f));
+                         background.contrasting(0.4f), this->getDialogStrokeColour());
 }
 
 template <typename Theme> juce::Font MiniPlayerTheme<Theme>::getDialogCaptionFont() const

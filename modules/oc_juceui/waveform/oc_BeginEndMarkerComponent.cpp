@@ -1,6 +1,7 @@
 #include "oc_juceui/waveform/oc_BeginEndMarkerComponent.h"
 
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/waveform/oc_PreviewSeek.h"
 #include "oc_juceui/waveform/oc_WaveformPixels.h"
 
@@ -223,7 +224,7 @@ void BeginEndMarkerComponent::mouseUp(const juce::MouseEvent& e)
 
 void BeginEndMarkerComponent::paint(juce::Graphics& g)
 {
-    g.setColour(juce::Colours::lightgrey.withAlpha(0.2f));
+    g.setColour(OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::trimRemoved));
     g.fillRect(0, 0, beginHandle.getX(), getHeight());
     g.fillRect(endHandle.getRight(), 0, getWidth() - endHandle.getRight(), getHeight());
 }

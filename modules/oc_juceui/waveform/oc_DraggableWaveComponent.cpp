@@ -1,6 +1,7 @@
 #include "oc_juceui/waveform/oc_DraggableWaveComponent.h"
 
 #include "oc_juceui/general/oc_CoreView.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/waveform/oc_PreviewSeek.h"
 #include "oc_juceui/waveform/oc_WaveformPixels.h"
 
@@ -202,7 +203,7 @@ void DraggableWaveComponent::resized()
 
 void DraggableWaveComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colours::darkgrey);
+    g.fillAll(OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::waveformBackground));
     const int width = getWidth();
     const double secondsPerPixel = getSecondsPerPixel();
     const int playheadX = waveform::roundEven(static_cast<float>(width) * playheadFraction);

@@ -1,5 +1,7 @@
 #include "oc_juceui/waveform/oc_MarkerComponent.h"
 
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+
 namespace oc
 {
 
@@ -10,7 +12,8 @@ MarkerComponent::MarkerComponent()
 
 void MarkerComponent::paint(juce::Graphics& g)
 {
-    g.fillAll(juce::Colour(static_cast<juce::uint8>(151), 255, 199, static_cast<juce::uint8>(hover ? 130 : 100)));
+    g.fillAll(
+        OVLookAndFeelBase::of(*this).getThemeColour(hover ? ThemeColour::trimHandleOver : ThemeColour::trimHandle));
 }
 
 void MarkerComponent::resized()

@@ -12,7 +12,6 @@
 #include "oc_engine/waveform/oc_AudioThumbnailImage.h"
 #include "oc_engine/waveform/oc_WaveFormThumbnail.h"
 #include "oc_juceui/general/oc_CoreView.h"
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
 #include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 #include "oc_juceui/general/oc_ShellCommands.h"
 #include "oc_juceui/waveform/oc_DraggableWaveComponent.h"
@@ -296,7 +295,7 @@ void TrimPanel::resized()
 void TrimPanel::paint(juce::Graphics& g)
 {
     g.fillAll(OVLookAndFeelBase::of(*this).getDialogBackgroundColour());
-    g.setColour(juce::Colours::black);
+    g.setColour(OVLookAndFeelBase::of(*this).getDialogStrokeColour());
     g.drawRect(getLocalBounds().toFloat(), 1.0f);
 }
 
@@ -317,7 +316,7 @@ void TrimPanel::applyStyling()
     theme.prepareDialogHeaderLabel(titleLabel);
     titleLabel.setJustificationType(juce::Justification::centred);
     zoomLabel.setFont(theme.getRegularTextFont());
-    zoomLabel.setColour(juce::Label::textColourId, OVLookAndFeel::getLightPrimaryTextColor());
+    zoomLabel.setColour(juce::Label::textColourId, theme.getThemeColour(ThemeColour::lightPrimaryText));
     zoomLabel.setMinimumHorizontalScale(1.0f);
     zoomLabel.setBorderSize(juce::BorderSize<int>(0));
     zoomLabel.setJustificationType(juce::Justification::centred);

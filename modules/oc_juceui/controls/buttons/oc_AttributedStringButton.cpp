@@ -1,6 +1,6 @@
 #include "oc_juceui/controls/buttons/oc_AttributedStringButton.h"
 
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 namespace oc
 {
@@ -81,8 +81,9 @@ void AttributedStringButton::layout()
 
 void AttributedStringButton::paintButton(juce::Graphics& g, bool isMouseOver, bool isButtonDown)
 {
-    getLookAndFeel().drawButtonBackground(g, *this, OVLookAndFeel::getLightThemeButtonBackgroundColor(), isMouseOver,
-                                          isButtonDown);
+    OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    theme.drawButtonBackground(g, *this, theme.getThemeColour(ThemeColour::lightThemeButtonBackground), isMouseOver,
+                               isButtonDown);
 }
 
 } // namespace oc

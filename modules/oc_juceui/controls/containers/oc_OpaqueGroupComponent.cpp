@@ -1,6 +1,6 @@
 #include "oc_juceui/controls/containers/oc_OpaqueGroupComponent.h"
 
-#include "oc_juceui/general/oc_OVLookAndFeel.h"
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
 
 #include <algorithm>
 
@@ -23,10 +23,13 @@ template <typename Value> bool assignIfChanged(Value& stored, const Value& value
 } // namespace
 
 OpaqueGroupComponent::OpaqueGroupComponent(const juce::String& name, const juce::String& caption)
-    : juce::Component(name), caption(caption), outlineColour(OVLookAndFeel::getLightThemeSeparatorColor2()),
-      textColour(OVLookAndFeel::getLightThemeSecondaryTextColor()),
-      backgroundColour(OVLookAndFeel::getLightThemeBackgroundColor3())
+    : juce::Component(name), caption(caption)
 {
+    // The fixed light-theme colours, whatever theme is active.
+    const OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    outlineColour = theme.getThemeColour(ThemeColour::lightThemeSeparator2);
+    textColour = theme.getThemeColour(ThemeColour::lightThemeSecondaryText);
+    backgroundColour = theme.getThemeColour(ThemeColour::lightThemeBackground3);
     setInterceptsMouseClicks(false, true);
 }
 

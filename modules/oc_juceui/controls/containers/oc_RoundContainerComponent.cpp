@@ -1,5 +1,7 @@
 #include "oc_juceui/controls/containers/oc_RoundContainerComponent.h"
 
+#include "oc_juceui/general/oc_OVLookAndFeelBase.h"
+
 #include <cmath>
 
 namespace oc
@@ -14,7 +16,7 @@ RoundContainerComponent::RoundContainerComponent(const juce::String& name) : juc
 
 void RoundContainerComponent::paint(juce::Graphics& g)
 {
-    g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(20)));
+    g.setColour(OVLookAndFeelBase::of(*this).getThemeColour(ThemeColour::roundContainerFill));
     g.fillRoundedRectangle(getLocalBounds().toFloat(), 4.0f);
 }
 

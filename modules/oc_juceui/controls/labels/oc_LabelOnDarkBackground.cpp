@@ -15,7 +15,7 @@ LabelOnDarkBackground::LabelOnDarkBackground(const juce::String& name, const juc
     setColour(juce::TextEditor::highlightedTextColourId, theme.getPrimaryTextColor());
     setColour(juce::TextEditor::outlineColourId, theme.getSecondaryTextColor());
     setColour(juce::TextEditor::focusedOutlineColourId, theme.getSecondaryTextColor());
-    setColour(juce::CaretComponent::caretColourId, juce::Colours::darkgreen);
+    setColour(juce::CaretComponent::caretColourId, theme.getThemeColour(ThemeColour::labelEditorCaret));
 }
 
 LabelOnDarkBackground::~LabelOnDarkBackground()

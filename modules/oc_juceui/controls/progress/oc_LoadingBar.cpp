@@ -130,7 +130,8 @@ void ProgressWheel::visibilityChanged()
 
 void ProgressWheel::paint(juce::Graphics& g)
 {
-    getLookAndFeel().drawSpinningWaitAnimation(g, juce::Colour(109, 110, 112), 0, 0, getWidth(), getHeight());
+    OVLookAndFeelBase& theme = OVLookAndFeelBase::of(*this);
+    theme.drawSpinningWaitAnimation(g, theme.getThemeColour(ThemeColour::progressWheel), 0, 0, getWidth(), getHeight());
 }
 
 } // namespace oc

@@ -224,7 +224,27 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         session.screenshot(window, step);
         XWindows::pressKey("Return");
+        // A loaded machine may let the Return go by: it is pressed again while the menu still shows its row.
+        for (int attempt = 0; attempt < 3; ++attempt)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (!menuRowHighlighted(session.screenshot(window, step + "-after")))
+                break;
+            XWindows::pressKey("Return");
+        }
         return true;
+    }
+
+    // The record menu (beside the card, x 377 to 664) shows a highlighted row in the theme's green.
+    static bool menuRowHighlighted(const juce::Image& picture)
+    {
+        for (int y = 216; y < 350; ++y)
+        {
+            const juce::Colour pixel = picture.getPixelAt(640, y);
+            if (pixel.getGreen() > pixel.getRed() + 60)
+                return true;
+        }
+        return false;
     }
 
     // The last half second, all of it written after the given frame, is the fixture's tone.

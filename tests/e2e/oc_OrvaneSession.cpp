@@ -431,6 +431,21 @@ bool OrvaneSession::dismissWithReturn(unsigned long window, const std::string& t
     return false;
 }
 
+bool OrvaneSession::quitWithCtrlQ(ChildProcess& program, unsigned long window, int x, int y)
+{
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (!program.running())
+            return true;
+        click(window, x, y);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pressKeys("ctrl+q");
+        if (program.waitUntilEnded(stepTimeoutMs / 2))
+            return true;
+    }
+    return false;
+}
+
 bool OrvaneSession::type(const std::string& text)
 {
     return xdotool({ "type", "--delay", "40", "--clearmodifiers", text });

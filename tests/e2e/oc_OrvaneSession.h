@@ -145,6 +145,10 @@ public:
     // Return to an alert, once it has the focus (a window manager hands it over in its own time and a key
     // pressed before goes nowhere), again while it stays; true when the window of the title is gone.
     bool dismissWithReturn(unsigned long window, const std::string& title);
+    // Ctrl+Q as the user presses it, after a click at (x, y) in the window that gives it the keyboard focus and
+    // starts nothing; pressed again while the program runs on, as a loaded machine may hand the focus over late
+    // or let the key go by. True once the program has ended by itself.
+    static bool quitWithCtrlQ(ChildProcess& program, unsigned long window, int x = 60, int y = 117);
 
     // Settings written the way the program keeps them, before it starts.
     void presetSettings(const std::function<void()>& change) const;

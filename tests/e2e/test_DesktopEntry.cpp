@@ -94,9 +94,7 @@ TEST_F(DesktopEntry, TheInstalledCommandOpensTheWindow)
     const auto window = session.declineWelcomeAndWaitForMainWindow();
     ASSERT_TRUE(window.has_value()) << program.log();
     session.screenshot(*window, "installed");
-    ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
-    ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-    ASSERT_TRUE(program.waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program.log();
+    ASSERT_TRUE(OrvaneSession::quitWithCtrlQ(program, *window)) << program.log();
     EXPECT_EQ(program.exitStatus(), std::optional<int>(0)) << program.log();
 }
 

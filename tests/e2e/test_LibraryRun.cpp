@@ -262,10 +262,7 @@ protected:
     void quitAndStartAgain(const std::string& name)
     {
         // A click below the table's rows gives the window the keyboard focus and starts nothing.
-        ASSERT_TRUE(OrvaneSession::click(window, 450, 700));
-        libraryRunPause(300);
-        ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-        ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
+        ASSERT_TRUE(OrvaneSession::quitWithCtrlQ(*program, window, 450, 700)) << program->log();
         EXPECT_EQ(program->exitStatus(), std::optional<int>(0)) << program->log();
         ASSERT_NO_FATAL_FAILURE(start(name));
     }

@@ -276,10 +276,7 @@ protected:
 
     void quitWithCtrlQ(ChildProcess& program, unsigned long window)
     {
-        ASSERT_TRUE(OrvaneSession::click(window, 60, 117));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-        ASSERT_TRUE(program.waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program.log();
+        ASSERT_TRUE(OrvaneSession::quitWithCtrlQ(program, window)) << program.log();
         EXPECT_EQ(program.exitStatus(), std::optional<int>(0)) << program.log();
     }
 

@@ -74,15 +74,12 @@ protected:
     // Ctrl+Q as the user presses it, in the window the user clicked last; the process must end by itself.
     void quitWithCtrlQ(ChildProcess& program, unsigned long window, const std::string& step)
     {
-        // A click on the page title gives the window the keyboard focus without starting anything.
-        ASSERT_TRUE(OrvaneSession::click(window, 60, 117));
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        // From the click on the page title, which gives the window the keyboard focus and starts nothing.
         const auto pressed = Clock::now();
-        ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-        ASSERT_TRUE(program.waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program.log();
+        ASSERT_TRUE(OrvaneSession::quitWithCtrlQ(program, window)) << program.log();
         const long long ms = millisecondsSince(pressed);
         RecordProperty(step + "_ms", static_cast<int>(ms));
-        std::printf("[ %s ] the program ended %lld ms after Ctrl+Q\n", step.c_str(), ms);
+        std::printf("[ %s ] the program ended %lld ms after the click and Ctrl+Q\n", step.c_str(), ms);
         EXPECT_EQ(program.exitStatus(), std::optional<int>(0)) << program.log();
     }
 
@@ -331,10 +328,7 @@ TEST_F(NewUserRun, UnderOpenboxTheRequiredFieldsAlertStandsOverTheAddStationDial
 
     EXPECT_EQ(queryFirstText(session.database(), "SELECT COUNT(*) FROM Radio WHERE Name <> ''"), "0");
     // The window manager may leave the keyboard focus nowhere once the form closes: the page title takes it.
-    ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-    EXPECT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
+    EXPECT_TRUE(OrvaneSession::quitWithCtrlQ(*program, *window)) << program->log();
 }
 
 // The program as it comes, with no web service: an address that is no stream gets its reason and nothing
@@ -362,10 +356,7 @@ TEST(NewUserRunWithoutServices, AnAddressThatIsNoStreamGetsItsReasonAndNoSuggest
     EXPECT_TRUE(XWindows::findShown(OrvaneSession::addStationTitle).has_value());
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
-    ASSERT_TRUE(OrvaneSession::click(*window, 60, 117));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-    EXPECT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
+    EXPECT_TRUE(OrvaneSession::quitWithCtrlQ(*program, *window)) << program->log();
 }
 
 // A storage folder that cannot be made (its parent is a file, which even root cannot write into) ends the start

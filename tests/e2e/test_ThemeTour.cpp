@@ -167,10 +167,7 @@ TEST_P(ThemeTour, EveryScreenAndDialogPaintsInTheTheme)
     ASSERT_TRUE(OrvaneSession::pressKeys("Escape"));
     ASSERT_TRUE(session.windowGone(OrvaneSession::addStationTitle)) << program->log();
 
-    ASSERT_TRUE(OrvaneSession::click(*window, tourTitleX, tourTitleY));
-    tourPause(300);
-    ASSERT_TRUE(OrvaneSession::pressKeys("ctrl+q"));
-    ASSERT_TRUE(program->waitUntilEnded(OrvaneSession::stepTimeoutMs)) << program->log();
+    ASSERT_TRUE(OrvaneSession::quitWithCtrlQ(*program, *window, tourTitleX, tourTitleY)) << program->log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, ThemeTour, ::testing::Values(Options::AppearanceDark, Options::AppearanceLight),

@@ -88,6 +88,7 @@ public:
     {
         leftPressed = event.mods.isLeftButtonDown();
         rightOrControl = event.mods.isRightButtonDown() || event.mods.isCtrlDown();
+        popupShownAtPress = controller != nullptr && controller->wasShownWithin(focusLossGraceMs);
     }
 
     void mouseUp(const juce::MouseEvent& event) override
@@ -99,6 +100,8 @@ public:
         }
         else if (event.mods.isCommandDown() || rightOrControl)
             closingPanel();
+        else if (popupShownAtPress && controller != nullptr)
+            controller->setHasActivePopup(false);
         else
             togglePopup(event.eventComponent != nullptr ? event.eventComponent->getScreenBounds() : getScreenBounds());
         leftPressed = false;
@@ -111,6 +114,9 @@ private:
     bool listening = false;
     bool leftPressed = false;
     bool rightOrControl = false;
+    // A click on the icon closes a shown popup, whichever of its focus loss and the click comes first.
+    bool popupShownAtPress = false;
+    static constexpr uint32_t focusLossGraceMs = 300;
     bool dark = false;
     juce::String imageName;
     juce::Image shownImage;

@@ -57,6 +57,7 @@ void PopupController::setHasActivePopup(bool value)
     if (value == active)
         return;
     active = value;
+    closedByFocusLoss = false;
     if (active)
         openPopup();
     else
@@ -102,7 +103,17 @@ void PopupController::closePopup()
 void PopupController::windowDidResignKey()
 {
     if (!opening && window->isVisible() && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0)
+    {
+        const bool wasActive = active;
         setHasActivePopup(false);
+        closedByFocusLoss = wasActive;
+        focusLossCloseMs = juce::Time::getMillisecondCounter();
+    }
+}
+
+bool PopupController::wasShownWithin(uint32_t ms) const
+{
+    return active || (closedByFocusLoss && juce::Time::getMillisecondCounter() - focusLossCloseMs <= ms);
 }
 
 } // namespace oc

@@ -39,6 +39,9 @@ public:
     ~PopupController();
 
     bool hasActivePopup() const { return active; }
+    // Shown now, or until the focus left it at most `ms` ago: a click on the icon takes the focus from the
+    // popup, which may close for that before the click itself arrives.
+    bool wasShownWithin(uint32_t ms) const;
     // Opens (true) or closes (false) the popup; the current value changes nothing.
     void setHasActivePopup(bool value);
     void setStatusBarRect(juce::Rectangle<int> rect) { statusBarRect = rect; }
@@ -52,6 +55,8 @@ private:
     juce::Rectangle<int> statusBarRect;
     bool active = false;
     bool opening = false;
+    bool closedByFocusLoss = false;
+    uint32_t focusLossCloseMs = 0;
     std::unique_ptr<OVTrayPopup> window;
 
     void openPopup();

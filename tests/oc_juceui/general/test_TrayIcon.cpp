@@ -273,6 +273,25 @@ TEST_F(TrayIconTest, AFocusChangeClosesThePopupButNotWhileADialogIsOpen)
     EXPECT_TRUE(pumpUntil([&popup] { return !popup.isVisible(); }));
 }
 
+// A click on the icon takes the focus from the popup, and the focus may be lost before the click arrives: the
+// popup closed for that stays closed; a click a while after a focus loss opens it again.
+TEST_F(TrayIconTest, AClickOnTheIconThatTookTheFocusFromThePopupLeavesItClosed)
+{
+    makeWindow();
+    PopupController& controller = openPopup();
+    OVTrayPopup& popup = controller.getWindow();
+    ASSERT_TRUE(pumpUntil([&popup] { return popup.isActiveWindow(); }));
+
+    window->toFront(true);
+    ASSERT_TRUE(pumpUntil([&controller] { return !controller.hasActivePopup(); }));
+    click(icon(), leftButton);
+    EXPECT_FALSE(controller.hasActivePopup());
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(PopupController::hideDelayMs * 2);
+    click(icon(), leftButton);
+    EXPECT_TRUE(controller.hasActivePopup());
+}
+
 TEST_F(TrayIconTest, AboutToCloseReachesTheMiniPlayer)
 {
     MiniPlayerScreens players { log };

@@ -17,12 +17,10 @@ constexpr size_t joinUntrustedWindows = 3;
 // A cut at a gap lies this far before the next item's sound begins, so that none of it is lost.
 constexpr double joinCutBeforeSoundSeconds = 0.1;
 // Digital silence: an RMS below 1e-4. Songs do not fall to it inside themselves for this long; stations
-// put it between items.
+// put it between items, and a spoken item may begin with a little of it. The pauses between the words of
+// synthesised speech are shorter.
 constexpr double joinDigitalSilencePower = 1e-8;
-constexpr double joinDigitalGapSeconds = 0.3;
-// Shorter digital silence is a gap only where the sound differs across it, as a quiet gap: a spoken item
-// or a fade may begin or end with a little of it, and synthesised speech pauses as long between words.
-constexpr double joinShortDigitalGapSeconds = 0.2;
+constexpr double joinDigitalGapSeconds = 0.25;
 // A quiet gap: this long at the window's floor (a noise floor, a pause), well under its music. It is a gap
 // between items only where the sound before it differs from the sound after it.
 constexpr double joinQuietGapSeconds = 0.8;
@@ -56,7 +54,7 @@ constexpr double joinSpreadPerDeviation = 1.4826;
 constexpr double joinClearEvidence = 4.0;
 constexpr double joinPriorSeconds = 3.0;
 // A quiet gap is rarer inside a song than a change: it keeps more of its weight with distance.
-constexpr double joinGapPriorSeconds = 6.0;
+constexpr double joinGapPriorSeconds = 4.0;
 // A peak away from the title beats the title's own moment only by this much more: in real music a change
 // inside one song is often as clear as a join, and a title that was right must keep its cut.
 constexpr double joinTitleNeighbourhoodSeconds = 0.5;
@@ -305,7 +303,6 @@ std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
     auto digital = [&](size_t i) { return f.power[i] < joinDigitalSilencePower; };
     auto quiet = [&](size_t i) { return digital(i) || joinDecibels(f.power[i]) < quietDb; };
     const auto digitalLength = static_cast<int64_t>(std::ceil(joinDigitalGapSeconds / s.secondsPerWindow));
-    const auto shortDigitalLength = static_cast<int64_t>(std::ceil(joinShortDigitalGapSeconds / s.secondsPerWindow));
     const auto quietLength = static_cast<int64_t>(std::ceil(joinQuietGapSeconds / s.secondsPerWindow));
     size_t runStart = 0;
     bool inRun = false, allDigital = true;
@@ -319,7 +316,7 @@ std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
         if (!isQuiet && inRun)
         {
             const auto length = static_cast<int64_t>(i - runStart);
-            if (length >= quietLength || (allDigital && length >= shortDigitalLength))
+            if (length >= quietLength || (allDigital && length >= digitalLength))
                 gaps.push_back({ static_cast<int64_t>(runStart), static_cast<int64_t>(i), allDigital && length >= digitalLength });
         }
         inRun = isQuiet;

@@ -17,9 +17,10 @@ constexpr size_t joinUntrustedWindows = 3;
 // A cut at a gap lies this far before the next item's sound begins, so that none of it is lost.
 constexpr double joinCutBeforeSoundSeconds = 0.1;
 // Digital silence: an RMS below 1e-4. Songs do not fall to it inside themselves for this long; stations
-// put it between items.
+// put it between items, and a spoken item may begin with a little of it. The pauses between the words of
+// synthesised speech are shorter.
 constexpr double joinDigitalSilencePower = 1e-8;
-constexpr double joinDigitalGapSeconds = 0.3;
+constexpr double joinDigitalGapSeconds = 0.25;
 // A quiet gap: this long at the window's floor (a noise floor, a pause), well under its music. It is a gap
 // between items only where the sound before it differs from the sound after it.
 constexpr double joinQuietGapSeconds = 0.8;
@@ -51,10 +52,13 @@ constexpr double joinSpreadPerDeviation = 1.4826;
 // The evidence a boundary at the title needs; further away it needs more: twice as much at this distance,
 // five times at twice it.
 constexpr double joinClearEvidence = 4.0;
-constexpr double joinPriorSeconds = 4.0;
-// A point away from the title beats the title's own seconds only by this much more.
-constexpr double joinTitleNeighbourhoodSeconds = 1.0;
-constexpr double joinBeatTitleBy = 1.25;
+constexpr double joinPriorSeconds = 3.0;
+// A quiet gap is rarer inside a song than a change: it keeps more of its weight with distance.
+constexpr double joinGapPriorSeconds = 4.0;
+// A peak away from the title beats the title's own moment only by this much more: in real music a change
+// inside one song is often as clear as a join, and a title that was right must keep its cut.
+constexpr double joinTitleNeighbourhoodSeconds = 0.5;
+constexpr double joinBeatTitleBy = 2.0;
 // A clear join this close to the title wins over a gap further from it than the join by as much again.
 constexpr double joinJoinBeforeGapSeconds = 2.0;
 // Loudness that dips this much at a join marks its quiet point; the cut moves there.
@@ -107,9 +111,9 @@ struct JoinScales
 
     double secondsFromTitle(int64_t i) const { return std::fabs(static_cast<double>(i) - titleWindow) * secondsPerWindow; }
     // How much a point's evidence counts at its distance from the title.
-    double prior(int64_t i) const
+    double prior(int64_t i, double seconds = joinPriorSeconds) const
     {
-        const double d = secondsFromTitle(i) / joinPriorSeconds;
+        const double d = secondsFromTitle(i) / seconds;
         return 1.0 / (1.0 + d * d);
     }
 };
@@ -345,11 +349,21 @@ std::optional<int64_t> gapBetweenItems(const std::vector<JoinGap>& gaps, const J
             continue;
         // The gap itself is half the evidence a join needs.
         const double evidence = 2.0 * (m.change(leftStart, gap.start, gap.end, rightEnd) - curve.usual) / curve.spread;
-        const double score = evidence * s.prior(cut);
+        const double score = evidence * s.prior(cut, joinGapPriorSeconds);
         if (score >= joinClearEvidence && score > bestQuiet)
             bestQuiet = score, quiet = cut;
     }
     return digital ? digital : quiet;
+}
+
+// Whether the evidence at i is the highest of the side's windows around it: a change of its own, not the
+// shoulder of another.
+bool isPeak(const JoinCurve& curve, int64_t i, int64_t reach)
+{
+    for (int64_t j = i - reach; j <= i + reach; ++j)
+        if (curve.holds(j) && curve.at(j) > curve.at(i))
+            return false;
+    return true;
 }
 
 // The crest of the clearest change between two items, weighed by its distance from the title; none when
@@ -365,7 +379,7 @@ std::optional<std::pair<int64_t, int64_t>> clearestJoin(const JoinCurve& curve, 
         if (i < s.earliest)
             continue;
         const double score = curve.evidence[k] * s.prior(i);
-        if (score > bestScore)
+        if (score > bestScore && isPeak(curve, i, s.side))
             bestScore = score, best = i;
         if (s.secondsFromTitle(i) <= joinTitleNeighbourhoodSeconds && score > nearScore)
             nearScore = score, nearBest = i;

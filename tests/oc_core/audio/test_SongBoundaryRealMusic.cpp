@@ -56,10 +56,13 @@ protected:
         return file;
     }
 
-    // The cut, in seconds of the file, searched in the 30 s around the title as the recorder does.
-    static double cutAt(const std::filesystem::path& file, double titleSeconds, double earliestSeconds = 0.0)
+    // The cut, in seconds of the file, searched in the 30 s around the title as the recorder does; a next
+    // title that comes before the window is complete ends it a second before that title, as in the recorder.
+    static double cutAt(const std::filesystem::path& file, double titleSeconds, double earliestSeconds = 0.0,
+                        double nextTitleSeconds = 1e9)
     {
-        const auto size = static_cast<int64_t>(std::filesystem::file_size(file));
+        const auto size = std::min(static_cast<int64_t>(std::filesystem::file_size(file)),
+                                   static_cast<int64_t>((nextTitleSeconds - 1.0) * realMusicBytesPerSecond));
         const SongCutWindow window = songCutWindow(static_cast<int64_t>(titleSeconds * realMusicBytesPerSecond), 480000, 0, size);
         SongBoundaryRequest request;
         request.start = window.start;
@@ -133,6 +136,38 @@ TEST_F(SongBoundaryRealMusicTest, StationIdsAFewSecondsApartEachKeepTheirOwnItem
     const double toSecond = cutAt(file, 25.0, toFirst);
     EXPECT_NEAR(toSecond, 25.0, 0.5);
     EXPECT_NEAR(cutAt(file, 30.0, toSecond), 30.0, 0.5);
+}
+
+// An advert of words alone: a moment of digital silence before its first word and two seconds of it after
+// its last, to its end. Titled late, as stations title, its cut lies before its first word, not in the
+// silence at its end, and the song after it still gets its own cut there.
+TEST_F(SongBoundaryRealMusicTest, ASpokenItemsOwnSilencesKeepItWhole)
+{
+    const std::filesystem::path words = dir / "words.wav";
+    test::runProgram({ "espeak-ng", "-v", "en-us", "-w", words.string(), "Call us today for the best deals" });
+    const std::filesystem::path file = record(
+        { piece(2, 60, 20), { "-i", words.string() }, piece(1, 40, 20) },
+        "[1]aresample=44100,pan=stereo|c0=c0|c1=c0,adelay=300|300,apad,atrim=0:5,volume=4[ad];[0][ad][2]concat=n=3:v=0:a=1",
+        "advert");
+    const double toAdvert = cutAt(file, 20.8);
+    EXPECT_NEAR(toAdvert, 20.15, 0.3);
+    EXPECT_NEAR(cutAt(file, 25.3, toAdvert), 24.9, 0.3);
+}
+
+// A station ID of words alone, with the short pauses of digital silence that speech has between its
+// phrases, after a song and titled right: the cut stays where the ID begins, not at a pause inside it. The
+// next title, at the song after it, comes before the window is complete.
+TEST_F(SongBoundaryRealMusicTest, ThePausesInsideSpokenWordsAreNoGap)
+{
+    const std::filesystem::path words = dir / "id.wav";
+    test::runProgram({ "espeak-ng", "-s", "150", "-w", words.string(),
+                       "Radio Test, more music and less talk, all day long, right here on your radio" });
+    const std::filesystem::path file =
+        record({ piece(2, 60, 20), { "-i", words.string() }, piece(1, 40, 20) },
+               "[1]aresample=44100,pan=stereo|c0=c0|c1=c0,volume=8dB[id];[0][id][2]concat=n=3:v=0:a=1", "spoken");
+    // espeak-ng writes 16-bit mono at 22050 Hz after a 44-byte header.
+    const double idSeconds = static_cast<double>(std::filesystem::file_size(words) - 44) / (22050.0 * 2.0);
+    EXPECT_NEAR(cutAt(file, 20.0, 0.0, 20.0 + idSeconds), 20.0, 0.5);
 }
 
 } // namespace oc

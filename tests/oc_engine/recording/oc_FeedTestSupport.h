@@ -103,6 +103,16 @@ public:
         add("message", url, nullptr, {}, text);
     }
 
+    // The title the recorder gave the media, from its last "new" or "changed" event.
+    std::string titleOf(const TrackMedia* media) const
+    {
+        std::string title;
+        for (const auto& event : events)
+            if ((event.kind == "new" || event.kind == "changed") && event.media.get() == media)
+                title = event.artist.empty() ? event.title : event.artist + " - " + event.title;
+        return title;
+    }
+
     void add(const std::string& kind, const std::string& url = {}, ReferenceCountedObjectPtr<TrackMedia> media = nullptr,
              const std::string& artist = {}, const std::string& title = {})
     {

@@ -476,15 +476,6 @@ protected:
             watch->stop();
     }
 
-    std::string titleOf(TrackMedia* media) const
-    {
-        std::string title;
-        for (const auto& event : log.events)
-            if ((event.kind == "new" || event.kind == "changed") && event.media.get() == media)
-                title = event.artist.empty() ? event.title : event.artist + " - " + event.title;
-        return title;
-    }
-
     std::vector<Piece> orvanePieces() const
     {
         std::vector<Piece> pieces;
@@ -494,7 +485,7 @@ protected:
             const int64_t in = call.media->getInOffset();
             const int64_t out = std::min<int64_t>(call.media->getOutOffset(), static_cast<int64_t>(file.size()));
             Piece piece;
-            piece.title = titleOf(call.media.get());
+            piece.title = log.titleOf(call.media.get());
             piece.partial = call.media->getPartial();
             piece.removed = call.media->markedForDeletion();
             piece.indexed = call.media->getFile().withFileExtension(".sei").existsAsFile();

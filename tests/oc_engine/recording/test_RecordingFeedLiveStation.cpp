@@ -94,16 +94,6 @@ protected:
         test::stopFeed(feed, log, notices);
     }
 
-    // The title the recorder gave each media, from its last "new" or "changed" event.
-    std::string titleOf(TrackMedia* media) const
-    {
-        std::string title;
-        for (const auto& event : log.events)
-            if ((event.kind == "new" || event.kind == "changed") && event.media.get() == media)
-                title = event.artist.empty() ? event.title : event.artist + " - " + event.title;
-        return title;
-    }
-
     std::vector<PlacedTrack> placedTracks() const
     {
         const std::string& programme = live->audio();
@@ -117,7 +107,7 @@ protected:
             const int64_t out = std::min<int64_t>(call.media->getOutOffset(), static_cast<int64_t>(file.size()));
             const std::string bytes =
                 out > in ? file.substr(static_cast<size_t>(in), static_cast<size_t>(out - in)) : "";
-            track.title = titleOf(call.media.get());
+            track.title = log.titleOf(call.media.get());
             track.partial = call.media->getPartial();
             track.holdsMetadata = file.find("StreamTitle=") != std::string::npos;
             track.seconds = static_cast<double>(bytes.size()) / kLiveBytesPerSecond;

@@ -85,10 +85,20 @@ TEST_F(LibraryPropertiesTest, TrackActivityStoresOnlyForStationsWithAServerID)
               1);
 }
 
-TEST_F(LibraryPropertiesTest, PageViewGoesToTheActivityTracker)
+// The library's threads read the analytics settings: they are set before the fixture starts those threads and
+// restored after it has ended them.
+struct AnalyticsSettings
 {
-    test::ScopedEnvironment token("ORVANE_ANALYTICS_TOKEN", std::string("0123456789abcdef0123456789abcdef"));
-    test::ScopedEnvironment address("ORVANE_ANALYTICS_APP_URL", std::string("http://app.test/"));
+    test::ScopedEnvironment token { "ORVANE_ANALYTICS_TOKEN", std::string("0123456789abcdef0123456789abcdef") };
+    test::ScopedEnvironment address { "ORVANE_ANALYTICS_APP_URL", std::string("http://app.test/") };
+};
+
+class LibraryAnalyticsTest : private AnalyticsSettings, public LibraryPropertiesTest
+{
+};
+
+TEST_F(LibraryAnalyticsTest, PageViewGoesToTheActivityTracker)
+{
     createLoadedLibrary();
     library->trackPageView("/library/favorites", "Favorites");
     ASSERT_TRUE(eventually(

@@ -56,10 +56,15 @@ constexpr double kWholeTolerance = 1.5;
 // Head and tail probes of a file that is not one piece of the programme: half a second is unique in the songs.
 constexpr size_t kProbeBytes = 8000;
 
-bool probeWanted()
+// Why the probe does not run here, empty when it does: it is a measurement, and it needs streamripper.
+std::string probeSkipReason()
 {
     const char* value = std::getenv("OC_RECONNECT_PROBE");
-    return value != nullptr && std::string(value) == "1";
+    if (value == nullptr || std::string(value) != "1")
+        return "a measurement: OC_RECONNECT_PROBE=1 runs it";
+    if (test::findProgram("streamripper").empty())
+        return "streamripper is not installed";
+    return {};
 }
 
 SteadyTime now()
@@ -377,10 +382,8 @@ class ReconnectProbe : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!probeWanted())
-            GTEST_SKIP() << "a measurement: OC_RECONNECT_PROBE=1 runs it";
-        if (test::findProgram("streamripper").empty())
-            GTEST_SKIP() << "streamripper is not installed";
+        if (const std::string reason = probeSkipReason(); !reason.empty())
+            GTEST_SKIP() << reason;
         storage.emplace();
         // The default rules, but for the short one: songs here are 10 s.
         Options::RemovePartialMedias(true);
@@ -849,10 +852,8 @@ class NeverReturningProbe : public test::StreamManagerTest
 protected:
     void SetUp() override
     {
-        if (!probeWanted())
-            GTEST_SKIP() << "a measurement: OC_RECONNECT_PROBE=1 runs it";
-        if (test::findProgram("streamripper").empty())
-            GTEST_SKIP() << "streamripper is not installed";
+        if (const std::string reason = probeSkipReason(); !reason.empty())
+            GTEST_SKIP() << reason;
         // The fixture's manager sleeps on a manual clock; this one waits as the program does.
         manager->stop();
         manager->removeListener(&recorder);

@@ -1,7 +1,7 @@
 # Run by ctest through the include file of oc_add_gtest_suites: lists the cases of a test executable and
 # writes one add_test a suite (or a case, with per_test) to the tests file, named "<prefix>:<suite>": suites of
 # one name live in several executables (a name twice would merge their properties).
-function(oc_list_test_suites executable work_dir tests_file per_test properties prefix waiting)
+function(oc_list_test_suites executable work_dir tests_file per_test properties prefix waiting long)
   execute_process(COMMAND "${executable}" --gtest_list_tests WORKING_DIRECTORY "${work_dir}" TIMEOUT 120
                   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
@@ -18,27 +18,37 @@ function(oc_list_test_suites executable work_dir tests_file per_test properties 
       if(NOT per_test)
         set(name "${prefix}:${suite}")
         string(APPEND script "add_test([==[${name}]==] [==[${executable}]==] [==[--gtest_filter=${suite}.*]==])\n")
-        oc_test_slots("${name}" "${waiting}" slots)
-        string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] PROCESSORS ${slots} ${properties})\n")
+        oc_test_scheduling("${name}" "${waiting}" "${long}" scheduling)
+        string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] ${scheduling} ${properties})\n")
       endif()
     elseif(per_test AND suite AND line MATCHES "^  ([A-Za-z_][A-Za-z0-9_/]*)")
       set(test_case "${suite}.${CMAKE_MATCH_1}")
       set(name "${prefix}:${test_case}")
       string(APPEND script "add_test([==[${name}]==] [==[${executable}]==] [==[--gtest_filter=${test_case}]==])\n")
-      oc_test_slots("${name}" "${waiting}" slots)
-      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] PROCESSORS ${slots} ${properties})\n")
+      oc_test_scheduling("${name}" "${waiting}" "${long}" scheduling)
+      string(APPEND script "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${work_dir}]==] ${scheduling} ${properties})\n")
     endif()
   endforeach()
   file(WRITE "${tests_file}" "${script}")
 endfunction()
 
-# The processor slots of a test: one for a test that mostly waits, two for any other.
-function(oc_test_slots name waiting out)
+# The scheduling properties of a test: its processor slots, one for a test that mostly waits and two for any
+# other, and a cost that has ctest start a long test first (with no timings of an earlier run, as in a fresh
+# clone, ctest goes by the cost and then by the order of the tests).
+function(oc_test_scheduling name waiting long out)
   set(slots 2)
   foreach(pattern IN LISTS waiting)
     if(name MATCHES "${pattern}")
       set(slots 1)
     endif()
   endforeach()
-  set(${out} ${slots} PARENT_SCOPE)
+  set(properties PROCESSORS ${slots})
+  foreach(pattern IN LISTS long)
+    if(name MATCHES "${pattern}")
+      list(APPEND properties COST 1000)
+      break()
+    endif()
+  endforeach()
+  list(JOIN properties " " properties)
+  set(${out} "${properties}" PARENT_SCOPE)
 endfunction()

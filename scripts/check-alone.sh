@@ -56,10 +56,23 @@ build_dir, jobs, files = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
 root = os.getcwd()
 entries = json.load(open(os.path.join(build_dir, "compile_commands.json")))
 
+# The build's own precompiled header comes in as "-Xclang -include-pch -Xclang <pch> -Xclang -include -Xclang
+# <header>": it would include JUCE and GoogleTest into every file, so it is left out.
+def without_build_pch(args):
+    kept, i = [], 0
+    while i < len(args):
+        if args[i] == "-Xclang" and i + 3 < len(args) and args[i + 1] in ("-include-pch", "-include"):
+            i += 4
+        elif args[i] == "-Winvalid-pch":
+            i += 1
+        else:
+            kept.append(args[i])
+            i += 1
+    return kept
 def arguments(entry):
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
     kept, skip = [], False
-    for arg in args:
+    for arg in without_build_pch(args):
         if skip:
             skip = False
         elif arg in ("-o", "-MT", "-MF", "-MQ"):

@@ -51,7 +51,8 @@ oc_start_xservers 1
 declare -A filters=([test_oc_engine_core]="StreamManager*:PlaylistLimits*:Transport*")
 filters[test_oc_engine_core]+=":EngineRoot*:EngineGlobalInit*:Navigation*:EngineEndToEnd*"
 
-# Each suite runs whole, in the order its executable gives, $jobs suites at a time; a suite's output is shown
+# Each suite runs whole, in the order its executable gives, one more suite at a time than $jobs (the three long
+# ones wait on streams and servers for much of their run, so they start together); a suite's output is shown
 # when it fails.
 logs="$build_dir/tsan-logs"
 rm -rf "$logs"
@@ -71,7 +72,7 @@ export build_dir logs
 status=0
 for target in "${targets[@]}"; do
   printf '%s\0%s\0' "$target" "${filters[$target]:-*}"
-done | xargs -0 -n 2 -P "$jobs" bash -c 'run_suite "$@"' _ || status=$?
+done | xargs -0 -n 2 -P "$((jobs + 1))" bash -c 'run_suite "$@"' _ || status=$?
 oc_phase end
 if [ "$status" -ne 0 ]; then
   echo "ThreadSanitizer: some suites failed (see above)"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs the tests (and each benchmark briefly).
 # Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS (build jobs),
-# OC_TEST_JOBS (benchmarks at once, and half the processor slots of the tests; default OC_JOBS).
+# OC_TEST_JOBS (benchmarks at once, and a third of the processor slots of the tests; default OC_JOBS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,8 +11,7 @@ bash scripts/install-deps.sh
 
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
-# Benchmarks at once, and busy tests at once: as many as the build's jobs unless asked (more busy tests than
-# cores makes the end-to-end runs' X input less reliable).
+# Benchmarks at once, and a third of the tests' processor slots: as many as the build's jobs unless asked.
 run_jobs=${OC_TEST_JOBS:-$jobs}
 export CCACHE_BASEDIR="$root"
 # A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
@@ -30,8 +29,8 @@ cmake --build "$build_dir" --parallel "$jobs"
 oc_phase alone
 OC_JOBS="$jobs" bash scripts/check-alone.sh "$build_dir"
 
-# Benchmarks run once, briefly, so they cannot rot, $run_jobs at a time; the tests run last so their summary
-# closes the output.
+# Benchmarks run once, briefly, so they cannot rot; the tests run last so their summary closes the output.
+# Most brief runs wait on a stream, a server or ffmpeg more than they compute: twice $run_jobs at a time.
 oc_phase bench
 run_bench() {
   local bench=$1 log="$1.last.log"
@@ -44,10 +43,24 @@ run_bench() {
   fi
 }
 export -f run_bench
-# The recording-feeds bench's streams: long enough to run its code, not to measure.
+# The recording-feeds bench's streams, the engine bench's rounds and the decoders' recordings: long enough to
+# run their code, not to measure.
 export OC_BENCH_FEED_SECONDS=${OC_BENCH_FEED_SECONDS:-4}
-if ! find "$build_dir/bench" -maxdepth 1 -name 'bench_*' -type f -executable -print0 2>/dev/null |
-  xargs -0 -r -n 1 -P "$run_jobs" bash -c 'run_bench "$1"' _; then
+export OC_BENCH_ENGINE_ROUNDS=${OC_BENCH_ENGINE_ROUNDS:-1}
+export OC_BENCH_DECODE_SECONDS=${OC_BENCH_DECODE_SECONDS:-60}
+# The longest first (audio encoded, an engine recording streams), so that the runs end together.
+list_benches() {
+  local first=" bench_Decoders bench_EngineRecording bench_FolderSizeCalculator " bench
+  for bench in $first; do
+    [ ! -x "$build_dir/bench/$bench" ] || printf '%s\0' "$build_dir/bench/$bench"
+  done
+  for bench in "$build_dir"/bench/bench_*; do
+    if [ -f "$bench" ] && [ -x "$bench" ] && [[ "$first" != *" $(basename "$bench") "* ]]; then
+      printf '%s\0' "$bench"
+    fi
+  done
+}
+if ! list_benches | xargs -0 -r -n 1 -P "$((run_jobs * 2))" bash -c 'run_bench "$1"' _; then
   exit 1
 fi
 
@@ -59,11 +72,12 @@ if [ -n "${OC_FUZZ_SECONDS:-}" ]; then
 fi
 
 # UI tests need a display and the keyboard focus: one virtual X server a running test, which ctest hands out.
-# Two processor slots a job: a busy test takes two, one that mostly waits one (tests/CMakeLists.txt).
+# Three processor slots a job: a busy test takes two, one that mostly waits one (tests/CMakeLists.txt). Measured
+# under the sanitizers, a busy test keeps about half a core busy over its run, so three of them go on two cores.
 oc_phase tests
 source scripts/oc_xservers.sh
 trap oc_stop_xservers EXIT
-slots=$((run_jobs * 2))
+slots=$((run_jobs * 3))
 spec="$(realpath "$build_dir")/displays.json"
 oc_start_xservers "$slots" "$spec"
 status=0

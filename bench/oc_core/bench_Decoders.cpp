@@ -32,8 +32,15 @@ extern "C"
 
 namespace
 {
-constexpr const char* tenMinutesOfAudio =
-    "aevalsrc=0.5*sin(2*PI*440*t)+0.2*sin(2*PI*1237*t)|0.4*sin(2*PI*660*t)+0.1*sin(2*PI*97*t):d=600:s=44100";
+// Ten minutes of two tones a channel; OC_BENCH_DECODE_SECONDS makes it shorter for a run that only checks the
+// bench works.
+std::string recordingSource()
+{
+    const char* asked = std::getenv("OC_BENCH_DECODE_SECONDS");
+    const int seconds = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 600;
+    return "aevalsrc=0.5*sin(2*PI*440*t)+0.2*sin(2*PI*1237*t)|0.4*sin(2*PI*660*t)+0.1*sin(2*PI*97*t):d=" +
+           std::to_string(seconds) + ":s=44100";
+}
 
 using oc::bench::runFfmpeg;
 
@@ -46,8 +53,8 @@ public:
         static Recordings recordings;
         return recordings;
     }
-    std::filesystem::path mp3() const { return folder / "ten-minutes.mp3"; }
-    std::filesystem::path aac() const { return folder / "ten-minutes.aac"; }
+    std::filesystem::path mp3() const { return folder / "recording.mp3"; }
+    std::filesystem::path aac() const { return folder / "recording.aac"; }
 
 private:
     Recordings()
@@ -56,8 +63,9 @@ private:
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("no temporary folder");
         folder = pattern;
-        runFfmpeg({ "-f", "lavfi", "-i", tenMinutesOfAudio, "-c:a", "libmp3lame", "-b:a", "128k", mp3().string() });
-        runFfmpeg({ "-f", "lavfi", "-i", tenMinutesOfAudio, "-c:a", "aac", "-b:a", "128k", "-f", "adts",
+        const std::string source = recordingSource();
+        runFfmpeg({ "-f", "lavfi", "-i", source, "-c:a", "libmp3lame", "-b:a", "128k", mp3().string() });
+        runFfmpeg({ "-f", "lavfi", "-i", source, "-c:a", "aac", "-b:a", "128k", "-f", "adts",
                     aac().string() });
     }
     ~Recordings() { std::filesystem::remove_all(folder); }

@@ -335,6 +335,20 @@ bool OrvaneSession::click(unsigned long window, int x, int y)
     return xdotool({ "click", "1" });
 }
 
+std::optional<unsigned long> OrvaneSession::clickForWindow(unsigned long window, int x, int y,
+                                                           const std::string& title)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(stepTimeoutMs);
+    for (int waitMs = 5000; std::chrono::steady_clock::now() < deadline; waitMs *= 2)
+    {
+        if (!click(window, x, y))
+            return std::nullopt;
+        if (auto opened = waitForWindow(title, waitMs))
+            return opened;
+    }
+    return std::nullopt;
+}
+
 bool OrvaneSession::waitUntilPainted(unsigned long window, const std::string& step, int timeoutMs)
 {
     return waitUntil(

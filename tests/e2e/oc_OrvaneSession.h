@@ -125,6 +125,9 @@ public:
     // A left click at the point of the window (its own coordinates): the pointer moves there first and rests,
     // as a hand does, so the program sees it enter before the button goes down.
     static bool click(unsigned long window, int x, int y);
+    // A click that opens a modal window of the title: clicked again while none shows after a few seconds, as a
+    // loaded machine may let a click go by (the modal window takes the clicks after it); the window once shown.
+    std::optional<unsigned long> clickForWindow(unsigned long window, int x, int y, const std::string& title);
     // Waits until the window shows a painted picture (light and dark pixels both), not a blank area.
     bool waitUntilPainted(unsigned long window, const std::string& step, int timeoutMs = stepTimeoutMs);
 

@@ -288,8 +288,8 @@ TEST_F(NewUserRun, UnderOpenboxTheRequiredFieldsAlertStandsOverTheAddStationDial
     // "Add station", the dialog's main button, 15 pixels from its right edge.
     const auto size = XWindows::size(*dialog);
     ASSERT_TRUE(size.has_value());
-    ASSERT_TRUE(OrvaneSession::click(*dialog, size->first - 60, size->second - 46));
-    const auto alert = session.waitForWindow("Please fill out the required fields", OrvaneSession::stepTimeoutMs);
+    const auto alert =
+        session.clickForWindow(*dialog, size->first - 60, size->second - 46, "Please fill out the required fields");
     ASSERT_TRUE(alert.has_value()) << program->log();
     ASSERT_TRUE(session.waitUntilPainted(*alert, "required-fields-alert"));
     EXPECT_TRUE(waitUntil([&] { return centredOver(*alert, *dialog); }, OrvaneSession::stepTimeoutMs))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds everything and runs the tests (and each benchmark briefly).
 # Environment: OC_BUILD_DIR (default build/test), OC_SANITIZE (ON in CI), OC_JOBS (build jobs),
-# OC_TEST_JOBS (benchmarks at once, and a third of the processor slots of the tests; default OC_JOBS).
+# OC_TEST_JOBS (benchmarks at once, and half the processor slots of the tests; default OC_JOBS).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -11,7 +11,7 @@ bash scripts/install-deps.sh
 
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
-# Benchmarks at once, and a third of the tests' processor slots: as many as the build's jobs unless asked.
+# Benchmarks at once, and half the tests' processor slots: as many as the build's jobs unless asked.
 run_jobs=${OC_TEST_JOBS:-$jobs}
 export CCACHE_BASEDIR="$root"
 # A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
@@ -72,12 +72,14 @@ if [ -n "${OC_FUZZ_SECONDS:-}" ]; then
 fi
 
 # UI tests need a display and the keyboard focus: one virtual X server a running test, which ctest hands out.
-# Three processor slots a job: a busy test takes two, one that mostly waits one (tests/CMakeLists.txt). Measured
-# under the sanitizers, a busy test keeps about half a core busy over its run, so three of them go on two cores.
+# Two processor slots a job: a busy test takes two, one that mostly waits one (tests/CMakeLists.txt). Measured
+# under the sanitizers, a busy test keeps about half a core busy over its run, which leaves much of a small
+# machine idle: below four jobs, two slots more. On eight cores, 18 and 24 slots made end-to-end runs miss
+# their input.
 oc_phase tests
 source scripts/oc_xservers.sh
 trap oc_stop_xservers EXIT
-slots=$((run_jobs * 3))
+slots=$((run_jobs * 2 + (run_jobs < 4 ? 2 : 0)))
 spec="$(realpath "$build_dir")/displays.json"
 oc_start_xservers "$slots" "$spec"
 status=0

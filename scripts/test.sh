@@ -30,7 +30,7 @@ oc_phase alone
 OC_JOBS="$jobs" bash scripts/check-alone.sh "$build_dir"
 
 # Benchmarks run once, briefly, so they cannot rot; the tests run last so their summary closes the output.
-# Most brief runs wait on a stream, a server or ffmpeg more than they compute: twice $run_jobs at a time.
+# $run_jobs at a time (more at once made a stream-fed bench's run fail on a loaded two-core machine).
 oc_phase bench
 run_bench() {
   local bench=$1 log="$1.last.log"
@@ -60,7 +60,7 @@ list_benches() {
     fi
   done
 }
-if ! list_benches | xargs -0 -r -n 1 -P "$((run_jobs * 2))" bash -c 'run_bench "$1"' _; then
+if ! list_benches | xargs -0 -r -n 1 -P "$run_jobs" bash -c 'run_bench "$1"' _; then
   exit 1
 fi
 

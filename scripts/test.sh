@@ -11,7 +11,7 @@ bash scripts/install-deps.sh
 
 build_dir=${OC_BUILD_DIR:-build/test}
 jobs=${OC_JOBS:-$(nproc)}
-# Benchmarks at once, and half the tests' processor slots: as many as the build's jobs unless asked.
+# Benchmarks at once, and the base of the tests' processor slots: as many as the build's jobs unless asked.
 run_jobs=${OC_TEST_JOBS:-$jobs}
 export CCACHE_BASEDIR="$root"
 # A fresh clone elsewhere still hits the cache: paths are taken relative to the checkout, not hashed.
@@ -30,7 +30,7 @@ oc_phase alone
 OC_JOBS="$jobs" bash scripts/check-alone.sh "$build_dir"
 
 # Benchmarks run once, briefly, so they cannot rot; the tests run last so their summary closes the output.
-# $run_jobs at a time (more at once made a stream-fed bench's run fail on a loaded two-core machine).
+# $run_jobs at a time (four at once on a loaded two-core machine made one of them fail).
 oc_phase bench
 run_bench() {
   local bench=$1 log="$1.last.log"

@@ -7,7 +7,8 @@
 # how far the cuts land from it. Needs ffmpeg, sox and espeak-ng.
 # Environment: OC_BUILD_DIR (default build/bench, a release build), OC_JOBS, OC_PROBE_PAIRS (joins of each
 # kind, default 32), OC_PROBE_WORK (keeps the joins there between runs), OC_BOUNDARY_PROBE_CSV (a file for
-# every run's figures).
+# every run's figures: join, codec, title offset, the cut's error, whether it lies inside a frame, and the
+# title's own error, which the frame the title lands in makes differ from its offset).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

@@ -218,7 +218,7 @@ void BM_SongBoundaryProbe(benchmark::State& state)
                         gapsFound += error >= -gapLength - 0.2 && error <= 0.2;
                     }
                     if (csv != nullptr)
-                        std::fprintf(csv, "%s,%s,%g,%.3f,%d\n", name.c_str(), aac ? "aac" : "mp3", offset, error, start ? 0 : 1);
+                        std::fprintf(csv, "%s,%s,%g,%.3f,%d,%.3f\n", name.c_str(), aac ? "aac" : "mp3", offset, error, start ? 0 : 1, titleError);
                 }
             }
         }

@@ -28,6 +28,12 @@ constexpr double joinFloorQuantile = 0.03;
 constexpr double joinLoudQuantile = 0.8;
 constexpr double joinAboveFloorDb = 6.0;
 constexpr double joinUnderMusicDb = 20.0;
+// The quiet of a gap between items varies by less than this over a fifth of a second: the next item's sound
+// begins where it rises above the gap's floor. A song's soft first second is its own, not the gap's.
+constexpr double joinFloorRiseDb = 2.0;
+constexpr double joinFloorHalfSeconds = 0.1;
+// Quiet that rises this far over the gap's floor before its last stretch is the old item's last sound.
+constexpr double joinEarlierSoundDb = 6.0;
 // A cut is never this close after the previous one: that boundary is not found twice.
 constexpr double joinPreviousCutMarginSeconds = 0.5;
 // The sound on each side of a point, compared: long enough to hold several beats.
@@ -324,6 +330,25 @@ std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
     return gaps;
 }
 
+// Where the next item's sound begins in a gap: after digital silence, its end; in a quiet gap, after the
+// last moment at the floor of the gap's last stretch of quiet (a noise floor stays at it up to the song; a
+// soft start rises from it at once; what rises before that stretch is the old item's).
+int64_t soundBegins(const JoinMeasures& m, const JoinScales& s, const JoinGap& gap)
+{
+    if (gap.digital)
+        return gap.end;
+    const auto half = std::max<int64_t>(1, std::llround(joinFloorHalfSeconds / s.secondsPerWindow));
+    auto levelAt = [&](int64_t i) { return m.level(std::max(s.first, i - half), std::min(s.windows, i + half + 1)); };
+    int64_t from = gap.end - 1;
+    double floor = levelAt(from);
+    while (from > gap.start && levelAt(from - 1) <= floor + joinEarlierSoundDb)
+        floor = std::min(floor, levelAt(--from));
+    int64_t lastAtFloor = gap.end - 1;
+    while (lastAtFloor > from && levelAt(lastAtFloor) > floor + joinFloorRiseDb)
+        --lastAtFloor;
+    return lastAtFloor + 1;
+}
+
 // The gap between items nearest the title: digital silence wherever it lies; a quiet gap where the sound
 // differs across it clearly enough for its distance from the title.
 std::optional<int64_t> gapBetweenItems(const std::vector<JoinGap>& gaps, const JoinMeasures& m, const JoinCurve& curve,
@@ -334,7 +359,7 @@ std::optional<int64_t> gapBetweenItems(const std::vector<JoinGap>& gaps, const J
     double bestQuiet = 0.0;
     for (const JoinGap& gap : gaps)
     {
-        const int64_t cut = std::max(gap.start, gap.end - before);
+        const int64_t cut = std::max(gap.start, soundBegins(m, s, gap) - before);
         if (cut < s.earliest)
             continue;
         if (gap.digital)

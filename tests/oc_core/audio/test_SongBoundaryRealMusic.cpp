@@ -1,6 +1,7 @@
-// The song-boundary search on real music (Debian's drascula-music), cut and joined at test time the ways
-// stations join it: what happens inside one song never draws a cut away from a title that was right, and
-// short items titled one by one keep their own audio.
+// The song-boundary search on real music (Debian's drascula-music; warzone2100-music and asc-music where a
+// case needs their songs' starts), cut and joined at test time the ways stations join it: what happens
+// inside one song never draws a cut away from a title that was right, and short items titled one by one
+// keep their own audio.
 #include "oc_core/audio/oc_SongBoundarySearch.h"
 
 #include "oc_basics/files/oc_File.h"
@@ -102,6 +103,30 @@ TEST_F(SongBoundaryRealMusicTest, AChangeInsideASongDoesNotDrawTheCutFromATitleT
     {
         const std::filesystem::path file = record({ piece(2, 60, 20), piece(1, 40, 20) }, c.graph, c.name);
         EXPECT_NEAR(cutAt(file, 20.0), 20.0, 0.5) << c.name;
+    }
+}
+
+// A song ends naturally (trimmed at -60 dB as automation trims) and the next one rises from near silence
+// over its first second; titled where they meet (22 s), the cut stays there: the quiet of the next song's
+// first second is its own sound, not part of a gap.
+TEST_F(SongBoundaryRealMusicTest, ASoftStartBelongsToItsSong)
+{
+    const std::filesystem::path wz = "/usr/share/games/warzone2100/music/albums/aftermath_soundtrack";
+    const std::pair<std::filesystem::path, std::filesystem::path> joins[] = {
+        { realMusic / "track3.ogg", wz / "track25.opus" },
+        { wz / "track21.opus", wz / "track20.opus" },
+        { wz / "track27.opus", "/usr/share/games/asc/music/machine_wars.mp3" },
+    };
+    for (const auto& [last, next] : joins)
+        if (!std::filesystem::exists(last) || !std::filesystem::exists(next))
+            GTEST_SKIP() << next << " is not installed";
+    for (const auto& [last, next] : joins)
+    {
+        const std::string graph =
+            "[0]areverse,silenceremove=start_periods=1:start_threshold=-60dB,atrim=0:22,areverse,asetpts=N/SR/TB[a];"
+            "[1]silenceremove=start_periods=1:start_threshold=-60dB,atrim=0:20,asetpts=N/SR/TB[b];[a][b]concat=n=2:v=0:a=1";
+        const std::filesystem::path file = record({ { "-i", last.string() }, { "-i", next.string() } }, graph, "soft-start");
+        EXPECT_NEAR(cutAt(file, 22.0), 22.0, 0.3) << last.filename() << " into " << next.filename();
     }
 }
 

@@ -34,6 +34,8 @@ constexpr double joinFloorRiseDb = 2.0;
 constexpr double joinFloorHalfSeconds = 0.1;
 // Quiet that rises this far over the gap's floor before its last stretch is the old item's last sound.
 constexpr double joinEarlierSoundDb = 6.0;
+// A song's soft beginning is no longer than this: quiet before it is the old item's.
+constexpr double joinSoftStartSeconds = 1.5;
 // A cut is never this close after the previous one: that boundary is not found twice.
 constexpr double joinPreviousCutMarginSeconds = 0.5;
 // The sound on each side of a point, compared: long enough to hold several beats.
@@ -346,7 +348,8 @@ int64_t soundBegins(const JoinMeasures& m, const JoinScales& s, const JoinGap& g
     int64_t lastAtFloor = gap.end - 1;
     while (lastAtFloor > from && levelAt(lastAtFloor) > floor + joinFloorRiseDb)
         --lastAtFloor;
-    return lastAtFloor + 1;
+    const auto softStart = static_cast<int64_t>(std::llround(joinSoftStartSeconds / s.secondsPerWindow));
+    return std::max(lastAtFloor + 1, gap.end - softStart);
 }
 
 // The gap between items nearest the title: digital silence wherever it lies; a quiet gap where the sound

@@ -77,47 +77,27 @@ public:
     }
 
 private:
-    // Four sums (two frames of each channel at a time), so that the additions do not wait on each other
-    // and can run side by side; a window holds few enough frames for sums of floats. The mix is kept for
-    // the window's spectrum.
+    // The power is summed over the window's samples whatever their channel, in eight sums, so that the
+    // additions do not wait on each other and run as vector code; a window holds few enough samples for
+    // sums of floats. The mix is kept for the window's spectrum.
     template <int channels> void accumulate(const float* samples, unsigned long frames)
     {
-        float* mix = mixed.data() + buffered;
-        float sums[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        const unsigned long count = frames * channels;
+        float sums[8] = {};
         unsigned long i = 0;
+        for (; i + 8 <= count; i += 8)
+            for (int k = 0; k < 8; ++k)
+                sums[k] += samples[i + k] * samples[i + k];
+        for (; i < count; ++i)
+            sums[0] += samples[i] * samples[i];
+        power += static_cast<double>((sums[0] + sums[1]) + (sums[2] + sums[3])) +
+                 static_cast<double>((sums[4] + sums[5]) + (sums[6] + sums[7]));
+        float* mix = mixed.data() + buffered;
         if constexpr (channels == 2)
-        {
-            for (; i + 1 < frames; i += 2)
-            {
-                const float* frame = samples + i * 2;
-                for (int k = 0; k < 4; ++k)
-                    sums[k] += frame[k] * frame[k];
-                mix[i] = frame[0] + frame[1];
-                mix[i + 1] = frame[2] + frame[3];
-            }
-            for (; i < frames; ++i)
-            {
-                const float a = samples[i * 2], b = samples[i * 2 + 1];
-                sums[0] += a * a;
-                sums[1] += b * b;
-                mix[i] = a + b;
-            }
-        }
+            for (unsigned long f = 0; f < frames; ++f)
+                mix[f] = samples[2 * f] + samples[2 * f + 1];
         else
-        {
-            for (; i + 3 < frames; i += 4)
-                for (int k = 0; k < 4; ++k)
-                {
-                    sums[k] += samples[i + k] * samples[i + k];
-                    mix[i + k] = samples[i + k];
-                }
-            for (; i < frames; ++i)
-            {
-                sums[0] += samples[i] * samples[i];
-                mix[i] = samples[i];
-            }
-        }
-        power += static_cast<double>(sums[0] + sums[1]) + static_cast<double>(sums[2] + sums[3]);
+            std::copy(samples, samples + frames, mix);
     }
 
     void finishWindow()
@@ -145,12 +125,14 @@ private:
         }
         if (transform != nullptr)
             run(transform, output.data(), input.data(), sizeof(AVComplexFloat));
+        // Each bin's power first, in one pass that runs as vector code, then the bands' sums.
+        for (size_t k = 0; k < binPowers.size(); ++k)
+            binPowers[k] = output[k].re * output[k].re + output[k].im * output[k].im;
         for (size_t b = 0; b + 1 < edges.size(); ++b)
         {
             float band = 0.0f;
             for (int k = edges[b]; k < edges[b + 1]; ++k)
-                band += output[static_cast<size_t>(k)].re * output[static_cast<size_t>(k)].re +
-                        output[static_cast<size_t>(k)].im * output[static_cast<size_t>(k)].im;
+                band += binPowers[static_cast<size_t>(k)];
             bandPowers[b] = band;
         }
     }
@@ -165,6 +147,7 @@ private:
     std::vector<float> mixed;
     alignas(64) std::array<float, boundaryTransformSize> input {};
     alignas(64) std::array<AVComplexFloat, boundaryTransformSize / 2 + 1> output {};
+    alignas(64) std::array<float, boundaryTransformSize / 2 + 1> binPowers {};
     std::vector<float> bandPowers = std::vector<float>(boundaryBandCount, 0.0f);
     AVTXContext* transform = nullptr;
     av_tx_fn run = nullptr;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -79,6 +81,23 @@ double joinDecibels(double power)
     return 10.0 * std::log10(power + joinTinyPower);
 }
 
+// 10 log10(power) for a power of at least the smallest normal float, to within a thousandth of a dB: the
+// colours of a search take tens of thousands of these, and the library's log is most of their cost.
+float quickDecibels(float power)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &power, sizeof bits);
+    const auto exponent = static_cast<float>(static_cast<int32_t>(bits >> 23) - 127);
+    bits = (bits & 0x007fffffu) | 0x3f800000u;
+    float mantissa = 0.0f;
+    std::memcpy(&mantissa, &bits, sizeof mantissa);
+    // log2 of the mantissa in [1, 2) by the series of artanh: t is at most a third.
+    const float t = (mantissa - 1.0f) / (mantissa + 1.0f);
+    const float t2 = t * t;
+    const float log2Mantissa = t * (2.8853901f + t2 * (0.96179669f + t2 * (0.57707801f + t2 * (0.41219858f + t2 * 0.32059889f))));
+    return 3.0103000f * (exponent + log2Mantissa);
+}
+
 // Sums of features over windows [a, b), one prefix sum a feature.
 class JoinSums
 {
@@ -100,6 +119,20 @@ public:
             return 0.0;
         return (prefix[static_cast<size_t>(b) * width + feature] - prefix[static_cast<size_t>(a) * width + feature]) /
                static_cast<double>(b - a);
+    }
+    // The means of the first `count` features at once.
+    void means(int64_t a, int64_t b, float* out, size_t count) const
+    {
+        if (b <= a)
+        {
+            std::fill(out, out + count, 0.0f);
+            return;
+        }
+        const double* from = prefix.data() + static_cast<size_t>(a) * width;
+        const double* to = prefix.data() + static_cast<size_t>(b) * width;
+        const double share = 1.0 / static_cast<double>(b - a);
+        for (size_t f = 0; f < count; ++f)
+            out[f] = static_cast<float>((to[f] - from[f]) * share);
     }
 
 private:
@@ -132,7 +165,7 @@ public:
     JoinMeasures(const BoundaryFeatures& f, int64_t side)
         : bands(std::min(static_cast<size_t>(std::max(f.bands, 0)), maximumBands)),
           power(f.power, 1, joinUntrustedWindows), spectrum(f.spectrum, bands, joinUntrustedWindows), side(side),
-          kept(2 * f.windows())
+          known(2 * f.windows(), false), kept(2 * f.windows() * bands)
     {
     }
 
@@ -145,8 +178,9 @@ public:
         double sum = 0.0;
         if (bands > 0)
         {
-            const Colour left = colourOf(a, b);
-            const Colour right = colourOf(c, d);
+            Colour leftSpace, rightSpace;
+            const float* left = colourOf(a, b, leftSpace);
+            const float* right = colourOf(c, d, rightSpace);
             for (size_t band = 0; band < bands; ++band)
                 sum += static_cast<double>(left[band] - right[band]) * (left[band] - right[band]);
             sum = std::sqrt(sum / static_cast<double>(bands));
@@ -159,29 +193,33 @@ private:
     using Colour = std::array<float, maximumBands>;
 
     // Each band of [a, b) in dB, down to the colour's range under the loudest, less their mean: the shape
-    // of the sound, whatever its loudness.
-    Colour colourOf(int64_t a, int64_t b) const
+    // of the sound, whatever its loudness. Measured into `space` unless it is kept.
+    const float* colourOf(int64_t a, int64_t b, Colour& space) const
     {
         // The sides of the curve's two scales are kept by their start: a point's right side is a later
         // point's left side.
         const int64_t scale = b - a == side ? 0 : b - a == 2 * side ? 1 : -1;
-        const auto slot = static_cast<size_t>(scale) * kept.size() / 2 + static_cast<size_t>(a);
-        const bool keep = scale >= 0 && a >= 0 && static_cast<size_t>(a) < kept.size() / 2;
-        if (keep && kept[slot].has_value())
-            return *kept[slot];
-        const Colour colour = measureColour(a, b);
-        if (keep)
-            kept[slot] = colour;
+        const size_t slots = known.size() / 2;
+        const bool keep = scale >= 0 && a >= 0 && static_cast<size_t>(a) < slots;
+        if (!keep)
+        {
+            measureColour(a, b, space.data());
+            return space.data();
+        }
+        const size_t slot = static_cast<size_t>(scale) * slots + static_cast<size_t>(a);
+        float* colour = kept.data() + slot * bands;
+        if (!known[slot])
+            measureColour(a, b, colour), known[slot] = true;
         return colour;
     }
 
-    Colour measureColour(int64_t a, int64_t b) const
+    void measureColour(int64_t a, int64_t b, float* colour) const
     {
-        Colour colour {};
+        spectrum.means(a, b, colour, bands);
         float loudest = -1e9f;
         for (size_t band = 0; band < bands; ++band)
         {
-            colour[band] = 10.0f * std::log10(static_cast<float>(spectrum.mean(a, b, band)) + 1e-12f);
+            colour[band] = quickDecibels(colour[band] + 1e-12f);
             loudest = std::max(loudest, colour[band]);
         }
         float mean = 0.0f;
@@ -193,14 +231,14 @@ private:
         mean /= static_cast<float>(bands);
         for (size_t band = 0; band < bands; ++band)
             colour[band] -= mean;
-        return colour;
     }
 
     size_t bands;
     JoinSums power;
     JoinSums spectrum;
     int64_t side;
-    mutable std::vector<std::optional<Colour>> kept;
+    mutable std::vector<bool> known;
+    mutable std::vector<float> kept;
 };
 
 // The change between the sides of every point from `from` on, and how far it stands above the usual change

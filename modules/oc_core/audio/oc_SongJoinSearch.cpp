@@ -74,6 +74,8 @@ constexpr double joinJoinBeforeGapSeconds = 2.0;
 // Loudness that dips this much at a join marks its quiet point; the cut moves there.
 constexpr double joinQuietDb = 3.0;
 constexpr double joinQuietReachSeconds = 1.0;
+// A join this close before a quiet run is where the sound falls into it.
+constexpr double joinQuietEdgeSeconds = 0.3;
 constexpr double joinTinyPower = 1e-12;
 
 double joinDecibels(double power)
@@ -390,17 +392,23 @@ int64_t soundBegins(const JoinMeasures& m, const JoinScales& s, const JoinGap& g
     return std::max(lastAtFloor + 1, gap.end - softStart);
 }
 
+// The cut of a gap: a little before the next item's sound begins, and never before the gap.
+int64_t cutOfGap(const JoinMeasures& m, const JoinScales& s, const JoinGap& gap)
+{
+    const auto before = std::max<int64_t>(0, std::llround(joinCutBeforeSoundSeconds / s.secondsPerWindow));
+    return std::max(gap.start, soundBegins(m, s, gap) - before);
+}
+
 // The gap between items nearest the title: digital silence wherever it lies; a quiet gap where the sound
 // differs across it clearly enough for its distance from the title.
 std::optional<int64_t> gapBetweenItems(const std::vector<JoinGap>& gaps, const JoinMeasures& m, const JoinCurve& curve,
                                        const JoinScales& s)
 {
-    const auto before = std::max<int64_t>(0, std::llround(joinCutBeforeSoundSeconds / s.secondsPerWindow));
     std::optional<int64_t> digital, quiet;
     double bestQuiet = 0.0;
     for (const JoinGap& gap : gaps)
     {
-        const int64_t cut = std::max(gap.start, soundBegins(m, s, gap) - before);
+        const int64_t cut = cutOfGap(m, s, gap);
         if (cut < s.earliest)
             continue;
         if (gap.digital)
@@ -521,6 +529,18 @@ int64_t cutOfJoin(const JoinMeasures& m, const JoinScales& s, std::pair<int64_t,
     return quietest(narrow - middle, narrow + middle, 1);
 }
 
+// A join where the sound falls into a quiet run, or inside one, is that run's edge: the quiet after a
+// song's last note is its own (a recording's noise, a reverb), and the cut lies where the next item's
+// sound begins, as at a gap.
+int64_t cutOfJoinAtQuiet(int64_t cut, const std::vector<JoinGap>& gaps, const JoinMeasures& m, const JoinScales& s)
+{
+    const auto reach = std::max<int64_t>(1, std::llround(joinQuietEdgeSeconds / s.secondsPerWindow));
+    for (const JoinGap& gap : gaps)
+        if (cut >= gap.start - reach && cut < gap.end)
+            return std::max(s.earliest, cutOfGap(m, s, gap));
+    return cut;
+}
+
 } // namespace
 
 SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
@@ -546,8 +566,10 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
     const JoinMeasures measures(f, s.side);
     const JoinCurve curve = joinCurve(measures, s);
     const auto join = clearestJoin(curve, s);
-    const std::optional<int64_t> joinCut = join ? std::optional<int64_t>(cutOfJoin(measures, s, *join)) : std::nullopt;
-    const std::optional<int64_t> gap = gapBetweenItems(gapsOf(f, s), measures, curve, s);
+    const std::vector<JoinGap> gaps = gapsOf(f, s);
+    const std::optional<int64_t> joinCut =
+        join ? std::optional<int64_t>(cutOfJoinAtQuiet(cutOfJoin(measures, s, *join), gaps, measures, s)) : std::nullopt;
+    const std::optional<int64_t> gap = gapBetweenItems(gaps, measures, curve, s);
     // A clear join at the title keeps its item whole against a gap further on: the gap after a short item
     // (a station ID) is the next title's boundary.
     const bool joinAtTitle = joinCut && s.secondsFromTitle(*joinCut) <= joinJoinBeforeGapSeconds;

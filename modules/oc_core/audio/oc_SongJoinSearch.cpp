@@ -23,6 +23,7 @@ constexpr double joinCutBeforeSoundSeconds = 0.1;
 // synthesised speech are shorter.
 constexpr double joinDigitalSilencePower = 1e-8;
 constexpr double joinDigitalGapSeconds = 0.25;
+constexpr int64_t joinDigitalEdgeWindows = 2;
 // A quiet gap: this long at the window's floor (a noise floor, a pause), well under its music. It is a gap
 // between items only where the sound before it differs from the sound after it.
 constexpr double joinQuietGapSeconds = 0.8;
@@ -352,20 +353,30 @@ std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
     auto quiet = [&](size_t i) { return digital(i) || joinDecibels(f.power[i]) < quietDb; };
     const auto digitalLength = static_cast<int64_t>(std::ceil(joinDigitalGapSeconds / s.secondsPerWindow));
     const auto quietLength = static_cast<int64_t>(std::ceil(joinQuietGapSeconds / s.secondsPerWindow));
-    size_t runStart = 0;
-    bool inRun = false, allDigital = true;
+    // A run of digital silence whose edges (an item's last decay, the next one's first) are merely quiet is
+    // a quiet gap however short: whether it lies between items is judged as for any quiet gap.
+    int64_t runStart = 0, firstSilent = -1, lastSilent = -1, silent = 0;
+    bool inRun = false;
     for (size_t i = joinUntrustedWindows; i <= f.windows(); ++i)
     {
+        const auto at = static_cast<int64_t>(i);
         const bool isQuiet = i < f.windows() && quiet(i);
         if (isQuiet && !inRun)
-            runStart = i, allDigital = true;
-        if (isQuiet)
-            allDigital = allDigital && digital(i);
+            runStart = at, firstSilent = -1, lastSilent = -1, silent = 0;
+        if (isQuiet && digital(i))
+        {
+            firstSilent = firstSilent < 0 ? at : firstSilent;
+            lastSilent = at;
+            ++silent;
+        }
         if (!isQuiet && inRun)
         {
-            const auto length = static_cast<int64_t>(i - runStart);
-            if (length >= quietLength || (allDigital && length >= digitalLength))
-                gaps.push_back({ static_cast<int64_t>(runStart), static_cast<int64_t>(i), allDigital && length >= digitalLength });
+            const bool unbroken = silent >= digitalLength && silent == lastSilent - firstSilent + 1;
+            const bool isDigital = unbroken && silent == at - runStart;
+            const bool silentButItsEdges =
+                unbroken && (firstSilent - runStart) + (at - 1 - lastSilent) <= joinDigitalEdgeWindows;
+            if (isDigital || silentButItsEdges || at - runStart >= quietLength)
+                gaps.push_back({ runStart, at, isDigital });
         }
         inRun = isQuiet;
     }

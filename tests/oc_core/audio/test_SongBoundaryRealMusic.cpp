@@ -193,6 +193,30 @@ TEST_F(SongBoundaryRealMusicTest, ASpokenItemsOwnSilencesKeepItWhole)
     EXPECT_NEAR(cutAt(file, 25.3, toAdvert), 24.9, 0.3);
 }
 
+// A station ID of words alone (as synthesised, its voice's last decay and a moment of digital silence at
+// its end), then a song that begins very softly (warzone2100's track6). The silence is where the ID ends:
+// the song's quiet first seconds are not taken for the gap, nor its first swell for the join.
+TEST_F(SongBoundaryRealMusicTest, DigitalSilenceBeforeASoftSongIsItsGap)
+{
+    const std::filesystem::path softSong = "/usr/share/games/warzone2100/music/albums/legacy_soundtrack/track6.opus";
+    if (!std::filesystem::exists(softSong))
+        GTEST_SKIP() << softSong << " is not installed";
+    const std::filesystem::path speech = dir / "speech.wav", words = dir / "words.wav";
+    test::runProgram({ "espeak-ng", "-s", "150", "-w", speech.string(),
+                       "You are listening to Radio Test, ninety nine point five, the best music all day" });
+    test::ffmpeg({ "-i", speech.string(), "-af", "volume=8dB,alimiter=limit=0.9:level=false,aresample=44100,pan=stereo|c0=c0|c1=c0",
+                   "-c:a", "pcm_s16le", words.string() });
+    const double idEnd = 20.0 + static_cast<double>(std::filesystem::file_size(words) - 44) / (44100.0 * 4.0);
+    const std::filesystem::path file =
+        record({ piece(2, 60, 20), { "-i", words.string() }, { "-i", softSong.string() } },
+               "[0]aformat=sample_rates=44100:channel_layouts=stereo[a];[1]aformat=sample_rates=44100:channel_layouts=stereo[v];"
+               "[2]silenceremove=start_periods=1:start_threshold=-60dB,atrim=0:20,asetpts=N/SR/TB,aresample=44100,"
+               "aformat=sample_rates=44100:channel_layouts=stereo[b];[a][v][b]concat=n=3:v=0:a=1",
+               "soft-song");
+    for (const double late : { 0.0, 0.35, 1.0 })
+        EXPECT_NEAR(cutAt(file, idEnd + late, 20.5), idEnd, 0.3) << "titled " << late << " s late";
+}
+
 // A station ID of words alone, with the short pauses of digital silence that speech has between its
 // phrases, after a song and titled right: the cut stays where the ID begins, not at a pause inside it. The
 // next title, at the song after it, comes before the window is complete.

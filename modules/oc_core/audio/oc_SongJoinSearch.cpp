@@ -541,14 +541,14 @@ int64_t cutOfJoin(const JoinMeasures& m, const JoinScales& s, std::pair<int64_t,
 }
 
 // A join where the sound falls into a quiet run, or inside one, is that run's edge: the quiet after a
-// song's last note is its own (a recording's noise, a reverb), and the cut lies where the next item's
-// sound begins, as at a gap.
+// song's last note is its own (a recording's noise, a reverb), and the cut moves on to where the next
+// item's sound begins, as at a gap; never back into the old item.
 int64_t cutOfJoinAtQuiet(int64_t cut, const std::vector<JoinGap>& gaps, const JoinMeasures& m, const JoinScales& s)
 {
     const auto reach = std::max<int64_t>(1, std::llround(joinQuietEdgeSeconds / s.secondsPerWindow));
     for (const JoinGap& gap : gaps)
         if (cut >= gap.start - reach && cut < gap.end)
-            return std::max(s.earliest, cutOfGap(m, s, gap));
+            return std::max({ cut, s.earliest, cutOfGap(m, s, gap) });
     return cut;
 }
 
@@ -576,7 +576,10 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
 
     const JoinMeasures measures(f, s.side);
     const JoinCurve curve = joinCurve(measures, s);
-    const auto join = clearestJoin(curve, s);
+    // A change stands out only against the usual change of the seconds around it: a window too short to
+    // hold them (the recorder had to search before the window was complete) gives no join, only its gaps.
+    const bool holdsTheUsualChange = static_cast<double>(s.windows - s.first) * secondsPerWindow >= joinBaselineSeconds;
+    const auto join = holdsTheUsualChange ? clearestJoin(curve, s) : std::nullopt;
     const std::vector<JoinGap> gaps = gapsOf(f, s);
     const std::optional<int64_t> joinCut =
         join ? std::optional<int64_t>(cutOfJoinAtQuiet(cutOfJoin(measures, s, *join), gaps, measures, s)) : std::nullopt;

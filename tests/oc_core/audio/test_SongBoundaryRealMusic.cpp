@@ -193,6 +193,33 @@ TEST_F(SongBoundaryRealMusicTest, ASpokenItemsOwnSilencesKeepItWhole)
     EXPECT_NEAR(cutAt(file, 25.3, toAdvert), 24.9, 0.3);
 }
 
+// A jingle (drascula's track17, 7 s, fading over its last second) and the song after it (asc's frontiers),
+// titled right; the recorder had to search a window of only six seconds, from just before the title (the
+// next file's first byte) to four seconds after it. Such a window holds too little to tell a join from the
+// song's own swells: the cut stays at the title.
+TEST_F(SongBoundaryRealMusicTest, AShortWindowKeepsATitleThatWasRight)
+{
+    const std::filesystem::path softSong = "/usr/share/games/asc/music/frontiers.mp3";
+    if (!std::filesystem::exists(softSong))
+        GTEST_SKIP() << softSong << " is not installed";
+    const std::filesystem::path file =
+        record({ piece(2, 60, 20), piece(17, 0, 7), { "-i", softSong.string() } },
+               "[1]afade=t=out:st=6:d=1[j];[2]silenceremove=start_periods=1:start_threshold=-60dB,atrim=0:20,"
+               "asetpts=N/SR/TB,aresample=44100[b];[0][j][b]concat=n=3:v=0:a=1",
+               "short-window");
+    for (const double title : { 27.0, 27.2 })
+    {
+        SongBoundaryRequest request;
+        request.start = static_cast<int64_t>((title - 2.2) * realMusicBytesPerSecond);
+        request.end = static_cast<int64_t>((title + 4.0) * realMusicBytesPerSecond);
+        request.titlePoint = static_cast<int64_t>(title * realMusicBytesPerSecond);
+        std::string failure;
+        const std::optional<int64_t> cut = findSongBoundary(File(file.string()), "audio/mpeg", request, failure);
+        ASSERT_TRUE(cut.has_value()) << failure;
+        EXPECT_NEAR(static_cast<double>(*cut) / realMusicBytesPerSecond, title, 0.3) << "titled at " << title;
+    }
+}
+
 // A station ID of words alone (as synthesised, its voice's last decay and a moment of digital silence at
 // its end), then a song that begins very softly (warzone2100's track6). The silence is where the ID ends:
 // the song's quiet first seconds are not taken for the gap, nor its first swell for the join.

@@ -75,8 +75,10 @@ constexpr double joinJoinBeforeGapSeconds = 2.0;
 // Loudness that dips this much at a join marks its quiet point; the cut moves there.
 constexpr double joinQuietDb = 3.0;
 constexpr double joinQuietReachSeconds = 1.0;
-// A join this close before a quiet run is where the sound falls into it.
+// A join this close before a quiet run is where the sound falls into it. After a join the quiet run may be
+// less far under the music than a gap must be: an old recording's noise after its last note.
 constexpr double joinQuietEdgeSeconds = 0.3;
+constexpr double joinTailUnderMusicDb = 16.0;
 constexpr double joinTinyPower = 1e-12;
 
 double joinDecibels(double power)
@@ -334,7 +336,7 @@ struct JoinGap
 };
 
 // Runs of digital silence and of quiet at the window's floor, in order.
-std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
+std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s, double underMusicDb = joinUnderMusicDb)
 {
     std::vector<double> levels;
     for (size_t i = joinUntrustedWindows; i < f.windows(); ++i)
@@ -348,7 +350,7 @@ std::vector<JoinGap> gapsOf(const BoundaryFeatures& f, const JoinScales& s)
         std::nth_element(levels.begin(), at, levels.end());
         return *at;
     };
-    const double quietDb = std::min(quantile(joinFloorQuantile) + joinAboveFloorDb, quantile(joinLoudQuantile) - joinUnderMusicDb);
+    const double quietDb = std::min(quantile(joinFloorQuantile) + joinAboveFloorDb, quantile(joinLoudQuantile) - underMusicDb);
     auto digital = [&](size_t i) { return f.power[i] < joinDigitalSilencePower; };
     auto quiet = [&](size_t i) { return digital(i) || joinDecibels(f.power[i]) < quietDb; };
     const auto digitalLength = static_cast<int64_t>(std::ceil(joinDigitalGapSeconds / s.secondsPerWindow));
@@ -582,7 +584,8 @@ SongJoin findSongJoin(const BoundaryFeatures& f, const SongJoinQuery& query)
     const auto join = holdsTheUsualChange ? clearestJoin(curve, s) : std::nullopt;
     const std::vector<JoinGap> gaps = gapsOf(f, s);
     const std::optional<int64_t> joinCut =
-        join ? std::optional<int64_t>(cutOfJoinAtQuiet(cutOfJoin(measures, s, *join), gaps, measures, s)) : std::nullopt;
+        join ? std::optional<int64_t>(cutOfJoinAtQuiet(cutOfJoin(measures, s, *join), gapsOf(f, s, joinTailUnderMusicDb), measures, s))
+             : std::nullopt;
     const std::optional<int64_t> gap = gapBetweenItems(gaps, measures, curve, s);
     // A clear join at the title keeps its item whole against a gap further on: the gap after a short item
     // (a station ID) is the next title's boundary.

@@ -131,17 +131,21 @@ TEST_F(SongBoundaryRealMusicTest, ASoftStartBelongsToItsSong)
 }
 
 // A song ends in the quiet of its own recording (track27's last second, about 20 dB under its music, is
-// kept when automation trims at -60 dB) and the next song follows at 22 s. Titled there or half a second
-// late, the cut lies where the next song begins, not where the last song's music stops.
+// kept when automation trims at -60 dB) and the next song follows at 22 s, as loud or 3 dB softer (the
+// noise then lies less than 20 dB under the window's music). Titled there or half a second late, the cut
+// lies where the next song begins, not where the last song's music stops.
 TEST_F(SongBoundaryRealMusicTest, ASongsQuietEndingStaysInItsTrack)
 {
-    const std::filesystem::path file = record(
-        { { "-i", (realMusic / "track27.ogg").string() }, piece(1, 40, 20) },
-        "[0]areverse,silenceremove=start_periods=1:start_threshold=-60dB,atrim=0:22,areverse,asetpts=N/SR/TB[a];"
-        "[1]asetpts=N/SR/TB[b];[a][b]concat=n=2:v=0:a=1",
-        "quiet-ending");
-    for (const double title : { 22.0, 22.5 })
-        EXPECT_NEAR(cutAt(file, title), 22.0, 0.3) << "titled at " << title;
+    for (const char* gain : { "0dB", "-3dB" })
+    {
+        const std::filesystem::path file = record(
+            { { "-i", (realMusic / "track27.ogg").string() }, piece(1, 40, 20) },
+            "[0]areverse,silenceremove=start_periods=1:start_threshold=-60dB,atrim=0:22,areverse,asetpts=N/SR/TB[a];"
+            "[1]asetpts=N/SR/TB,volume=" + std::string(gain) + "[b];[a][b]concat=n=2:v=0:a=1",
+            "quiet-ending");
+        for (const double title : { 22.0, 22.5 })
+            EXPECT_NEAR(cutAt(file, title), 22.0, 0.3) << "next song at " << gain << ", titled at " << title;
+    }
 }
 
 // A song pauses (its music 45 dB down for a bar) 6 s before a title that falls inside the same song: the
